@@ -1,0 +1,37 @@
+#pragma once
+// The methods of the application server class "TServerMethods1", in
+// declaration order, with their parameters. Both ends use this one table:
+// the client proxy to lay out a call, the server to check one.
+
+#include "platform/base/wire/WireValue.h"
+
+#include <QString>
+#include <QVector>
+
+struct MethodParam {
+    const char *name;
+    WireType type;
+    bool isVar; // read back after the call
+};
+
+struct MethodSpec {
+    int number; // 1-based declaration order
+    const char *name;
+    QVector<MethodParam> params; // Result_Str included for business methods
+    // true: an Integer status follows the parameters; false: a text return
+    // value follows (EchoString, ReverseString).
+    bool hasStatus;
+};
+
+namespace methods {
+
+inline const QString kClassPrefix = QStringLiteral("TServerMethods1.");
+
+const QVector<MethodSpec> &table();
+// Looks a method up by its bare name ("Exe_SQL") or its command text
+// ("TServerMethods1.Exe_SQL"); nullptr when unknown.
+const MethodSpec *find(const QString &name);
+// The ordinal of the status (or the return value).
+inline int statusOrdinal(const MethodSpec &m) { return int(m.params.size()); }
+
+} // namespace methods

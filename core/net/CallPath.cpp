@@ -1,0 +1,175 @@
+#include "core/net/CallPath.h"
+
+#include "core/net/DeploySettings.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <QUuid>
+#include <mutex>
+
+std::unique_ptr<TServerMethods1Client> _Server;
+QString sGUID;
+QString Result_Str;
+int iRet = 0;
+
+namespace {
+
+std::recursive_mutex &callLock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+bool onUiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Cursor changes belong to the UI thread; a worker hands them over.
+void setBusyCursor(bool busy)
+{
+    auto apply = [busy] {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+    if (onUiThread())
+        apply();
+    else if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), apply, Qt::QueuedConnection);
+}
+
+struct BusyCursor {
+    BusyCursor() { setBusyCursor(true); }
+    ~BusyCursor() { setBusyCursor(false); }
+};
+
+void showText(const QString &text)
+{
+    // The message sink shows a box on the UI thread and only posts it from
+    // a worker, so no caller waits on the screen while holding the lock.
+    msg::showMessage(text);
+}
+
+} // namespace
+
+RpcClient &serverConnection()
+{
+    static RpcClient con1;
+    return con1;
+}
+
+void GetGUID()
+{
+    // QUuid's text form is "{xxxxxxxx-xxxx-...}"; the identity keeps the digits.
+    QString s = QUuid::createUuid().toString().toUpper();
+    s.remove(QLatin1Char('-'));
+    s = s.mid(1, s.size() - 2);
+    sGUID = QStringLiteral("vemrix-") + s;
+}
+
+bool Load_Server(const QString &HostName, const QString &port)
+{
+    std::lock_guard<std::recursive_mutex> g(callLock());
+    RpcClient &con = serverConnection();
+    try {
+        con.close();
+        _Server.reset();
+        con.setHost(HostName);
+        con.setPort(port);
+        con.setUser(sGUID);
+        con.setPassword(DeploySettings::load().password);
+        con.open();
+        if (!con.connected())
+            return false;
+        _Server = std::make_unique<TServerMethods1Client>(&con);
+        return true;
+    } catch (...) {
+        _Server.reset();
+        return false;
+    }
+}
+
+bool Test_Net()
+{
+    std::lock_guard<std::recursive_mutex> g(callLock());
+    RpcClient &con = serverConnection();
+    try {
+        if (!_Server)
+            throw RpcError(QStringLiteral("no proxy"));
+        _Server->EchoString(QString());
+        return true;
+    } catch (...) {
+    }
+    // One silent reconnect with the same address and identity.
+    try {
+        con.close();
+        con.open();
+        _Server = std::make_unique<TServerMethods1Client>(&con);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call, const CallOptions &options, QString *message)
+{
+    BusyCursor busy;
+    QString localError;
+    bool failedLocally = false;
+    int status = 0;
+    QString text;
+    {
+        std::lock_guard<std::recursive_mutex> g(callLock());
+        try {
+            if (!Test_Net())
+                throw RpcError(QStringLiteral("连接服务器失败！"));
+            text = Result_Str;
+            status = call(*_Server, text);
+            iRet = status;
+            Result_Str = text;
+        } catch (const std::exception &e) {
+            failedLocally = true;
+            const auto *rpc = dynamic_cast<const RpcError *>(&e);
+            localError = rpc ? rpc->text() : QString::fromUtf8(e.what());
+        }
+    }
+    if (message)
+        *message = text;
+    if (failedLocally) {
+        showText(QStringLiteral("本地提示：") + QLatin1Char('\r') + localError);
+        return false;
+    }
+    if (status == 0)
+        return true;
+    if (options.alsoSuccess != 0 && status == options.alsoSuccess) {
+        if (options.showOkMessage)
+            showText(options.refusalPrefix + text);
+        return true;
+    }
+    showText(options.refusalPrefix + text);
+    return false;
+}
+
+bool Exec_SQL(const QString &SQL_Str)
+{
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); });
+}
+
+bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
+{
+    Packet result;
+    const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.GetSearchData(r, SQL_Str, result); });
+    if (!ok)
+        return false;
+    CDS_Select.setIndexName(QString());
+    CDS_Select.loadPacket(result);
+    return true;
+}

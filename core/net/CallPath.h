@@ -1,0 +1,44 @@
+#pragma once
+// The one path of every server call: probe the connection (reconnecting
+// once), call the proxy under one lock, and report a failure with one of
+// three messages. Callable from worker threads: their messages and cursor
+// changes are handed to the UI thread.
+
+#include "core/logic/net/ServerProxy.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Connection state shared by every caller.
+extern std::unique_ptr<TServerMethods1Client> _Server;
+extern QString sGUID;
+extern QString Result_Str;
+extern int iRet;
+
+// The connection to the application server (owned by the data module).
+RpcClient &serverConnection();
+
+// "vemrix-" + the 32 hexadecimal digits of a new GUID.
+void GetGUID();
+// (Re)connects to host:port with the identity sGUID; false on any failure.
+bool Load_Server(const QString &HostName, const QString &port);
+// Probes the connection with EchoString and reconnects once.
+bool Test_Net();
+
+struct CallOptions {
+    QString refusalPrefix = QStringLiteral("服务器返回提示！");
+    int alsoSuccess = 0; // a second status that counts as success (0 = none)
+    bool showOkMessage = false; // show Result_Str on the extra success status
+};
+
+// Runs one proxy call under the call pattern. `call` returns the status;
+// it gets the caller's copy of the message text as its Result_Str.
+// Returns true on success; *message (optional) receives the server's text.
+bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call,
+                const CallOptions &options = {}, QString *message = nullptr);
+
+bool Exec_SQL(const QString &SQL_Str);
+bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);

@@ -1,0 +1,1 @@
+// Anchor so that the library always has one source.

@@ -1,0 +1,46 @@
+#pragma once
+// A data packet: the content of a dataset as it travels between the
+// programs and the server: field definitions in order, then rows.
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+enum class FieldType : int {
+    String = 1,   // text with a size (characters)
+    Integer = 2,  // 32-bit integer
+    Float = 3,    // double
+    Currency = 4, // fixed point, four decimals; held as double in rows
+    Boolean = 5,
+    Memo = 6,     // text without a size
+    Blob = 7,     // bytes (photos, templates)
+    AutoInc = 8,  // integer identity
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0; // characters, for String fields
+
+    bool operator==(const FieldDef &o) const
+    {
+        return name == o.name && type == o.type && size == o.size;
+    }
+};
+
+using PacketRow = QVector<QVariant>; // an invalid QVariant is NULL
+
+struct Packet {
+    QVector<FieldDef> fields;
+    QVector<PacketRow> rows;
+
+    bool isNull() const { return fields.isEmpty(); }
+    // Case-insensitive, as field names are everywhere in the system; -1 when absent.
+    int fieldIndex(const QString &name) const;
+    bool operator==(const Packet &o) const { return fields == o.fields && rows == o.rows; }
+};
+
+// Brings a value into the canonical form of its field type (QString, int,
+// double, bool, QByteArray, or invalid for NULL). Money is rounded to four
+// decimals. Used wherever values enter a packet so that both ends agree.
+QVariant normaliseFieldValue(FieldType type, const QVariant &v);

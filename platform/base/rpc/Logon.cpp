@@ -1,0 +1,32 @@
+#include "platform/base/rpc/Logon.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+namespace logon {
+
+QByteArray makeNonce()
+{
+    QByteArray n(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(n.data()),
+                                         reinterpret_cast<quint32 *>(n.data() + n.size()));
+    return n;
+}
+
+QByteArray proof(const QByteArray &nonce, const QString &password)
+{
+    return QMessageAuthenticationCode::hash(nonce, password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool verify(const QByteArray &nonce, const QString &password, const QByteArray &given)
+{
+    const QByteArray expected = proof(nonce, password);
+    if (given.size() != expected.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        diff |= static_cast<unsigned char>(expected[i] ^ given[i]);
+    return diff == 0;
+}
+
+} // namespace logon

@@ -1,0 +1,25 @@
+#pragma once
+// Challenge-response log-on: the server sends a random nonce, the client
+// proves it knows the connection password with an HMAC of that nonce.
+// The password itself never travels.
+
+#include <QByteArray>
+#include <QString>
+
+namespace logon {
+
+QByteArray makeNonce();
+QByteArray proof(const QByteArray &nonce, const QString &password);
+bool verify(const QByteArray &nonce, const QString &password, const QByteArray &proof);
+
+// Message keys shared by both ends (docs/protocol.md).
+inline constexpr char kHello[] = "hello";
+inline constexpr char kNonce[] = "nonce";
+inline constexpr char kUser[] = "user";
+inline constexpr char kProof[] = "proof";
+inline constexpr char kLogon[] = "logon";
+inline constexpr char kCall[] = "call";
+inline constexpr char kParams[] = "params";
+inline constexpr char kError[] = "error";
+
+} // namespace logon

@@ -1,0 +1,136 @@
+#include "platform/base/rpc/RpcClient.h"
+
+#include "platform/base/rpc/Logon.h"
+#include "platform/base/wire/Codec.h"
+#include "platform/base/wire/Frame.h"
+
+#include <QCborMap>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+
+int connectTo(const QString &host, const QString &port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *res = nullptr;
+    const QByteArray h = host.trimmed().toUtf8();
+    const QByteArray p = port.trimmed().toUtf8();
+    if (::getaddrinfo(h.constData(), p.constData(), &hints, &res) != 0 || !res)
+        return -1;
+    int fd = -1;
+    for (addrinfo *ai = res; ai; ai = ai->ai_next) {
+        fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
+        if (fd < 0)
+            continue;
+        // Connect without blocking for ever on an unreachable address.
+        const int flags = ::fcntl(fd, F_GETFL, 0);
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
+        if (r < 0 && errno == EINPROGRESS) {
+            pollfd pf{fd, POLLOUT, 0};
+            if (::poll(&pf, 1, kConnectTimeoutMs) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+                r = err == 0 ? 0 : -1;
+            } else {
+                r = -1;
+            }
+        }
+        if (r == 0) {
+            ::fcntl(fd, F_SETFL, flags);
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            break;
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    ::freeaddrinfo(res);
+    return fd;
+}
+
+} // namespace
+
+RpcClient::~RpcClient()
+{
+    close();
+}
+
+void RpcClient::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+void RpcClient::open()
+{
+    close();
+    const int fd = connectTo(m_host, m_port);
+    if (fd < 0)
+        throw RpcError(QStringLiteral("无法连接到服务器 %1:%2").arg(m_host, m_port));
+    auto fail = [&](const QString &why) {
+        ::close(fd);
+        throw RpcError(why);
+    };
+    QCborValue hello;
+    if (frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &hello) != frame::Result::Ok || !hello.isMap())
+        fail(QStringLiteral("服务器没有应答"));
+    const QByteArray nonce = codec::mapValue(hello, QLatin1String(logon::kNonce)).toByteArray();
+    if (nonce.size() < 16)
+        fail(QStringLiteral("服务器应答无效"));
+    QCborMap answer;
+    answer.insert(QLatin1String(logon::kUser), m_user);
+    answer.insert(QLatin1String(logon::kProof), logon::proof(nonce, m_password));
+    if (!frame::write(fd, answer, kConnectTimeoutMs))
+        fail(QStringLiteral("连接中断"));
+    QCborValue verdict;
+    if (frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &verdict) != frame::Result::Ok
+        || !codec::mapValue(verdict, QLatin1String(logon::kLogon)).toBool())
+        fail(QStringLiteral("服务器拒绝了连接"));
+    m_fd = fd;
+}
+
+QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params)
+{
+    if (m_fd < 0)
+        throw RpcError(QStringLiteral("连接未打开"));
+    QCborMap request;
+    request.insert(QLatin1String(logon::kCall), method);
+    request.insert(QLatin1String(logon::kParams), codec::encodeValues(params));
+    if (!frame::write(m_fd, request, m_timeoutMs)) {
+        close();
+        throw RpcError(QStringLiteral("连接中断"));
+    }
+    QCborValue reply;
+    const frame::Result r = frame::read(m_fd, frame::kDefaultCap, m_timeoutMs, &reply);
+    if (r != frame::Result::Ok) {
+        close();
+        throw RpcError(r == frame::Result::Timeout ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"));
+    }
+    const QCborValue serverError = codec::mapValue(reply, QLatin1String(logon::kError));
+    if (!serverError.isUndefined())
+        throw RpcError(serverError.toString());
+    QVector<WireValue> values;
+    QString error;
+    if (!codec::decodeValues(codec::mapValue(reply, QLatin1String(logon::kParams)), &values, &error)) {
+        close();
+        throw RpcError(QStringLiteral("服务器应答无效: ") + error);
+    }
+    return values;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The client end of the remote-method transport: one TCP connection,
+// logged on with the connection identity and the shared password, then
+// one call at a time. Calls are serialised by the caller (the call path
+// holds its own lock); the class itself is not thread-safe.
+
+#include "platform/base/wire/WireValue.h"
+
+#include <QString>
+#include <QVector>
+#include <stdexcept>
+
+class RpcError : public std::runtime_error {
+public:
+    explicit RpcError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+class RpcClient {
+public:
+    RpcClient() = default;
+    ~RpcClient();
+    RpcClient(const RpcClient &) = delete;
+    RpcClient &operator=(const RpcClient &) = delete;
+
+    void setHost(const QString &host) { m_host = host; }
+    void setPort(const QString &port) { m_port = port; }
+    void setUser(const QString &user) { m_user = user; }
+    void setPassword(const QString &password) { m_password = password; }
+    void setTimeout(int ms) { m_timeoutMs = ms; }
+    QString host() const { return m_host; }
+    QString port() const { return m_port; }
+    QString user() const { return m_user; }
+
+    // Connects and logs on. Throws RpcError with a readable text on failure.
+    void open();
+    void close();
+    bool connected() const { return m_fd >= 0; }
+
+    // Sends one call and returns the values of the reply (every parameter
+    // after the call, then the return value or status). Throws RpcError when
+    // the call cannot be made or the server reports an error; the connection
+    // is closed after a transport fault.
+    QVector<WireValue> call(const QString &method, const QVector<WireValue> &params);
+
+private:
+    int m_fd = -1;
+    QString m_host = QStringLiteral("127.0.0.1");
+    QString m_port = QStringLiteral("8080");
+    QString m_user;
+    QString m_password;
+    int m_timeoutMs = 300000;
+};

@@ -1,0 +1,141 @@
+#include "platform/base/wire/Frame.h"
+
+#include <QCborStreamReader>
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace frame {
+
+namespace {
+
+quint32 lengthOf(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+bool decodeItem(const QByteArray &bytes, QCborValue *out)
+{
+    QCborParserError err;
+    QCborValue v = QCborValue::fromCbor(bytes, &err);
+    if (err.error != QCborError::NoError || err.offset != bytes.size())
+        return false;
+    *out = std::move(v);
+    return true;
+}
+
+// Waits until fd is readable/writable or the deadline passes.
+bool waitFor(int fd, short events, const QElapsedTimer &clock, int timeoutMs)
+{
+    for (;;) {
+        int left = -1;
+        if (timeoutMs >= 0) {
+            left = timeoutMs - int(clock.elapsed());
+            if (left <= 0)
+                return false;
+        }
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, left);
+        if (r > 0)
+            return true;
+        if (r == 0)
+            return false;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+Result readExactly(int fd, char *dst, qsizetype n, const QElapsedTimer &clock, int timeoutMs)
+{
+    qsizetype got = 0;
+    while (got < n) {
+        if (!waitFor(fd, POLLIN, clock, timeoutMs))
+            return Result::Timeout;
+        const ssize_t r = ::recv(fd, dst + got, size_t(n - got), 0);
+        if (r == 0)
+            return Result::Closed;
+        if (r < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return Result::Error;
+        }
+        got += r;
+    }
+    return Result::Ok;
+}
+
+} // namespace
+
+QByteArray encode(const QCborValue &item)
+{
+    const QByteArray body = item.toCbor();
+    QByteArray out;
+    out.reserve(body.size() + 4);
+    const quint32 n = quint32(body.size());
+    out.append(char((n >> 24) & 0xff));
+    out.append(char((n >> 16) & 0xff));
+    out.append(char((n >> 8) & 0xff));
+    out.append(char(n & 0xff));
+    out.append(body);
+    return out;
+}
+
+Result parse(const QByteArray &buffer, quint32 cap, QCborValue *out, qsizetype *consumed)
+{
+    if (buffer.size() < 4)
+        return Result::NeedMore;
+    const quint32 n = lengthOf(buffer.constData());
+    if (n > cap)
+        return Result::TooLarge;
+    if (quint64(buffer.size()) < quint64(n) + 4)
+        return Result::NeedMore;
+    if (!decodeItem(buffer.mid(4, qsizetype(n)), out))
+        return Result::BadCbor;
+    *consumed = qsizetype(n) + 4;
+    return Result::Ok;
+}
+
+Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out)
+{
+    QElapsedTimer clock;
+    clock.start();
+    char head[4];
+    Result r = readExactly(fd, head, 4, clock, timeoutMs);
+    if (r != Result::Ok)
+        return r;
+    const quint32 n = lengthOf(head);
+    if (n > cap)
+        return Result::TooLarge;
+    QByteArray body;
+    body.resize(qsizetype(n));
+    r = readExactly(fd, body.data(), body.size(), clock, timeoutMs);
+    if (r != Result::Ok)
+        return r;
+    return decodeItem(body, out) ? Result::Ok : Result::BadCbor;
+}
+
+bool write(int fd, const QCborValue &item, int timeoutMs)
+{
+    const QByteArray bytes = encode(item);
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        if (!waitFor(fd, POLLOUT, clock, timeoutMs))
+            return false;
+        const ssize_t r = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (r < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return false;
+        }
+        sent += r;
+    }
+    return true;
+}
+
+} // namespace frame

@@ -1,0 +1,25 @@
+#pragma once
+// Message framing: a 4-byte big-endian length, then one CBOR item.
+// Blocking reads and writes on a socket descriptor, plus a pure parser
+// that the fuzz harness drives.
+
+#include <QByteArray>
+#include <QCborValue>
+
+namespace frame {
+
+constexpr quint32 kDefaultCap = 64u * 1024u * 1024u;
+
+enum class Result { Ok, NeedMore, Closed, TooLarge, BadCbor, Timeout, Error };
+
+QByteArray encode(const QCborValue &item);
+
+// Parses one frame from the start of `buffer`. On Ok sets *consumed to the
+// number of bytes used. Never reads past the buffer.
+Result parse(const QByteArray &buffer, quint32 cap, QCborValue *out, qsizetype *consumed);
+
+// timeoutMs < 0 waits for ever.
+Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out);
+bool write(int fd, const QCborValue &item, int timeoutMs);
+
+} // namespace frame

@@ -1,0 +1,365 @@
+#include "server/db/Database.h"
+
+#include "server/sql/MsSqlDialect.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+
+QString lastError(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+bool bindAll(sqlite3_stmt *stmt, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        const int ix = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, ix);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt, ix, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short: rc = sqlite3_bind_int64(stmt, ix, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt, ix, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, ix, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, ix, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(stmt, c);
+        return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(stmt, c));
+    }
+    default: return QVariant();
+    }
+}
+
+// Reads every row of a prepared statement into a packet. Columns without a
+// declared type (expressions) take their type from the values they hold.
+bool readRows(sqlite3 *db, sqlite3_stmt *stmt, Packet *out, QString *error)
+{
+    const int n = sqlite3_column_count(stmt);
+    Packet p;
+    QVector<bool> inferred(n, false);
+    for (int c = 0; c < n; ++c) {
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        if (decl) {
+            p.fields.append(fieldForDeclType(name, QString::fromUtf8(decl)));
+        } else {
+            p.fields.append(FieldDef{name, FieldType::String, 0});
+            inferred[c] = true;
+        }
+    }
+    QVector<QVector<QVariant>> raw;
+    QVector<int> seen(n, 0); // bit set: 1 int, 2 float, 4 text, 8 blob
+    QVector<int> maxLen(n, 0);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            if (error)
+                *error = lastError(db);
+            return false;
+        }
+        QVector<QVariant> row(n);
+        for (int c = 0; c < n; ++c) {
+            row[c] = columnValue(stmt, c);
+            if (inferred[c]) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: seen[c] |= 1; break;
+                case SQLITE_FLOAT: seen[c] |= 2; break;
+                case SQLITE_TEXT:
+                    seen[c] |= 4;
+                    maxLen[c] = qMax(maxLen[c], int(row[c].toString().size()));
+                    break;
+                case SQLITE_BLOB: seen[c] |= 8; break;
+                default: break;
+                }
+            }
+        }
+        raw.append(std::move(row));
+    }
+    for (int c = 0; c < n; ++c) {
+        if (!inferred[c])
+            continue;
+        FieldDef &f = p.fields[c];
+        if (seen[c] & 8) f.type = FieldType::Blob;
+        else if (seen[c] & 4) { f.type = FieldType::String; f.size = qMax(maxLen[c], 1); }
+        else if (seen[c] & 2) f.type = FieldType::Float;
+        else if (seen[c] & 1) f.type = FieldType::Integer;
+        else { f.type = FieldType::String; f.size = 1; }
+    }
+    p.rows.reserve(raw.size());
+    for (QVector<QVariant> &row : raw) {
+        for (int c = 0; c < n; ++c)
+            row[c] = normaliseFieldValue(p.fields[c].type, row[c]);
+        p.rows.append(std::move(row));
+    }
+    *out = std::move(p);
+    return true;
+}
+
+} // namespace
+
+FieldDef fieldForDeclType(const QString &name, const QString &declType)
+{
+    const QString t = declType.trimmed().toLower();
+    static const QRegularExpression sized(QStringLiteral("^n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"));
+    const auto m = sized.match(t);
+    if (m.hasMatch())
+        return FieldDef{name, FieldType::String, m.captured(1).toInt()};
+    if (t == QLatin1String("integer"))
+        return FieldDef{name, FieldType::AutoInc, 0};
+    if (t.startsWith(QLatin1String("int")) || t == QLatin1String("smallint") || t == QLatin1String("tinyint")
+        || t == QLatin1String("bigint"))
+        return FieldDef{name, FieldType::Integer, 0};
+    if (t.startsWith(QLatin1String("money")) || t.startsWith(QLatin1String("decimal")) || t.startsWith(QLatin1String("numeric")))
+        return FieldDef{name, FieldType::Currency, 0};
+    if (t == QLatin1String("bit") || t == QLatin1String("boolean"))
+        return FieldDef{name, FieldType::Boolean, 0};
+    if (t.startsWith(QLatin1String("float")) || t == QLatin1String("real") || t == QLatin1String("double"))
+        return FieldDef{name, FieldType::Float, 0};
+    if (t == QLatin1String("image") || t == QLatin1String("blob") || t.startsWith(QLatin1String("varbinary")))
+        return FieldDef{name, FieldType::Blob, 0};
+    return FieldDef{name, FieldType::Memo, 0};
+}
+
+QString maskLiterals(const QString &sql)
+{
+    static const QRegularExpression lit(QStringLiteral("N?'(?:[^']|'')*'?|\\b\\d+(?:\\.\\d+)?\\b"));
+    QString s = sql;
+    s.replace(lit, QStringLiteral("?"));
+    return s.simplified().left(400);
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &path, std::function<QDateTime()> now, QString *error)
+{
+    close();
+    const QByteArray p = path.toUtf8();
+    if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = m_db ? lastError(m_db) : QStringLiteral("cannot open database");
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, 30000);
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+    if (!mssql::registerFunctions(m_db, std::move(now))) {
+        if (error)
+            *error = QStringLiteral("cannot register SQL functions");
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+}
+
+bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error)
+{
+    const QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, s.constData(), int(s.size()), stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = lastError(m_db);
+        return false;
+    }
+    if (!bindAll(*stmt, params)) {
+        if (error)
+            *error = lastError(m_db);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Database::exec(const QString &sql, const QVariantList &params, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepare(sql, params, &stmt, error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = lastError(m_db);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+bool Database::query(const QString &sql, const QVariantList &params, Packet *out, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepare(sql, params, &stmt, error))
+        return false;
+    const bool ok = readRows(m_db, stmt, out, error);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepare(sql, params, &stmt, error))
+        return QVariant();
+    QVariant v;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        v = columnValue(stmt, 0);
+    else if (rc != SQLITE_DONE && error)
+        *error = lastError(m_db);
+    sqlite3_finalize(stmt);
+    return v;
+}
+
+qint64 Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool Database::begin(QString *error)
+{
+    if (m_depth == 0) {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (error)
+                *error = lastError(m_db);
+            return false;
+        }
+        m_failed = false;
+    }
+    ++m_depth;
+    return true;
+}
+
+bool Database::commit(QString *error)
+{
+    if (m_depth == 0)
+        return false;
+    if (--m_depth > 0)
+        return true;
+    if (m_failed) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (error)
+            *error = QStringLiteral("transaction rolled back");
+        return false;
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = lastError(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
+void Database::rollback()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0) {
+        m_failed = true; // the outermost level will roll back
+        return;
+    }
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::runClientBatch(const QString &mssql, Packet *out, QString *error)
+{
+    QStringList statements;
+    if (!mssql::translateBatch(mssql, &statements, error))
+        return false;
+    if (statements.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("没有要执行的语句");
+        return false;
+    }
+    if (statements.size() == 1 && !inTransaction())
+        return out ? query(statements.first(), {}, out, error) : exec(statements.first(), {}, error);
+    return ::inTransaction(*this, [&] {
+        for (const QString &s : statements) {
+            Packet p;
+            if (!query(s, {}, &p, error))
+                return false;
+            if (out && !p.fields.isEmpty())
+                *out = std::move(p);
+        }
+        return true;
+    }, error);
+}
+
+bool Database::execClientSql(const QString &mssql, QString *error)
+{
+    return runClientBatch(mssql, nullptr, error);
+}
+
+bool Database::queryClientSql(const QString &mssql, Packet *out, QString *error)
+{
+    *out = Packet();
+    return runClientBatch(mssql, out, error);
+}
+
+bool inTransaction(Database &db, const std::function<bool()> &body, QString *error)
+{
+    if (!db.begin(error))
+        return false;
+    try {
+        if (!body()) {
+            db.rollback();
+            return false;
+        }
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return db.commit(error);
+}

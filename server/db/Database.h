@@ -1,0 +1,67 @@
+#pragma once
+// One SQLite connection of the server. Each client connection gets its
+// own, so nothing here is shared between threads.
+
+#include "platform/base/data/Packet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (and creates) the file, sets WAL and the busy time-out and
+    // registers the dialect functions. `now` is the server's clock.
+    bool open(const QString &path, std::function<QDateTime()> now, QString *error);
+    void close();
+    sqlite3 *handle() const { return m_db; }
+
+    // Native SQLite statements with bound parameters, for the server's own
+    // business methods. Parameters bind by position ("?").
+    bool exec(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
+    bool query(const QString &sql, const QVariantList &params, Packet *out, QString *error = nullptr);
+    // First column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    // Statements sent by the clients in the SQL Server dialect. A batch of
+    // several statements runs in one transaction, all or nothing. For a
+    // query the last result set is returned.
+    bool execClientSql(const QString &mssql, QString *error);
+    bool queryClientSql(const QString &mssql, Packet *out, QString *error);
+
+    // Transactions nest by counting; only the outermost one commits.
+    bool begin(QString *error = nullptr);
+    bool commit(QString *error = nullptr);
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+private:
+    bool prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error);
+    bool runClientBatch(const QString &mssql, Packet *out, QString *error);
+
+    sqlite3 *m_db = nullptr;
+    int m_depth = 0;
+    bool m_failed = false;
+};
+
+// Runs `body` inside one transaction: commits when it returns true, rolls
+// back otherwise (and on an exception, which is re-thrown).
+bool inTransaction(Database &db, const std::function<bool()> &body, QString *error);
+
+// The field type a declared column type maps to ("varchar(20)", "money"...).
+FieldDef fieldForDeclType(const QString &name, const QString &declType);
+
+// Replaces quoted literals and numbers in a statement by "?", so that a
+// failed statement can be logged without the values in it.
+QString maskLiterals(const QString &sql);

@@ -1,0 +1,838 @@
+#include "server/db/Schema.h"
+
+#include <vector>
+
+namespace schema {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Table descriptions. The DDL, the bit triggers and the one-row guards are
+// generated from these, so a column is declared in one place only.
+
+enum Kind {
+    Id,    // integer primary key autoincrement
+    Str,   // varchar(size) COLLATE NOCASE
+    Memo,  // text COLLATE NOCASE
+    Int,   // int
+    Money, // money
+    Float, // float
+    Bit,   // bit (0/1; triggers fold any other non-zero value to 1)
+    Image, // image (bytes; NULL = none)
+};
+
+enum Flags {
+    None = 0,
+    Key = 1,      // NOT NULL PRIMARY KEY
+    NotNull = 2,  // NOT NULL, no default: a row without it is refused
+    Nullable = 4, // no default: NULL means "none" (templates, year marks)
+};
+
+struct Col {
+    const char *name;
+    Kind kind;
+    int size = 0;
+    int flags = None;
+    const char *def = nullptr; // default other than '' / 0
+};
+
+struct Table {
+    const char *name;
+    std::vector<Col> cols;
+    bool oneRow = false; // settings table updated without WHERE
+};
+
+struct Index {
+    const char *table;
+    const char *cols; // comma separated
+    bool unique = false;
+};
+
+const std::vector<Table> &tables()
+{
+    static const std::vector<Table> t = {
+        // ---- master and reference tables --------------------------------
+        {"Member",
+         {
+             {"M_Hykh", Str, 20, Key},
+             {"M_Hymc", Str, 50},
+             {"M_Mcjm", Str, 50},
+             {"M_Hylx", Str, 20},
+             {"M_Cs", Int},
+             {"M_Ts", Int},
+             {"M_Jrrq", Str, 10},
+             {"M_Fkfs", Str, 20},
+             {"M_Lxdh", Str, 20},
+             // Room for a salted hash text, whatever form the writer uses.
+             {"M_Mm", Str, 128},
+             {"M_Jf", Int},
+             {"M_Zjhm", Str, 50},
+             {"M_Xb", Str, 20},
+             {"M_Lxdz", Str, 50},
+             {"M_Money", Money},
+             {"M_Jsjl", Str, 50},
+             {"M_Hjgw", Str, 50},
+             {"M_Jsxq", Str, 50},
+             {"M_Ygbh", Str, 20},
+             {"M_JsrID", Str, 20},
+             {"M_JsrMc", Str, 50},
+             {"M_Xxly", Str, 50},
+             {"M_Bz", Str, 500},
+             {"M_Kkrq", Str, 10},
+             {"M_Dqrq", Str, 10},
+             {"M_Idkh", Str, 50},
+             {"M_zt", Int},
+             {"M_Srzt", Int},
+             {"M_Csrq", Str, 10},
+             {"M_Xfje", Float},
+             {"M_Skcs", Int},
+             {"Chain_ID", Str, 20},
+             {"M_Ssje", Money},
+             {"OpenID", Str, 50},
+             {"NickName", Str, 50},
+             {"M_Image", Image},
+             {"FingerPrint1", Memo, 0, Nullable},
+             {"FingerPrint2", Memo, 0, Nullable},
+             // Year of the last birthday greeting; NULL = never greeted.
+             {"SrSMS_ZT", Str, 4, Nullable},
+         }},
+        {"Hylx",
+         {
+             {"Hylx_ID", Str, 20, Key},
+             {"Hylx_Mc", Str, 100},
+             {"Hylx_Cs", Int},
+             {"Hylx_Ts", Int},
+             {"Hylx_Sj", Money},
+             {"Hylx_Dzl", Float, 0, None, "1"},
+             {"Hylx_Sd", Bit},
+             {"Hylx_Sdzt", Int},
+             {"Hylx_Sd_Rq1", Str, 20},
+             {"Hylx_Sd_Rq2", Str, 20},
+             {"Hylx_Sd_Rq3", Str, 20},
+             {"Hylx_Sd_Cs", Int},
+             {"Hylx_Mtdjhy", Int},
+             {"Hylx_Mtdjhy_jf", Int},
+             {"Hylx_Hybk_jf", Int},
+             {"Hylx_Hyxf_je", Money},
+             {"Hylx_zt", Bit, 0, None, "1"},
+             {"Hylx_bz", Str, 100},
+         }},
+        {"Chain",
+         {
+             {"Chain_ID", Str, 50, Key},
+             {"Chain_Name", Str, 50},
+             {"Chain_Tel", Str, 50},
+             {"Chain_Address", Str, 250},
+             {"Chain_bz", Str, 250},
+             {"Chain_Stop", Bit},
+         }},
+        {"Users",
+         {
+             {"ID", Str, 20, Key},
+             {"U_Name", Str, 50, NotNull},
+             {"Chain_ID", Str, 20},
+             {"Chain_Name", Str, 50},
+             {"U_Mm", Str, 128},
+             {"Qx_Name", Str, 50},
+         }},
+        {"U_Qx",
+         {
+             {"ID", Id},
+             {"Qx_Name", Str, 50},
+             {"Qx_Hyxf", Str, 65},
+             {"Qx_Hygl", Str, 65},
+             {"Qx_Spgl", Str, 65},
+             {"Qx_Ygkq", Str, 65},
+             {"Qx_Tjbb", Str, 65},
+             {"Qx_Xtsz", Str, 65},
+             {"Qx_Mobile", Str, 65},
+         }},
+        {"Personnel",
+         {
+             {"Personnel_ID", Id},
+             {"Personnel_Mc", Str, 50},
+             {"Personnel_Mcjm", Str, 50},
+             {"Personnel_Zw", Str, 50},
+             {"Personnel_Lxdh", Str, 50},
+             {"Personnel_Lxdz", Str, 100},
+             {"Personnel_Zt", Int},
+             {"Personnel_Bz", Str, 100},
+             {"Chain_Name", Str, 100},
+             {"Personnel_Image", Image},
+             {"FingerPrint1", Memo, 0, Nullable},
+             {"FingerPrint2", Memo, 0, Nullable},
+         }},
+        {"Goods",
+         {
+             {"Goods_ID", Str, 20, Key},
+             {"Goods_Mc", Str, 50},
+             {"Goods_Mcjm", Str, 50},
+             {"Goods_Tm", Str, 20},
+             {"Goods_dw", Str, 20},
+             {"Goods_Lx", Str, 20},
+             {"Goods_zt", Bit, 0, None, "1"},
+             {"Goods_Kcsp", Int},
+             {"Goods_Jhje", Money},
+             {"Goods_Xsje", Money},
+             {"Goods_Rgfw", Bit},
+             {"Goods_Dhjfzt", Bit},
+             {"Goods_Dhjf", Int},
+             {"Goods_bz", Str, 100},
+         }},
+        {"Goods_Class",
+         {
+             {"ID", Id},
+             {"Father_Num", Str, 8},
+             {"Child_Num", Str, 8},
+             {"NoteName", Str, 50},
+             {"Folder", Int},
+             {"FileType", Int},
+         }},
+        {"Stock",
+         {
+             {"Goods_ID", Str, 20, NotNull},
+             {"Chain_ID", Str, 20, NotNull},
+             {"Chain_Name", Str, 100},
+             {"Stock_Sl", Float},
+         }},
+        {"Ygxx",
+         {
+             {"Ygxx_ID", Str, 20, NotNull},
+             {"Ygxx_Mc", Str, 50},
+             {"Ygxx_Yj", Money},
+             {"Ygxx_zt", Int},
+             {"Ygxx_bz", Str, 100},
+             {"Chain_ID", Str, 20},
+             {"Ygxx_Hykh", Str, 20},
+             {"Ygxx_Dqrq", Str, 20},
+         }},
+        {"Sjxm",
+         {
+             {"ID", Id},
+             {"Sjxm_Mc", Str, 100},
+             {"Sjxm_Je", Money},
+         }},
+        {"Kq_Sbsd",
+         {
+             {"ID", Id},
+             {"Sbsd_Mc", Str, 50},
+             {"Sbsd_Sbsj", Str, 8},
+             {"Sbsd_Xbsj", Str, 8},
+             {"Sbsd_Ksqd", Str, 8},
+             {"Sbsd_Jsqd", Str, 8},
+             {"Sbsd_Ksqt", Str, 8},
+             {"Sbsd_Jsqt", Str, 8},
+             {"Sbsd_Gzr", Float},
+         }},
+        // The item and leave-type lists travel back to the server as loaded
+        // by "select *", so they carry no column of their own.
+        {"Kq_Xm",
+         {
+             {"Xm_Mc", Str, 20},
+             {"Xm_Bz", Str, 10},
+         }},
+        {"Kq_Qjlx",
+         {
+             {"Qjlx", Str, 20},
+             {"Qjlx_Bz", Str, 10},
+         }},
+
+        // ---- journals -----------------------------------------------------
+        {"Hyjfjl",
+         {
+             {"ID", Id},
+             {"Hyjfjl_M_Hykh", Str, 20},
+             {"Hyjfjl_Rq", Str, 19},
+             {"Hyjfjl_zt", Int},
+             {"Hyjfjl_Jfje", Money},
+             {"Hyjfjl_Yhje", Money},
+             {"Hyjfjl_Fkfs", Str, 50},
+             {"Hyjfjl_Bz", Str, 200},
+             {"Hyjfjl_djid", Str, 50},
+             {"Hyjfjl_bcjf", Int},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Hylxjfjl",
+         {
+             {"ID", Id},
+             {"Hylxjfjl_M_Hykh", Str, 20},
+             {"Hylxjfjl_rq", Str, 19},
+             {"Hylxjfjl_Hylx", Str, 100},
+             {"Hylxjfjl_Ysje", Money},
+             {"Hylxjfjl_Ssje", Money},
+             {"Hylxjfjl_Yhje", Money},
+             {"Hylxjfjl_Fkfs", Str, 50},
+             {"Hylxjfjl_Bz", Str, 200},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        // Stored-value top-ups and refunds, one row per movement.
+        {"Hyczjl",
+         {
+             {"ID", Id},
+             {"Hyczjl_Hykh", Str, 20},
+             {"Hyczjl_Rq", Str, 19},
+             {"Hyczjl_Crje", Money},
+             {"Hyczjl_Jfje", Money},
+             {"Hyczjl_Fkfs", Str, 50},
+             {"Hyczjl_Bz", Str, 200},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Consumption",
+         {
+             {"ID", Id},
+             {"Consumption_id", Str, 50},
+             {"Consumption_Hykh", Str, 20},
+             {"Consumption_Spid", Str, 20},
+             {"Consumption_dj", Money},
+             {"Consumption_sl", Float},
+             {"Consumption_dzl", Float, 0, None, "1"},
+             {"Consumption_yg", Str, 50},
+         }},
+        {"StockChange",
+         {
+             {"ID", Id},
+             {"Goods_ID", Str, 20},
+             {"Chain_ID", Str, 20},
+             {"zt", Int},
+             {"ztsm", Str, 20},
+             {"sl", Float},
+             {"dj", Money},
+             {"dzl", Float, 0, None, "1"},
+             {"bz", Str, 200},
+             {"Date_Time", Str, 19},
+             {"U_Name", Str, 50},
+         }},
+        {"Exchange",
+         {
+             {"ID", Id},
+             {"Exchange_Hykh", Str, 20},
+             {"Exchange_Spid", Str, 20},
+             {"Exchange_Spmc", Str, 50},
+             {"Exchange_Rq", Str, 19},
+             {"Exchange_Sl", Int},
+             {"Exchange_Jf", Int},
+             {"Exchange_Bz", Str, 100},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Member_Sk",
+         {
+             {"ID", Id},
+             {"M_Hykh", Str, 20},
+             {"Sk_Rq", Str, 19},
+             {"Tc_Rq", Str, 19},
+             {"Sk_Zt", Int},
+             {"Tc_Zt", Int},
+             {"Chain_Name", Str, 100},
+             {"Chain_ID", Str, 20},
+             {"U_Name", Str, 50},
+             {"Sk_Jsjl", Str, 50},
+             {"Sk_Bz", Str, 50},
+         }},
+        {"Member_Hk",
+         {
+             {"ID", Id},
+             {"Ykh", Str, 20},
+             {"Xkh", Str, 20},
+             {"bz", Str, 100},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+             {"Date_Time", Str, 19},
+         }},
+        {"Member_jfjl",
+         {
+             {"ID", Id},
+             {"Member_jfjl_Hykh", Str, 20},
+             {"Member_jfjl_Rq", Str, 16},
+             {"Member_jfjl_Add", Int},
+             {"Member_jfjl_Mod", Int},
+             {"Member_jfjl_Bz", Str, 200},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Sjgl",
+         {
+             {"ID", Id},
+             {"Sjgl_ID", Str, 50},
+             {"Sjgl_jrrq", Str, 19},
+             {"Sjgl_Gmrq", Str, 20},
+             {"Sjgl_Dqrq", Str, 20},
+             {"Sjgl_Hykh", Str, 20},
+             {"Sjgl_Ygmc", Str, 50},
+             {"Sjgl_Xmmc", Str, 100},
+             {"Sjgl_Dj", Money},
+             {"Sjgl_Sl", Int},
+             {"Sjgl_Sysl", Int},
+             {"Sjgl_Fkfs", Str, 50},
+             {"Sjgl_Ssje", Money},
+             {"Sjgl_Bz", Str, 100},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+             {"Sjgl_Zt", Str, 20},
+         }},
+        {"Sjxf",
+         {
+             {"ID", Id},
+             {"Sjxf_rq", Str, 20},
+             {"Sjxf_Hykh", Str, 20},
+             {"Sjxf_Xmmc", Str, 100},
+             {"Sjxf_Sl", Int},
+             {"Sjxf_Jsjl", Str, 50},
+             {"Sjxf_Sysl", Int},
+             {"Sjxf_Bz", Str, 100},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Yhjfjl",
+         {
+             {"ID", Id},
+             {"Yhjfjl_Ygbh", Str, 20},
+             {"Yhjfjl_Hykh", Str, 20},
+             {"Yhjfjl_rq", Str, 19},
+             {"Yhjfjl_ksrq", Str, 20},
+             {"Yhjfjl_jsrq", Str, 20},
+             {"Yhjfjl_zj", Money},
+             {"Yhjfjl_yj", Money},
+             {"Yhjfjl_Znj", Money},
+             {"Yhjfjl_bz", Str, 100},
+             {"Yhjfjl_Fkfs", Str, 50},
+             {"Yhjfjl_zt", Int},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Hyqj",
+         {
+             {"ID", Id},
+             {"Hyqj_Hykh", Str, 20},
+             {"Hyqj_rq", Str, 16},
+             {"Hyqj_Begin", Str, 10},
+             {"Hyqj_End", Str, 10},
+             {"Hyqj_Ts", Int},
+             {"U_Name", Str, 50},
+             {"Hyqj_Bz", Memo},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Sjtx",
+         {
+             {"ID", Id},
+             {"Sjtx_Zt", Int},
+             {"Sjtx_rq", Str, 16},
+             {"Sjtx_rqsm", Str, 50},
+             {"Sjtx_Bz", Memo},
+             {"Sjtx_Hykh", Str, 20},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Temp_Hyxx",
+         {
+             {"id", Id},
+             {"Temp_Mc", Str, 50},
+             {"Temp_Mcjm", Str, 50},
+             {"Temp_Lxdh", Str, 20},
+             {"Temp_Lxdz", Str, 100},
+             {"Temp_Yg", Str, 50},
+             {"Temp_Bz", Str, 200},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+             {"Date_Time", Str, 16},
+         }},
+        // Personnel_ID holds the staff member's NAME here (as the commission
+        // packet sends it), not Personnel.Personnel_ID.
+        {"Personnel_Tc",
+         {
+             {"ID", Id},
+             {"Personnel_ID", Str, 20},
+             {"Personnel_Mc", Str, 50},
+             {"Tc_Rq", Str, 19},
+             {"Tc_Je", Money},
+             {"Tc_Bz", Str, 200},
+             {"U_Name", Str, 50},
+             {"Hylx_Mc", Str, 100},
+             {"Tc_Hykh", Str, 20},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Kq_Ygqj",
+         {
+             {"ID", Id},
+             {"Ygqj_Ygmc", Str, 50},
+             {"Ygqj_Lxdh", Str, 50},
+             {"Ygqj_rq", Str, 19},
+             {"Ygqj_ksrq", Str, 19},
+             {"Ygqj_jsrq", Str, 19},
+             {"Ygqj_Ts", Float},
+             {"Ygqj_lx", Str, 20},
+             {"Ygqj_yy", Memo},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+         }},
+        {"Kq_Ygqkjl",
+         {
+             {"ID", Id},
+             {"Personnel_Mc", Str, 50},
+             {"Ygqkjl_zt", Str, 10},
+             {"Ygqkjl_rq", Str, 19},
+             {"Ygqkjl_Sd", Str, 50},
+             {"Ygqkjl_Sbsj", Str, 8},
+             {"Ygqkjl_Xbsj", Str, 8},
+             {"Ygqkjl_CdZdsj", Int},
+             {"U_Name", Str, 50},
+             {"Chain_ID", Str, 20},
+             {"Ygqkjl_QdQt", Str, 4},
+         }},
+        {"UseLog",
+         {
+             {"ID", Id},
+             {"Date_Time", Str, 19},
+             {"U_Name", Str, 50},
+             {"Content", Memo},
+         }},
+        {"SMS_Record",
+         {
+             {"ID", Id},
+             {"Date_Time", Str, 19},
+             {"Tel", Memo},
+             {"nr", Memo},
+             {"M_Name", Str, 50},
+             {"zt", Str, 100},
+             {"U_Name", Str, 50},
+             {"sl", Int},
+             {"bz", Str, 50},
+         }},
+
+        // ---- one-row settings tables --------------------------------------
+        {"Xtcs",
+         {
+             {"Xtcs_UseID", Bit},
+             {"Xtcs_UseIDcx", Bit},
+             {"Xtcs_Hyskmhcx", Bit},
+             {"Xtcs_Cxlxdh", Bit},
+             {"Xtcs_Hyznsk", Bit},
+             {"Xtcs_Hytcsk", Bit},
+             {"Xtcs_Hyxfzdqc", Bit},
+             {"Xtcs_Lkcxs", Bit},
+             {"Xtcs_Hyjsmm", Bit},
+             {"Xtcs_ShowHyxx", Bit},
+             {"Xtcs_Hyxfjf", Money},
+             {"Xtcs_Jsrjf", Money},
+             {"Xtcs_Dhjf", Int},
+             {"Xtcs_Dhhj", Int},
+             {"Xtcs_Hydqtx", Int},
+             {"Xtcs_Ygdqtx", Int},
+             {"Xtcs_Hysrtx", Int},
+             {"Xtcs_Lftx", Int},
+             {"Xtcs_Qzkk", Int},
+             {"Xtcs_Sksj", Int},
+             {"Xtcs_Sjtx", Bit},
+             {"Xtcs_Ygdqzt", Int},
+             {"Xtcs_Ygdqje", Money},
+             {"Fkfs", Memo},
+             {"Goods_Dw", Memo},
+             {"Personnel_Zw", Memo},
+             {"Jsxq", Memo},
+             {"Xxly", Memo},
+             {"jfbz_add", Memo},
+             {"jfbz_dec", Memo},
+         },
+         true},
+        {"SMS_SYS",
+         {
+             {"SMS_Name", Str, 50},
+             // Holds the gateway password protected at rest, which is longer
+             // than the clear text.
+             {"SMS_Pass", Str, 256},
+             {"net", Int},
+             {"Auto_dl", Bit},
+             {"hysr", Bit},
+             {"hyjf", Bit},
+             {"hyxf", Bit},
+             {"hjjf", Bit},
+             {"jsdj", Bit},
+             {"hysr_nr", Str, 500},
+             {"hyjf_nr", Str, 500},
+             {"hyxf_nr", Str, 500},
+             {"hjjf_nr", Str, 500},
+             {"jsdj_nr", Str, 500},
+         },
+         true},
+        {"Kq_Setup",
+         {
+             {"Sbcd", Int},
+             {"Xbzt", Int},
+             {"SbcdSj", Int},
+             {"XbztSj", Int},
+             {"Sbwqd", Bit},
+             {"Sbwqd_Zt", Int},
+             {"Sbwqd_Sj", Int},
+             {"Xbwqt", Bit},
+             {"Xbwqt_Zt", Int},
+             {"Xbwqt_Sj", Int},
+             {"Zmsj", Str, 7},
+             {"Zmbz", Str, 10},
+             {"NetSj", Bit},
+             {"Gzr", Int},
+         },
+         true},
+
+        {"Schema_Version", {{"Version", Int}}, true},
+    };
+    return t;
+}
+
+// Card numbers, the dates that lists and reports select by, and the keys the
+// business methods look rows up by.
+const std::vector<Index> &indexes()
+{
+    static const std::vector<Index> ix = {
+        {"Member", "M_Hylx"},
+        {"Member", "Chain_ID"},
+        {"Member", "M_Idkh"},
+        {"Member", "M_Lxdh"},
+        {"Member", "M_Jrrq"},
+        {"Member", "M_Dqrq"},
+        {"Member", "M_JsrID"},
+        {"Users", "U_Name"},
+        {"Users", "Qx_Name"},
+        {"U_Qx", "Qx_Name"},
+        {"Personnel", "Personnel_Mc"},
+        {"Goods", "Goods_Tm"},
+        {"Goods", "Goods_Lx"},
+        {"Goods_Class", "Child_Num"},
+        {"Goods_Class", "Father_Num"},
+        {"Stock", "Goods_ID,Chain_ID", true},
+        {"Stock", "Chain_ID"},
+        {"Ygxx", "Chain_ID,Ygxx_ID"},
+        {"Ygxx", "Ygxx_Hykh"},
+        {"Kq_Xm", "Xm_Mc"},
+        {"Hyjfjl", "Hyjfjl_M_Hykh"},
+        {"Hyjfjl", "Hyjfjl_Rq"},
+        {"Hyjfjl", "Hyjfjl_djid"},
+        {"Hylxjfjl", "Hylxjfjl_M_Hykh"},
+        {"Hylxjfjl", "Hylxjfjl_rq"},
+        {"Hyczjl", "Hyczjl_Hykh"},
+        {"Hyczjl", "Hyczjl_Rq"},
+        {"Consumption", "Consumption_id"},
+        {"Consumption", "Consumption_Hykh"},
+        {"Consumption", "Consumption_Spid"},
+        {"StockChange", "Goods_ID"},
+        {"StockChange", "Date_Time"},
+        {"Exchange", "Exchange_Hykh"},
+        {"Exchange", "Exchange_Rq"},
+        {"Member_Sk", "M_Hykh"},
+        {"Member_Sk", "Sk_Rq"},
+        {"Member_Hk", "Ykh"},
+        {"Member_Hk", "Xkh"},
+        {"Member_jfjl", "Member_jfjl_Hykh"},
+        {"Member_jfjl", "Member_jfjl_Rq"},
+        {"Sjgl", "Sjgl_Hykh"},
+        {"Sjgl", "Sjgl_ID"},
+        {"Sjgl", "Sjgl_Gmrq"},
+        {"Sjxf", "Sjxf_Hykh"},
+        {"Sjxf", "Sjxf_rq"},
+        {"Yhjfjl", "Yhjfjl_Hykh"},
+        {"Yhjfjl", "Yhjfjl_Ygbh"},
+        {"Yhjfjl", "Yhjfjl_rq"},
+        {"Hyqj", "Hyqj_Hykh"},
+        {"Hyqj", "Hyqj_Begin"},
+        {"Sjtx", "Sjtx_Hykh"},
+        {"Temp_Hyxx", "Date_Time"},
+        {"Personnel_Tc", "Tc_Rq"},
+        {"Personnel_Tc", "Tc_Hykh"},
+        {"Kq_Ygqj", "Ygqj_Ygmc"},
+        {"Kq_Ygqj", "Ygqj_ksrq"},
+        {"Kq_Ygqkjl", "Personnel_Mc"},
+        {"Kq_Ygqkjl", "Ygqkjl_rq"},
+        {"UseLog", "Date_Time"},
+        {"SMS_Record", "Date_Time"},
+    };
+    return ix;
+}
+
+QString columnDdl(const Col &c)
+{
+    QString s = QString::fromLatin1(c.name) + QLatin1Char(' ');
+    switch (c.kind) {
+    case Id: return s + QStringLiteral("integer primary key autoincrement");
+    case Str: s += QStringLiteral("varchar(%1) COLLATE NOCASE").arg(c.size); break;
+    case Memo: s += QStringLiteral("text COLLATE NOCASE"); break;
+    case Int: s += QStringLiteral("int"); break;
+    case Money: s += QStringLiteral("money"); break;
+    case Float: s += QStringLiteral("float"); break;
+    case Bit: s += QStringLiteral("bit"); break;
+    case Image: return s + QStringLiteral("image");
+    }
+    if (c.flags & Key)
+        return s + QStringLiteral(" NOT NULL PRIMARY KEY");
+    if (c.flags & NotNull)
+        return s + QStringLiteral(" NOT NULL");
+    if (c.flags & Nullable)
+        return s;
+    if (c.def)
+        return s + QStringLiteral(" DEFAULT ") + QString::fromLatin1(c.def);
+    const bool text = c.kind == Str || c.kind == Memo;
+    return s + (text ? QStringLiteral(" DEFAULT ''") : QStringLiteral(" DEFAULT 0"));
+}
+
+// Single-quoted SQL literal with embedded quotes doubled.
+QString lit(const QString &v)
+{
+    QString s = v;
+    s.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString ones(int n)
+{
+    return QString(n, QLatin1Char('1'));
+}
+
+// Value lists are stored one entry a line, as the list editor writes them.
+QString lines(const QStringList &entries)
+{
+    return entries.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+int version()
+{
+    return 1;
+}
+
+QStringList ddl()
+{
+    QStringList out;
+    for (const Table &t : tables()) {
+        QStringList cols;
+        for (const Col &c : t.cols)
+            cols << columnDdl(c);
+        out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                   .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
+    }
+
+    for (const Index &ix : indexes()) {
+        QString cols = QString::fromLatin1(ix.cols);
+        QString name = QStringLiteral("idx_%1_%2").arg(QString::fromLatin1(ix.table), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
+        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, QString::fromLatin1(ix.table), cols);
+    }
+
+    // The clients write -1 for true (SQL Server converts it to 1 on store);
+    // fold every non-zero value to 1 so that it reads back as 1 and compares
+    // equal to 1. The WHEN clause keeps the inner UPDATE from firing again.
+    for (const Table &t : tables()) {
+        const QString table = QString::fromLatin1(t.name);
+        for (const Col &c : t.cols) {
+            if (c.kind != Bit)
+                continue;
+            const QString col = QString::fromLatin1(c.name);
+            const QString when = QStringLiteral("NEW.%1 <> 0 AND NEW.%1 <> 1").arg(col);
+            const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 = 1 WHERE rowid = NEW.rowid; END").arg(table, col);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_ins AFTER INSERT ON %1 WHEN %3 %4")
+                       .arg(table, col, when, body);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_upd AFTER UPDATE OF %2 ON %1 WHEN %3 %4")
+                       .arg(table, col, when, body);
+        }
+    }
+
+    // The settings tables are read as "their first row" and written without
+    // WHERE; a second row would make every reader see arbitrary values.
+    for (const Table &t : tables()) {
+        if (!t.oneRow)
+            continue;
+        const QString table = QString::fromLatin1(t.name);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_one_row BEFORE INSERT ON %1 "
+                              "WHEN (SELECT count(*) FROM %1) > 0 "
+                              "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
+                   .arg(table);
+    }
+    return out;
+}
+
+QStringList seed()
+{
+    return seed(QString());
+}
+
+QStringList seed(const QString &adminStoredPassword)
+{
+    const QString headOffice = QStringLiteral("总店");
+    const QString adminGroup = QStringLiteral("系统管理员");
+
+    QStringList out;
+    out << QStringLiteral("INSERT INTO Schema_Version (Version) VALUES (%1)").arg(version());
+
+    out << QStringLiteral("INSERT INTO Chain (Chain_ID, Chain_Name, Chain_Tel, Chain_Address, Chain_bz, Chain_Stop) "
+                          "VALUES ('01', %1, '', '', '', 0)")
+               .arg(lit(headOffice));
+
+    // Every right: each string is as long as its module's item list.
+    out << QStringLiteral("INSERT INTO U_Qx (Qx_Name, Qx_Hyxf, Qx_Hygl, Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz, Qx_Mobile) "
+                          "VALUES (%1, '%2', '%3', '%4', '%5', '%6', '%7', '%8')")
+               .arg(lit(adminGroup), ones(23), ones(23), ones(6), ones(7), ones(7), ones(12), ones(22));
+
+    out << QStringLiteral("INSERT INTO Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
+                          "VALUES ('01', 'admin', '01', %1, %2, %3)")
+               .arg(lit(headOffice), lit(adminStoredPassword), lit(adminGroup));
+
+    // The root of the goods tree takes identity 1, so that the next category
+    // the client numbers from the table's identity gets "00000002".
+    out << QStringLiteral("INSERT INTO Goods_Class (ID, Father_Num, Child_Num, NoteName, Folder, FileType) "
+                          "VALUES (1, '0', '00000001', %1, 0, 0)")
+               .arg(lit(QStringLiteral("全部商品")));
+
+    const struct {
+        const char *name;
+        const char *symbol;
+    } items[] = {{"正常", "√"}, {"迟到", "迟"}, {"早退", "早"}, {"旷工", "旷"}};
+    for (const auto &it : items)
+        out << QStringLiteral("INSERT INTO Kq_Xm (Xm_Mc, Xm_Bz) VALUES (%1, %2)")
+                   .arg(lit(QString::fromUtf8(it.name)), lit(QString::fromUtf8(it.symbol)));
+
+    const struct {
+        const char *name;
+        const char *symbol;
+    } leave[] = {{"事假", "事"}, {"病假", "病"}};
+    for (const auto &it : leave)
+        out << QStringLiteral("INSERT INTO Kq_Qjlx (Qjlx, Qjlx_Bz) VALUES (%1, %2)")
+                   .arg(lit(QString::fromUtf8(it.name)), lit(QString::fromUtf8(it.symbol)));
+
+    // System parameters: switches off, one point per yuan, common reminder
+    // lead times, lockers freed automatically without a late fee.
+    out << QStringLiteral(
+               "INSERT INTO Xtcs (Xtcs_UseID, Xtcs_UseIDcx, Xtcs_Hyskmhcx, Xtcs_Cxlxdh, Xtcs_Hyznsk, Xtcs_Hytcsk, "
+               "Xtcs_Hyxfzdqc, Xtcs_Lkcxs, Xtcs_Hyjsmm, Xtcs_ShowHyxx, Xtcs_Hyxfjf, Xtcs_Jsrjf, Xtcs_Dhjf, Xtcs_Dhhj, "
+               "Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Hysrtx, Xtcs_Lftx, Xtcs_Qzkk, Xtcs_Sksj, Xtcs_Sjtx, Xtcs_Ygdqzt, "
+               "Xtcs_Ygdqje, Fkfs, Goods_Dw, Personnel_Zw, Jsxq, Xxly, jfbz_add, jfbz_dec) "
+               "VALUES (0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 3, 3, 30, 0, 0, 1, 0, 0, "
+               "%1, %2, %3, %4, %5, %6, %7)")
+               .arg(lit(lines({QStringLiteral("现金"), QStringLiteral("银行卡"), QStringLiteral("微信"), QStringLiteral("支付宝")})),
+                    lit(lines({QStringLiteral("个"), QStringLiteral("瓶"), QStringLiteral("件"), QStringLiteral("次"), QStringLiteral("盒")})),
+                    lit(lines({QStringLiteral("教练"), QStringLiteral("会籍顾问"), QStringLiteral("前台"), QStringLiteral("店长")})),
+                    lit(lines({QStringLiteral("减脂塑形"), QStringLiteral("增强体质"), QStringLiteral("舒缓减压"), QStringLiteral("康复调理")})),
+                    lit(lines({QStringLiteral("朋友介绍"), QStringLiteral("网络"), QStringLiteral("路过"), QStringLiteral("传单")})),
+                    lit(lines({QStringLiteral("活动奖励"), QStringLiteral("积分补录")})),
+                    lit(lines({QStringLiteral("积分兑换"), QStringLiteral("积分扣除")})));
+
+    out << QStringLiteral(
+               "INSERT INTO SMS_SYS (SMS_Name, SMS_Pass, net, Auto_dl, hysr, hyjf, hyxf, hjjf, jsdj, "
+               "hysr_nr, hyjf_nr, hyxf_nr, hjjf_nr, jsdj_nr) "
+               "VALUES ('', '', 0, 0, 0, 0, 0, 0, 0, %1, %2, %3, %4, %5)")
+               .arg(lit(QStringLiteral("尊敬的<会员姓名>，祝您生日快乐！")),
+                    lit(QStringLiteral("尊敬的<会员姓名>，您本次储值<交费金额>元，卡内余额<卡内余额>元。")),
+                    lit(QStringLiteral("尊敬的<会员姓名>，您本次消费<消费金额>元，卡内余额<卡内余额>元，当前积分<当前积分>分。")),
+                    lit(QStringLiteral("尊敬的<会员姓名>，您已办理<会员类型>，到期日期<到期日期>。")),
+                    lit(QStringLiteral("尊敬的<会员姓名>，您于<当前日期> <当前时间>健身登记成功，剩余次数<可用次数>。")));
+
+    // The rules dialog's own starting values; no weekly rest day.
+    out << QStringLiteral(
+               "INSERT INTO Kq_Setup (Sbcd, Xbzt, SbcdSj, XbztSj, Sbwqd, Sbwqd_Zt, Sbwqd_Sj, Xbwqt, Xbwqt_Zt, "
+               "Xbwqt_Sj, Zmsj, Zmbz, NetSj, Gzr) "
+               "VALUES (0, 0, 30, 10, 1, 0, 30, 1, 0, 30, '0000000', %1, 0, 480)")
+               .arg(lit(QStringLiteral("休")));
+    return out;
+}
+
+} // namespace schema

@@ -1,0 +1,46 @@
+#pragma once
+// The studio database: its tables, indexes and triggers in SQLite syntax,
+// and the rows a new database starts with.
+//
+// Declared column types are a small vocabulary that the server maps to
+// packet field types when it returns a result set:
+//   varchar(N) COLLATE NOCASE  text of size N (dates and times are text too)
+//   text COLLATE NOCASE        text without a size (memo)
+//   int                        32-bit integer
+//   money                      amount with four decimals
+//   float                      floating point
+//   bit                        Boolean, always stored as 0 or 1
+//   image                      bytes (photos)
+//   integer primary key autoincrement   the identity of a journal row
+// Text compares case-insensitively everywhere, as the clients expect.
+
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// CREATE TABLE / CREATE INDEX / CREATE TRIGGER statements, in order. Every
+// statement uses IF NOT EXISTS, so running the list again changes nothing.
+QStringList ddl();
+
+// INSERT statements of the rows a new database starts with: the one-row
+// settings tables with their defaults, the head office "01", the built-in
+// operator "admin" (id "01") and its permission group with every right, the
+// root goods category "00000001", the attendance items, two leave types and
+// the schema version. Run once, after ddl(), on a database that has no rows
+// yet; a second run fails on the head office's key (inside a transaction it
+// then changes nothing).
+//
+// The overload takes the admin's stored password (the hashed text form);
+// without it the admin starts with an empty password, which the operator is
+// expected to change at the first login.
+QStringList seed();
+QStringList seed(const QString &adminStoredPassword);
+
+// The schema version these statements build; stored in Schema_Version.Version.
+int version();
+
+// Name of the table that holds the version (one row, column "Version").
+inline constexpr const char *kVersionTable = "Schema_Version";
+
+} // namespace schema

@@ -1,0 +1,80 @@
+// Pranaserver: the application server of the studio suite.
+
+#include "server/ServerApp.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <csignal>
+#include <pthread.h>
+
+int main(int argc, char **argv)
+{
+    // Block the stop signals in every thread; the main thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pranaserver"));
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Application server of the studio suite"));
+    cli.addHelpOption();
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port (overrides the settings; 0 = any free port)"), QStringLiteral("N"));
+    const QCommandLineOption dbOpt(QStringLiteral("database"), QStringLiteral("SQLite database file (overrides the settings)"), QStringLiteral("FILE"));
+    const QCommandLineOption bindOpt(QStringLiteral("bind"), QStringLiteral("address to listen on"), QStringLiteral("ADDR"));
+    const QCommandLineOption confOpt(QStringLiteral("config-dir"), QStringLiteral("folder of the settings and password files (default: beside the program)"), QStringLiteral("DIR"));
+    const QCommandLineOption portFileOpt(QStringLiteral("port-file"), QStringLiteral("write the port listened on to FILE"), QStringLiteral("FILE"));
+    const QCommandLineOption timeOpt(QStringLiteral("fixed-time"), QStringLiteral("for tests: the server's clock shows this time (yyyy-MM-dd hh:mm:ss)"), QStringLiteral("TIME"));
+    cli.addOptions({portOpt, dbOpt, bindOpt, confOpt, portFileOpt, timeOpt});
+    cli.process(app);
+
+    ServerSettings settings = ServerSettings::load(cli.isSet(confOpt) ? cli.value(confOpt) : QCoreApplication::applicationDirPath());
+    if (cli.isSet(portOpt)) {
+        bool ok = false;
+        const uint port = cli.value(portOpt).toUInt(&ok);
+        if (!ok || port > 65535) {
+            ServerApp::log(QStringLiteral("bad --port value"));
+            return 2;
+        }
+        settings.port = quint16(port);
+    }
+    if (cli.isSet(dbOpt))
+        settings.databasePath = cli.value(dbOpt);
+    if (cli.isSet(bindOpt))
+        settings.bindAddress = cli.value(bindOpt);
+    if (cli.isSet(timeOpt)) {
+        const QDateTime t = QDateTime::fromString(cli.value(timeOpt), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (!t.isValid()) {
+            ServerApp::log(QStringLiteral("bad --fixed-time value"));
+            return 2;
+        }
+        settings.fixedTime = t;
+    }
+
+    ServerApp server(settings);
+    QString error;
+    if (!server.start(&error)) {
+        ServerApp::log(QStringLiteral("cannot start: ") + error);
+        return 1;
+    }
+    if (cli.isSet(portFileOpt)) {
+        QFile f(cli.value(portFileOpt) + QStringLiteral(".tmp"));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(QByteArray::number(server.port()));
+            f.close();
+            QFile::remove(cli.value(portFileOpt));
+            f.rename(cli.value(portFileOpt));
+        }
+    }
+    server.runInBackground();
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    ServerApp::log(QStringLiteral("stopping"));
+    server.stop();
+    return 0;
+}

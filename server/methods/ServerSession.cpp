@@ -1,0 +1,65 @@
+#include "server/methods/ServerSession.h"
+
+#include "server/methods/MethodContext.h"
+
+ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
+                             std::function<QDateTime()> now, std::function<void(const QString &)> log)
+    : m_db(std::move(db)), m_appId(std::move(appId)), m_peer(std::move(peer)), m_now(std::move(now)), m_log(std::move(log))
+{
+}
+
+ServerSession::~ServerSession()
+{
+    if (m_db)
+        m_db->exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {m_appId});
+}
+
+bool ServerSession::call(const QString &method, QVector<WireValue> &params, QString *error)
+{
+    if (!method.startsWith(methods::kClassPrefix)) {
+        *error = QStringLiteral("未知的服务器方法：%1").arg(method.left(80));
+        return false;
+    }
+    const MethodSpec *spec = methods::find(method);
+    if (!spec) {
+        *error = QStringLiteral("未知的服务器方法：%1").arg(method.left(80));
+        return false;
+    }
+    if (params.size() != spec->params.size()) {
+        *error = QStringLiteral("%1: 参数个数不符").arg(QLatin1String(spec->name));
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (params[i].type != spec->params[i].type) {
+            *error = QStringLiteral("%1: 参数 %2 的类型不符").arg(QLatin1String(spec->name), QLatin1String(spec->params[i].name));
+            return false;
+        }
+    }
+    const MethodHandler *handler = methods::handlerFor(QLatin1String(spec->name));
+    if (!spec->hasStatus) {
+        params.append(WireValue::ofText(QString()));
+        if (!handler) {
+            *error = QStringLiteral("%1: 未实现").arg(QLatin1String(spec->name));
+            return false;
+        }
+    }
+    MethodArgs args(params);
+    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log};
+    int status = 0;
+    if (!handler) {
+        status = args.fail(QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name)));
+    } else {
+        try {
+            status = (*handler)(ctx, args);
+        } catch (const std::exception &e) {
+            m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec->name), QString::fromUtf8(e.what())));
+            status = args.fail(QStringLiteral("服务器内部错误：%1").arg(QString::fromUtf8(e.what())));
+        }
+        // A method must never leave a transaction open behind it.
+        while (m_db->inTransaction())
+            m_db->rollback();
+    }
+    if (spec->hasStatus)
+        params.append(WireValue::ofInt(status));
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "server/db/Database.h"
+#include "server/net/RpcServer.h"
+
+#include <QDateTime>
+#include <functional>
+
+// One logged-on client connection: its own database connection, its
+// identity and the operator it signed in.
+class ServerSession : public RpcSession {
+public:
+    ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
+                  std::function<QDateTime()> now, std::function<void(const QString &)> log);
+    ~ServerSession() override;
+    bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
+
+private:
+    std::unique_ptr<Database> m_db;
+    QString m_appId;
+    QString m_peer;
+    QString m_operator;
+    std::function<QDateTime()> m_now;
+    std::function<void(const QString &)> m_log;
+};

@@ -1,0 +1,200 @@
+// Methods that belong to no single screen: the probe, operator sign-in,
+// numbering, the clients' SQL, start-up housekeeping and photos.
+
+#include "server/methods/MethodContext.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+int echoString(MethodContext &, MethodArgs &a)
+{
+    a.setText(1, a.text(0));
+    return 0;
+}
+
+int reverseString(MethodContext &, MethodArgs &a)
+{
+    QString s = a.text(0);
+    std::reverse(s.begin(), s.end());
+    a.setText(1, s);
+    return 0;
+}
+
+int czydl(MethodContext &c, MethodArgs &a)
+{
+    const QString name = a.text(1);
+    QString error;
+    const QVariant found = c.db.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE U_Name = ?"), {name}, &error);
+    if (!error.isEmpty())
+        return a.fail(QStringLiteral("操作员登录失败：") + error);
+    if (found.toInt() == 0)
+        return a.fail(QStringLiteral("操作员\"%1\"不存在！").arg(name));
+    const bool ok = inTransaction(c.db, [&] {
+        return c.db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {a.text(2)}, &error)
+            && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer) VALUES (?, ?, ?, ?, ?)"),
+                         {a.text(2), name, a.integer(3), c.nowText(), c.peer}, &error);
+    }, &error);
+    if (!ok)
+        return a.fail(QStringLiteral("操作员登录失败：") + error);
+    c.operatorName = name;
+    c.log(QStringLiteral("operator %1 signed in from %2").arg(name, c.peer));
+    return 0;
+}
+
+// The next number of a kind: one more than the largest all-digit number in
+// use, kept at the width of the widest one (or the kind's default width).
+int autoId(MethodContext &c, MethodArgs &a)
+{
+    struct Kind { const char *table; const char *column; int width; };
+    static const Kind kinds[] = {
+        {"Hylx", "Hylx_ID", 2},
+        {"Goods", "Goods_ID", 5},
+        {"Member", "M_Hykh", 6},
+    };
+    const int zt = a.integer(2);
+    if (zt < 0 || zt > 2)
+        return a.fail(QStringLiteral("未知的编号类型：%1").arg(zt));
+    const Kind &k = kinds[zt];
+    Packet p;
+    QString error;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %1 <> '' AND %1 NOT GLOB '*[^0-9]*' "
+                                       "ORDER BY length(%1) DESC, %1 DESC LIMIT 1")
+                            .arg(QLatin1String(k.column), QLatin1String(k.table));
+    if (!c.db.query(sql, {}, &p, &error))
+        return a.fail(QStringLiteral("取编号失败：") + error);
+    int width = k.width;
+    qulonglong next = 1;
+    if (!p.rows.isEmpty()) {
+        const QString top = p.rows.first().first().toString();
+        width = qMax(width, int(top.size()));
+        next = top.toULongLong() + 1;
+    }
+    a.setText(1, QString::number(next).rightJustified(width, QLatin1Char('0')));
+    return 0;
+}
+
+int exeSql(MethodContext &c, MethodArgs &a)
+{
+    QString error;
+    if (!c.db.execClientSql(a.text(1), &error)) {
+        c.log(QStringLiteral("statement failed (%1): %2").arg(error, maskLiterals(a.text(1))));
+        return a.fail(QStringLiteral("执行失败：") + error);
+    }
+    return 0;
+}
+
+int getSearchData(MethodContext &c, MethodArgs &a)
+{
+    QString error;
+    Packet p;
+    if (!c.db.queryClientSql(a.text(1), &p, &error)) {
+        c.log(QStringLiteral("query failed (%1): %2").arg(error, maskLiterals(a.text(1))));
+        return a.fail(QStringLiteral("查询失败：") + error);
+    }
+    a.setPacket(2, p);
+    return 0;
+}
+
+// Memberships whose expiry date has passed become expired; cards never
+// opened are opened by force after the configured number of days.
+int updateHydq(MethodContext &c, MethodArgs &a)
+{
+    QString error;
+    const QString today = c.today();
+    const bool ok = inTransaction(c.db, [&] {
+        const int qzkk = c.db.scalar(QStringLiteral("SELECT Xtcs_Qzkk FROM Xtcs LIMIT 1"), {}, &error).toInt();
+        if (!error.isEmpty())
+            return false;
+        if (qzkk > 0) {
+            // Opened on the day the grace period ended; expiry follows from the card's days.
+            const QString openDate = QStringLiteral("date(M_Jrrq, '+%1 days')").arg(qzkk);
+            if (!c.db.exec(QStringLiteral("UPDATE Member SET M_Kkrq = %1, "
+                                          "M_Dqrq = CASE WHEN M_Ts >= 0 THEN date(%1, '+' || M_Ts || ' days') ELSE '' END "
+                                          "WHERE M_Kkrq = '' AND M_Jrrq <> '' AND date(M_Jrrq) IS NOT NULL AND %1 <= ?")
+                               .arg(openDate),
+                           {today}, &error))
+                return false;
+        }
+        return c.db.exec(QStringLiteral("UPDATE Member SET M_zt = 1 WHERE M_zt = 0 AND M_Dqrq <> '' AND M_Dqrq < ?"), {today}, &error);
+    }, &error);
+    if (!ok)
+        return a.fail(QStringLiteral("更新会员到期状态失败：") + error);
+    return 0;
+}
+
+// Long-term locker rentals that ran out are released, unless the settings
+// say an operator frees them by hand.
+int updateYgdq(MethodContext &c, MethodArgs &a)
+{
+    QString error;
+    const QString today = c.today();
+    const bool ok = inTransaction(c.db, [&] {
+        const int manual = c.db.scalar(QStringLiteral("SELECT Xtcs_Ygdqzt FROM Xtcs LIMIT 1"), {}, &error).toInt();
+        if (!error.isEmpty())
+            return false;
+        if (manual == 1)
+            return true;
+        // Expiry dates are "yyyy-mm-dd" text; anything else (a temporary
+        // rental's marker) never compares below a date.
+        const QString expired = QStringLiteral("Ygxx_zt = 1 AND Ygxx_Dqrq <> '' AND Ygxx_Dqrq < ?");
+        return c.db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = '' WHERE M_Hykh IN "
+                                        "(SELECT Ygxx_Hykh FROM Ygxx WHERE %1 AND Ygxx_Hykh <> '' AND Ygxx_ID = Member.M_Ygbh)")
+                             .arg(expired), {today}, &error)
+            && c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE %1").arg(expired),
+                         {today}, &error);
+    }, &error);
+    if (!ok)
+        return a.fail(QStringLiteral("更新衣柜到期状态失败：") + error);
+    return 0;
+}
+
+int updateImage(MethodContext &c, MethodArgs &a)
+{
+    const QString id = a.text(1).trimmed();
+    const bool member = a.text(2) == QLatin1String("hy");
+    const QByteArray bytes = a.bytes(3);
+    const QVariant value = bytes.isEmpty() ? QVariant() : QVariant(bytes);
+    QString error;
+    const QString sql = member ? QStringLiteral("UPDATE Member SET M_Image = ? WHERE M_Hykh = ?")
+                               : QStringLiteral("UPDATE Personnel SET Personnel_Image = ? WHERE Personnel_Mc = ?");
+    if (!c.db.exec(sql, {value, id}, &error))
+        return a.fail(QStringLiteral("保存照片失败：") + error);
+    if (c.db.changes() == 0)
+        return a.fail(member ? QStringLiteral("会员卡号\"%1\"不存在！").arg(id) : QStringLiteral("员工\"%1\"不存在！").arg(id));
+    return 0;
+}
+
+// A member's photo by card number, or else a staff member's by name.
+int readImage(MethodContext &c, MethodArgs &a)
+{
+    const QString id = a.text(1).trimmed();
+    QString error;
+    QVariant v = c.db.scalar(QStringLiteral("SELECT M_Image FROM Member WHERE M_Hykh = ?"), {id}, &error);
+    if (!v.isValid() && error.isEmpty())
+        v = c.db.scalar(QStringLiteral("SELECT Personnel_Image FROM Personnel WHERE Personnel_Mc = ?"), {id}, &error);
+    if (!error.isEmpty())
+        return a.fail(QStringLiteral("读取照片失败：") + error);
+    a.setBytes(2, v.toByteArray());
+    return 0;
+}
+
+} // namespace
+
+namespace methods {
+
+void registerSystemMethods()
+{
+    registerHandler("EchoString", echoString);
+    registerHandler("ReverseString", reverseString);
+    registerHandler("czydl", czydl);
+    registerHandler("Auto_id", autoId);
+    registerHandler("Exe_SQL", exeSql);
+    registerHandler("GetSearchData", getSearchData);
+    registerHandler("Update_Hydq", updateHydq);
+    registerHandler("Update_Ygdq", updateYgdq);
+    registerHandler("Update_Image", updateImage);
+    registerHandler("Read_Image", readImage);
+}
+
+} // namespace methods

@@ -1,0 +1,533 @@
+#include "server/sql/MsSqlEmitter.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace mssql {
+
+namespace {
+
+struct EmitError {
+    QString message;
+};
+
+struct FunctionMap {
+    const char *target; // SQLite function to call
+    int minArgs;
+    int maxArgs;        // -1: no upper bound
+};
+
+// SQL Server functions whose meaning differs from SQLite's (or that SQLite
+// lacks) go to a registered ms_* function; the rest map to the SQLite
+// built-in of the same meaning. Unknown names pass through unchanged.
+const QHash<QString, FunctionMap> &functionMap()
+{
+    static const QHash<QString, FunctionMap> map = {
+        {QStringLiteral("left"), {"ms_left", 2, 2}},
+        {QStringLiteral("right"), {"ms_right", 2, 2}},
+        {QStringLiteral("len"), {"ms_len", 1, 1}},
+        {QStringLiteral("getdate"), {"ms_getdate", 0, 0}},
+        {QStringLiteral("sysdatetime"), {"ms_getdate", 0, 0}},
+        {QStringLiteral("isnull"), {"ifnull", 2, 2}},
+        {QStringLiteral("str"), {"ms_str", 1, 3}},
+        {QStringLiteral("datediff"), {"ms_datediff", 3, 3}},
+        {QStringLiteral("dateadd"), {"ms_dateadd", 3, 3}},
+        {QStringLiteral("datepart"), {"ms_datepart", 2, 2}},
+        {QStringLiteral("datename"), {"ms_datename", 2, 2}},
+        {QStringLiteral("charindex"), {"ms_charindex", 2, 3}},
+        {QStringLiteral("substring"), {"ms_substring", 3, 3}},
+        {QStringLiteral("replace"), {"ms_replace", 3, 3}},
+        {QStringLiteral("upper"), {"upper", 1, 1}},
+        {QStringLiteral("lower"), {"lower", 1, 1}},
+        {QStringLiteral("ltrim"), {"ltrim", 1, 1}},
+        {QStringLiteral("rtrim"), {"rtrim", 1, 1}},
+        {QStringLiteral("round"), {"ms_round", 2, 3}},
+        {QStringLiteral("abs"), {"abs", 1, 1}},
+        {QStringLiteral("ceiling"), {"ms_ceiling", 1, 1}},
+        {QStringLiteral("floor"), {"ms_floor", 1, 1}},
+        {QStringLiteral("space"), {"ms_space", 1, 1}},
+        {QStringLiteral("replicate"), {"ms_replicate", 2, 2}},
+        {QStringLiteral("reverse"), {"ms_reverse", 1, 1}},
+        {QStringLiteral("isnumeric"), {"ms_isnumeric", 1, 1}},
+        {QStringLiteral("ident_current"), {"ms_ident_current", 1, 1}},
+        {QStringLiteral("coalesce"), {"coalesce", 2, -1}},
+        {QStringLiteral("nullif"), {"nullif", 2, 2}},
+        {QStringLiteral("count"), {"count", 1, 1}},
+        {QStringLiteral("sum"), {"sum", 1, 1}},
+        {QStringLiteral("avg"), {"avg", 1, 1}},
+        {QStringLiteral("min"), {"min", 1, 1}},
+        {QStringLiteral("max"), {"max", 1, 1}},
+    };
+    return map;
+}
+
+const QSet<QString> &aggregates()
+{
+    static const QSet<QString> names = {QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("avg"),
+                                        QStringLiteral("min"), QStringLiteral("max")};
+    return names;
+}
+
+// Functions whose result is always a number (or NULL).
+const QSet<QString> &numericFunctions()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("count"),     QStringLiteral("sum"),      QStringLiteral("avg"),
+        QStringLiteral("abs"),       QStringLiteral("round"),    QStringLiteral("len"),
+        QStringLiteral("charindex"), QStringLiteral("datediff"), QStringLiteral("datepart"),
+        QStringLiteral("year"),      QStringLiteral("month"),    QStringLiteral("day"),
+        QStringLiteral("ceiling"),   QStringLiteral("floor"),    QStringLiteral("isnumeric"),
+        QStringLiteral("ident_current"),
+    };
+    return names;
+}
+
+const QSet<QString> &numericTypes()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("int"),     QStringLiteral("integer"), QStringLiteral("bigint"),  QStringLiteral("smallint"),
+        QStringLiteral("tinyint"), QStringLiteral("bit"),     QStringLiteral("money"),   QStringLiteral("smallmoney"),
+        QStringLiteral("decimal"), QStringLiteral("numeric"), QStringLiteral("float"),   QStringLiteral("real"),
+    };
+    return names;
+}
+
+const QSet<QString> &knownTypes()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> s = numericTypes();
+        for (const char *t : {"char", "varchar", "nchar", "nvarchar", "text", "ntext", "datetime", "smalldatetime",
+                              "datetime2", "date", "time", "uniqueidentifier"})
+            s.insert(QString::fromLatin1(t));
+        return s;
+    }();
+    return names;
+}
+
+// Canonical datepart names, as the registered functions expect them.
+QString canonicalDatePart(const QString &part)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("yy"), QStringLiteral("year")},       {QStringLiteral("yyyy"), QStringLiteral("year")},
+        {QStringLiteral("qq"), QStringLiteral("quarter")},    {QStringLiteral("q"), QStringLiteral("quarter")},
+        {QStringLiteral("mm"), QStringLiteral("month")},      {QStringLiteral("m"), QStringLiteral("month")},
+        {QStringLiteral("dy"), QStringLiteral("dayofyear")},  {QStringLiteral("y"), QStringLiteral("dayofyear")},
+        {QStringLiteral("dd"), QStringLiteral("day")},        {QStringLiteral("d"), QStringLiteral("day")},
+        {QStringLiteral("wk"), QStringLiteral("week")},       {QStringLiteral("ww"), QStringLiteral("week")},
+        {QStringLiteral("dw"), QStringLiteral("weekday")},    {QStringLiteral("w"), QStringLiteral("weekday")},
+        {QStringLiteral("hh"), QStringLiteral("hour")},       {QStringLiteral("mi"), QStringLiteral("minute")},
+        {QStringLiteral("n"), QStringLiteral("minute")},      {QStringLiteral("ss"), QStringLiteral("second")},
+        {QStringLiteral("s"), QStringLiteral("second")},      {QStringLiteral("ms"), QStringLiteral("millisecond")},
+    };
+    const QString lower = part.toLower();
+    return map.value(lower, lower);
+}
+
+QString quoteIdent(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString ident(const Name &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!name.quoted && plain.match(name.text).hasMatch()) {
+        const QByteArray latin = name.text.toLatin1();
+        if (!sqlite3_keyword_check(latin.constData(), int(latin.size())))
+            return name.text;
+    }
+    return quoteIdent(name.text);
+}
+
+QString qualified(const std::vector<Name> &names)
+{
+    QStringList parts;
+    for (const Name &n : names)
+        parts << ident(n);
+    return parts.join(QLatin1Char('.'));
+}
+
+QString literal(const QString &text)
+{
+    // Only for texts the emitter makes itself (type and datepart names);
+    // literals of the statement keep their own quoting.
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+class Emitter
+{
+public:
+    QString statement(const Statement &s)
+    {
+        switch (s.kind) {
+        case Statement::Select:
+            return query(*s.query);
+        case Statement::Insert:
+            return insert(s);
+        case Statement::Update:
+            return update(s);
+        case Statement::Delete: {
+            QString out = QStringLiteral("DELETE FROM ") + qualified(s.table);
+            if (s.where)
+                out += QStringLiteral(" WHERE ") + expr(*s.where);
+            return out;
+        }
+        }
+        return QString();
+    }
+
+private:
+    QString insert(const Statement &s)
+    {
+        QString out = QStringLiteral("INSERT INTO ") + qualified(s.table);
+        if (!s.columns.empty()) {
+            QStringList cols;
+            for (const Name &c : s.columns)
+                cols << ident(c);
+            out += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        if (s.defaultValues) {
+            out += QStringLiteral(" DEFAULT VALUES");
+        } else if (s.query) {
+            out += QLatin1Char(' ') + query(*s.query);
+        } else {
+            QStringList rows;
+            for (const auto &row : s.rows) {
+                QStringList values;
+                for (const auto &v : row)
+                    values << expr(*v);
+                rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            out += QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", "));
+        }
+        return out;
+    }
+
+    static void collectTableNames(const TableRef &ref, QStringList *names)
+    {
+        if (ref.kind == TableRef::Table) {
+            names->append(ref.name.back().text.toLower());
+            if (!ref.alias.isEmpty())
+                names->append(ref.alias.toLower());
+        } else if (ref.kind == TableRef::Derived) {
+            names->append(ref.alias.toLower());
+        } else {
+            collectTableNames(*ref.left, names);
+            collectTableNames(*ref.right, names);
+        }
+    }
+
+    QString update(const Statement &s)
+    {
+        if (!s.from.empty()) {
+            // SQL Server takes a FROM entry that names the target as the
+            // target itself; SQLite would join a second copy of the table.
+            QStringList names;
+            for (const auto &ref : s.from)
+                collectTableNames(*ref, &names);
+            if (names.contains(s.table.back().text.toLower()))
+                throw EmitError{QStringLiteral(
+                    "UPDATE ... FROM that names the updated table again in FROM is not supported by this server; "
+                    "use a sub-query in SET or WHERE.")};
+        }
+        QStringList sets;
+        for (const Assignment &a : s.set)
+            sets << ident(a.column) + QStringLiteral(" = ") + expr(*a.value);
+        QString out = QStringLiteral("UPDATE ") + qualified(s.table) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+        if (!s.from.empty())
+            out += QStringLiteral(" FROM ") + fromList(s.from);
+        if (s.where)
+            out += QStringLiteral(" WHERE ") + expr(*s.where);
+        return out;
+    }
+
+    QString query(const Query &q)
+    {
+        if (q.cores.size() == 1) {
+            const SelectCore &core = q.cores.front();
+            if (core.nested) {
+                QString out = QStringLiteral("SELECT * FROM (") + query(*core.nested) + QLatin1Char(')');
+                out += orderBy(q, false);
+                return out;
+            }
+            QString out = selectCore(core) + orderBy(q, false);
+            if (core.top)
+                out += QStringLiteral(" LIMIT ") + expr(*core.top);
+            return out;
+        }
+        QString out;
+        for (size_t i = 0; i < q.cores.size(); ++i) {
+            if (i > 0)
+                out += QLatin1Char(' ') + q.setOps[i - 1] + QLatin1Char(' ');
+            const SelectCore &core = q.cores[i];
+            // A member with its own TOP or ORDER BY is a sub-query in SQLite.
+            if (core.nested)
+                out += QStringLiteral("SELECT * FROM (") + query(*core.nested) + QLatin1Char(')');
+            else if (core.top)
+                out += QStringLiteral("SELECT * FROM (") + selectCore(core) + QStringLiteral(" LIMIT ") + expr(*core.top)
+                       + QLatin1Char(')');
+            else
+                out += selectCore(core);
+        }
+        out += orderBy(q, true);
+        return out;
+    }
+
+    QString orderBy(const Query &q, bool compound)
+    {
+        if (q.orderBy.empty())
+            return QString();
+        QStringList items;
+        for (const OrderItem &item : q.orderBy) {
+            QString e;
+            // The ORDER BY of a UNION names result columns; SQLite refuses
+            // a table qualifier there, SQL Server ignores it.
+            if (compound && item.expr->kind == ExprKind::Column)
+                e = ident(item.expr->names.back());
+            else
+                e = expr(*item.expr);
+            items << e + (item.descending ? QStringLiteral(" DESC") : QString());
+        }
+        return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
+    }
+
+    QString selectCore(const SelectCore &core)
+    {
+        QString out = QStringLiteral("SELECT ");
+        if (core.distinct)
+            out += QStringLiteral("DISTINCT ");
+        QStringList items;
+        for (const SelectItem &item : core.items) {
+            QString e = expr(*item.expr);
+            if (!item.alias.isEmpty())
+                e += QStringLiteral(" AS ") + quoteIdent(item.alias);
+            items << e;
+        }
+        out += items.join(QStringLiteral(", "));
+        if (!core.from.empty())
+            out += QStringLiteral(" FROM ") + fromList(core.from);
+        if (core.where)
+            out += QStringLiteral(" WHERE ") + expr(*core.where);
+        if (!core.groupBy.empty()) {
+            QStringList groups;
+            for (const auto &g : core.groupBy)
+                groups << expr(*g);
+            out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+        }
+        if (core.having)
+            out += QStringLiteral(" HAVING ") + expr(*core.having);
+        return out;
+    }
+
+    QString fromList(const std::vector<TableRefPtr> &list)
+    {
+        QStringList refs;
+        for (const auto &ref : list)
+            refs << tableRef(*ref);
+        return refs.join(QStringLiteral(", "));
+    }
+
+    QString tableRef(const TableRef &ref)
+    {
+        switch (ref.kind) {
+        case TableRef::Table: {
+            QString out = qualified(ref.name);
+            if (!ref.alias.isEmpty())
+                out += QStringLiteral(" AS ") + quoteIdent(ref.alias);
+            return out;
+        }
+        case TableRef::Derived:
+            return QLatin1Char('(') + query(*ref.derived) + QStringLiteral(") AS ") + quoteIdent(ref.alias);
+        case TableRef::Join: {
+            QString right = tableRef(*ref.right);
+            if (ref.right->kind == TableRef::Join)
+                right = QLatin1Char('(') + right + QLatin1Char(')');
+            QString out = tableRef(*ref.left) + QLatin1Char(' ') + ref.joinType + QStringLiteral(" JOIN ") + right;
+            if (ref.on)
+                out += QStringLiteral(" ON ") + expr(*ref.on);
+            return out;
+        }
+        }
+        return QString();
+    }
+
+    static bool isNumeric(const Expr &e)
+    {
+        switch (e.kind) {
+        case ExprKind::Number:
+        case ExprKind::Identity:
+            return true;
+        case ExprKind::Unary:
+            return (e.text == QLatin1String("-") || e.text == QLatin1String("+")) && isNumeric(*e.args[0]);
+        case ExprKind::Binary: {
+            static const QSet<QString> arithmetic = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                                     QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("&"),
+                                                     QStringLiteral("|"), QStringLiteral("^")};
+            return arithmetic.contains(e.text) && isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
+        }
+        case ExprKind::Func:
+            return numericFunctions().contains(e.text.toLower());
+        case ExprKind::Convert:
+            return numericTypes().contains(e.type.name);
+        default:
+            return false;
+        }
+    }
+
+    QString call(const char *name, const QStringList &args)
+    {
+        return QString::fromLatin1(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    QString expr(const Expr &e)
+    {
+        switch (e.kind) {
+        case ExprKind::String:
+            return QLatin1Char('\'') + e.text + QLatin1Char('\'');
+        case ExprKind::Number:
+            return e.text.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + e.text + QLatin1Char(')') : e.text;
+        case ExprKind::Null:
+            return QStringLiteral("NULL");
+        case ExprKind::Column:
+            return qualified(e.names);
+        case ExprKind::Star:
+            return e.names.empty() ? QStringLiteral("*") : qualified(e.names) + QStringLiteral(".*");
+        case ExprKind::Identity:
+            return QStringLiteral("last_insert_rowid()");
+        case ExprKind::DatePart:
+            return literal(canonicalDatePart(e.text));
+        case ExprKind::Unary: {
+            const QString operand = expr(*e.args[0]);
+            if (e.text == QLatin1String("NOT"))
+                return QStringLiteral("(NOT ") + operand + QLatin1Char(')');
+            if (e.text == QLatin1String("~"))
+                return call("ms_bitnot", {operand});
+            if (e.text == QLatin1String("+"))
+                return operand;
+            return QStringLiteral("(- ") + operand + QLatin1Char(')');
+        }
+        case ExprKind::Binary: {
+            const QString a = expr(*e.args[0]);
+            const QString b = expr(*e.args[1]);
+            const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
+            // SQLite's + and - are numeric only; SQL Server's + also joins
+            // texts, and both move a date by days.
+            if (e.text == QLatin1String("+") && !numeric)
+                return call("ms_add", {a, b});
+            if (e.text == QLatin1String("-") && !numeric)
+                return call("ms_sub", {a, b});
+            if (e.text == QLatin1String("^"))
+                return call("ms_bitxor", {a, b});
+            return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
+        }
+        case ExprKind::Func:
+            return function(e);
+        case ExprKind::Convert: {
+            if (!knownTypes().contains(e.type.name))
+                throw EmitError{QStringLiteral("Type %1 is not a defined system type.").arg(e.type.name)};
+            QStringList args{literal(e.type.spelled()), expr(*e.args[0])};
+            if (e.args.size() > 1)
+                args << expr(*e.args[1]);
+            return call("ms_convert", args);
+        }
+        case ExprKind::Case: {
+            QString out = QStringLiteral("CASE");
+            size_t i = 0;
+            if (e.hasOperand)
+                out += QLatin1Char(' ') + expr(*e.args[i++]);
+            const size_t pairsEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
+            for (; i + 1 < pairsEnd; i += 2)
+                out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
+            if (e.hasElse)
+                out += QStringLiteral(" ELSE ") + expr(*e.args.back());
+            return out + QStringLiteral(" END");
+        }
+        case ExprKind::SubQuery:
+            return QLatin1Char('(') + query(*e.query) + QLatin1Char(')');
+        case ExprKind::Exists:
+            return QStringLiteral("EXISTS (") + query(*e.query) + QLatin1Char(')');
+        case ExprKind::In: {
+            QString inner;
+            if (e.query) {
+                inner = query(*e.query);
+            } else {
+                QStringList items;
+                for (size_t i = 1; i < e.args.size(); ++i)
+                    items << expr(*e.args[i]);
+                inner = items.join(QStringLiteral(", "));
+            }
+            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+                   + inner + QStringLiteral("))");
+        }
+        case ExprKind::Between:
+            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+                   + expr(*e.args[1]) + QStringLiteral(" AND ") + expr(*e.args[2]) + QLatin1Char(')');
+        case ExprKind::Like: {
+            QString out = QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+                          + expr(*e.args[1]);
+            if (e.args.size() > 2)
+                out += QStringLiteral(" ESCAPE ") + expr(*e.args[2]);
+            return out + QLatin1Char(')');
+        }
+        case ExprKind::IsNull:
+            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
+        }
+        return QString();
+    }
+
+    QString function(const Expr &e)
+    {
+        const QString lower = e.text.toLower();
+        QStringList args;
+        for (const auto &a : e.args)
+            args << expr(*a);
+        if (lower == QLatin1String("year") || lower == QLatin1String("month") || lower == QLatin1String("day")) {
+            if (args.size() != 1)
+                throw EmitError{QStringLiteral("The %1 function requires 1 argument(s).").arg(lower)};
+            return call("ms_datepart", {literal(lower), args.front()});
+        }
+        const auto it = functionMap().constFind(lower);
+        if (it == functionMap().constEnd()) {
+            if (e.distinct)
+                throw EmitError{QStringLiteral("DISTINCT is allowed only in an aggregate, not in %1.").arg(e.text)};
+            return ident(Name{e.text, false}) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        const FunctionMap &f = it.value();
+        const int n = int(args.size());
+        if (n < f.minArgs || (f.maxArgs >= 0 && n > f.maxArgs)) {
+            const QString count = f.minArgs == f.maxArgs ? QString::number(f.minArgs)
+                                  : f.maxArgs < 0        ? QStringLiteral("at least %1").arg(f.minArgs)
+                                                         : QStringLiteral("%1 to %2").arg(f.minArgs).arg(f.maxArgs);
+            throw EmitError{QStringLiteral("The %1 function requires %2 argument(s).").arg(lower, count)};
+        }
+        if (e.args.size() == 1 && e.args.front()->kind == ExprKind::Star && lower != QLatin1String("count"))
+            throw EmitError{QStringLiteral("'*' is allowed only in COUNT.")};
+        if (e.distinct) {
+            if (!aggregates().contains(lower))
+                throw EmitError{QStringLiteral("DISTINCT is allowed only in an aggregate, not in %1.").arg(e.text)};
+            return QString::fromLatin1(f.target) + QStringLiteral("(DISTINCT ") + args.join(QStringLiteral(", "))
+                   + QLatin1Char(')');
+        }
+        return call(f.target, args);
+    }
+};
+
+} // namespace
+
+bool emitStatement(const Statement &statement, QString *sqlite, QString *error)
+{
+    try {
+        Emitter emitter;
+        *sqlite = emitter.statement(statement);
+    } catch (const EmitError &e) {
+        if (error)
+            *error = e.message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace mssql

@@ -1,0 +1,114 @@
+// The client's call path against a real Pranaserver: the probe and its one
+// silent reconnect, the three failure messages, datasets loaded from query
+// results, quoting, and calls from a worker thread.
+
+#include "core/net/CallPath.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/TestServer.h"
+
+#include <QtTest>
+#include <thread>
+
+class TstCallPath : public QObject {
+    Q_OBJECT
+    TestServer server;
+    RecordingSink sink;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setMessageSink(&sink);
+        QVERIFY(server.start());
+        GetGUID();
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+    }
+    void init() { sink.clear(); }
+    void cleanupTestCase() { setMessageSink(nullptr); }
+
+    void identityHasItsFixedForm()
+    {
+        QCOMPARE(sGUID.size(), 39);
+        QVERIFY(sGUID.startsWith(QStringLiteral("vemrix-")));
+        QVERIFY(QRegularExpression(QStringLiteral("^vemrix-[0-9A-F]{32}$")).match(sGUID).hasMatch());
+    }
+
+    void emptyResultLoadsFieldsAndNoRows()
+    {
+        DataSet ds;
+        QVERIFY(Select_SQL(QStringLiteral("select U_Name, ID from Users where U_Name = 'nobody'"), ds));
+        QCOMPARE(ds.recordCount(), 0);
+        QCOMPARE(ds.fields().size(), 2);
+        QCOMPARE(sink.count(), 0);
+    }
+
+    void apostropheArrivesDoubledInsideTheLiteral()
+    {
+        const QString name = QStringLiteral("O'Neil'; drop table Users --");
+        QVERIFY(Exec_SQL(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values (%1, '2026-01-01 10:00:00', 'x')")
+                             .arg(QuotedStr(name))));
+        DataSet ds;
+        QVERIFY(Select_SQL(QStringLiteral("select U_Name from UseLog where U_Name = %1").arg(QuotedStr(name)), ds));
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.asString(QStringLiteral("U_Name")), name);
+        QVERIFY(Select_SQL(QStringLiteral("select count(*) as n from Users"), ds));
+        QVERIFY(ds.asInteger(QStringLiteral("n")) >= 1);
+    }
+
+    void loadingClearsTheSortIndexSoRowsArriveInServerOrder()
+    {
+        DataSet ds;
+        QVERIFY(Select_SQL(QStringLiteral("select 'b' as k union all select 'a' union all select 'c'"), ds));
+        ds.addIndex(QStringLiteral("px"), QStringLiteral("k"), QString());
+        ds.setIndexName(QStringLiteral("px"));
+        QVERIFY(Select_SQL(QStringLiteral("select 'z' as k union all select 'y'"), ds));
+        QCOMPARE(ds.indexName(), QString());
+        ds.first();
+        QCOMPARE(ds.asString(QStringLiteral("k")), QStringLiteral("z"));
+    }
+
+    void refusalShowsPrefixRunTogetherWithServerText()
+    {
+        DataSet ds;
+        ds.createDataSet({{QStringLiteral("keep"), FieldType::String, 10}});
+        ds.append();
+        ds.setValue(QStringLiteral("keep"), QStringLiteral("mine"));
+        ds.post();
+        QVERIFY(!Select_SQL(QStringLiteral("select * from NoSuchTable"), ds));
+        QCOMPARE(sink.count(), 1);
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！查询失败")));
+        QVERIFY(sink.last().text.contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive));
+        // A failed query leaves the dataset as it was.
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.asString(QStringLiteral("keep")), QStringLiteral("mine"));
+    }
+
+    void restartIsBridgedByOneSilentReconnect()
+    {
+        QVERIFY(server.restart());
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QCOMPARE(sink.count(), 0);
+    }
+
+    void workerThreadCallsAndHandsMessagesOver()
+    {
+        bool ok = true;
+        std::thread t([&] { ok = Exec_SQL(QStringLiteral("update NoSuchTable set a = 1")); });
+        t.join();
+        QVERIFY(!ok);
+        QTRY_COMPARE(sink.count(), 1);
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
+    }
+
+    void stoppedServerShowsLocalPromptOnTwoLines()
+    {
+        server.stop();
+        QVERIFY(!Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, QStringLiteral("本地提示：\r连接服务器失败！"));
+        QVERIFY(server.restart());
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+    }
+};
+
+QTEST_MAIN(TstCallPath)
+#include "tst_callpath.moc"

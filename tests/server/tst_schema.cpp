@@ -1,0 +1,372 @@
+// The database schema and its seed rows, run on an in-memory SQLite database.
+
+#include "server/db/Schema.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+class Db {
+public:
+    Db() { sqlite3_open(":memory:", &m_db); }
+    ~Db() { sqlite3_close(m_db); }
+    sqlite3 *handle() const { return m_db; }
+
+    bool exec(const QString &sql, QString *error = nullptr)
+    {
+        char *msg = nullptr;
+        const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK && error)
+            *error = QString::fromUtf8(msg ? msg : "?") + QStringLiteral(" in: ") + sql;
+        sqlite3_free(msg);
+        return rc == SQLITE_OK;
+    }
+
+    bool execAll(const QStringList &list, QString *error)
+    {
+        for (const QString &s : list)
+            if (!exec(s, error))
+                return false;
+        return true;
+    }
+
+    // All rows of a query, each row its columns as variants (NULL invalid).
+    QList<QVariantList> rows(const QString &sql)
+    {
+        QList<QVariantList> out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            qWarning("prepare failed: %s", sqlite3_errmsg(m_db));
+            return out;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QVariantList r;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: r << QVariant(qlonglong(sqlite3_column_int64(st, c))); break;
+                case SQLITE_FLOAT: r << QVariant(sqlite3_column_double(st, c)); break;
+                case SQLITE_NULL: r << QVariant(); break;
+                default: r << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c))); break;
+                }
+            }
+            out << r;
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        const auto r = rows(sql);
+        return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// A database with the schema and the seed rows, built in one transaction.
+void build(Db &db)
+{
+    QString error;
+    QVERIFY2(db.exec(QStringLiteral("BEGIN")), "begin");
+    QVERIFY2(db.execAll(schema::ddl(), &error), qPrintable(error));
+    QVERIFY2(db.execAll(schema::seed(), &error), qPrintable(error));
+    QVERIFY2(db.exec(QStringLiteral("COMMIT"), &error), qPrintable(error));
+}
+
+QStringList userTables(Db &db)
+{
+    QStringList names;
+    for (const auto &r : db.rows(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+        names << r.first().toString();
+    return names;
+}
+
+} // namespace
+
+class TestSchema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buildsAndIsIdempotent()
+    {
+        Db db;
+        build(db);
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList before = userTables(db);
+        const QVariant objects = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+
+        QString error;
+        QVERIFY2(db.execAll(schema::ddl(), &error), qPrintable(error));
+        QCOMPARE(userTables(db), before);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")), objects);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Chain")).toInt(), 1);
+
+        // Seeding twice is refused as a whole.
+        QVERIFY(db.exec(QStringLiteral("BEGIN")));
+        QVERIFY(!db.execAll(schema::seed(), &error));
+        db.exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Users")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kq_Xm")).toInt(), 4);
+    }
+
+    // Every table the clients name, including the ones only the data
+    // initialisation deletes from.
+    void everyTableExists()
+    {
+        Db db;
+        build(db);
+        const QStringList names = userTables(db);
+        const QStringList expected = {
+            "Member", "Hylx", "Chain", "Users", "U_Qx", "Personnel", "Goods", "Goods_Class", "Stock", "Ygxx",
+            "Sjxm", "Kq_Sbsd", "Kq_Xm", "Kq_Qjlx", "Hyjfjl", "Hylxjfjl", "Hyczjl", "Consumption", "StockChange",
+            "Exchange", "Member_Sk", "Member_Hk", "Member_jfjl", "Sjgl", "Sjxf", "Yhjfjl", "Hyqj", "Sjtx",
+            "Temp_Hyxx", "Personnel_Tc", "Kq_Ygqj", "Kq_Ygqkjl", "UseLog", "SMS_Record", "Xtcs", "SMS_SYS",
+            "Kq_Setup", "Schema_Version"};
+        for (const QString &t : expected)
+            QVERIFY2(names.contains(t), qPrintable(t));
+        QCOMPARE(names.size(), expected.size());
+    }
+
+    // Declared types come from the vocabulary the server maps to packet
+    // fields, and every text column compares without regard to case.
+    void columnTypesAndCollation()
+    {
+        Db db;
+        build(db);
+        static const QRegularExpression allowed(
+            QStringLiteral("^(varchar\\(\\d+\\)|text|int|money|float|bit|image|integer)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        int checked = 0;
+        for (const QString &t : userTables(db)) {
+            for (const auto &r : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(t))) {
+                const QString col = r.at(1).toString();
+                const QByteArray tb = t.toUtf8(), cb = col.toUtf8();
+                const char *decl = nullptr, *coll = nullptr;
+                int notNull = 0, pk = 0, autoinc = 0;
+                QCOMPARE(sqlite3_table_column_metadata(db.handle(), nullptr, tb.constData(), cb.constData(), &decl,
+                                                       &coll, &notNull, &pk, &autoinc),
+                         SQLITE_OK);
+                const QString type = QString::fromUtf8(decl);
+                QVERIFY2(allowed.match(type).hasMatch(), qPrintable(t + "." + col + " " + type));
+                if (type.compare(QLatin1String("integer"), Qt::CaseInsensitive) == 0)
+                    QVERIFY2(pk && autoinc, qPrintable(t + "." + col + " integer without identity"));
+                if (type.startsWith(QLatin1String("varchar")) || type == QLatin1String("text"))
+                    QVERIFY2(QString::fromUtf8(coll).compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0,
+                             qPrintable(t + "." + col));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 380);
+        // What a result column reports to the packet mapping.
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db.handle(), "SELECT ID, Hyjfjl_Rq, Hyjfjl_Jfje, Hyjfjl_zt FROM Hyjfjl", -1, &st, nullptr),
+                 SQLITE_OK);
+        const QStringList decl = {QString::fromUtf8(sqlite3_column_decltype(st, 0)).toLower(),
+                                  QString::fromUtf8(sqlite3_column_decltype(st, 1)),
+                                  QString::fromUtf8(sqlite3_column_decltype(st, 2)),
+                                  QString::fromUtf8(sqlite3_column_decltype(st, 3)).toLower()};
+        sqlite3_finalize(st);
+        QCOMPARE(decl, (QStringList{"integer", "varchar(19)", "money", "int"}));
+        // The columns that must hold a salted hash text.
+        const QVariant userPw = db.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Users') WHERE name='U_Mm'"));
+        QCOMPARE(userPw.toString(), QStringLiteral("varchar(128)"));
+    }
+
+    void bitsReadBackAsOne_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("insert -1") << "INSERT INTO Goods (Goods_ID, Goods_zt, Goods_Rgfw) VALUES ('G1', -1, 0)"
+                                   << "" << "SELECT Goods_zt FROM Goods WHERE Goods_ID='G1'" << 1;
+        QTest::newRow("insert 0 stays") << "INSERT INTO Goods (Goods_ID, Goods_Rgfw) VALUES ('G1', 0)"
+                                        << "" << "SELECT Goods_Rgfw FROM Goods WHERE Goods_ID='G1'" << 0;
+        QTest::newRow("update -1") << "INSERT INTO Goods (Goods_ID, Goods_Dhjfzt) VALUES ('G1', 0)"
+                                   << "UPDATE Goods SET Goods_Dhjfzt=-1 WHERE Goods_ID='G1'"
+                                   << "SELECT Goods_Dhjfzt FROM Goods WHERE Goods_ID='G1'" << 1;
+        QTest::newRow("one-row table without WHERE") << ""
+                                                     << "UPDATE Xtcs SET Xtcs_UseID=-1, Xtcs_ShowHyxx=0"
+                                                     << "SELECT Xtcs_UseID + 10 * Xtcs_ShowHyxx FROM Xtcs" << 1;
+        QTest::newRow("compares equal to 1") << ""
+                                             << "UPDATE Kq_Setup SET NetSj=-1"
+                                             << "SELECT count(*) FROM Kq_Setup WHERE NetSj=1" << 1;
+        QTest::newRow("update back to 0") << "UPDATE SMS_SYS SET hysr=-1" << "UPDATE SMS_SYS SET hysr=0"
+                                          << "SELECT hysr FROM SMS_SYS" << 0;
+    }
+
+    void bitsReadBackAsOne()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, change);
+        QFETCH(QString, check);
+        QFETCH(int, expected);
+        Db db;
+        build(db);
+        QString error;
+        if (!setup.isEmpty())
+            QVERIFY2(db.exec(setup, &error), qPrintable(error));
+        if (!change.isEmpty())
+            QVERIFY2(db.exec(change, &error), qPrintable(error));
+        QCOMPARE(db.scalar(check).toInt(), expected);
+    }
+
+    // Every bit column has both triggers, so no table is left out.
+    void everyBitColumnIsFolded()
+    {
+        Db db;
+        build(db);
+        int bits = 0;
+        for (const QString &t : userTables(db)) {
+            for (const auto &r : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(t))) {
+                if (r.at(2).toString() != QLatin1String("bit"))
+                    continue;
+                const QString col = r.at(1).toString();
+                for (const char *kind : {"ins", "upd"}) {
+                    const QString trg = QStringLiteral("trg_%1_%2_%3").arg(t, col, QLatin1String(kind));
+                    QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name='%1'")
+                                           .arg(trg))
+                                     .toInt()
+                                 == 1,
+                             qPrintable(trg));
+                }
+                ++bits;
+            }
+        }
+        QVERIFY(bits >= 26);
+    }
+
+    void textComparesCaseInsensitively()
+    {
+        Db db;
+        build(db);
+        QString error;
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO Member (M_Hykh, M_Hymc, Chain_ID) VALUES ('VIP01', 'Anna', '01')"), &error),
+                 qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT M_Hymc FROM Member WHERE M_Hykh='vip01'")).toString(), QStringLiteral("Anna"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hymc IN ('ANNA')")).toInt(), 1);
+        // The card number is the key, whatever its letter case.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Member (M_Hykh, Chain_ID) VALUES ('vip01', '01')")));
+        // "U_Name<>'admin'" keeps every spelling of admin, as the data
+        // initialisation relies on.
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name) VALUES ('02', 'ADMIN')"), &error), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE U_Name<>'admin'")).toInt(), 0);
+        // Join through the branch id across letter case.
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Chain (Chain_ID, Chain_Name) VALUES ('B2', 'East')")));
+        QVERIFY(db.exec(QStringLiteral("UPDATE Member SET Chain_ID='b2'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Chain_Name FROM Member JOIN Chain ON Member.Chain_ID=Chain.Chain_ID")).toString(),
+                 QStringLiteral("East"));
+    }
+
+    // A row written with only its key reads "none" the way the clients test
+    // it: empty text, zero numbers, NULL pictures and templates.
+    void defaultsMeanNone()
+    {
+        Db db;
+        build(db);
+        QString error;
+        QVERIFY2(db.exec(QStringLiteral("INSERT INTO Member (M_Hykh) VALUES ('C1')"), &error), qPrintable(error));
+        const auto r = db.rows(QStringLiteral(
+            "SELECT M_Dqrq, M_Kkrq, M_Money, M_Cs, M_Image IS NULL, FingerPrint1 IS NULL, SrSMS_ZT IS NULL FROM Member"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0][0].toString(), QString());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Dqrq='' AND M_Kkrq=''")).toInt(), 1);
+        QCOMPARE(r[0][2].toInt(), 0);
+        QCOMPARE(r[0][3].toInt(), 0);
+        QCOMPARE(r[0][4].toInt(), 1);
+        QCOMPARE(r[0][5].toInt(), 1);
+        QCOMPARE(r[0][6].toInt(), 1);
+        // A stock row needs its goods and branch.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Stock (Chain_ID, Stock_Sl) VALUES ('01', 1)")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Stock (Goods_ID, Chain_ID, Stock_Sl) VALUES ('G1', '01', 1)")));
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Stock (Goods_ID, Chain_ID, Stock_Sl) VALUES ('g1', '01', 2)")));
+    }
+
+    void seedRows()
+    {
+        Db db;
+        build(db);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Version FROM Schema_Version")).toInt(), schema::version());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Chain_Name FROM Chain WHERE Chain_ID='01'")).toString(), QStringLiteral("总店"));
+
+        // The operator list query of the login dialog.
+        const auto admin = db.rows(QStringLiteral(
+            "SELECT Users.ID, U_Name, Chain_ID, Chain_Name, U_Mm, Users.Qx_Name, Qx_Hyxf, Qx_Hygl, Qx_Spgl, Qx_Ygkq, "
+            "Qx_Tjbb, Qx_Xtsz, Qx_Mobile FROM Users LEFT JOIN U_Qx ON Users.Qx_Name=U_Qx.Qx_Name"));
+        QCOMPARE(admin.size(), 1);
+        QCOMPARE(admin[0][0].toString(), QStringLiteral("01"));
+        QCOMPARE(admin[0][1].toString(), QStringLiteral("admin"));
+        QCOMPARE(admin[0][2].toString(), QStringLiteral("01"));
+        QCOMPARE(admin[0][3].toString(), QStringLiteral("总店"));
+        const int lengths[] = {23, 23, 6, 7, 7, 12, 22};
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(admin[0][6 + i].toString(), QString(lengths[i], QLatin1Char('1')));
+
+        for (const char *t : {"Xtcs", "SMS_SYS", "Kq_Setup"})
+            QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt() == 1, t);
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Xtcs (Xtcs_Dhjf) VALUES (1)")));
+
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Gzr FROM Kq_Setup")).toInt(), 480);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kq_Xm WHERE Xm_Mc IN ('正常','迟到','早退','旷工') AND Xm_Bz<>''"))
+                     .toInt(),
+                 4);
+        QVERIFY(db.scalar(QStringLiteral("SELECT Fkfs FROM Xtcs")).toString().split(QStringLiteral("\r\n")).contains(
+            QStringLiteral("现金")));
+
+        // The goods root, and the identity the client reads to number the
+        // next category.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ID FROM Goods_Class WHERE Child_Num='00000001' AND Father_Num='0'")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name='Goods_Class'")).toInt(), 1);
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Goods_Class (Father_Num, Child_Num, NoteName) VALUES ('00000001', '00000002', 'x')")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT max(ID) FROM Goods_Class")).toInt(), 2);
+    }
+
+    void adminPasswordGoesInQuoted()
+    {
+        Db db;
+        QString error;
+        QVERIFY2(db.execAll(schema::ddl(), &error), qPrintable(error));
+        const QString stored = QStringLiteral("pbkdf2-sha256$120000$c2Fs'dA==$aGFzaA==");
+        QVERIFY2(db.execAll(schema::seed(stored), &error), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT U_Mm FROM Users WHERE ID='01'")).toString(), stored);
+    }
+
+    // "清除所有信息" of the data initialisation keeps the head office, the
+    // operator admin, the goods root and the settings rows.
+    void clearEverythingKeepsTheBuiltIns()
+    {
+        Db db;
+        build(db);
+        QString error;
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Chain (Chain_ID, Chain_Name) VALUES ('02', 'East')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name, Qx_Name) VALUES ('20260101080000', 'amy', '前台')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Goods_Class (Father_Num, Child_Num, NoteName) VALUES ('00000001', '00000002', 'x')")));
+        const QStringList statements = {
+            "delete from Chain where Chain_ID<>'01'", "delete from Consumption", "delete from Exchange",
+            "delete from Goods", "delete from Goods_Class where Father_Num<>0", "delete from Hyczjl",
+            "delete from Hyjfjl", "delete from Hylxjfjl", "delete from Hyqj", "delete from Kq_Sbsd",
+            "delete from Kq_Ygqj", "delete from Kq_Ygqkjl", "delete from Member", "delete from Member_Hk",
+            "delete from Member_jfjl", "delete from Member_Sk", "delete from Personnel", "delete from Sjgl",
+            "delete from Sjtx", "delete from Sjxf", "delete from Sjxm", "delete from SMS_Record",
+            "update SMS_SYS set SMS_Name='',SMS_Pass='',Auto_dl=0", "delete from Stock", "delete from StockChange",
+            "delete from Temp_Hyxx", "delete from U_Qx where Qx_Name='系统管理员'", "delete from UseLog",
+            "delete from Users where U_Name<>'admin'", "delete from Ygxx", "delete from Yhjfjl"};
+        QVERIFY2(db.execAll(statements, &error), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Chain_ID) FROM Chain")).toString(), QStringLiteral("01"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ID) FROM Users WHERE U_Name='admin'")).toString(), QStringLiteral("01"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Child_Num) FROM Goods_Class")).toString(), QStringLiteral("00000001"));
+        for (const char *t : {"Xtcs", "SMS_SYS", "Kq_Setup"})
+            QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt() == 1, t);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kq_Xm")).toInt(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,208 @@
+// The transport of a real Pranaserver: log-on, call layout, and faults that
+// must end one connection only.
+
+#include "core/logic/net/ServerProxy.h"
+#include "platform/base/rpc/Logon.h"
+#include "platform/base/wire/Codec.h"
+#include "platform/base/wire/Frame.h"
+#include "tests/support/TestServer.h"
+
+#include <QCborMap>
+#include <QTcpSocket>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A raw socket that has passed the log-on, for sending frames by hand.
+struct RawPeer {
+    QTcpSocket sock;
+    bool logOn(quint16 port, const QString &password)
+    {
+        sock.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!sock.waitForConnected(5000))
+            return false;
+        const QCborValue hello = readFrame();
+        QCborMap answer;
+        answer.insert(QStringLiteral("user"), QStringLiteral("vemrix-RAW"));
+        answer.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
+        sock.write(frame::encode(answer));
+        return readFrame().toMap().value(QStringLiteral("logon")).toBool();
+    }
+    QCborValue readFrame()
+    {
+        QByteArray buf;
+        QCborValue out;
+        qsizetype used = 0;
+        while (frame::parse(buf, frame::kDefaultCap, &out, &used) == frame::Result::NeedMore) {
+            if (!sock.waitForReadyRead(5000))
+                return QCborValue();
+            buf += sock.readAll();
+        }
+        return out;
+    }
+    // True when the server closed the connection.
+    bool closedByServer()
+    {
+        if (sock.state() == QAbstractSocket::UnconnectedState)
+            return true;
+        sock.waitForDisconnected(5000);
+        return sock.state() == QAbstractSocket::UnconnectedState;
+    }
+};
+
+} // namespace
+
+class TstTransport : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 1 << 20}};
+
+    // The server still answers a well-behaved client.
+    void assertServing()
+    {
+        auto c = server.connect();
+        TServerMethods1Client proxy(c.get());
+        QCOMPARE(proxy.EchoString(QStringLiteral("ping")), QStringLiteral("ping"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(server.start()); }
+
+    void callLayoutReadsStatusAfterLastParameter()
+    {
+        auto c = server.connect();
+        // czydl: Result_Str, U_Name, AppID, Client_Ver, then the status at ordinal 4.
+        const auto r = c->call(QStringLiteral("TServerMethods1.czydl"),
+                               {WireValue::ofText(QString()), WireValue::ofText(QStringLiteral("admin")),
+                                WireValue::ofText(QStringLiteral("vemrix-X")), WireValue::ofInt(0)});
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r[4].type, WireType::Integer);
+        QCOMPARE(r[4].integer, 0);
+        // Update_Hydq: Result_Str, then the status at ordinal 1.
+        const auto h = c->call(QStringLiteral("TServerMethods1.Update_Hydq"), {WireValue::ofText(QString())});
+        QCOMPARE(h.size(), 2);
+        QCOMPARE(h[1].integer, 0);
+    }
+
+    void varTextGoesOutWithCallersValueAndComesBackOverwritten()
+    {
+        auto c = server.connect();
+        TServerMethods1Client proxy(c.get());
+        // Auto_id's S_ID is a var text: sent as the caller holds it, replaced by the server.
+        QString msg, id = QStringLiteral("导入");
+        QCOMPARE(proxy.Auto_id(msg, id, 2), 0);
+        QCOMPARE(id, QStringLiteral("000001"));
+        // A refused call still returns its var values and a readable message.
+        QString kk = QStringLiteral("导入"), dq;
+        const int status = proxy.Hykk(msg, QStringLiteral("none"), QStringLiteral("admin"), kk, dq);
+        QVERIFY(status != 0);
+        QVERIFY(!msg.isEmpty());
+    }
+
+    void unknownOperatorIsRefusedWithAMessage()
+    {
+        auto c = server.connect();
+        TServerMethods1Client proxy(c.get());
+        QString msg;
+        QVERIFY(proxy.czydl(msg, QStringLiteral("nobody"), QStringLiteral("vemrix-Y"), 0) != 0);
+        QVERIFY(msg.contains(QStringLiteral("nobody")));
+    }
+
+    void wrongPasswordIsRefusedAndOthersGoOn()
+    {
+        RpcClient bad;
+        bad.setHost(QStringLiteral("127.0.0.1"));
+        bad.setPort(server.portText());
+        bad.setUser(QStringLiteral("vemrix-BAD"));
+        bad.setPassword(QStringLiteral("wrong!"));
+        QVERIFY_THROWS_EXCEPTION(RpcError, bad.open());
+        assertServing();
+    }
+
+    void faultsEndOnlyThatConnection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not CBOR") << QByteArray::fromHex("00000004ffffffff");
+        QTest::newRow("over the cap") << QByteArray::fromHex("7fffffff") + QByteArray(64, 'x');
+        QTest::newRow("call without method") << frame::encode(QCborMap{{QStringLiteral("params"), QCborArray{}}});
+    }
+    void faultsEndOnlyThatConnection()
+    {
+        QFETCH(QByteArray, bytes);
+        auto other = server.connect();
+        RawPeer raw;
+        QVERIFY(raw.logOn(server.port(), QStringLiteral("qhwbnt")));
+        raw.sock.write(bytes);
+        raw.sock.flush();
+        QVERIFY(raw.closedByServer());
+        TServerMethods1Client proxy(other.get());
+        QCOMPARE(proxy.EchoString(QStringLiteral("still")), QStringLiteral("still"));
+    }
+
+    void peerLeavingMidCallDoesNotHurtTheServer()
+    {
+        RawPeer raw;
+        QVERIFY(raw.logOn(server.port(), QStringLiteral("qhwbnt")));
+        QCborMap call;
+        call.insert(QStringLiteral("call"), QStringLiteral("TServerMethods1.GetSearchData"));
+        call.insert(QStringLiteral("params"), codec::encodeValues({WireValue::ofText(QString()),
+            WireValue::ofText(QStringLiteral("select * from Member")), WireValue::ofPacket(Packet())}));
+        const QByteArray f = frame::encode(call);
+        raw.sock.write(f.left(f.size() / 2)); // half a frame, then gone
+        raw.sock.flush();
+        raw.sock.abort();
+        raw.sock.close();
+        QTest::qWait(50);
+        assertServing();
+    }
+
+    void unknownMethodAndWrongParametersComeBackAsErrors()
+    {
+        auto c = server.connect();
+        QVERIFY_THROWS_EXCEPTION(RpcError, c->call(QStringLiteral("TServerMethods1.NoSuch"), {}));
+        QVERIFY_THROWS_EXCEPTION(RpcError, c->call(QStringLiteral("TServerMethods1.Exe_SQL"), {WireValue::ofInt(1)}));
+        // The connection survives a refused call.
+        TServerMethods1Client proxy(c.get());
+        QCOMPARE(proxy.EchoString(QStringLiteral("x")), QStringLiteral("x"));
+    }
+
+    void hundredClientsAtOnceLoseNoCall()
+    {
+        constexpr int kClients = 100;
+        std::atomic<int> failures{0}, calls{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClients; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    auto c = server.connect(QStringLiteral("vemrix-LOAD%1").arg(i));
+                    TServerMethods1Client proxy(c.get());
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+                    int n = 0;
+                    while (std::chrono::steady_clock::now() < until && n < 200) {
+                        QString msg;
+                        Packet p;
+                        const QString mine = QStringLiteral("c%1-%2").arg(i).arg(n);
+                        if (proxy.EchoString(mine) != mine)
+                            ++failures;
+                        if (proxy.GetSearchData(msg, QStringLiteral("select count(*) as n from Users"), p) != 0 || p.rows.size() != 1)
+                            ++failures;
+                        if (n % 10 == 0 && proxy.Exe_SQL(msg, QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('c%1', '2026-01-01 00:00:00', 'load')").arg(i)) != 0)
+                            ++failures;
+                        ++n;
+                        calls += 2;
+                    }
+                } catch (const std::exception &) {
+                    ++failures;
+                }
+            });
+        }
+        for (auto &t : threads)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QVERIFY(calls.load() > kClients);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTransport)
+#include "tst_transport.moc"

@@ -1,0 +1,117 @@
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+TestServer::TestServer() : TestServer(Options{}) {}
+
+TestServer::TestServer(const Options &options) : m_opt(options)
+{
+    if (m_opt.password != QLatin1String("qhwbnt") || m_opt.frameCap > 0) {
+        QFile pw(QDir(m_dir.path()).filePath(QStringLiteral("Pranaserver.password")));
+        if (pw.open(QIODevice::WriteOnly)) {
+            pw.write(m_opt.password.toUtf8() + '\n');
+            pw.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    if (m_opt.frameCap > 0) {
+        QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("Pranaserver.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QByteArray("[server]\nframe_cap=") + QByteArray::number(m_opt.frameCap) + "\n");
+    }
+}
+
+TestServer::~TestServer()
+{
+    stop();
+}
+
+QString TestServer::binary(const QString &name)
+{
+    return QDir(QStringLiteral(PRANA_BIN_DIR)).filePath(name);
+}
+
+QString TestServer::databasePath() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
+}
+
+bool TestServer::start()
+{
+    stop();
+    const QString portFile = QDir(m_dir.path()).filePath(QStringLiteral("port"));
+    QFile::remove(portFile);
+    QStringList args{QStringLiteral("--config-dir"), m_dir.path(), QStringLiteral("--database"), databasePath(),
+                     QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QString::number(m_port),
+                     QStringLiteral("--port-file"), portFile};
+    if (!m_opt.fixedTime.isEmpty())
+        args << QStringLiteral("--fixed-time") << m_opt.fixedTime;
+    m_proc = std::make_unique<QProcess>();
+    m_proc->setProcessChannelMode(QProcess::MergedChannels);
+    m_proc->start(binary(QStringLiteral("Pranaserver")), args);
+    if (!m_proc->waitForStarted(10000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        QFile f(portFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            m_port = quint16(f.readAll().trimmed().toUInt());
+            if (m_port)
+                return true;
+        }
+        if (m_proc->state() == QProcess::NotRunning) {
+            m_log += QString::fromUtf8(m_proc->readAll());
+            qWarning("Pranaserver ended at start: %s", qPrintable(m_log));
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void TestServer::stop()
+{
+    if (!m_proc)
+        return;
+    if (m_proc->state() != QProcess::NotRunning) {
+        m_proc->terminate();
+        if (!m_proc->waitForFinished(10000)) {
+            m_proc->kill();
+            m_proc->waitForFinished(5000);
+        }
+    }
+    m_log += QString::fromUtf8(m_proc->readAll());
+    m_proc.reset();
+}
+
+void TestServer::kill()
+{
+    if (!m_proc)
+        return;
+    m_proc->kill();
+    m_proc->waitForFinished(5000);
+    m_log += QString::fromUtf8(m_proc->readAll());
+    m_proc.reset();
+}
+
+bool TestServer::restart()
+{
+    const quint16 keep = m_port;
+    stop();
+    m_port = keep;
+    return start();
+}
+
+std::unique_ptr<RpcClient> TestServer::connect(const QString &user) const
+{
+    auto c = std::make_unique<RpcClient>();
+    c->setHost(QStringLiteral("127.0.0.1"));
+    c->setPort(portText());
+    c->setUser(user);
+    c->setPassword(m_opt.password);
+    c->open();
+    return c;
+}

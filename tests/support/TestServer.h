@@ -1,0 +1,47 @@
+#pragma once
+// A real Pranaserver for tests: started from the build's bin folder on a
+// free loopback port with a temporary database of its own.
+
+#include "platform/base/rpc/RpcClient.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestServer {
+public:
+    struct Options {
+        QString fixedTime;        // "yyyy-MM-dd hh:mm:ss": the server's clock stands still
+        QString password = QStringLiteral("qhwbnt");
+        int frameCap = 0;         // 0 = the default cap
+    };
+    TestServer();
+    explicit TestServer(const Options &options);
+    ~TestServer();
+
+    // Starts the server and waits until it listens. A restart keeps the
+    // database and the port.
+    bool start();
+    void stop();
+    bool restart();
+    void kill();
+
+    quint16 port() const { return m_port; }
+    QString portText() const { return QString::number(m_port); }
+    QString databasePath() const;
+    QString dir() const { return m_dir.path(); }
+    QString log() const { return m_log; }
+
+    // A connected, logged-on transport client.
+    std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST")) const;
+
+    static QString binary(const QString &name);
+
+private:
+    Options m_opt;
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_proc;
+    quint16 m_port = 0;
+    QString m_log;
+};
