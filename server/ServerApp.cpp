@@ -52,7 +52,6 @@ ServerSettings ServerSettings::load(const QString &configDir)
 
 ServerApp::ServerApp(ServerSettings settings) : m_settings(std::move(settings))
 {
-    methods::registerAll();
 }
 
 ServerApp::~ServerApp()

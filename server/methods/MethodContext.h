@@ -50,8 +50,17 @@ private:
 using MethodHandler = std::function<int(MethodContext &, MethodArgs &)>;
 
 namespace methods {
-// Each area file registers its handlers at start-up through this.
 void registerHandler(const char *name, MethodHandler h);
 const MethodHandler *handlerFor(const QString &name);
-void registerAll(); // calls every area's registration once
+
+// Each method file registers its handlers when the program starts:
+//   PRANA_REGISTER_METHODS(registerGoodsMethods) { methods::registerHandler("Update_Goods", updateGoods); }
+struct Registrar {
+    explicit Registrar(void (*fn)()) { fn(); }
+};
 } // namespace methods
+
+#define PRANA_REGISTER_METHODS(name)                        \
+    static void name();                                     \
+    static const methods::Registrar name##_registrar(name); \
+    static void name()

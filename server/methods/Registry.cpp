@@ -1,11 +1,8 @@
 #include "server/methods/MethodContext.h"
 
 #include <QHash>
-#include <mutex>
 
 namespace methods {
-
-void registerSystemMethods();
 
 namespace {
 QHash<QString, MethodHandler> &handlers()
@@ -24,14 +21,6 @@ const MethodHandler *handlerFor(const QString &name)
 {
     const auto it = handlers().constFind(name);
     return it == handlers().constEnd() ? nullptr : &*it;
-}
-
-void registerAll()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        registerSystemMethods();
-    });
 }
 
 } // namespace methods

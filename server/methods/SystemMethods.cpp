@@ -181,10 +181,9 @@ int readImage(MethodContext &c, MethodArgs &a)
 
 } // namespace
 
-namespace methods {
-
-void registerSystemMethods()
+PRANA_REGISTER_METHODS(registerSystemMethods)
 {
+    using methods::registerHandler;
     registerHandler("EchoString", echoString);
     registerHandler("ReverseString", reverseString);
     registerHandler("czydl", czydl);
@@ -196,5 +195,3 @@ void registerSystemMethods()
     registerHandler("Update_Image", updateImage);
     registerHandler("Read_Image", readImage);
 }
-
-} // namespace methods

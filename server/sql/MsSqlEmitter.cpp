@@ -1,7 +1,6 @@
 #include "server/sql/MsSqlEmitter.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -133,8 +132,10 @@ QString quoteIdent(const QString &name)
 
 QString ident(const Name &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!name.quoted && plain.match(name.text).hasMatch()) {
+    bool plain = !name.quoted && !name.text.isEmpty() && !name.text.at(0).isDigit();
+    for (QChar c : name.text)
+        plain = plain && c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'));
+    if (plain) {
         const QByteArray latin = name.text.toLatin1();
         if (!sqlite3_keyword_check(latin.constData(), int(latin.size())))
             return name.text;

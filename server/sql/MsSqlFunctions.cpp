@@ -165,8 +165,17 @@ bool asDate(sqlite3_value *v, dates::Parsed *out)
         out->hasDate = true;
         out->hasTime = true;
         return out->value.isValid();
-    default:
-        return dates::parse(rawText(v), out);
+    default: {
+        const QString text = rawText(v);
+        if (text.trimmed().isEmpty()) {
+            // SQL Server reads '' as its base date; our "no date" is ''.
+            out->value = dates::fromDayNumber(0);
+            out->hasDate = true;
+            out->hasTime = false;
+            return true;
+        }
+        return dates::parse(text, out);
+    }
     }
 }
 

@@ -177,6 +177,7 @@ private slots:
         row("datediff second", "select datediff(second, '2024-01-01 10:00:00', '2024-01-02 10:00:01')", "86401");
         row("datediff week", "select datediff(week, '2024-03-09', '2024-03-10')", "1"); // Saturday to Sunday
         row("datediff getdate", "select datediff(day, M_Dqrq, getdate()) from Member where ID = 2", "14");
+        row("datediff empty date", "select datediff(day, '', '1900-01-11'), convert(datetime, '')", "10|1900-01-01 00:00:00");
         row("datediff null", "select datediff(day, null, '2024-01-01')", "NULL");
 
         // getdate and convert styles
