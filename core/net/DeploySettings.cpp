@@ -1,6 +1,7 @@
 #include "core/net/DeploySettings.h"
 
 #include "platform/base/config/PrivateFile.h"
+#include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,7 @@ QString DeploySettings::path()
 {
     const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Pranadesk")
                                                                       : QCoreApplication::applicationName();
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".deploy.ini"));
+    return apppaths::file(name + QStringLiteral(".deploy.ini"));
 }
 
 DeploySettings DeploySettings::load()

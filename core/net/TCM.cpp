@@ -1,0 +1,7 @@
+#include "core/net/TCM.h"
+
+TCM *CM = nullptr;
+
+TCM::TCM(QObject *parent) : QObject(parent)
+{
+}

@@ -1,0 +1,59 @@
+#include "core/public/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+
+namespace apppaths {
+
+namespace {
+QMutex g_mutex;
+QString g_base;
+} // namespace
+
+QString baseDir()
+{
+    QMutexLocker l(&g_mutex);
+    if (!g_base.isEmpty())
+        return g_base;
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void setBaseDir(const QString &dir)
+{
+    QMutexLocker l(&g_mutex);
+    g_base = dir;
+}
+
+QString file(const QString &name)
+{
+    return QDir(baseDir()).filePath(name);
+}
+
+QString sysSetupIni() { return file(QStringLiteral("SysSetup.ini")); }
+QString sysSetup2Ini() { return file(QStringLiteral("Sys_Setup.ini")); }
+QString gridIni() { return file(QStringLiteral("Grid.ini")); }
+
+QString safeFileName(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String(".") || t.contains(QLatin1String("..")))
+        return QString();
+    for (const QChar c : t) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            return QString();
+    }
+    return t;
+}
+
+QString fileIn(const QString &folder, const QString &stem, const QString &suffix)
+{
+    const QString name = safeFileName(stem);
+    if (name.isEmpty())
+        return QString();
+    const QString dir = file(folder);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name + suffix);
+}
+
+} // namespace apppaths

@@ -1,0 +1,26 @@
+#pragma once
+// Files and folders "beside the program": the INI files, photos,
+// fingerprint templates, report templates and sounds. Tests point the base
+// folder at a temporary folder of their own.
+
+#include <QString>
+
+namespace apppaths {
+
+QString baseDir();                     // the running program's folder, unless set
+void setBaseDir(const QString &dir);   // tests; empty restores the default
+QString file(const QString &name);     // baseDir() + "/" + name
+
+QString sysSetupIni();                 // "SysSetup.ini"
+QString sysSetup2Ini();                // "Sys_Setup.ini"
+QString gridIni();                     // "Grid.ini"
+
+// A file name made from outside text (a card number, a staff name) or
+// empty when the text could reach outside its folder: no separators, no
+// "..", no control characters, not empty.
+QString safeFileName(const QString &text);
+// folder beside the program + safeFileName(stem) + suffix; empty when the
+// stem is refused. The folder is created when missing.
+QString fileIn(const QString &folder, const QString &stem, const QString &suffix);
+
+} // namespace apppaths
