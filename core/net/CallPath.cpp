@@ -170,6 +170,6 @@ bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
     if (!ok)
         return false;
     CDS_Select.setIndexName(QString());
-    CDS_Select.loadPacket(result);
+    CDS_Select.loadPacket(std::move(result));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "server/db/Database.h"
 
+#include "platform/base/wire/Cbor.h"
 #include "server/sql/MsSqlDialect.h"
 
 #include <QRegularExpression>
@@ -128,6 +129,121 @@ bool readRows(sqlite3 *db, sqlite3_stmt *stmt, Packet *out, QString *error)
         p.rows.append(std::move(row));
     }
     *out = std::move(p);
+    return true;
+}
+
+// Writes every row of a prepared statement as a CBOR packet, without a
+// QVariant in between. Declared columns are converted to their field type;
+// expression columns are written as SQLite holds them and typed from what
+// they held (the reader accepts numbers where text is expected).
+bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns)
+{
+    const int n = sqlite3_column_count(stmt);
+    *hasColumns = n > 0;
+    QVector<FieldDef> fields;
+    QVector<bool> inferred(n, false);
+    for (int c = 0; c < n; ++c) {
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        if (decl) {
+            fields.append(fieldForDeclType(name, QString::fromUtf8(decl)));
+        } else {
+            fields.append(FieldDef{name, FieldType::String, 0});
+            inferred[c] = true;
+        }
+    }
+    QVector<int> seen(n, 0);
+    QVector<int> maxLen(n, 0);
+    QByteArray rows;
+    CborWriter w(rows);
+    quint64 count = 0;
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            if (error)
+                *error = lastError(db);
+            return false;
+        }
+        ++count;
+        w.arrayHead(quint64(n));
+        for (int c = 0; c < n; ++c) {
+            const int st = sqlite3_column_type(stmt, c);
+            if (st == SQLITE_NULL) {
+                w.null();
+                continue;
+            }
+            if (inferred[c]) {
+                switch (st) {
+                case SQLITE_INTEGER: seen[c] |= 1; w.integer(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: seen[c] |= 2; w.dbl(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_TEXT: {
+                    seen[c] |= 4;
+                    const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                    const int bytes = sqlite3_column_bytes(stmt, c);
+                    int chars = 0;
+                    for (int i = 0; i < bytes; ++i)
+                        chars += (uchar(t[i]) & 0xC0) != 0x80;
+                    maxLen[c] = qMax(maxLen[c], chars);
+                    w.text(t, bytes);
+                    break;
+                }
+                default: {
+                    seen[c] |= 8;
+                    const char *b = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                    w.bytes(QByteArray(b, sqlite3_column_bytes(stmt, c)));
+                    break;
+                }
+                }
+                continue;
+            }
+            switch (fields[c].type) {
+            case FieldType::String:
+            case FieldType::Memo:
+                w.text(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            case FieldType::Integer:
+            case FieldType::AutoInc:
+                w.integer(qBound(qint64(INT32_MIN), qint64(sqlite3_column_int64(stmt, c)), qint64(INT32_MAX)));
+                break;
+            case FieldType::Float: w.dbl(sqlite3_column_double(stmt, c)); break;
+            case FieldType::Currency: w.integer(std::llround(sqlite3_column_double(stmt, c) * 10000.0)); break;
+            case FieldType::Boolean: w.boolean(sqlite3_column_int64(stmt, c) != 0); break;
+            case FieldType::Blob: {
+                const char *b = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                w.bytes(QByteArray(b, sqlite3_column_bytes(stmt, c)));
+                break;
+            }
+            }
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        if (!inferred[c])
+            continue;
+        FieldDef &f = fields[c];
+        if (seen[c] & 8) f.type = FieldType::Blob;
+        else if (seen[c] & 4) { f.type = FieldType::String; f.size = qMax(maxLen[c], 1); }
+        else if (seen[c] & 2) f.type = FieldType::Float;
+        else if (seen[c] & 1) f.type = FieldType::Integer;
+        else { f.type = FieldType::String; f.size = 1; }
+    }
+    QByteArray packet;
+    packet.reserve(rows.size() + 64 * n + 32);
+    CborWriter p(packet);
+    p.mapHead(2);
+    p.text("fields", 6);
+    p.arrayHead(quint64(n));
+    for (const FieldDef &f : fields) {
+        p.arrayHead(3);
+        p.text(f.name);
+        p.integer(int(f.type));
+        p.integer(f.size);
+    }
+    p.text("rows", 4);
+    p.arrayHead(count);
+    packet.append(rows);
+    *out = std::move(packet);
     return true;
 }
 
@@ -313,7 +429,20 @@ void Database::rollback()
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Database::runClientBatch(const QString &mssql, Packet *out, QString *error)
+bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepare(sql, params, &stmt, error))
+        return false;
+    bool hasColumns = false;
+    const bool ok = encodeRows(m_db, stmt, out, error, &hasColumns);
+    sqlite3_finalize(stmt);
+    if (ok && !hasColumns)
+        out->clear();
+    return ok;
+}
+
+bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error)
 {
     QStringList statements;
     if (!mssql::translateBatch(mssql, &statements, error))
@@ -323,29 +452,50 @@ bool Database::runClientBatch(const QString &mssql, Packet *out, QString *error)
             *error = QStringLiteral("没有要执行的语句");
         return false;
     }
-    if (statements.size() == 1 && !inTransaction())
-        return out ? query(statements.first(), {}, out, error) : exec(statements.first(), {}, error);
-    return ::inTransaction(*this, [&] {
-        for (const QString &s : statements) {
+    auto runOne = [&](const QString &s) {
+        if (encoded) {
+            QByteArray b;
+            if (!queryEncoded(s, {}, &b, error))
+                return false;
+            if (!b.isEmpty())
+                *encoded = std::move(b);
+            return true;
+        }
+        if (out) {
             Packet p;
             if (!query(s, {}, &p, error))
                 return false;
-            if (out && !p.fields.isEmpty())
+            if (!p.fields.isEmpty())
                 *out = std::move(p);
+            return true;
         }
+        return exec(s, {}, error);
+    };
+    if (statements.size() == 1 && !inTransaction())
+        return runOne(statements.first());
+    return ::inTransaction(*this, [&] {
+        for (const QString &s : statements)
+            if (!runOne(s))
+                return false;
         return true;
     }, error);
 }
 
 bool Database::execClientSql(const QString &mssql, QString *error)
 {
-    return runClientBatch(mssql, nullptr, error);
+    return runClientBatch(mssql, nullptr, nullptr, error);
 }
 
 bool Database::queryClientSql(const QString &mssql, Packet *out, QString *error)
 {
     *out = Packet();
-    return runClientBatch(mssql, out, error);
+    return runClientBatch(mssql, out, nullptr, error);
+}
+
+bool Database::queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error)
+{
+    out->clear();
+    return runClientBatch(mssql, nullptr, out, error);
 }
 
 bool inTransaction(Database &db, const std::function<bool()> &body, QString *error)

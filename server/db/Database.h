@@ -39,6 +39,10 @@ public:
     // query the last result set is returned.
     bool execClientSql(const QString &mssql, QString *error);
     bool queryClientSql(const QString &mssql, Packet *out, QString *error);
+    // The same, with the result already in its wire form (a CBOR packet),
+    // written straight from the database rows.
+    bool queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error);
+    bool queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error);
 
     // Transactions nest by counting; only the outermost one commits.
     bool begin(QString *error = nullptr);
@@ -48,7 +52,7 @@ public:
 
 private:
     bool prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error);
-    bool runClientBatch(const QString &mssql, Packet *out, QString *error);
+    bool runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error);
 
     sqlite3 *m_db = nullptr;
     int m_depth = 0;

@@ -658,7 +658,9 @@ QString columnDdl(const Col &c)
     case Str: s += QStringLiteral("varchar(%1) COLLATE NOCASE").arg(c.size); break;
     case Memo: s += QStringLiteral("text COLLATE NOCASE"); break;
     case Int: s += QStringLiteral("int"); break;
-    case Money: s += QStringLiteral("money"); break;
+    // "real" gives the column REAL affinity, so whole amounts stay decimal
+    // (100.0/3 is 33.33, as with SQL Server money); the type still reads as money.
+    case Money: s += QStringLiteral("money real"); break;
     case Float: s += QStringLiteral("float"); break;
     case Bit: s += QStringLiteral("bit"); break;
     case Image: return s + QStringLiteral("image");

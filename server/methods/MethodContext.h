@@ -37,6 +37,7 @@ public:
     void setBoolean(int i, bool b) { m_v[i].boolean = b; }
     void setCurrency(int i, double d) { m_v[i].currency = WireValue::ofCurrency(d).currency; }
     void setPacket(int i, const Packet &p) { m_v[i].packet = p; }
+    void setEncodedPacket(int i, QByteArray b) { m_v[i].encodedPacket = std::move(b); }
     void setBytes(int i, const QByteArray &b) { m_v[i].bytes = b; }
 
     // The operator's message.

@@ -87,12 +87,12 @@ int exeSql(MethodContext &c, MethodArgs &a)
 int getSearchData(MethodContext &c, MethodArgs &a)
 {
     QString error;
-    Packet p;
-    if (!c.db.queryClientSql(a.text(1), &p, &error)) {
+    QByteArray packet;
+    if (!c.db.queryClientSqlEncoded(a.text(1), &packet, &error)) {
         c.log(QStringLiteral("query failed (%1): %2").arg(error, maskLiterals(a.text(1))));
         return a.fail(QStringLiteral("查询失败：") + error);
     }
-    a.setPacket(2, p);
+    a.setEncodedPacket(2, std::move(packet));
     return 0;
 }
 

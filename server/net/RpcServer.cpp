@@ -1,6 +1,7 @@
 #include "server/net/RpcServer.h"
 
 #include "platform/base/rpc/Logon.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 
@@ -186,21 +187,17 @@ void RpcServer::serve(int fd, QString peer)
     m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user.left(64)));
 
     while (!m_stopping.load()) {
-        QCborValue request;
-        const frame::Result r = frame::read(fd, m_opt.frameCap, m_opt.idleTimeoutMs, &request);
+        QByteArray request;
+        const frame::Result r = frame::readBody(fd, m_opt.frameCap, m_opt.idleTimeoutMs, &request);
         if (r != frame::Result::Ok) {
             if (r == frame::Result::TooLarge)
                 m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(peer));
-            else if (r == frame::Result::BadCbor)
-                m_log(QStringLiteral("%1: malformed frame, connection closed").arg(peer));
             break;
         }
-        const QString method = codec::mapValue(request, QLatin1String(logon::kCall)).toString();
+        QString method, error;
         QVector<WireValue> params;
-        QString error;
-        QCborMap reply;
-        if (!request.isMap() || method.isEmpty() || !codec::decodeValues(codec::mapValue(request, QLatin1String(logon::kParams)), &params, &error)) {
-            m_log(QStringLiteral("%1: malformed call, connection closed").arg(peer));
+        if (!messages::decodeCall(request, &method, &params, &error)) {
+            m_log(QStringLiteral("%1: malformed call (%2), connection closed").arg(peer, error));
             break;
         }
         bool ok = false;
@@ -211,11 +208,8 @@ void RpcServer::serve(int fd, QString peer)
         } catch (...) {
             error = QStringLiteral("internal error");
         }
-        if (ok)
-            reply.insert(QLatin1String(logon::kParams), codec::encodeValues(params));
-        else
-            reply.insert(QLatin1String(logon::kError), error);
-        if (!frame::write(fd, reply, 60000))
+        const QByteArray reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
+        if (!frame::writeBody(fd, reply, 60000))
             break;
     }
     m_log(QStringLiteral("%1 disconnected").arg(peer));

@@ -56,7 +56,7 @@ const QHash<QString, FunctionMap> &functionMap()
         {QStringLiteral("nullif"), {"nullif", 2, 2}},
         {QStringLiteral("count"), {"count", 1, 1}},
         {QStringLiteral("sum"), {"sum", 1, 1}},
-        {QStringLiteral("avg"), {"avg", 1, 1}},
+        {QStringLiteral("avg"), {"ms_avg", 1, 1}},
         {QStringLiteral("min"), {"min", 1, 1}},
         {QStringLiteral("max"), {"max", 1, 1}},
     };
@@ -422,6 +422,10 @@ private:
                 return call("ms_sub", {a, b});
             if (e.text == QLatin1String("^"))
                 return call("ms_bitxor", {a, b});
+            if (e.text == QLatin1String("/"))
+                return call("ms_div", {a, b});
+            if (e.text == QLatin1String("%"))
+                return call("ms_mod", {a, b});
             return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
         }
         case ExprKind::Func:

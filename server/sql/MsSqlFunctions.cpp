@@ -522,6 +522,65 @@ void fnSub(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     arithmetic(ctx, a, b, true);
 }
 
+// / and %: SQL Server stops on a zero divisor where SQLite gives NULL.
+void divide(sqlite3_context *ctx, sqlite3_value **argv, bool modulo)
+{
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    Number a, b;
+    if (!asNumber(ctx, argv[0], &a) || !asNumber(ctx, argv[1], &b))
+        return;
+    if (b.real() == 0)
+        return resultError(ctx, QStringLiteral("Divide by zero error encountered."));
+    if (a.isInt && b.isInt) {
+        if (b.i == -1) // avoids the one overflowing case, INT64_MIN / -1
+            return sqlite3_result_int64(ctx, modulo ? 0 : -a.i);
+        return sqlite3_result_int64(ctx, modulo ? a.i % b.i : a.i / b.i);
+    }
+    sqlite3_result_double(ctx, modulo ? std::fmod(a.real(), b.real()) : a.real() / b.real());
+}
+
+void fnDiv(sqlite3_context *ctx, int, sqlite3_value **argv) { divide(ctx, argv, false); }
+void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv) { divide(ctx, argv, true); }
+
+// avg of integers is an integer in SQL Server (the quotient truncated).
+struct AvgState {
+    double realSum;
+    qint64 intSum;
+    qint64 count;
+    bool allInt;
+    bool intOverflow;
+};
+
+void avgStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return;
+    auto *st = static_cast<AvgState *>(sqlite3_aggregate_context(ctx, sizeof(AvgState)));
+    if (!st)
+        return sqlite3_result_error_nomem(ctx);
+    if (st->count == 0)
+        st->allInt = true;
+    Number n;
+    if (!asNumber(ctx, argv[0], &n, "float"))
+        return;
+    st->realSum += n.real();
+    if (n.isInt && !st->intOverflow)
+        st->intOverflow = __builtin_add_overflow(st->intSum, n.i, &st->intSum);
+    st->allInt = st->allInt && n.isInt;
+    ++st->count;
+}
+
+void avgFinal(sqlite3_context *ctx)
+{
+    auto *st = static_cast<AvgState *>(sqlite3_aggregate_context(ctx, 0));
+    if (!st || st->count == 0)
+        return sqlite3_result_null(ctx);
+    if (st->allInt && !st->intOverflow)
+        return sqlite3_result_int64(ctx, st->intSum / st->count);
+    sqlite3_result_double(ctx, st->realSum / double(st->count));
+}
+
 QString partArg(sqlite3_value *v)
 {
     return rawText(v).toLower();
@@ -806,6 +865,8 @@ bool registerFunctions(sqlite3 *db, std::function<QDateTime()> now)
         {"ms_convert", 2, fnConvert, true},
         {"ms_convert", 3, fnConvert, true},
         {"ms_ident_current", 1, fnIdentCurrent, false},
+        {"ms_div", 2, fnDiv, true},
+        {"ms_mod", 2, fnMod, true},
     };
     for (const FunctionDef &def : defs) {
         const int flags = SQLITE_UTF8 | (def.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -813,6 +874,10 @@ bool registerFunctions(sqlite3 *db, std::function<QDateTime()> now)
             != SQLITE_OK)
             return false;
     }
+    if (sqlite3_create_function_v2(db, "ms_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, avgStep,
+                                   avgFinal, nullptr)
+        != SQLITE_OK)
+        return false;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // trusts anything: the frame parser, and the value and packet decoders.
 
 #include "platform/base/wire/Codec.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Frame.h"
 
 #include <QCborMap>
@@ -13,16 +14,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype used = 0;
     if (frame::parse(bytes, 1u << 20, &item, &used) == frame::Result::Ok) {
         QVector<WireValue> values;
-        QString error;
-        codec::decodeValues(codec::mapValue(item, QLatin1String("params")), &values, &error);
-        codec::mapValue(item, QLatin1String("call")).toString();
+        QString method, error;
+        messages::decodeCall(bytes.mid(4, used - 4), &method, &values, &error);
     }
-    // The same bytes as a bare CBOR item, the way a packet value arrives.
-    const QCborValue bare = QCborValue::fromCbor(bytes);
-    Packet p;
+    // The same bytes as a bare item, the way a value or a packet arrives.
+    {
+        CborReader r(bytes);
+        Packet p;
+        QString error;
+        codec::readPacket(r, &p, &error);
+    }
+    {
+        CborReader r(bytes);
+        WireValue v;
+        QString error;
+        codec::readValue(r, &v, &error);
+    }
+    // The log-on answer is read as a QCborValue map.
+    codec::mapValue(QCborValue::fromCbor(bytes), QLatin1String("proof")).toByteArray();
     QString error;
-    codec::decodePacket(bare, &p, &error);
-    WireValue v;
-    codec::decodeValue(bare, &v, &error);
+    // The streaming decoders the server and the client use for calls and replies.
+    QString method;
+    QVector<WireValue> params;
+    messages::decodeCall(bytes, &method, &params, &error);
+    bool isError = false;
+    QString serverError;
+    messages::decodeReply(bytes, &params, &isError, &serverError, &error);
     return 0;
 }

@@ -140,7 +140,7 @@ private slots:
         Db db;
         build(db);
         static const QRegularExpression allowed(
-            QStringLiteral("^(varchar\\(\\d+\\)|text|int|money|float|bit|image|integer)$"),
+            QStringLiteral("^(varchar\\(\\d+\\)|text|int|money real|float|bit|image|integer)$"),
             QRegularExpression::CaseInsensitiveOption);
         int checked = 0;
         for (const QString &t : userTables(db)) {
@@ -172,7 +172,7 @@ private slots:
                                   QString::fromUtf8(sqlite3_column_decltype(st, 2)),
                                   QString::fromUtf8(sqlite3_column_decltype(st, 3)).toLower()};
         sqlite3_finalize(st);
-        QCOMPARE(decl, (QStringList{"integer", "varchar(19)", "money", "int"}));
+        QCOMPARE(decl, (QStringList{"integer", "varchar(19)", "money real", "int"}));
         // The columns that must hold a salted hash text.
         const QVariant userPw = db.scalar(QStringLiteral("SELECT type FROM pragma_table_info('Users') WHERE name='U_Mm'"));
         QCOMPARE(userPw.toString(), QStringLiteral("varchar(128)"));

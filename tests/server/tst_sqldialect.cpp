@@ -247,7 +247,11 @@ private slots:
             "2;1");
         row("derived table", "select count(*) from (select M_Hylx from Member group by M_Hylx) t", "2");
         row("group having", "select M_Hylx, count(*) as n, sum(M_Money) from Member group by M_Hylx having count(*) > 1", "2|2|50.5");
-        row("sum money", "select sum(M_Money), avg(M_Jf), min(M_Hykh), max(M_Jf) from Member", "150.75|20.0|1001|30");
+        row("sum money", "select sum(M_Money), avg(M_Jf), min(M_Hykh), max(M_Jf) from Member", "150.75|20|1001|30");
+        row("avg", "select avg(M_Cs), avg(M_Money), avg(distinct M_Hylx) from Member", "3|50.25|1");
+        row("divide by zero", "select M_Jf / 0 from Member", "ERROR");
+        row("modulo by zero", "select 5 % (M_Jf - M_Jf) from Member", "ERROR");
+        row("division", "select M_Jf / 4, M_Money / 2, -7 / 2, -7 % 3 from Member where ID = 2", "7|25.25|-3|-1");
         row("left join", "select M_Hykh, isnull(Hylx_Mc, '-') from Member left outer join Hylx on M_Hylx = Hylx_ID and Hylx_zt = 1 order by M_Hykh",
             "1001|年卡;1002|-;1003|-");
         row("inner join alias", "select m.M_Hykh, h.Hylx_Mc from Member m inner join Hylx as h on h.Hylx_ID = m.M_Hylx where m.ID = 2", "1002|次卡");

@@ -603,17 +603,44 @@ void DataSet::close()
         emit currentChanged(m_cur);
 }
 
+namespace {
+// True when a value already has the form normaliseFieldValue would give it,
+// so that large packets from the codec load without a copy per cell.
+bool isCanonical(FieldType type, const QVariant &v)
+{
+    if (!v.isValid())
+        return true;
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo: return v.typeId() == QMetaType::QString;
+    case FieldType::Integer:
+    case FieldType::AutoInc: return v.typeId() == QMetaType::Int;
+    case FieldType::Float: return v.typeId() == QMetaType::Double;
+    case FieldType::Currency: return false; // rounding to four decimals decides
+    case FieldType::Boolean: return v.typeId() == QMetaType::Bool;
+    case FieldType::Blob: return v.typeId() == QMetaType::QByteArray;
+    }
+    return false;
+}
+} // namespace
+
 void DataSet::loadPacket(const Packet &packet)
 {
+    loadPacket(Packet(packet));
+}
+
+void DataSet::loadPacket(Packet &&packet)
+{
     beginReset();
-    m_fields = packet.fields;
-    m_rows.clear();
-    m_rows.reserve(packet.rows.size());
-    for (const PacketRow &src : packet.rows) {
-        PacketRow row(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
-            row[i] = i < src.size() ? normaliseFieldValue(m_fields[i].type, src[i]) : QVariant();
-        m_rows.append(row);
+    m_fields = std::move(packet.fields);
+    m_rows = std::move(packet.rows);
+    const int width = m_fields.size();
+    for (PacketRow &row : m_rows) {
+        if (row.size() != width)
+            row.resize(width);
+        for (int i = 0; i < width; ++i)
+            if (!isCanonical(m_fields[i].type, row[i]))
+                row[i] = normaliseFieldValue(m_fields[i].type, row[i]);
     }
     m_pending = -1;
     m_saved.clear();

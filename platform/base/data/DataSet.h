@@ -85,6 +85,7 @@ public:
     // visible row. Values are brought into canonical form. Sort indexes
     // that name fields the packet lacks are dropped; the filter stays.
     void loadPacket(const Packet &packet);
+    void loadPacket(Packet &&packet); // takes the rows over without copying them
     // Every posted row in storage order, whatever the filter and index; an
     // unposted edit or insert is not part of it.
     Packet toPacket() const;

@@ -1,6 +1,7 @@
 #include "platform/base/rpc/RpcClient.h"
 
 #include "platform/base/rpc/Logon.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 
@@ -110,27 +111,24 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
 {
     if (m_fd < 0)
         throw RpcError(QStringLiteral("连接未打开"));
-    QCborMap request;
-    request.insert(QLatin1String(logon::kCall), method);
-    request.insert(QLatin1String(logon::kParams), codec::encodeValues(params));
-    if (!frame::write(m_fd, request, m_timeoutMs)) {
+    if (!frame::writeBody(m_fd, messages::encodeCall(method, params), m_timeoutMs)) {
         close();
         throw RpcError(QStringLiteral("连接中断"));
     }
-    QCborValue reply;
-    const frame::Result r = frame::read(m_fd, frame::kDefaultCap, m_timeoutMs, &reply);
+    QByteArray body;
+    const frame::Result r = frame::readBody(m_fd, frame::kDefaultCap, m_timeoutMs, &body);
     if (r != frame::Result::Ok) {
         close();
         throw RpcError(r == frame::Result::Timeout ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"));
     }
-    const QCborValue serverError = codec::mapValue(reply, QLatin1String(logon::kError));
-    if (!serverError.isUndefined())
-        throw RpcError(serverError.toString());
     QVector<WireValue> values;
-    QString error;
-    if (!codec::decodeValues(codec::mapValue(reply, QLatin1String(logon::kParams)), &values, &error)) {
+    bool isError = false;
+    QString serverError, error;
+    if (!messages::decodeReply(body, &values, &isError, &serverError, &error)) {
         close();
         throw RpcError(QStringLiteral("服务器应答无效: ") + error);
     }
+    if (isError)
+        throw RpcError(serverError);
     return values;
 }

@@ -21,7 +21,7 @@ bool WireValue::operator==(const WireValue &o) const
     case WireType::Integer: return integer == o.integer;
     case WireType::Boolean: return boolean == o.boolean;
     case WireType::Currency: return currency == o.currency;
-    case WireType::Packet: return packet == o.packet;
+    case WireType::Packet: return packet == o.packet && encodedPacket == o.encodedPacket;
     case WireType::Bytes: return bytes == o.bytes;
     }
     return false;
@@ -31,68 +31,383 @@ namespace codec {
 
 namespace {
 
-
-bool validType(qint64 t)
+bool fail(QString *error, const char *why)
 {
-    return t >= int(FieldType::String) && t <= int(FieldType::AutoInc);
+    if (error)
+        *error = QString::fromLatin1(why);
+    return false;
 }
 
-QCborValue encodeCell(FieldType type, const QVariant &v)
+void writeCell(CborWriter &w, FieldType type, const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
-        return QCborValue(QCborValue::Null);
+    if (!v.isValid() || v.isNull()) {
+        w.null();
+        return;
+    }
     switch (type) {
     case FieldType::String:
-    case FieldType::Memo: return v.toString();
+    case FieldType::Memo: w.text(v.toString()); return;
     case FieldType::Integer:
-    case FieldType::AutoInc: return qint64(v.toInt());
-    case FieldType::Float: return v.toDouble();
-    case FieldType::Currency: return qint64(std::llround(v.toDouble() * 10000.0));
-    case FieldType::Boolean: return v.toBool();
-    case FieldType::Blob: return v.toByteArray();
+    case FieldType::AutoInc: w.integer(v.toInt()); return;
+    case FieldType::Float: w.dbl(v.toDouble()); return;
+    case FieldType::Currency: w.integer(std::llround(v.toDouble() * 10000.0)); return;
+    case FieldType::Boolean: w.boolean(v.toBool()); return;
+    case FieldType::Blob: w.bytes(v.toByteArray()); return;
     }
-    return QCborValue(QCborValue::Null);
+    w.null();
 }
 
-bool decodeCell(FieldType type, const QCborValue &c, QVariant *out)
+// Numbers are accepted where text is expected (and the reverse for
+// Float), because expression columns may mix them.
+bool readCell(CborReader &r, FieldType type, QVariant *out)
 {
-    if (c.isNull() || c.isUndefined()) {
+    if (r.readNull()) {
         *out = QVariant();
         return true;
     }
     switch (type) {
     case FieldType::String:
-    case FieldType::Memo:
-        if (!c.isString()) return false;
-        *out = c.toString();
-        return true;
+    case FieldType::Memo: {
+        QString s;
+        if (r.readText(&s)) {
+            *out = std::move(s);
+            return true;
+        }
+        qint64 i;
+        if (r.readInteger(&i)) {
+            *out = QString::number(i);
+            return true;
+        }
+        double d;
+        if (r.readNumber(&d)) {
+            *out = QString::number(d, 'g', 15);
+            return true;
+        }
+        return false;
+    }
     case FieldType::Integer:
-    case FieldType::AutoInc:
-        if (!c.isInteger()) return false;
-        *out = int(c.toInteger());
+    case FieldType::AutoInc: {
+        qint64 i;
+        if (!r.readInteger(&i) || i < INT32_MIN || i > INT32_MAX)
+            return false;
+        *out = int(i);
         return true;
-    case FieldType::Float:
-        if (c.isDouble()) *out = c.toDouble();
-        else if (c.isInteger()) *out = double(c.toInteger());
-        else return false;
+    }
+    case FieldType::Float: {
+        double d;
+        if (!r.readNumber(&d))
+            return false;
+        *out = d;
         return true;
-    case FieldType::Currency:
-        if (!c.isInteger()) return false;
-        *out = double(c.toInteger()) / 10000.0;
+    }
+    case FieldType::Currency: {
+        qint64 i;
+        if (!r.readInteger(&i))
+            return false;
+        *out = double(i) / 10000.0;
         return true;
-    case FieldType::Boolean:
-        if (!c.isBool()) return false;
-        *out = c.toBool();
+    }
+    case FieldType::Boolean: {
+        bool b;
+        if (!r.readBool(&b))
+            return false;
+        *out = b;
         return true;
-    case FieldType::Blob:
-        if (!c.isByteArray()) return false;
-        *out = c.toByteArray();
+    }
+    case FieldType::Blob: {
+        QByteArray b;
+        if (r.readBytes(&b)) {
+            *out = std::move(b);
+            return true;
+        }
+        QString s;
+        if (!r.readText(&s))
+            return false;
+        *out = s.toUtf8();
         return true;
+    }
     }
     return false;
 }
 
+bool readFields(CborReader &r, QVector<FieldDef> *fields, QString *error)
+{
+    quint64 n;
+    if (!r.readArrayHead(&n))
+        return fail(error, "packet without field list");
+    fields->reserve(int(n));
+    for (quint64 i = 0; i < n; ++i) {
+        quint64 parts;
+        QString name;
+        qint64 type, size;
+        if (!r.readArrayHead(&parts) || parts != 3 || !r.readText(&name) || !r.readInteger(&type) || !r.readInteger(&size))
+            return fail(error, "bad field definition");
+        if (!validFieldType(type))
+            return fail(error, "unknown field type");
+        if (size < 0 || size > (1 << 20))
+            return fail(error, "bad field size");
+        fields->append(FieldDef{name, FieldType(type), int(size)});
+    }
+    return true;
+}
+
+bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow> *rows, QString *error)
+{
+    quint64 n;
+    if (!r.readArrayHead(&n))
+        return fail(error, "bad row list");
+    rows->reserve(int(n));
+    for (quint64 i = 0; i < n; ++i) {
+        quint64 width;
+        if (!r.readArrayHead(&width))
+            return fail(error, "bad row");
+        if (width != quint64(fields.size()))
+            return fail(error, "row width differs from field count");
+        PacketRow row(fields.size());
+        for (int c = 0; c < fields.size(); ++c)
+            if (!readCell(r, fields[c].type, &row[c]))
+                return fail(error, "value does not fit its field type");
+        rows->append(std::move(row));
+    }
+    return true;
+}
+
+bool readKey(CborReader &r, QString *key)
+{
+    return r.readText(key);
+}
+
 } // namespace
+
+bool validFieldType(qint64 t)
+{
+    return t >= int(FieldType::String) && t <= int(FieldType::AutoInc);
+}
+
+void writePacket(CborWriter &w, const Packet &p)
+{
+    w.mapHead(2);
+    w.text("fields", 6);
+    w.arrayHead(quint64(p.fields.size()));
+    for (const FieldDef &f : p.fields) {
+        w.arrayHead(3);
+        w.text(f.name);
+        w.integer(int(f.type));
+        w.integer(f.size);
+    }
+    w.text("rows", 4);
+    w.arrayHead(quint64(p.rows.size()));
+    for (const PacketRow &row : p.rows) {
+        w.arrayHead(quint64(p.fields.size()));
+        for (int i = 0; i < p.fields.size(); ++i)
+            writeCell(w, p.fields[i].type, i < row.size() ? row[i] : QVariant());
+    }
+}
+
+bool readPacket(CborReader &r, Packet *out, QString *error)
+{
+    Packet p;
+    if (r.readNull()) { // an empty packet travels as null
+        *out = std::move(p);
+        return true;
+    }
+    quint64 n;
+    if (!r.readMapHead(&n))
+        return fail(error, "packet is not a map");
+    const uchar *rowsAt = nullptr;
+    bool haveFields = false;
+    bool rowsRead = false;
+    for (quint64 i = 0; i < n; ++i) {
+        QString key;
+        if (!readKey(r, &key))
+            return fail(error, "packet key is not text");
+        if (key == QLatin1String("fields") && !haveFields) {
+            if (!readFields(r, &p.fields, error))
+                return false;
+            haveFields = true;
+        } else if (key == QLatin1String("rows") && !rowsAt && haveFields) {
+            // The usual order: the fields are known, read the rows at once.
+            rowsAt = r.position();
+            if (!readRows(r, p.fields, &p.rows, error))
+                return false;
+            rowsRead = true;
+        } else if (key == QLatin1String("rows") && !rowsAt) {
+            rowsAt = r.position();
+            if (!r.skip())
+                return fail(error, "bad row list");
+        } else if (!r.skip()) {
+            return fail(error, "bad packet item");
+        }
+    }
+    if (!haveFields)
+        return fail(error, "packet without field list");
+    if (rowsAt && !rowsRead) {
+        const uchar *after = r.position();
+        r.seek(rowsAt);
+        if (!readRows(r, p.fields, &p.rows, error))
+            return false;
+        r.seek(after);
+    }
+    *out = std::move(p);
+    return true;
+}
+
+void writeValue(CborWriter &w, const WireValue &v)
+{
+    w.arrayHead(2);
+    w.integer(int(v.type));
+    switch (v.type) {
+    case WireType::Text: w.text(v.text); break;
+    case WireType::Integer: w.integer(v.integer); break;
+    case WireType::Boolean: w.boolean(v.boolean); break;
+    case WireType::Currency: w.integer(v.currency); break;
+    case WireType::Packet:
+        if (!v.encodedPacket.isEmpty())
+            w.raw(v.encodedPacket);
+        else if (v.packet.isNull())
+            w.null();
+        else
+            writePacket(w, v.packet);
+        break;
+    case WireType::Bytes: w.bytes(v.bytes); break;
+    }
+}
+
+void writeValues(CborWriter &w, const QVector<WireValue> &values)
+{
+    w.arrayHead(quint64(values.size()));
+    for (const WireValue &v : values)
+        writeValue(w, v);
+}
+
+bool readValue(CborReader &r, WireValue *out, QString *error)
+{
+    quint64 n;
+    qint64 type;
+    if (!r.readArrayHead(&n) || n != 2 || !r.readInteger(&type))
+        return fail(error, "value is not a pair");
+    WireValue v;
+    switch (type) {
+    case int(WireType::Text): {
+        QString s;
+        if (!r.readText(&s)) return fail(error, "text expected");
+        v = WireValue::ofText(s);
+        break;
+    }
+    case int(WireType::Integer): {
+        qint64 i;
+        if (!r.readInteger(&i)) return fail(error, "integer expected");
+        if (i < INT32_MIN || i > INT32_MAX) return fail(error, "integer out of range");
+        v = WireValue::ofInt(qint32(i));
+        break;
+    }
+    case int(WireType::Boolean): {
+        bool b;
+        if (!r.readBool(&b)) return fail(error, "boolean expected");
+        v = WireValue::ofBool(b);
+        break;
+    }
+    case int(WireType::Currency): {
+        qint64 i;
+        if (!r.readInteger(&i)) return fail(error, "currency expected");
+        v.type = WireType::Currency;
+        v.currency = i;
+        break;
+    }
+    case int(WireType::Packet): {
+        v.type = WireType::Packet;
+        if (!readPacket(r, &v.packet, error)) return false;
+        break;
+    }
+    case int(WireType::Bytes): {
+        QByteArray b;
+        if (!r.readNull() && !r.readBytes(&b)) return fail(error, "bytes expected");
+        v = WireValue::ofBytes(b);
+        break;
+    }
+    default:
+        return fail(error, "unknown value type");
+    }
+    *out = std::move(v);
+    return true;
+}
+
+bool readValues(CborReader &r, QVector<WireValue> *out, QString *error)
+{
+    quint64 n;
+    if (!r.readArrayHead(&n))
+        return fail(error, "value list expected");
+    QVector<WireValue> values;
+    values.reserve(int(n));
+    for (quint64 i = 0; i < n; ++i) {
+        WireValue v;
+        if (!readValue(r, &v, error))
+            return false;
+        values.append(std::move(v));
+    }
+    *out = std::move(values);
+    return true;
+}
+
+// --- QCborValue forms ---------------------------------------------------
+
+namespace {
+template <typename F>
+QCborValue viaBytes(F write)
+{
+    QByteArray b;
+    CborWriter w(b);
+    write(w);
+    return QCborValue::fromCbor(b);
+}
+template <typename T, typename F>
+bool fromValue(const QCborValue &c, T *out, QString *error, F read)
+{
+    const QByteArray b = c.toCbor();
+    CborReader r(b);
+    T v;
+    if (!read(r, &v, error))
+        return false;
+    if (!r.atEnd())
+        return fail(error, "trailing bytes");
+    *out = std::move(v);
+    return true;
+}
+} // namespace
+
+QCborValue encodePacket(const Packet &p)
+{
+    return viaBytes([&](CborWriter &w) { writePacket(w, p); });
+}
+
+bool decodePacket(const QCborValue &v, Packet *out, QString *error)
+{
+    if (v.isUndefined()) {
+        *out = Packet();
+        return true;
+    }
+    return fromValue(v, out, error, [](CborReader &r, Packet *p, QString *e) { return readPacket(r, p, e); });
+}
+
+QCborValue encodeValue(const WireValue &v)
+{
+    return viaBytes([&](CborWriter &w) { writeValue(w, v); });
+}
+
+bool decodeValue(const QCborValue &c, WireValue *out, QString *error)
+{
+    return fromValue(c, out, error, [](CborReader &r, WireValue *v, QString *e) { return readValue(r, v, e); });
+}
+
+QCborValue encodeValues(const QVector<WireValue> &values)
+{
+    return viaBytes([&](CborWriter &w) { writeValues(w, values); });
+}
+
+bool decodeValues(const QCborValue &c, QVector<WireValue> *out, QString *error)
+{
+    return fromValue(c, out, error, [](CborReader &r, QVector<WireValue> *v, QString *e) { return readValues(r, v, e); });
+}
 
 QCborValue mapValue(const QCborValue &map, QLatin1String key)
 {
@@ -105,166 +420,6 @@ QCborValue mapValue(const QCborValue &map, QLatin1String key)
             return it.value();
     }
     return QCborValue(QCborValue::Undefined);
-}
-
-QCborValue encodePacket(const Packet &p)
-{
-    QCborArray fields;
-    for (const FieldDef &f : p.fields)
-        fields.append(QCborArray{f.name, qint64(f.type), qint64(f.size)});
-    QCborArray rows;
-    for (const PacketRow &r : p.rows) {
-        QCborArray row;
-        for (int i = 0; i < p.fields.size(); ++i)
-            row.append(encodeCell(p.fields[i].type, i < r.size() ? r[i] : QVariant()));
-        rows.append(row);
-    }
-    QCborMap m;
-    m.insert(QStringLiteral("fields"), fields);
-    m.insert(QStringLiteral("rows"), rows);
-    return m;
-}
-
-bool decodePacket(const QCborValue &v, Packet *out, QString *error)
-{
-    auto fail = [&](const char *why) {
-        if (error) *error = QString::fromLatin1(why);
-        return false;
-    };
-    Packet p;
-    if (v.isNull() || v.isUndefined()) { // an empty packet travels as null
-        *out = p;
-        return true;
-    }
-    if (!v.isMap())
-        return fail("packet is not a map");
-    const QCborValue fv = mapValue(v, QLatin1String("fields"));
-    const QCborValue rv = mapValue(v, QLatin1String("rows"));
-    if (!fv.isArray() || !(rv.isArray() || rv.isUndefined()))
-        return fail("packet without field list");
-    for (const QCborValue &f : fv.toArray()) {
-        if (!f.isArray())
-            return fail("bad field definition");
-        const QCborArray fa = f.toArray();
-        if (fa.size() != 3 || !fa.at(0).isString() || !fa.at(1).isInteger() || !fa.at(2).isInteger())
-            return fail("bad field definition");
-        if (!validType(fa.at(1).toInteger()))
-            return fail("unknown field type");
-        const qint64 size = fa.at(2).toInteger();
-        if (size < 0 || size > 1 << 20)
-            return fail("bad field size");
-        p.fields.append(FieldDef{fa.at(0).toString(), FieldType(fa.at(1).toInteger()), int(size)});
-    }
-    if (rv.isArray()) {
-        const QCborArray rows = rv.toArray();
-        p.rows.reserve(rows.size());
-        for (const QCborValue &r : rows) {
-            if (!r.isArray())
-                return fail("bad row");
-            const QCborArray ra = r.toArray();
-            if (ra.size() != p.fields.size())
-                return fail("row width differs from field count");
-            PacketRow row;
-            row.resize(p.fields.size());
-            for (int i = 0; i < p.fields.size(); ++i)
-                if (!decodeCell(p.fields[i].type, ra.at(i), &row[i]))
-                    return fail("value does not fit its field type");
-            p.rows.append(std::move(row));
-        }
-    }
-    *out = std::move(p);
-    return true;
-}
-
-QCborValue encodeValue(const WireValue &v)
-{
-    QCborValue payload;
-    switch (v.type) {
-    case WireType::Text: payload = v.text; break;
-    case WireType::Integer: payload = qint64(v.integer); break;
-    case WireType::Boolean: payload = v.boolean; break;
-    case WireType::Currency: payload = v.currency; break;
-    case WireType::Packet: payload = v.packet.isNull() ? QCborValue(QCborValue::Null) : encodePacket(v.packet); break;
-    case WireType::Bytes: payload = v.bytes; break;
-    }
-    return QCborArray{qint64(v.type), payload};
-}
-
-bool decodeValue(const QCborValue &c, WireValue *out, QString *error)
-{
-    auto fail = [&](const char *why) {
-        if (error) *error = QString::fromLatin1(why);
-        return false;
-    };
-    if (!c.isArray())
-        return fail("value is not a pair");
-    const QCborArray a = c.toArray();
-    if (a.size() != 2 || !a.at(0).isInteger())
-        return fail("value is not a pair");
-    WireValue v;
-    const QCborValue p = a.at(1);
-    switch (a.at(0).toInteger()) {
-    case int(WireType::Text):
-        if (!p.isString()) return fail("text expected");
-        v = WireValue::ofText(p.toString());
-        break;
-    case int(WireType::Integer): {
-        if (!p.isInteger()) return fail("integer expected");
-        const qint64 i = p.toInteger();
-        if (i < INT32_MIN || i > INT32_MAX) return fail("integer out of range");
-        v = WireValue::ofInt(qint32(i));
-        break;
-    }
-    case int(WireType::Boolean):
-        if (!p.isBool()) return fail("boolean expected");
-        v = WireValue::ofBool(p.toBool());
-        break;
-    case int(WireType::Currency):
-        if (!p.isInteger()) return fail("currency expected");
-        v.type = WireType::Currency;
-        v.currency = p.toInteger();
-        break;
-    case int(WireType::Packet): {
-        Packet pk;
-        if (!decodePacket(p, &pk, error)) return false;
-        v = WireValue::ofPacket(pk);
-        break;
-    }
-    case int(WireType::Bytes):
-        if (p.isNull()) v = WireValue::ofBytes(QByteArray());
-        else if (!p.isByteArray()) return fail("bytes expected");
-        else v = WireValue::ofBytes(p.toByteArray());
-        break;
-    default:
-        return fail("unknown value type");
-    }
-    *out = std::move(v);
-    return true;
-}
-
-QCborValue encodeValues(const QVector<WireValue> &values)
-{
-    QCborArray a;
-    for (const WireValue &v : values)
-        a.append(encodeValue(v));
-    return a;
-}
-
-bool decodeValues(const QCborValue &c, QVector<WireValue> *out, QString *error)
-{
-    if (!c.isArray()) {
-        if (error) *error = QStringLiteral("value list expected");
-        return false;
-    }
-    QVector<WireValue> values;
-    for (const QCborValue &e : c.toArray()) {
-        WireValue v;
-        if (!decodeValue(e, &v, error))
-            return false;
-        values.append(std::move(v));
-    }
-    *out = std::move(values);
-    return true;
 }
 
 } // namespace codec

@@ -101,6 +101,15 @@ Result parse(const QByteArray &buffer, quint32 cap, QCborValue *out, qsizetype *
 
 Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out)
 {
+    QByteArray body;
+    const Result r = readBody(fd, cap, timeoutMs, &body);
+    if (r != Result::Ok)
+        return r;
+    return decodeItem(body, out) ? Result::Ok : Result::BadCbor;
+}
+
+Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *out)
+{
     QElapsedTimer clock;
     clock.start();
     char head[4];
@@ -115,12 +124,25 @@ Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out)
     r = readExactly(fd, body.data(), body.size(), clock, timeoutMs);
     if (r != Result::Ok)
         return r;
-    return decodeItem(body, out) ? Result::Ok : Result::BadCbor;
+    *out = std::move(body);
+    return Result::Ok;
 }
 
 bool write(int fd, const QCborValue &item, int timeoutMs)
 {
-    const QByteArray bytes = encode(item);
+    return writeBody(fd, item.toCbor(), timeoutMs);
+}
+
+bool writeBody(int fd, const QByteArray &body, int timeoutMs)
+{
+    QByteArray bytes;
+    bytes.reserve(body.size() + 4);
+    const quint32 n = quint32(body.size());
+    bytes.append(char((n >> 24) & 0xff));
+    bytes.append(char((n >> 16) & 0xff));
+    bytes.append(char((n >> 8) & 0xff));
+    bytes.append(char(n & 0xff));
+    bytes.append(body);
     QElapsedTimer clock;
     clock.start();
     qsizetype sent = 0;

@@ -21,5 +21,8 @@ Result parse(const QByteArray &buffer, quint32 cap, QCborValue *out, qsizetype *
 // timeoutMs < 0 waits for ever.
 Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out);
 bool write(int fd, const QCborValue &item, int timeoutMs);
+// The same with the item's bytes as they are, for the streaming codec.
+Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *body);
+bool writeBody(int fd, const QByteArray &body, int timeoutMs);
 
 } // namespace frame

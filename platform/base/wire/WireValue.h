@@ -17,6 +17,9 @@ struct WireValue {
     bool boolean = false;
     qint64 currency = 0; // ten-thousandths
     Packet packet;
+    // A packet already in its CBOR form (the server's query results are
+    // encoded straight from the database); sent as it is when not empty.
+    QByteArray encodedPacket;
     QByteArray bytes;
 
     static WireValue ofText(const QString &s) { WireValue v; v.type = WireType::Text; v.text = s; return v; }

@@ -1,0 +1,73 @@
+#pragma once
+// The receipts printed after a business operation has been saved. Each
+// kind has a receipt-printer variant (_Xp/_XP, raw text on the receipt
+// printer) and a template variant (_Pt/_PT, a report template from the
+// "report" folder beside the program on an ordinary printer); its
+// dispatcher chooses from section "xp" of SysSetup.ini. Receipts return
+// nothing: whatever happens to a receipt, the saved operation stands.
+//
+// Show_Print: the template variants preview the report (true) or print it
+// at once without dialogs (false); the receipt-printer variants ignore it.
+
+#include "core/receipts/U_Record.h"
+
+#include <QString>
+
+class Report;
+
+// How a dispatcher routes a receipt: not at all (CheckBox_Dyxp off), to the
+// receipt printer (RadioButton_Xp 0) or through a template (any other value).
+enum class ReceiptRoute { None, ReceiptPrinter, Template };
+ReceiptRoute CurrentReceiptRoute();
+
+// Check-in: receipt printer only, not gated by the settings; copies are
+// P_sl. The flag is accepted for the callers' sake and not used.
+void PrintJsdj_Xp(const TPrint_Jsdj &P, bool Show_Print = false);
+
+// Joining registration form: template only.
+void PrintRsdj(const QString &Hykh, bool Show_Print = true);
+
+void PrintSjxf(const TPrint_Sjxf &P, bool Show_Print);
+void PrintSjxf_Xp(const TPrint_Sjxf &P, bool Show_Print = false);
+void PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print);
+
+void PrintYgtg(const TPrint_Ygcz &P, bool Show_Print);
+void PrintYgtg_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+void PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print);
+
+void PrintYgxf(const TPrint_Ygcz &P, bool Show_Print);
+void PrintYgxf_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+void PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print);
+
+void PrintYgcz(const TPrint_Ygcz &P, bool Show_Print);
+void PrintYgcz_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+void PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print);
+
+void PrintGmsj(const TPrint_Gmsj &P, bool Show_Print);
+void PrintGmsj_Xp(const TPrint_Gmsj &P, bool Show_Print = false);
+void PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print);
+
+// Member sale: the bill is read from the server by card number and bill id.
+void PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
+void PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print = false);
+void PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
+
+void PrintHjjf(const TPrint_Hjjf &P, bool Show_Print);
+void PrintHjjf_XP(const TPrint_Hjjf &P, bool Show_Print = false);
+void PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print);
+
+void PrintCzjf(const TPrint_Czjf &P, bool Show_Print);
+void PrintCzjf_XP(const TPrint_Czjf &P, bool Show_Print = false);
+void PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print);
+
+// The SQL the sale receipt and the registration form send (card number
+// and bill id quoted).
+QString HyxfMemberSql(const QString &Hykh, bool withDiscount);
+QString HyxfLinesSql(const QString &Djid);
+QString RsdjMemberSql(const QString &Hykh);
+
+// The one report the template receipts share (one template receipt runs
+// at a time, on the UI thread).
+Report &RMReport1();
+// "report/<name>" beside the program.
+QString ReportTemplatePath(const QString &name);

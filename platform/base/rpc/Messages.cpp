@@ -1,0 +1,115 @@
+#include "platform/base/rpc/Messages.h"
+
+#include "platform/base/wire/Codec.h"
+
+namespace messages {
+
+QByteArray encodeCall(const QString &method, const QVector<WireValue> &params)
+{
+    QByteArray b;
+    CborWriter w(b);
+    w.mapHead(2);
+    w.text("call", 4);
+    w.text(method);
+    w.text("params", 6);
+    codec::writeValues(w, params);
+    return b;
+}
+
+bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error)
+{
+    CborReader r(body);
+    quint64 n;
+    if (!r.readMapHead(&n)) {
+        *error = QStringLiteral("call is not a map");
+        return false;
+    }
+    bool haveMethod = false, haveParams = false;
+    for (quint64 i = 0; i < n; ++i) {
+        QString key;
+        if (!r.readText(&key)) {
+            *error = QStringLiteral("call key is not text");
+            return false;
+        }
+        if (key == QLatin1String("call") && !haveMethod) {
+            if (!r.readText(method)) {
+                *error = QStringLiteral("method is not text");
+                return false;
+            }
+            haveMethod = true;
+        } else if (key == QLatin1String("params") && !haveParams) {
+            if (!codec::readValues(r, params, error))
+                return false;
+            haveParams = true;
+        } else if (!r.skip()) {
+            *error = QStringLiteral("malformed call");
+            return false;
+        }
+    }
+    if (!haveMethod || method->isEmpty() || !r.atEnd()) {
+        *error = QStringLiteral("malformed call");
+        return false;
+    }
+    return true;
+}
+
+QByteArray encodeReply(const QVector<WireValue> &values)
+{
+    QByteArray b;
+    CborWriter w(b);
+    w.mapHead(1);
+    w.text("params", 6);
+    codec::writeValues(w, values);
+    return b;
+}
+
+QByteArray encodeError(const QString &text)
+{
+    QByteArray b;
+    CborWriter w(b);
+    w.mapHead(1);
+    w.text("error", 5);
+    w.text(text);
+    return b;
+}
+
+bool decodeReply(const QByteArray &body, QVector<WireValue> *values, bool *isError, QString *serverError, QString *error)
+{
+    CborReader r(body);
+    quint64 n;
+    *isError = false;
+    if (!r.readMapHead(&n)) {
+        *error = QStringLiteral("reply is not a map");
+        return false;
+    }
+    bool have = false;
+    for (quint64 i = 0; i < n; ++i) {
+        QString key;
+        if (!r.readText(&key)) {
+            *error = QStringLiteral("reply key is not text");
+            return false;
+        }
+        if (key == QLatin1String("params") && !have) {
+            if (!codec::readValues(r, values, error))
+                return false;
+            have = true;
+        } else if (key == QLatin1String("error") && !have) {
+            if (!r.readText(serverError)) {
+                *error = QStringLiteral("malformed error reply");
+                return false;
+            }
+            *isError = true;
+            have = true;
+        } else if (!r.skip()) {
+            *error = QStringLiteral("malformed reply");
+            return false;
+        }
+    }
+    if (!have || !r.atEnd()) {
+        *error = QStringLiteral("malformed reply");
+        return false;
+    }
+    return true;
+}
+
+} // namespace messages

@@ -1,0 +1,287 @@
+#include "platform/base/wire/Cbor.h"
+
+#include <cmath>
+#include <cstring>
+
+void CborWriter::head(int major, quint64 v)
+{
+    const char m = char(major << 5);
+    if (v < 24) {
+        m_out.append(char(m | char(v)));
+    } else if (v <= 0xff) {
+        const char b[2] = {char(m | 24), char(v)};
+        m_out.append(b, 2);
+    } else if (v <= 0xffff) {
+        const char b[3] = {char(m | 25), char(v >> 8), char(v)};
+        m_out.append(b, 3);
+    } else if (v <= 0xffffffffULL) {
+        const char b[5] = {char(m | 26), char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        m_out.append(b, 5);
+    } else {
+        char b[9];
+        b[0] = char(m | 27);
+        for (int i = 0; i < 8; ++i)
+            b[1 + i] = char(v >> (56 - 8 * i));
+        m_out.append(b, 9);
+    }
+}
+
+void CborWriter::integer(qint64 v)
+{
+    if (v >= 0)
+        head(0, quint64(v));
+    else
+        head(1, quint64(-1 - v));
+}
+
+void CborWriter::dbl(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    char b[9];
+    b[0] = char(0xfb);
+    for (int i = 0; i < 8; ++i)
+        b[1 + i] = char(bits >> (56 - 8 * i));
+    m_out.append(b, 9);
+}
+
+void CborWriter::text(const char *utf8, qsizetype n)
+{
+    head(3, quint64(n));
+    m_out.append(utf8, n);
+}
+
+void CborWriter::text(const QString &s)
+{
+    const QByteArray u = s.toUtf8();
+    text(u.constData(), u.size());
+}
+
+void CborWriter::bytes(const QByteArray &b)
+{
+    head(2, quint64(b.size()));
+    m_out.append(b);
+}
+
+CborReader::Kind CborReader::peek() const
+{
+    if (m_p >= m_end)
+        return Kind::End;
+    switch (*m_p >> 5) {
+    case 0: return Kind::Unsigned;
+    case 1: return Kind::Negative;
+    case 2: return Kind::Bytes;
+    case 3: return Kind::Text;
+    case 4: return Kind::Array;
+    case 5: return Kind::Map;
+    case 6: return Kind::Tag;
+    default: return Kind::Simple;
+    }
+}
+
+bool CborReader::readHead(int *major, quint64 *value, int *info)
+{
+    if (m_p >= m_end)
+        return false;
+    const uchar b = *m_p;
+    *major = b >> 5;
+    *info = b & 0x1f;
+    const uchar *p = m_p + 1;
+    int n = 0;
+    if (*info < 24) {
+        *value = quint64(*info);
+    } else if (*info <= 27) {
+        n = 1 << (*info - 24);
+        if (m_end - p < n)
+            return false;
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | p[i];
+        *value = v;
+    } else {
+        return false; // reserved, or indefinite length: not used by the protocol
+    }
+    m_p = p + n;
+    return true;
+}
+
+bool CborReader::isNull() const
+{
+    return m_p < m_end && (*m_p == 0xf6 || *m_p == 0xf7);
+}
+
+bool CborReader::readNull()
+{
+    if (!isNull())
+        return false;
+    ++m_p;
+    return true;
+}
+
+bool CborReader::readInteger(qint64 *v)
+{
+    const uchar *start = m_p;
+    int major, info;
+    quint64 raw;
+    if (!readHead(&major, &raw, &info) || (major != 0 && major != 1) || raw > quint64(INT64_MAX)) {
+        m_p = start;
+        return false;
+    }
+    *v = major == 0 ? qint64(raw) : -1 - qint64(raw);
+    return true;
+}
+
+bool CborReader::readNumber(double *v)
+{
+    if (m_p >= m_end)
+        return false;
+    if ((*m_p >> 5) <= 1) {
+        qint64 i;
+        if (!readInteger(&i))
+            return false;
+        *v = double(i);
+        return true;
+    }
+    const uchar b = *m_p;
+    if (b == 0xfb && m_end - m_p >= 9) {
+        quint64 bits = 0;
+        for (int i = 1; i <= 8; ++i)
+            bits = (bits << 8) | m_p[i];
+        std::memcpy(v, &bits, 8);
+        m_p += 9;
+        return true;
+    }
+    if (b == 0xfa && m_end - m_p >= 5) {
+        quint32 bits = 0;
+        for (int i = 1; i <= 4; ++i)
+            bits = (bits << 8) | m_p[i];
+        float f;
+        std::memcpy(&f, &bits, 4);
+        *v = f;
+        m_p += 5;
+        return true;
+    }
+    if (b == 0xf9 && m_end - m_p >= 3) {
+        const quint16 h = quint16((m_p[1] << 8) | m_p[2]);
+        const int exp = (h >> 10) & 0x1f;
+        const int mant = h & 0x3ff;
+        double val;
+        if (exp == 0)
+            val = std::ldexp(mant, -24);
+        else if (exp != 31)
+            val = std::ldexp(mant + 1024, exp - 25);
+        else
+            val = mant == 0 ? INFINITY : NAN;
+        *v = (h & 0x8000) ? -val : val;
+        m_p += 3;
+        return true;
+    }
+    return false;
+}
+
+bool CborReader::readBool(bool *v)
+{
+    if (m_p < m_end && (*m_p == 0xf4 || *m_p == 0xf5)) {
+        *v = *m_p == 0xf5;
+        ++m_p;
+        return true;
+    }
+    return false;
+}
+
+bool CborReader::readText(QString *s)
+{
+    const uchar *start = m_p;
+    int major, info;
+    quint64 n;
+    if (!readHead(&major, &n, &info) || major != 3 || n > quint64(m_end - m_p)) {
+        m_p = start;
+        return false;
+    }
+    *s = QString::fromUtf8(reinterpret_cast<const char *>(m_p), qsizetype(n));
+    m_p += n;
+    return true;
+}
+
+bool CborReader::readBytes(QByteArray *b)
+{
+    const uchar *start = m_p;
+    int major, info;
+    quint64 n;
+    if (!readHead(&major, &n, &info) || major != 2 || n > quint64(m_end - m_p)) {
+        m_p = start;
+        return false;
+    }
+    *b = QByteArray(reinterpret_cast<const char *>(m_p), qsizetype(n));
+    m_p += n;
+    return true;
+}
+
+bool CborReader::readArrayHead(quint64 *n)
+{
+    const uchar *start = m_p;
+    int major, info;
+    // Each element takes at least one byte: a count beyond the bytes left is a lie.
+    if (!readHead(&major, n, &info) || major != 4 || *n > quint64(m_end - m_p)) {
+        m_p = start;
+        return false;
+    }
+    return true;
+}
+
+bool CborReader::readMapHead(quint64 *n)
+{
+    const uchar *start = m_p;
+    int major, info;
+    if (!readHead(&major, n, &info) || major != 5 || *n > quint64(m_end - m_p) / 2) {
+        m_p = start;
+        return false;
+    }
+    return true;
+}
+
+bool CborReader::skip(int depth)
+{
+    if (depth > kMaxDepth || m_p >= m_end)
+        return false;
+    const uchar b = *m_p;
+    const int major = b >> 5;
+    if (major == 7) {
+        const int info = b & 0x1f;
+        const int extra = info < 24 ? 0 : info == 24 ? 1 : info == 25 ? 2 : info == 26 ? 4 : info == 27 ? 8 : -1;
+        if (extra < 0 || m_end - m_p < 1 + extra)
+            return false;
+        m_p += 1 + extra;
+        return true;
+    }
+    int mj, info;
+    quint64 n;
+    if (!readHead(&mj, &n, &info))
+        return false;
+    switch (mj) {
+    case 0:
+    case 1: return true;
+    case 2:
+    case 3:
+        if (n > quint64(m_end - m_p))
+            return false;
+        m_p += n;
+        return true;
+    case 4:
+        if (n > quint64(m_end - m_p))
+            return false;
+        for (quint64 i = 0; i < n; ++i)
+            if (!skip(depth + 1))
+                return false;
+        return true;
+    case 5:
+        if (n > quint64(m_end - m_p) / 2)
+            return false;
+        for (quint64 i = 0; i < 2 * n; ++i)
+            if (!skip(depth + 1))
+                return false;
+        return true;
+    case 6: return skip(depth + 1);
+    }
+    return false;
+}
