@@ -1,6 +1,7 @@
 #include "server/db/Database.h"
 
 #include "platform/base/wire/Cbor.h"
+#include "platform/base/wire/Codec.h"
 #include "server/sql/MsSqlDialect.h"
 
 #include <QRegularExpression>
@@ -63,73 +64,6 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
     }
     default: return QVariant();
     }
-}
-
-// Reads every row of a prepared statement into a packet. Columns without a
-// declared type (expressions) take their type from the values they hold.
-bool readRows(sqlite3 *db, sqlite3_stmt *stmt, Packet *out, QString *error)
-{
-    const int n = sqlite3_column_count(stmt);
-    Packet p;
-    QVector<bool> inferred(n, false);
-    for (int c = 0; c < n; ++c) {
-        const char *decl = sqlite3_column_decltype(stmt, c);
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        if (decl) {
-            p.fields.append(fieldForDeclType(name, QString::fromUtf8(decl)));
-        } else {
-            p.fields.append(FieldDef{name, FieldType::String, 0});
-            inferred[c] = true;
-        }
-    }
-    QVector<QVector<QVariant>> raw;
-    QVector<int> seen(n, 0); // bit set: 1 int, 2 float, 4 text, 8 blob
-    QVector<int> maxLen(n, 0);
-    for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            if (error)
-                *error = lastError(db);
-            return false;
-        }
-        QVector<QVariant> row(n);
-        for (int c = 0; c < n; ++c) {
-            row[c] = columnValue(stmt, c);
-            if (inferred[c]) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER: seen[c] |= 1; break;
-                case SQLITE_FLOAT: seen[c] |= 2; break;
-                case SQLITE_TEXT:
-                    seen[c] |= 4;
-                    maxLen[c] = qMax(maxLen[c], int(row[c].toString().size()));
-                    break;
-                case SQLITE_BLOB: seen[c] |= 8; break;
-                default: break;
-                }
-            }
-        }
-        raw.append(std::move(row));
-    }
-    for (int c = 0; c < n; ++c) {
-        if (!inferred[c])
-            continue;
-        FieldDef &f = p.fields[c];
-        if (seen[c] & 8) f.type = FieldType::Blob;
-        else if (seen[c] & 4) { f.type = FieldType::String; f.size = qMax(maxLen[c], 1); }
-        else if (seen[c] & 2) f.type = FieldType::Float;
-        else if (seen[c] & 1) f.type = FieldType::Integer;
-        else { f.type = FieldType::String; f.size = 1; }
-    }
-    p.rows.reserve(raw.size());
-    for (QVector<QVariant> &row : raw) {
-        for (int c = 0; c < n; ++c)
-            row[c] = normaliseFieldValue(p.fields[c].type, row[c]);
-        p.rows.append(std::move(row));
-    }
-    *out = std::move(p);
-    return true;
 }
 
 // Writes every row of a prepared statement as a CBOR packet, without a
@@ -350,12 +284,15 @@ bool Database::exec(const QString &sql, const QVariantList &params, QString *err
 
 bool Database::query(const QString &sql, const QVariantList &params, Packet *out, QString *error)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (!prepare(sql, params, &stmt, error))
+    // One reader of result rows: the wire form, decoded.
+    QByteArray encoded;
+    if (!queryEncoded(sql, params, &encoded, error))
         return false;
-    const bool ok = readRows(m_db, stmt, out, error);
-    sqlite3_finalize(stmt);
-    return ok;
+    *out = Packet();
+    if (encoded.isEmpty())
+        return true;
+    CborReader r(encoded);
+    return codec::readPacket(r, out, error);
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params, QString *error)

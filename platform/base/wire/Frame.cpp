@@ -72,7 +72,11 @@ Result readExactly(int fd, char *dst, qsizetype n, const QElapsedTimer &clock, i
 
 QByteArray encode(const QCborValue &item)
 {
-    const QByteArray body = item.toCbor();
+    return encodeBody(item.toCbor());
+}
+
+QByteArray encodeBody(const QByteArray &body)
+{
     QByteArray out;
     out.reserve(body.size() + 4);
     const quint32 n = quint32(body.size());
@@ -135,14 +139,7 @@ bool write(int fd, const QCborValue &item, int timeoutMs)
 
 bool writeBody(int fd, const QByteArray &body, int timeoutMs)
 {
-    QByteArray bytes;
-    bytes.reserve(body.size() + 4);
-    const quint32 n = quint32(body.size());
-    bytes.append(char((n >> 24) & 0xff));
-    bytes.append(char((n >> 16) & 0xff));
-    bytes.append(char((n >> 8) & 0xff));
-    bytes.append(char(n & 0xff));
-    bytes.append(body);
+    const QByteArray bytes = encodeBody(body);
     QElapsedTimer clock;
     clock.start();
     qsizetype sent = 0;

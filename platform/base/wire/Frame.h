@@ -13,6 +13,7 @@ constexpr quint32 kDefaultCap = 64u * 1024u * 1024u;
 enum class Result { Ok, NeedMore, Closed, TooLarge, BadCbor, Timeout, Error };
 
 QByteArray encode(const QCborValue &item);
+QByteArray encodeBody(const QByteArray &body); // the length, then the item's bytes
 
 // Parses one frame from the start of `buffer`. On Ok sets *consumed to the
 // number of bytes used. Never reads past the buffer.

@@ -1,0 +1,61 @@
+#pragma once
+// Routines that the start-up and the main window call but that other parts
+// of the client provide (the text-message log-in, the birthday messages,
+// the goods-class tree, the front desk's labels...). Each is a slot that
+// does nothing until its owner fills it, so the shell runs before every
+// screen exists. Fill them once at start-up, before the splash runs.
+
+#include <QString>
+#include <functional>
+
+class QTreeWidget;
+
+namespace shell {
+
+struct Hooks {
+    // Start sequence, step 4: log in to the text-message gateway when set up.
+    std::function<void()> SMS_dl;
+    // Fills the main window's hidden goods-class tree.
+    std::function<void(QTreeWidget *tree)> LoadTree_Splx;
+    // Server housekeeping of the start sequence. Empty: the server methods
+    // are called directly through the call path.
+    std::function<void()> Update_Hydq;
+    std::function<void()> Update_Ygdq;
+    // The birthday-message worker's body (Timer_Hysr); runs on a worker
+    // thread, so it must create no windows.
+    std::function<void()> Send_Hysr;
+    // Whether birthday messages are still on when the timer fires.
+    std::function<bool()> birthdayMessagesOn;
+
+    // System parameters applied to the front desk (it exists only later).
+    std::function<void(bool swipeOnly)> frontDeskSwipeOnly;    // Xtcs_Hyznsk
+    std::function<void(bool show)> frontDeskSwipeStateColumn;  // Xtcs_Hytcsk
+    std::function<void()> frontDeskIcReader;                   // ICzt on
+
+    // Grid layouts of the front desk at the main window's show and close
+    // (the list-page kit's Grid.ini routines).
+    std::function<void()> restoreFrontDeskGrids;
+    std::function<void()> saveFrontDeskGrids;
+    // Reads an IC card (F12); empty text when nothing was read.
+    std::function<QString()> Read_IC;
+};
+
+Hooks &hooks();
+
+// Ends the process at once with the exit code (a dialog left at start-up).
+// Tests replace the handler to observe the exit; when the handler returns,
+// the caller goes on as if the dialog had been cancelled.
+void terminateProgram(int code = 0);
+void setTerminateHandler(std::function<void(int)> handler); // empty restores the default
+
+// Blocking waits of the start sequence; tests shorten them.
+void pause(int ms);
+void setPauseScale(double factor); // 0 skips the waits
+
+} // namespace shell
+
+// The main window's status panes (0 = operator, 1 = branch, 2 = reader
+// hint, 3 = text-message account). Safe to call before the window exists:
+// the text is kept and shown when it appears.
+void SetStatusPaneText(int pane, const QString &text);
+QString StatusPaneText(int pane);
