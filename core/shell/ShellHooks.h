@@ -59,3 +59,6 @@ void setPauseScale(double factor); // 0 skips the waits
 // the text is kept and shown when it appears.
 void SetStatusPaneText(int pane, const QString &text);
 QString StatusPaneText(int pane);
+// Used by the main window to receive the pane texts (called at once with
+// the texts kept so far). Empty detaches it.
+void setStatusPaneSink(std::function<void(int, const QString &)> sink);

@@ -1,0 +1,230 @@
+#include "core/shell/Setup.h"
+
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/NetTime.h"
+#include "core/shell/ShellHooks.h"
+#include "platform/base/data/DataSet.h"
+#include "platform/base/ini/IniFile.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLocale>
+#include <QTimeEdit>
+#include <cmath>
+
+bool Xtcs_UseID = false;
+bool Xtcs_UseIDcx = false;
+bool Xtcs_Hyskmhcx = false;
+bool Xtcs_Cxlxdh = false;
+bool Xtcs_Hyznsk = false;
+bool Xtcs_Hytcsk = false;
+bool Xtcs_Hyxfzdqc = false;
+bool Xtcs_Lkcxs = false;
+bool Xtcs_Hyjsmm = false;
+bool Xtcs_ShowHyxx = false;
+double Xtcs_Hyxfjf = 0;
+int Xtcs_Dhjf = 0;
+int Xtcs_Dhhj = 0;
+int Xtcs_Hydqtx = 0;
+int Xtcs_Ygdqtx = 0;
+int Xtcs_Sjtx = 0;
+int Xtcs_Lftx = 0;
+
+bool Xtsc_Zw = false;
+bool Xtsc_ICzt = false;
+
+QString Member_SQL;
+
+QColor ys[9];
+
+const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString LongDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString LongTimeFormat = QStringLiteral("HH:mm:ss");
+
+namespace {
+void setChartColors()
+{
+    const QColor c[9] = {{255, 0, 0}, {128, 0, 0}, {0, 128, 0}, {255, 0, 255}, {128, 0, 128},
+                         {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}};
+    for (int i = 0; i < 9; ++i)
+        ys[i] = c[i];
+}
+// The colours are right even for a chart drawn before Set_Setup ran.
+[[maybe_unused]] const bool g_colorsSet = (setChartColors(), true);
+} // namespace
+
+QColor chartColor(int bar)
+{
+    return ys[((bar % 9) + 9) % 9];
+}
+
+void ResetSetup()
+{
+    Xtcs_UseID = Xtcs_UseIDcx = Xtcs_Hyskmhcx = Xtcs_Cxlxdh = Xtcs_Hyznsk = Xtcs_Hytcsk = false;
+    Xtcs_Hyxfzdqc = Xtcs_Lkcxs = Xtcs_Hyjsmm = Xtcs_ShowHyxx = false;
+    Xtcs_Hyxfjf = 0;
+    Xtcs_Dhjf = Xtcs_Dhhj = Xtcs_Hydqtx = Xtcs_Ygdqtx = Xtcs_Sjtx = Xtcs_Lftx = 0;
+    Xtsc_Zw = Xtsc_ICzt = false;
+    Member_SQL.clear();
+}
+
+QString XtcsColumnsSql()
+{
+    return QStringLiteral("Xtcs_UseID, Xtcs_UseIDcx, Xtcs_Hyskmhcx, Xtcs_Cxlxdh, Xtcs_Hyznsk, Xtcs_Hytcsk, "
+                          "Xtcs_Hyxfzdqc, Xtcs_Lkcxs, Xtcs_Hyjsmm, Xtcs_ShowHyxx, Xtcs_Hyxfjf, Xtcs_Dhjf, "
+                          "Xtcs_Dhhj, Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Hysrtx, Xtcs_Lftx");
+}
+
+void LoadXtcsRow(const DataSet &ds)
+{
+    if (ds.isEmpty())
+        return;
+    auto b = [&](const char *f) { return ds.asBoolean(QString::fromLatin1(f)); };
+    auto i = [&](const char *f) { return ds.asInteger(QString::fromLatin1(f)); };
+    Xtcs_UseID = b("Xtcs_UseID");
+    Xtcs_UseIDcx = b("Xtcs_UseIDcx");
+    Xtcs_Hyskmhcx = b("Xtcs_Hyskmhcx");
+    Xtcs_Cxlxdh = b("Xtcs_Cxlxdh");
+    Xtcs_Hyznsk = b("Xtcs_Hyznsk");
+    Xtcs_Hytcsk = b("Xtcs_Hytcsk");
+    Xtcs_Hyxfzdqc = b("Xtcs_Hyxfzdqc");
+    Xtcs_Lkcxs = b("Xtcs_Lkcxs");
+    Xtcs_Hyjsmm = b("Xtcs_Hyjsmm");
+    Xtcs_ShowHyxx = b("Xtcs_ShowHyxx");
+    Xtcs_Hyxfjf = std::round(ds.asFloat(QStringLiteral("Xtcs_Hyxfjf")) * 10000.0) / 10000.0;
+    Xtcs_Dhjf = i("Xtcs_Dhjf");
+    Xtcs_Dhhj = i("Xtcs_Dhhj");
+    Xtcs_Hydqtx = i("Xtcs_Hydqtx");
+    Xtcs_Ygdqtx = i("Xtcs_Ygdqtx");
+    Xtcs_Sjtx = i("Xtcs_Hysrtx");
+    Xtcs_Lftx = i("Xtcs_Lftx");
+}
+
+QString BuildMember_SQL()
+{
+    // Inner joins: a member whose card type or branch row is missing is
+    // never listed. "where 1=1" lets callers append "and ..." conditions.
+    return QStringLiteral(
+        "select M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Lxdh, M_Mm, M_Jf, M_Zjhm, M_Xb, "
+        "M_Lxdz, M_Money, M_Jsjl, M_Hjgw, M_Jsxq, M_Ygbh, M_JsrID, M_JsrMc, M_Xxly, M_Bz, M_Kkrq, M_Dqrq, M_Idkh, "
+        "M_zt, Hylx_Mc, M_Srzt, M_Csrq, Chain.Chain_Name, M_Xfje, M_Skcs, "
+        "case M_zt when 0 then '可用' when 1 then '到期' when 2 then '禁用' else '' end as ztsm, "
+        "(case when M_Srzt = 0 then '公历' else '农历' end) + isnull(M_Csrq, '') as Csrq, "
+        "case when M_Cs = -1 then '不限' else ltrim(str(M_Cs)) end as Cssm, "
+        "Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_Dzl, Member.Chain_ID, "
+        "M_Ssje, OpenID, NickName "
+        "from Member inner join Hylx on Hylx.Hylx_ID = Member.M_Hylx "
+        "inner join Chain on Member.Chain_ID = Chain.Chain_ID where 1=1 ");
+}
+
+QString MemberChainScope()
+{
+    if (U_ID == QLatin1String("01") || !Xtcs_ShowHyxx)
+        return QString();
+    return QStringLiteral(" and Member.Chain_ID=%1 ").arg(QuotedStr(Chain_ID));
+}
+
+// --- dates -------------------------------------------------------------------
+
+namespace {
+
+// Gives every date and time editor the program's formats when it is first
+// polished, unless its screen chose a format of its own.
+class DateFormatFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish) {
+            if (auto *edit = qobject_cast<QDateTimeEdit *>(o); edit && !edit->property("prana_datefmt").isValid()) {
+                edit->setProperty("prana_datefmt", true);
+                const QString f = edit->displayFormat();
+                const QLocale l = edit->locale();
+                const bool localeDefault = f == l.dateFormat(QLocale::ShortFormat) || f == l.dateFormat(QLocale::LongFormat)
+                    || f == l.timeFormat(QLocale::ShortFormat) || f == l.timeFormat(QLocale::LongFormat)
+                    || f == l.dateTimeFormat(QLocale::ShortFormat) || f == l.dateTimeFormat(QLocale::LongFormat);
+                if (localeDefault)
+                    ApplyDateFormat(edit);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void ApplyDateFormat(QDateTimeEdit *edit)
+{
+    if (!edit)
+        return;
+    if (qobject_cast<QTimeEdit *>(edit))
+        edit->setDisplayFormat(LongTimeFormat);
+    else if (qobject_cast<QDateEdit *>(edit))
+        edit->setDisplayFormat(ShortDateFormat);
+    else
+        edit->setDisplayFormat(ShortDateFormat + QLatin1Char(' ') + LongTimeFormat);
+}
+
+void SetDateFormat()
+{
+    static DateFormatFilter *filter = nullptr;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || filter)
+        return;
+    filter = new DateFormatFilter(app);
+    app->installEventFilter(filter);
+}
+
+QString FormatDate(const QDate &d)
+{
+    return d.toString(ShortDateFormat);
+}
+
+QString FormatDateTime(const QDateTime &t)
+{
+    return t.toString(ShortDateFormat + QLatin1Char(' ') + LongTimeFormat);
+}
+
+// --- Set_Setup ---------------------------------------------------------------
+
+void Set_Setup()
+{
+    SetDateFormat();
+
+    DataSet ds;
+    if (Select_SQL(QStringLiteral("select top 1 %1 from Xtcs").arg(XtcsColumnsSql()), ds))
+        LoadXtcsRow(ds);
+
+    auto &h = shell::hooks();
+    if (Xtcs_Hyznsk && h.frontDeskSwipeOnly)
+        h.frontDeskSwipeOnly(true);
+    if (h.frontDeskSwipeStateColumn)
+        h.frontDeskSwipeStateColumn(Xtcs_Hytcsk);
+
+    Member_SQL = BuildMember_SQL();
+
+    DataSet kq;
+    if (Select_SQL(QStringLiteral("select top 1 NetSj from Kq_Setup"), kq) && !kq.isEmpty()
+        && kq.asBoolean(QStringLiteral("NetSj")))
+        StartClockWorker();
+
+    Xtsc_Zw = IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("F_Xtsz_Qtsz"), QStringLiteral("CheckBox_Zw"), false);
+
+    Xtsc_ICzt = IniFile(apppaths::sysSetup2Ini()).readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
+    if (Xtsc_ICzt) {
+        if (h.frontDeskIcReader)
+            h.frontDeskIcReader();
+        SetStatusPaneText(2, QStringLiteral("按F12读卡"));
+    }
+
+    if (CM)
+        Select_SQL(QStringLiteral("select * from Users"), CM->CDS_Czy);
+
+    setChartColors();
+}
