@@ -78,6 +78,11 @@ QDateTime ServerApp::now() const
 
 bool ServerApp::prepareDatabase(const QString &path, QString *error)
 {
+    // The database holds members' data and operators' password hashes: a
+    // new file is made readable by the server's owner only (SQLite gives
+    // its journal files the same access).
+    if (!QFileInfo::exists(path) && !privatefile::ensure(path, QByteArray(), error))
+        return false;
     Database db;
     if (!db.open(path, [] { return QDateTime::currentDateTime(); }, error))
         return false;

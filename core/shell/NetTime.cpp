@@ -92,7 +92,7 @@ bool SntpQuery(const QString &host, quint16 port, int timeoutMs, QDateTime *now)
             const qint64 t3 = fromNtp(qFromBigEndian<quint64>(p + 40));
             const qint64 offset = ((t2 - t1) + (t3 - t4)) / 2;
             if (now)
-                *now = QDateTime::fromMSecsSinceEpoch(t4 + offset, QTimeZone::UTC);
+                *now = QDateTime::fromMSecsSinceEpoch(t4 + offset, Qt::UTC);
             return true;
         }
     }

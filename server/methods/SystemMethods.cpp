@@ -123,8 +123,11 @@ int updateHydq(MethodContext &c, MethodArgs &a)
     return 0;
 }
 
-// Long-term locker rentals that ran out are released, unless the settings
-// say an operator frees them by hand.
+// Locker rentals that ran out are released: long-term rentals past their
+// end date, unless the settings say an operator frees them by hand, and
+// temporary rentals (valid for the day of the visit only) on any later day,
+// whatever the setting. A rental is temporary when its latest journal row
+// says so; its end is kept either as that day's date or as a marker text.
 int updateYgdq(MethodContext &c, MethodArgs &a)
 {
     QString error;
@@ -133,15 +136,19 @@ int updateYgdq(MethodContext &c, MethodArgs &a)
         const int manual = c.db.scalar(QStringLiteral("SELECT Xtcs_Ygdqzt FROM Xtcs LIMIT 1"), {}, &error).toInt();
         if (!error.isEmpty())
             return false;
-        if (manual == 1)
-            return true;
-        // Expiry dates are "yyyy-mm-dd" text; anything else (a temporary
-        // rental's marker) never compares below a date.
-        const QString expired = QStringLiteral("Ygxx_zt = 1 AND Ygxx_Dqrq <> '' AND Ygxx_Dqrq < ?");
+        // Expiry dates are "yyyy-mm-dd" text; a marker text never compares
+        // below a date.
+        const QString longTermOver = QStringLiteral("(Ygxx_Dqrq <> '' AND Ygxx_Dqrq < ?1)");
+        const QString temporaryOver = QStringLiteral(
+            "EXISTS (SELECT 1 FROM (SELECT Yhjfjl_zt, Yhjfjl_rq, Yhjfjl_ksrq FROM Yhjfjl "
+            "WHERE Yhjfjl_Ygbh = Ygxx.Ygxx_ID AND Yhjfjl_Hykh = Ygxx.Ygxx_Hykh ORDER BY ID DESC LIMIT 1) j "
+            "WHERE j.Yhjfjl_zt = 1 AND substr(coalesce(nullif(j.Yhjfjl_ksrq, ''), j.Yhjfjl_rq), 1, 10) < ?1)");
+        const QString over = QStringLiteral("Ygxx_zt = 1 AND Ygxx_Hykh <> '' AND (%1)")
+                                 .arg(manual == 1 ? temporaryOver : longTermOver + QStringLiteral(" OR ") + temporaryOver);
         return c.db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = '' WHERE M_Hykh IN "
-                                        "(SELECT Ygxx_Hykh FROM Ygxx WHERE %1 AND Ygxx_Hykh <> '' AND Ygxx_ID = Member.M_Ygbh)")
-                             .arg(expired), {today}, &error)
-            && c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE %1").arg(expired),
+                                        "(SELECT Ygxx_Hykh FROM Ygxx WHERE %1 AND Ygxx_ID = Member.M_Ygbh)")
+                             .arg(over), {today}, &error)
+            && c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE %1").arg(over),
                          {today}, &error);
     }, &error);
     if (!ok)

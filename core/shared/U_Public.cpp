@@ -1,0 +1,405 @@
+#include "core/shared/U_Public.h"
+
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "platform/base/Clock.h"
+#include "platform/base/data/DataSet.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTreeWidget>
+
+PublicError::PublicError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+// Replaces the combo's items; no item is selected.
+void setItems(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+}
+
+// One text column of the settings row; PublicError when the query fails.
+QString settingsText(const char *column, const QString &what)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(QLatin1String(column)), ds))
+        throw PublicError(QStringLiteral("读取%1失败！").arg(what));
+    return ds.isEmpty() ? QString() : ds.asString(QString::fromLatin1(column));
+}
+
+// The first column of the first row, 0 when there is none; PublicError
+// when the query fails.
+QVariant readValue(const QString &sql, const QString &what)
+{
+    DataSet ds;
+    if (!Select_SQL(sql, ds))
+        throw PublicError(QStringLiteral("读取%1失败！").arg(what));
+    if (ds.isEmpty() || ds.fieldCount() == 0)
+        return 0;
+    const QVariant v = ds.value(0);
+    return v.isValid() ? v : QVariant(0);
+}
+
+} // namespace
+
+// ---- fillers -----------------------------------------------------------------
+
+void Load_Hylx(QComboBox *combo, QStringList &ids)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select Hylx_ID, Hylx_Mc from Hylx where Hylx_zt = 1"), ds))
+        return;
+    QStringList names, keys;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        keys << ds.asString(QStringLiteral("Hylx_ID"));
+        names << ds.asString(QStringLiteral("Hylx_Mc"));
+    }
+    setItems(combo, names);
+    ids = keys;
+}
+
+void Load_Fkfs(QComboBox *combo)
+{
+    const QStringList lines = TextLines(settingsText("Fkfs", QStringLiteral("付款方式")));
+    setItems(combo, lines);
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+void Load_Dw(QComboBox *combo)
+{
+    setItems(combo, TextLines(settingsText("Goods_Dw", QStringLiteral("商品单位"))));
+}
+
+void Load_YgZw(QComboBox *combo)
+{
+    const QStringList stored = TextLines(settingsText("Personnel_Zw", QStringLiteral("员工职务")));
+    setItems(combo, QStringList{QStringLiteral("教练"), QStringLiteral("会籍顾问")} + stored);
+}
+
+void Load_Ygxx(QComboBox *combo, const QString &zw, int zt)
+{
+    QString sql = QStringLiteral("select Personnel_Mc from Personnel where Personnel_Zt = 0");
+    if (!zw.isEmpty())
+        sql += QStringLiteral(" and Personnel_Zw = ") + QuotedStr(zw);
+    if (zt == 1)
+        sql += QStringLiteral(" and Chain_Name = ") + QuotedStr(Chain_Name);
+    DataSet ds;
+    if (!Select_SQL(sql, ds))
+        return;
+    QStringList names;
+    for (ds.first(); !ds.eof(); ds.next())
+        names << ds.asString(QStringLiteral("Personnel_Mc"));
+    setItems(combo, names);
+}
+
+void Load_Chain(QComboBox *combo, QStringList &ids)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select Chain_ID, Chain_Name from Chain where Chain_Stop = 0"), ds))
+        return;
+    QStringList names, keys;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        keys << ds.asString(QStringLiteral("Chain_ID"));
+        names << ds.asString(QStringLiteral("Chain_Name"));
+    }
+    setItems(combo, names);
+    ids = keys;
+}
+
+void Load_Sjxm(QComboBox *combo, QStringList &prices)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select Sjxm_Mc, Sjxm_Je from Sjxm"), ds))
+        return;
+    QStringList names, values;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        names << ds.asString(QStringLiteral("Sjxm_Mc"));
+        values << QString::number(ds.asCurrency(QStringLiteral("Sjxm_Je")));
+    }
+    setItems(combo, names);
+    prices = values;
+}
+
+void Load_Hylx_Tree(QTreeWidget *tree)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select Hylx_ID, Hylx_Mc from Hylx where Hylx_zt = 1"), ds))
+        return;
+    auto rootRecord = std::make_shared<TTree_NodeDate>();
+    rootRecord->Num = QStringLiteral("0");
+    rootRecord->Caption = QStringLiteral("所有类型");
+    QTreeWidgetItem *root = AddTreeNode(tree, nullptr, rootRecord);
+    int row = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        auto record = std::make_shared<TTree_NodeDate>();
+        record->Auto_ID = ++row;
+        record->Num = ds.asString(QStringLiteral("Hylx_ID"));
+        record->Caption = ds.asString(QStringLiteral("Hylx_Mc"));
+        AddTreeNode(tree, root, record);
+    }
+    // The card-type fillers leave the root as the last node made.
+    SystemCell::Node = root;
+    SystemCell::P_Node = rootRecord.get();
+    root->setExpanded(true);
+}
+
+void LoadTree_Splx(QTreeWidget *tree)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select ID, Father_Num, Child_Num, NoteName from Goods_Class"), ds))
+        return;
+    tree->clear();
+    Fill_Tree_View(QStringLiteral("0"), nullptr, ds, tree);
+    if (tree->topLevelItemCount() > 0)
+        tree->topLevelItem(0)->setExpanded(true);
+}
+
+// ---- value readers -----------------------------------------------------------
+
+double Get_Hyjf(const QString &hykh)
+{
+    return readValue(QStringLiteral("select M_Jf from Member where M_Hykh = ") + QuotedStr(hykh),
+                     QStringLiteral("会员积分")).toDouble();
+}
+
+double Get_Knje(const QString &hykh)
+{
+    return readValue(QStringLiteral("select M_Money from Member where M_Hykh = ") + QuotedStr(hykh),
+                     QStringLiteral("会员卡内余额")).toDouble();
+}
+
+int Get_Sjcs(const QString &hykh)
+{
+    return readValue(QStringLiteral("select isnull(sum(Sjgl_Sysl), 0) as Sjcs from Sjgl where Sjgl_Hykh = ") + QuotedStr(hykh),
+                     QStringLiteral("私教剩余课时")).toInt();
+}
+
+double Get_HylxSj(const QString &hylxId)
+{
+    return readValue(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID = ") + QuotedStr(hylxId),
+                     QStringLiteral("会员类型价格")).toDouble();
+}
+
+int Get_Tree_MaxID(const QString &sql)
+{
+    DataSet ds;
+    if (!Select_SQL(sql, ds) || ds.isEmpty() || ds.fieldCount() == 0)
+        return 0;
+    return ds.value(0).toInt();
+}
+
+// ---- texts ---------------------------------------------------------------------
+
+QString Get_Lftx(const QString &lastVisit, int xtcsLftx)
+{
+    return LftxNotice(lastVisit, xtcsLftx, Clock::today());
+}
+
+QString Get_SelectYgxx(const QComboBox *combo)
+{
+    if (!combo || combo->count() <= 1)
+        return QStringLiteral("'无'");
+    QStringList quoted;
+    for (int i = 1; i < combo->count(); ++i)
+        quoted << QuotedStr(combo->itemText(i));
+    return quoted.join(QLatin1Char(','));
+}
+
+QString FormatTime(const QDateTimeEdit *ds)
+{
+    return ds->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+// ---- typed server calls ----------------------------------------------------------
+
+QString Auto_id(int zt)
+{
+    QString id;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Auto_id(r, id, zt); }))
+        return QString();
+    return id;
+}
+
+bool Select_Hyqj(const QString &hykh)
+{
+    bool qjzt = false;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, qjzt); }))
+        return false;
+    return qjzt;
+}
+
+bool Select_Yxsd(const QString &hykh, QString &Tsxx)
+{
+    bool yxsd = false;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, yxsd, Tsxx); }))
+        return false;
+    return yxsd;
+}
+
+bool Get_Ygznj(const QString &ygid, const QString &hykh, double &znj)
+{
+    znj = 0;
+    double fee = 0;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Get_Ygznj(r, ygid, hykh, fee); }))
+        return false;
+    znj = fee;
+    return znj != 0;
+}
+
+bool Update_Hydq()
+{
+    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+}
+
+bool Update_Ygdq()
+{
+    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+}
+
+// ---- photos ----------------------------------------------------------------------------
+
+namespace photo {
+
+namespace {
+const char BytesProperty[] = "photoBytes";
+const char KeyProperty[] = "photoKey";
+
+void refuseName(const QString &name)
+{
+    msg::info(QStringLiteral("“%1”不能用作照片文件名（不能为空，不能含有“/”“\\”“:”“..”或控制字符），照片未处理！").arg(name));
+}
+} // namespace
+
+bool setPhoto(QLabel *label, const QByteArray &fileBytes)
+{
+    clearPhoto(label);
+    if (fileBytes.isEmpty())
+        return true;
+    QPixmap pm;
+    if (!pm.loadFromData(fileBytes))
+        return false;
+    label->setPixmap(pm);
+    label->setProperty(BytesProperty, fileBytes);
+    label->setProperty(KeyProperty, label->pixmap().cacheKey());
+    return true;
+}
+
+void clearPhoto(QLabel *label)
+{
+    label->clear();
+    label->setProperty(BytesProperty, QVariant());
+    label->setProperty(KeyProperty, QVariant());
+}
+
+bool hasPhoto(const QLabel *label)
+{
+    return !label->pixmap().isNull();
+}
+
+QByteArray photoBytes(const QLabel *label)
+{
+    const QPixmap pm = label->pixmap();
+    if (pm.isNull())
+        return QByteArray();
+    const QVariant key = label->property(KeyProperty);
+    if (key.isValid() && key.toLongLong() == pm.cacheKey())
+        return label->property(BytesProperty).toByteArray();
+    // Someone else put this picture on the label: store it as a JPEG file.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pm.save(&buffer, "JPG");
+    return bytes;
+}
+
+QString photoPath(const QString &hykh, const QString &zt)
+{
+    const QString folder = zt == QLatin1String("hy") ? QStringLiteral("Picture") : QStringLiteral("Personnel");
+    return apppaths::fileIn(folder, hykh.trimmed(), QStringLiteral(".jpg"));
+}
+
+} // namespace photo
+
+bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
+{
+    const QString path = photo::photoPath(Hykh, zt);
+    if (path.isEmpty()) {
+        photo::refuseName(Hykh);
+        return false;
+    }
+    const QByteArray bytes = photo::photoBytes(Image_zp);
+    if (!bytes.isEmpty()) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            throw PublicError(QStringLiteral("照片文件\"%1\"无法写入：%2").arg(path, f.errorString()));
+    } else if (QFile::exists(path) && !QFile::remove(path)) {
+        throw PublicError(QStringLiteral("照片文件\"%1\"无法删除！").arg(path));
+    }
+    const QString id = Hykh.trimmed();
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); });
+}
+
+bool LoadImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
+{
+    photo::clearPhoto(Image_zp);
+    const QString path = photo::photoPath(Hykh, zt);
+    if (path.isEmpty()) {
+        photo::refuseName(Hykh);
+        return false;
+    }
+    QFile local(path);
+    if (local.exists() && local.open(QIODevice::ReadOnly)) {
+        // A file that is not an image is no cache: fetch the server's copy.
+        if (photo::setPhoto(Image_zp, local.readAll()))
+            return true;
+    }
+    local.close();
+
+    const QString id = QuotedStr(Hykh.trimmed());
+    const QString sql = zt == QLatin1String("hy")
+        ? QStringLiteral("select M_Image from Member where M_Hykh = ") + id
+        : QStringLiteral("select Personnel_Image as M_Image from Personnel where Personnel_Mc = ") + id;
+    DataSet ds;
+    if (!Select_SQL(sql, ds) || ds.isEmpty() || ds.isNull(QStringLiteral("M_Image")))
+        return false;
+    const QByteArray bytes = ds.value(QStringLiteral("M_Image")).toByteArray();
+    if (bytes.isEmpty() || !photo::setPhoto(Image_zp, bytes))
+        return false;
+    // Keep it locally, so the next load needs no server; a cache that cannot
+    // be written only costs the next load a query.
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size())
+        f.commit();
+    return true;
+}
+
+QByteArray StreamToVariant(QIODevice &Stream)
+{
+    if (!Stream.isSequential())
+        Stream.seek(0);
+    return Stream.readAll();
+}
+
+// ---- operator log -------------------------------------------------------------------
+
+bool InsertLog(const QString &Content)
+{
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return Exec_SQL(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (%1, %2, %3)")
+                        .arg(QuotedStr(now), QuotedStr(U_Name), QuotedStr(Content)));
+}

@@ -1,0 +1,365 @@
+#include "core/shell/Startup.h"
+
+#include "core/net/CallPath.h"
+#include "core/net/DeploySettings.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellHooks.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+
+// The executable of a process as the system reports it: the target of
+// /proc/<pid>/exe, else the first word of its command line, else its short
+// name (scripts show their own name only there).
+QStringList processNames(const QString &pidDir)
+{
+    QStringList names;
+    const QString exe = QFileInfo(pidDir + QStringLiteral("/exe")).symLinkTarget();
+    if (!exe.isEmpty())
+        names << (exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe);
+    QFile cmd(pidDir + QStringLiteral("/cmdline"));
+    if (cmd.open(QIODevice::ReadOnly)) {
+        const QByteArray all = cmd.read(4096);
+        const QList<QByteArray> args = all.split('\0');
+        if (!args.isEmpty() && !args.first().isEmpty())
+            names << QString::fromLocal8Bit(args.first());
+        // A script started through its interpreter: the script is argument 1.
+        if (args.size() > 1 && !args.at(1).isEmpty())
+            names << QString::fromLocal8Bit(args.at(1));
+    }
+    QFile comm(pidDir + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        names << QStringLiteral("comm:") + QString::fromLocal8Bit(comm.readAll()).trimmed();
+    return names;
+}
+
+} // namespace
+
+bool FindProcess(const QString &AFileName)
+{
+    const QString wanted = AFileName.toUpper();
+    if (wanted.isEmpty())
+        return false;
+    bool found = false;
+    const QDir proc(QStringLiteral("/proc"));
+    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool isPid = false;
+        e.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        for (const QString &n : processNames(proc.filePath(e))) {
+            if (n.startsWith(QLatin1String("comm:"))) {
+                // The short name holds at most 15 characters.
+                const QString c = n.mid(5).toUpper();
+                if (c == wanted || (c.size() == 15 && wanted.startsWith(c)))
+                    found = true;
+                continue;
+            }
+            const QString upper = n.toUpper();
+            if (upper == wanted || QFileInfo(n).fileName().toUpper() == wanted)
+                found = true;
+        }
+    }
+    return found;
+}
+
+bool Open_Server(const QString &program)
+{
+    try {
+        const int softVer = IniFile(apppaths::sysSetupIni()).readInteger(kUser, QStringLiteral("SoftVer"), 0);
+        if (softVer != 1 && softVer != 2)
+            return false;
+        if (FindProcess(program))
+            return false;
+        const QString path = apppaths::file(program);
+        if (!QProcess::startDetached(path, {}))
+            return false;
+        shell::pause(1500);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool GetServer(QString &server_name, QString &server_port)
+{
+    IniFile ini(apppaths::sysSetupIni());
+    server_name = ini.readString(kUser, QStringLiteral("server_name"));
+    server_port = ini.readString(kUser, QStringLiteral("server_port"));
+    return true;
+}
+
+bool LinkData()
+{
+    GetGUID();
+    QString host, port;
+    GetServer(host, port);
+    const DeploySettings deploy = DeploySettings::load();
+    if (!deploy.fixedHost.isEmpty()) {
+        host = deploy.fixedHost;
+        port = deploy.fixedPort;
+    }
+    // No address yet: ask for one first. Either way the start-up goes on
+    // only with an open connection.
+    bool ask = host.trimmed().isEmpty();
+    for (;;) {
+        if (ask) {
+            TF_Set_Data dlg;
+            dlg.Edit1->setText(host);
+            dlg.Edit2->setText(port);
+            if (dlg.exec() != QDialog::Accepted)
+                return false; // the program's end was intercepted
+            host = dlg.Edit1->text().trimmed();
+            port = dlg.Edit2->text().trimmed();
+        }
+        if (Load_Server(host, port))
+            return true;
+        ask = true;
+    }
+}
+
+// --- TF_Set_Data ---------------------------------------------------------------
+
+TF_Set_Data::TF_Set_Data(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Set_Data"));
+    setWindowTitle(QStringLiteral("数据库设置"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Button1 = new QPushButton(QStringLiteral("测试"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("保存"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("退出"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    for (QPushButton *b : {Button1, Button2, Button3}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    Button2->setEnabled(false);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("服务器地址："), this), 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("端口号："), this), 1, 0);
+    grid->addWidget(Edit2, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addLayout(buttons);
+    setMinimumWidth(320);
+
+    connect(Button1, &QPushButton::clicked, this, &TF_Set_Data::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TF_Set_Data::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TF_Set_Data::Button3Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Edit2->setFocus(); });
+    connect(Edit2, &QLineEdit::returnPressed, this, &TF_Set_Data::Button1Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &TF_Set_Data::textsChanged);
+    connect(Edit2, &QLineEdit::textChanged, this, &TF_Set_Data::textsChanged);
+}
+
+void TF_Set_Data::textsChanged()
+{
+    // "保存" stores what was tested, never an address typed afterwards.
+    Button2->setEnabled(m_tested && Edit1->text().trimmed() == m_testedHost && Edit2->text().trimmed() == m_testedPort);
+}
+
+void TF_Set_Data::Button1Click()
+{
+    const QString host = Edit1->text().trimmed();
+    const QString port = Edit2->text().trimmed();
+    if (Load_Server(host, port)) {
+        m_tested = true;
+        m_testedHost = host;
+        m_testedPort = port;
+        textsChanged();
+        msg::info(QStringLiteral("连接服务器成功！"));
+    } else {
+        msg::info(QStringLiteral("连接服务器失败！"));
+    }
+}
+
+void TF_Set_Data::Button2Click()
+{
+    const QString host = Edit1->text().trimmed();
+    const QString port = Edit2->text().trimmed();
+    if (host.isEmpty()) {
+        msg::info(QStringLiteral("服务器地址不能为空！"));
+        Edit1->setFocus();
+        return;
+    }
+    if (port.isEmpty()) {
+        msg::info(QStringLiteral("端口号不能为空！"));
+        Edit2->setFocus();
+        return;
+    }
+    if (!Button2->isEnabled())
+        return;
+    IniFile ini(apppaths::sysSetupIni());
+    if (!ini.writeString(kUser, QStringLiteral("server_name"), host)
+        || !ini.writeString(kUser, QStringLiteral("server_port"), port)) {
+        // The connection works; only remembering it failed. Say so and go
+        // on with the tested address.
+        msg::info(QStringLiteral("保存服务器设置失败：") + ini.fileName());
+    }
+    accept();
+}
+
+void TF_Set_Data::Button3Click()
+{
+    reject();
+}
+
+void TF_Set_Data::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TF_Set_Data::done(int r)
+{
+    QDialog::done(r);
+    if (r != QDialog::Accepted)
+        shell::terminateProgram(0);
+}
+
+// --- start sequence -----------------------------------------------------------
+
+namespace {
+
+void processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+bool RunStartSequence(const std::function<void(const QString &)> &status)
+{
+    auto say = [&](const QString &t) {
+        if (status)
+            status(t);
+    };
+    auto &h = shell::hooks();
+    say(QStringLiteral("正在连接服务器...."));
+    Open_Server();
+    shell::pause(1500);
+    if (!LinkData())
+        return false;
+    shell::pause(500);
+
+    say(QStringLiteral("正在加载系统参数...."));
+    Set_Setup();
+    if (h.LoadTree_Splx)
+        h.LoadTree_Splx(Form1 ? Form1->RzTreeView1 : nullptr);
+    if (h.SMS_dl)
+        h.SMS_dl();
+    processEvents();
+
+    say(QStringLiteral("正在更新会员信息...."));
+    if (h.Update_Hydq)
+        h.Update_Hydq();
+    else
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+    processEvents();
+
+    say(QStringLiteral("正在更新衣柜信息...."));
+    if (h.Update_Ygdq)
+        h.Update_Ygdq();
+    else
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    processEvents();
+
+    say(QStringLiteral("正在验证用户信息...."));
+    processEvents();
+    return true;
+}
+
+// --- TF_Welcome -----------------------------------------------------------------
+
+TF_Welcome::TF_Welcome(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Welcome"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(520, 300);
+    Label1 = new QLabel(QStringLiteral("正在启动....."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont f = Label1->font();
+    f.setBold(true);
+    f.setPixelSize(16);
+    Label1->setFont(f);
+    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto *l = new QVBoxLayout(this);
+    l->addStretch(3);
+    l->addWidget(Label1);
+    l->addStretch(1);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TF_Welcome::Timer1Timer);
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void TF_Welcome::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    Timer1->start();
+}
+
+void TF_Welcome::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(38, 92, 140));
+    g.setColorAt(1, QColor(20, 140, 120));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(255, 255, 255, 230));
+    QFont f = font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, QStringLiteral("澜岳瑜伽会所管理系统"));
+}
+
+void TF_Welcome::Timer1Timer()
+{
+    Timer1->stop();
+    m_connected = RunStartSequence([this](const QString &t) {
+        Label1->setText(t);
+        Label1->repaint();
+    });
+    accept();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Start-up of the client: the local application server, the connection to
+// the application server (asking for its address until one opens), the
+// splash window and its start sequence.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// True when a running process has that executable name (letter case
+// ignored; the file-name part or the whole path may match).
+bool FindProcess(const QString &AFileName);
+// Starts the application server beside the client when section user's
+// SoftVer is 1 or 2 and no process of that name runs, then waits 1500 ms.
+// Returns whether it started one. Errors are swallowed.
+bool Open_Server(const QString &program = QStringLiteral("Pranaserver"));
+// Host and port of section user of SysSetup.ini (empty when missing).
+bool GetServer(QString &server_name, QString &server_port);
+// Makes the connection identity and connects, asking for the address until
+// a connection opens (leaving the address dialog ends the program).
+// Returns true once connected; false only when the end of the program was
+// intercepted (tests).
+bool LinkData();
+
+// The server-address dialog ("数据库设置").
+class TF_Set_Data : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Set_Data(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1; // 服务器地址
+    QLineEdit *Edit2; // 端口号
+    QPushButton *Button1; // 测试
+    QPushButton *Button2; // 保存
+    QPushButton *Button3; // 退出
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void done(int r) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void textsChanged();
+    // The texts of the last test that succeeded; "保存" is enabled only
+    // while the boxes still hold them.
+    QString m_testedHost;
+    QString m_testedPort;
+    bool m_tested = false;
+};
+
+// The start sequence (without the splash): connect, load the parameters,
+// server housekeeping. `status` receives the splash texts. False when the
+// connection step gave up (only when the end of the program is intercepted).
+bool RunStartSequence(const std::function<void(const QString &)> &status);
+
+// The splash window: shows itself, runs the start sequence one second
+// later and closes.
+class TF_Welcome : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Welcome(QWidget *parent = nullptr);
+    QLabel *Label1;
+    QTimer *Timer1;
+    bool connected() const { return m_connected; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void Timer1Timer();
+    bool m_connected = false;
+};

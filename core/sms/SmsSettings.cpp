@@ -1,0 +1,69 @@
+#include "core/sms/SmsSettings.h"
+
+#include "core/net/DeploySettings.h"
+#include "platform/base/devices/sms/SmsGateway.h"
+#include "platform/base/ini/IniFile.h"
+
+#include <QMutex>
+
+QString SMS_Name;
+QString SMS_Pass;
+int SMS_Net = 0;
+QString Net_Str;
+
+bool hysr_SMS = false;
+bool hyjf_SMS = false;
+bool hyxf_SMS = false;
+bool hjjf_SMS = false;
+bool jsdj_SMS = false;
+
+QString hysr_nr;
+QString hyjf_nr;
+QString hyxf_nr;
+QString hjjf_nr;
+QString jsdj_nr;
+
+namespace {
+QMutex pathMutex;
+QString overridePath;
+
+const char kDefaultNet0[] = "127.0.0.1:8801";
+const char kDefaultNet1[] = "127.0.0.1:8801;127.0.0.1:8802";
+} // namespace
+
+std::recursive_mutex &smsSettingsLock()
+{
+    return sms::gatewayLock();
+}
+
+SmsAccount currentSmsAccount()
+{
+    std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
+    return SmsAccount{SMS_Name, SMS_Pass, Net_Str};
+}
+
+void setSmsDeploySettingsPath(const QString &path)
+{
+    QMutexLocker g(&pathMutex);
+    overridePath = path;
+}
+
+QString smsDeploySetting(const QString &key, const QString &defaultValue)
+{
+    QString path;
+    {
+        QMutexLocker g(&pathMutex);
+        path = overridePath;
+    }
+    if (path.isEmpty())
+        path = DeploySettings::path();
+    // Read only: the file is private and belongs to the deployment.
+    return IniFile(path).readString(QStringLiteral("SMS"), key, defaultValue);
+}
+
+QString smsNetworkHosts(int net)
+{
+    if (net == 1)
+        return smsDeploySetting(QStringLiteral("Net1"), QString::fromLatin1(kDefaultNet1));
+    return smsDeploySetting(QStringLiteral("Net0"), QString::fromLatin1(kDefaultNet0));
+}

@@ -1,0 +1,53 @@
+// Server methods that several screens call and no single screen owns.
+
+#include "server/methods/MethodContext.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+// The late fee owed for a rented locker: every whole day past its end date
+// costs the daily fee of the settings, when expired lockers are freed by
+// hand (Xtcs_Ygdqzt = 1; lockers freed automatically owe nothing). A
+// temporary rental, or one not yet ended, owes nothing.
+int getYgznj(MethodContext &c, MethodArgs &a)
+{
+    const QString locker = a.text(1).trimmed();
+    const QString card = a.text(2).trimmed();
+    a.setCurrency(3, 0);
+
+    QString error;
+    Packet rental;
+    if (!c.db.query(QStringLiteral("SELECT Ygxx_Dqrq FROM Ygxx WHERE Ygxx_ID = ? AND Ygxx_Hykh = ? LIMIT 1"),
+                    {locker, card}, &rental, &error))
+        return a.fail(QStringLiteral("读取衣柜信息失败：") + error);
+    if (rental.rows.isEmpty())
+        return a.fail(QStringLiteral("衣柜\"%1\"没有租给会员\"%2\"！").arg(locker, card));
+
+    Packet settings;
+    if (!c.db.query(QStringLiteral("SELECT Xtcs_Ygdqzt, Xtcs_Ygdqje FROM Xtcs LIMIT 1"), {}, &settings, &error))
+        return a.fail(QStringLiteral("读取系统参数失败：") + error);
+    if (settings.rows.isEmpty())
+        return 0;
+    const int manual = settings.rows.first().value(0).toInt();
+    const double perDay = settings.rows.first().value(1).toDouble();
+    if (manual != 1 || perDay <= 0)
+        return 0;
+
+    const QDate end = QDate::fromString(rental.rows.first().value(0).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!end.isValid())
+        return 0;
+    const qint64 days = end.daysTo(c.now().date());
+    if (days <= 0)
+        return 0;
+    a.setCurrency(3, std::round(double(days) * perDay * 100.0) / 100.0);
+    return 0;
+}
+
+} // namespace
+
+PRANA_REGISTER_METHODS(registerSharedMethods)
+{
+    methods::registerHandler("Get_Ygznj", getYgznj);
+}
