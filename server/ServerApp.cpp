@@ -114,17 +114,18 @@ bool ServerApp::start(QString *error)
     opt.frameCap = m_settings.frameCap;
     opt.password = m_settings.password;
     const QString dbPath = m_settings.databasePath;
+    const QString configDir = m_settings.configDir;
     auto nowFn = [this] { return now(); };
     m_server = std::make_unique<RpcServer>(
         opt,
-        [dbPath, nowFn](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
+        [dbPath, nowFn, configDir](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
             auto db = std::make_unique<Database>();
             QString err;
             if (!db->open(dbPath, nowFn, &err)) {
                 log(QStringLiteral("cannot open the database for %1: %2").arg(peer, err));
                 return nullptr;
             }
-            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log);
+            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, configDir);
         },
         &ServerApp::log);
     if (!m_server->listen(error))

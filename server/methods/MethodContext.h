@@ -16,6 +16,7 @@ struct MethodContext {
     QString &operatorName; // set by czydl, kept for the connection
     std::function<QDateTime()> now;
     std::function<void(const QString &)> log;
+    QString configDir; // the server's settings folder (Pranaserver.ini lies there)
 
     QString today() const { return now().toString(QStringLiteral("yyyy-MM-dd")); }
     QString nowText() const { return now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

@@ -3,8 +3,9 @@
 #include "server/methods/MethodContext.h"
 
 ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
-                             std::function<QDateTime()> now, std::function<void(const QString &)> log)
-    : m_db(std::move(db)), m_appId(std::move(appId)), m_peer(std::move(peer)), m_now(std::move(now)), m_log(std::move(log))
+                             std::function<QDateTime()> now, std::function<void(const QString &)> log, QString configDir)
+    : m_db(std::move(db)), m_appId(std::move(appId)), m_peer(std::move(peer)), m_now(std::move(now)), m_log(std::move(log)),
+      m_configDir(std::move(configDir))
 {
 }
 
@@ -44,7 +45,7 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
         }
     }
     MethodArgs args(params);
-    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log};
+    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir};
     int status = 0;
     if (!handler) {
         status = args.fail(QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name)));

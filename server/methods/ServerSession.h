@@ -11,7 +11,8 @@
 class ServerSession : public RpcSession {
 public:
     ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
-                  std::function<QDateTime()> now, std::function<void(const QString &)> log);
+                  std::function<QDateTime()> now, std::function<void(const QString &)> log,
+                  QString configDir = QString());
     ~ServerSession() override;
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
 
@@ -22,4 +23,5 @@ private:
     QString m_operator;
     std::function<QDateTime()> m_now;
     std::function<void(const QString &)> m_log;
+    QString m_configDir;
 };

@@ -1,0 +1,404 @@
+// Update_Member: a new member with a first card (payment, locker rental,
+// commissions and the introducer's points), or a change of an existing
+// member's record. Either is applied whole or not at all.
+
+#include "core/logic/Pinyin.h"
+#include "core/logic/packets/MemberPacket.h"
+#include "core/logic/security/PasswordHash.h"
+#include "server/methods/MembershipBooking.h"
+#include "server/methods/MethodContext.h"
+
+using namespace membership;
+
+namespace {
+
+// Ordinals of Update_Member.
+enum { ArgMember = 1, ArgLocker = 2, ArgCommissions = 3, ArgKkrq = 4, ArgDqrq = 5 };
+
+const QString kJoinRemark = QStringLiteral("添加会员时交费");
+
+// The member fields that both creating and editing take from the packet.
+struct MemberFields {
+    QString card, name, initials, joinDate, phone, password, idNumber, sex, address, coach, consultant, need;
+    QString introducer, introducerName, source, remark, innerCard, birthday, openId, nickName;
+    int birthdayCalendar = 0;
+};
+
+bool readMemberFields(const RowView &m, const QString &today, bool create, MemberFields &f, Outcome &out)
+{
+    f.card = m.text("M_Hykh").trimmed();
+    f.name = m.text("M_Hymc").trimmed();
+    if (f.card.isEmpty())
+        return out.refuse(QStringLiteral("会员卡号不能为空，请重新输入！"));
+    if (f.name.isEmpty())
+        return out.refuse(QStringLiteral("会员姓名不能为空，请重新输入！"));
+    f.initials = GetStrPYIndex(f.name);
+    f.joinDate = m.text("M_Jrrq").trimmed();
+    if (f.joinDate.isEmpty() && create)
+        f.joinDate = today;
+    if (!isDate(f.joinDate))
+        return out.refuse(QStringLiteral("加入日期[%1]不是正确的日期！").arg(f.joinDate));
+    f.birthday = m.text("M_Csrq").trimmed();
+    if (!f.birthday.isEmpty() && !isDate(f.birthday))
+        return out.refuse(QStringLiteral("会员生日[%1]不是正确的日期！").arg(f.birthday));
+    f.birthdayCalendar = m.integer("M_Srzt") == 1 ? 1 : 0;
+    f.introducer = m.text("M_JsrID").trimmed();
+    f.introducerName = m.text("M_JsrMc").trimmed();
+    if (f.introducer.compare(f.card, Qt::CaseInsensitive) == 0)
+        return out.refuse(QStringLiteral("介绍人不能与会员相同，请重新输入！"));
+    // The password travels in its stored form; a clear text that reaches
+    // the server anyway is hashed before it is kept.
+    f.password = m.text("M_Mm");
+    if (!f.password.isEmpty() && !security::isHashedPassword(f.password))
+        f.password = security::hashPassword(f.password);
+    f.phone = m.text("M_Lxdh").trimmed();
+    f.idNumber = m.text("M_Zjhm").trimmed();
+    f.sex = m.text("M_Xb").trimmed();
+    f.address = m.text("M_Lxdz").trimmed();
+    f.coach = m.text("M_Jsjl").trimmed();
+    f.consultant = m.text("M_Hjgw").trimmed();
+    f.need = m.text("M_Jsxq").trimmed();
+    f.source = m.text("M_Xxly").trimmed();
+    f.remark = m.text("M_Bz");
+    f.innerCard = m.text("M_Idkh").trimmed();
+    f.openId = m.text("OpenID").trimmed();
+    f.nickName = m.text("NickName").trimmed();
+    return true;
+}
+
+bool checkVisitsAndDays(int visits, int days, Outcome &out)
+{
+    if (visits < -1 || days < -1)
+        return out.refuse(QStringLiteral("有效次数和有效天数不能小于-1（-1为不限）！"));
+    return true;
+}
+
+// The references a member row makes: an ID-card number used by nobody
+// else and an introducer who is a member.
+bool checkReferences(Database &db, const MemberFields &f, Outcome &out)
+{
+    if (!f.innerCard.isEmpty()) {
+        const QVariant other = db.scalar(QStringLiteral("SELECT M_Hykh FROM Member WHERE M_Idkh = ? AND M_Hykh <> ? LIMIT 1"),
+                                         {f.innerCard, f.card}, &out.error);
+        if (!out.error.isEmpty())
+            return false;
+        if (other.isValid())
+            return out.refuse(QStringLiteral("ID卡号[%1]已被会员[%2]使用！").arg(f.innerCard, other.toString()));
+    }
+    if (!f.introducer.isEmpty()) {
+        const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.introducer}, &out.error);
+        if (!out.error.isEmpty())
+            return false;
+        if (n.toInt() == 0)
+            return out.refuse(QStringLiteral("介绍人[%1]不存在！").arg(f.introducer));
+    }
+    return true;
+}
+
+// A long-term locker rental booked with the new member: the locker, the
+// member's locker number, the rental journal and its payment.
+bool rentLocker(Database &db, const Booker &b, const Packet &lockers, const QString &card, const QString &defaultMethod,
+                const QString &orderNo, Outcome &out)
+{
+    if (lockers.rows.isEmpty())
+        return true;
+    if (lockers.rows.size() > 1)
+        return out.refuse(QStringLiteral("一次只能出租一个衣柜！"));
+    const RowView r(lockers);
+    const QString locker = r.text("Ygbh").trimmed();
+    const QString tenant = r.text("M_Hykh").trimmed();
+    const QString start = r.text("ksrq").trimmed();
+    const QString end = r.text("jsrq").trimmed();
+    const double rent = r.money("zj");
+    const double deposit = r.money("yj");
+    QString method = r.text("Fkfs").trimmed();
+    if (method.isEmpty())
+        method = defaultMethod;
+    QString chain = r.text("Chain_ID").trimmed();
+    if (chain.isEmpty())
+        chain = b.chainId;
+
+    if (locker.isEmpty())
+        return out.refuse(QStringLiteral("请选择要出租的衣柜！"));
+    if (!tenant.isEmpty() && tenant.compare(card, Qt::CaseInsensitive) != 0)
+        return out.refuse(QStringLiteral("衣柜租用会员[%1]与会员卡号[%2]不一致！").arg(tenant, card));
+    if (r.integer("zt") != 0)
+        return out.refuse(QStringLiteral("添加会员时只能长期租用衣柜！"));
+    if (!isDate(start) || !isDate(end))
+        return out.refuse(QStringLiteral("衣柜租用日期不正确！"));
+    if (end < start)
+        return out.refuse(QStringLiteral("租用起始时间不能大于结束时间，请重新输入！"));
+    if (!isAmount(rent) || !isAmount(deposit) || rent < 0 || deposit < 0)
+        return out.refuse(QStringLiteral("衣柜租金和押金不能为负数！"));
+    if (rent + deposit != 0 && method.isEmpty())
+        return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));
+
+    // Taken only while free, in the statement that takes it.
+    if (!db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 1, Ygxx_Hykh = ?, Ygxx_Dqrq = ? WHERE rowid = "
+                                "(SELECT rowid FROM Ygxx WHERE Ygxx_ID = ? AND Chain_ID = ? AND Ygxx_zt = 0 LIMIT 1)"),
+                 {card, end, locker, chain}, &out.error))
+        return false;
+    if (db.changes() == 0) {
+        const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM Ygxx WHERE Ygxx_ID = ? AND Chain_ID = ?"),
+                                     {locker, chain}, &out.error);
+        if (!out.error.isEmpty())
+            return false;
+        return out.refuse(n.toInt() == 0 ? QStringLiteral("衣柜[%1]不存在！").arg(locker)
+                                         : QStringLiteral("衣柜[%1]为非可用状态，请选择其它衣柜！").arg(locker));
+    }
+    if (!db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = ? WHERE M_Hykh = ?"), {locker, card}, &out.error))
+        return false;
+    if (!db.exec(QStringLiteral("INSERT INTO Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, "
+                                "Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_Znj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt, U_Name, Chain_ID) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)"),
+                 {locker, card, b.now, start, end, rent, deposit, r.text("bz"), method, b.operatorName, chain}, &out.error))
+        return false;
+    if (method == packets::storedValuePayment() && !chargeStoredValue(db, card, rent + deposit, out))
+        return false;
+    Payment p;
+    p.card = card;
+    p.kind = 2;
+    p.paid = rent + deposit;
+    p.method = method;
+    p.remark = r.text("bz").isEmpty() ? QStringLiteral("出租衣柜") : r.text("bz");
+    p.orderNo = orderNo;
+    return addPaymentJournal(db, b, p, nullptr, out);
+}
+
+struct CardType {
+    QString name;
+    bool active = false;
+    bool found = false;
+};
+
+bool readCardType(Database &db, const QString &id, CardType &t, Outcome &out)
+{
+    Packet p;
+    if (!db.query(QStringLiteral("SELECT Hylx_Mc, Hylx_zt FROM Hylx WHERE Hylx_ID = ?"), {id}, &p, &out.error))
+        return false;
+    t.found = !p.rows.isEmpty();
+    if (t.found) {
+        t.name = p.rows.first().value(0).toString();
+        t.active = p.rows.first().value(1).toInt() != 0;
+    }
+    return true;
+}
+
+bool createMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberFields &f, const Booker &b,
+                  QString &openDate, QString &expiry, Outcome &out)
+{
+    Database &db = c.db;
+    const QVariant exists = db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.card}, &out.error);
+    if (!out.error.isEmpty())
+        return false;
+    if (exists.toInt() > 0)
+        return out.refuse(QStringLiteral("会员卡号[%1]已经存在，请重新输入！").arg(f.card));
+
+    const QString typeId = m.text("M_Hylx").trimmed();
+    CardType type;
+    if (typeId.isEmpty())
+        return out.refuse(QStringLiteral("会员类型不能为空，请重新输入！"));
+    if (!readCardType(db, typeId, type, out))
+        return false;
+    if (!type.found)
+        return out.refuse(QStringLiteral("会员类型[%1]不存在！").arg(typeId));
+    if (!type.active)
+        return out.refuse(QStringLiteral("会员类型[%1]已停用！").arg(type.name));
+    QString typeName = m.text("M_Hylxmc").trimmed();
+    if (typeName.isEmpty())
+        typeName = type.name;
+    if (!checkReferences(db, f, out))
+        return false;
+
+    const QString orderNo = m.text("fkbz").trimmed();
+    if (!checkOrderUnbooked(db, orderNo, out))
+        return false;
+
+    int visits = m.integer("M_Cs", -1);
+    int days = m.integer("M_Ts", -1);
+    const QString today = c.today();
+    if (a.text(ArgKkrq).trimmed() == packets::memberImportMarker()) {
+        // An imported card keeps the dates and visits it had elsewhere; its
+        // days are what lies between them.
+        openDate = m.text("Dr_Kkrq").trimmed();
+        expiry = m.text("Dr_Dqrq").trimmed();
+        if ((!openDate.isEmpty() && !isDate(openDate)) || (!expiry.isEmpty() && !isDate(expiry)))
+            return out.refuse(QStringLiteral("导入的开卡时间或到期时间不是正确的日期！"));
+        if (!expiry.isEmpty() && openDate.isEmpty())
+            openDate = f.joinDate;
+        if (!expiry.isEmpty() && expiry < openDate)
+            return out.refuse(QStringLiteral("到期日期不能早于开卡日期！"));
+        days = expiry.isEmpty() ? -1 : daysBetween(openDate, expiry);
+        visits = m.has("Dr_Cs") ? m.integer("Dr_Cs", -1) : -1;
+        if (visits == 0)
+            visits = -1;
+    } else {
+        switch (m.integer("kkzt")) {
+        case packets::OpenAtFirstCheckIn: openDate.clear(); break;
+        case packets::OpenToday: openDate = today; break;
+        case packets::OpenOnJoinDate: openDate = f.joinDate; break;
+        default: return out.refuse(QStringLiteral("开卡模式不正确！"));
+        }
+        expiry = !openDate.isEmpty() && days >= 0 ? plusDays(openDate, days) : QString();
+    }
+    if (!checkVisitsAndDays(visits, days, out))
+        return false;
+
+    const double due = m.money("Ysje");
+    const double paid = m.money("Ssje");
+    const double discount = m.money("Yhje");
+    const double balance = m.money("M_Money");
+    const double spent = m.number("M_Xfje");
+    for (double v : {due, paid, discount, balance, spent})
+        if (!isAmount(v) || v < 0)
+            return out.refuse(QStringLiteral("金额不能为负数！"));
+    const QString method = m.text("M_Fkfs").trimmed();
+    if (paid != 0 && method.isEmpty())
+        return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));
+    const int points = qMax(0, m.integer("M_Jf"));
+    QString chain = m.text("Chain_ID").trimmed();
+
+    if (!db.exec(QStringLiteral(
+                     "INSERT INTO Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Lxdh, M_Mm, M_Jf, "
+                     "M_Zjhm, M_Xb, M_Lxdz, M_Money, M_Jsjl, M_Hjgw, M_Jsxq, M_Ygbh, M_JsrID, M_JsrMc, M_Xxly, M_Bz, "
+                     "M_Kkrq, M_Dqrq, M_Idkh, M_zt, M_Srzt, M_Csrq, M_Xfje, M_Skcs, Chain_ID, M_Ssje, OpenID, NickName) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, "
+                     "?, ?, ?, ?)"),
+                 {f.card, f.name, f.initials, typeId, visits, days, f.joinDate, method, f.phone, f.password, points,
+                  f.idNumber, f.sex, f.address, balance, f.coach, f.consultant, f.need, f.introducer, f.introducerName,
+                  f.source, f.remark, openDate, expiry, f.innerCard, statusFor(0, expiry, today), f.birthdayCalendar,
+                  f.birthday, spent, chain, paid, f.openId, f.nickName},
+                 &out.error))
+        return false;
+
+    if (due != 0 || paid != 0 || discount != 0) {
+        if (method == packets::storedValuePayment() && !chargeStoredValue(db, f.card, paid, out))
+            return false;
+        if (!addMembershipPayment(db, b, f.card, typeName, due, paid, discount, method, kJoinRemark, out))
+            return false;
+        Payment p;
+        p.card = f.card;
+        p.kind = 1;
+        p.paid = paid;
+        p.discount = discount;
+        p.method = method;
+        p.remark = kJoinRemark;
+        p.orderNo = orderNo;
+        p.points = points;
+        if (!addPaymentJournal(db, b, p, nullptr, out))
+            return false;
+    }
+    return rentLocker(db, b, a.packet(ArgLocker), f.card, method, orderNo, out)
+        && bookCommissions(db, b, a.packet(ArgCommissions), f.card, typeName, QStringLiteral("添加会员"), out)
+        && awardIntroducerPoints(db, b, f.introducer, f.card, paid, out);
+}
+
+// A change of the member's record. Money, points, payments, the card type
+// and the locker stay as they are; so do an opened card's visits and days.
+bool editMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberFields &f, const Booker &b,
+                QString &openDate, QString &expiry, Outcome &out)
+{
+    Database &db = c.db;
+    Packet cur;
+    if (!db.query(QStringLiteral("SELECT M_Kkrq, M_Dqrq, M_Cs, M_Ts, M_zt, M_Hylx FROM Member WHERE M_Hykh = ?"), {f.card},
+                  &cur, &out.error))
+        return false;
+    if (cur.rows.isEmpty())
+        return out.refuse(QStringLiteral("会员卡号[%1]不存在！").arg(f.card));
+    const PacketRow &row = cur.rows.first();
+    const QString oldOpen = row.value(0).toString();
+    const QString oldExpiry = row.value(1).toString();
+    int visits = row.value(2).toInt();
+    int days = row.value(3).toInt();
+    const int oldStatus = row.value(4).toInt();
+
+    if (!a.packet(ArgLocker).rows.isEmpty())
+        return out.refuse(QStringLiteral("修改会员信息时不能出租衣柜，请使用衣柜出租功能！"));
+    // Nothing is paid here, so an order number would be money left unbooked.
+    if (!m.text("fkbz").trimmed().isEmpty())
+        return out.refuse(QStringLiteral("修改会员信息时不收取费用，不能带付款单号！"));
+    if (!checkReferences(db, f, out))
+        return false;
+
+    const QString sentOpen = m.text("M_Kkrq").trimmed();
+    if (!sentOpen.isEmpty() && !isDate(sentOpen))
+        return out.refuse(QStringLiteral("开卡日期[%1]不是正确的日期！").arg(sentOpen));
+    if (oldOpen.isEmpty()) {
+        // Not yet opened: the visits and days may still change.
+        visits = m.integer("M_Cs", visits);
+        days = m.integer("M_Ts", days);
+        if (!checkVisitsAndDays(visits, days, out))
+            return false;
+    }
+    openDate = oldOpen;
+    expiry = oldExpiry;
+    bool datesChanged = false;
+    if (!sentOpen.isEmpty() && sentOpen != oldOpen) {
+        // The expiry follows the open date by the card's days; a card
+        // without a day limit keeps the expiry it has.
+        openDate = sentOpen;
+        if (days >= 0)
+            expiry = plusDays(openDate, days);
+        datesChanged = true;
+    }
+    const int status = datesChanged ? statusFor(oldStatus, expiry, c.today()) : oldStatus;
+
+    if (!db.exec(QStringLiteral("UPDATE Member SET M_Hymc = ?, M_Mcjm = ?, M_Cs = ?, M_Ts = ?, M_Jrrq = ?, M_Lxdh = ?, "
+                                "M_Mm = ?, M_Zjhm = ?, M_Xb = ?, M_Lxdz = ?, M_Jsjl = ?, M_Hjgw = ?, M_Jsxq = ?, "
+                                "M_JsrID = ?, M_JsrMc = ?, M_Xxly = ?, M_Bz = ?, M_Idkh = ?, M_Srzt = ?, M_Csrq = ?, "
+                                "M_Kkrq = ?, M_Dqrq = ?, M_zt = ?, OpenID = ?, NickName = ? WHERE M_Hykh = ?"),
+                 {f.name, f.initials, visits, days, f.joinDate, f.phone, f.password, f.idNumber, f.sex, f.address, f.coach,
+                  f.consultant, f.need, f.introducer, f.introducerName, f.source, f.remark, f.innerCard,
+                  f.birthdayCalendar, f.birthday, openDate, expiry, status, f.openId, f.nickName, f.card},
+                 &out.error))
+        return false;
+
+    CardType type;
+    if (!readCardType(db, row.value(5).toString(), type, out))
+        return false;
+    return bookCommissions(db, b, a.packet(ArgCommissions), f.card, type.name, QStringLiteral("修改会员"), out);
+}
+
+int updateMember(MethodContext &c, MethodArgs &a)
+{
+    const Packet &member = a.packet(ArgMember);
+    if (member.rows.size() != 1)
+        return a.fail(QStringLiteral("会员数据包应有且只有一行！"));
+    const RowView m(member);
+    const bool create = m.boolean("zt");
+
+    Outcome out;
+    MemberFields f;
+    if (!readMemberFields(m, c.today(), create, f, out))
+        return a.fail(out.refusal);
+
+    Booker b;
+    b.operatorName = m.text("U_Name").trimmed();
+    if (b.operatorName.isEmpty())
+        b.operatorName = c.operatorName;
+    b.chainId = m.text("Chain_ID").trimmed();
+    b.now = c.nowText();
+
+    QString openDate, expiry;
+    QString error;
+    const bool ok = inTransaction(c.db, [&] {
+        return create ? createMember(c, a, m, f, b, openDate, expiry, out) : editMember(c, a, m, f, b, openDate, expiry, out);
+    }, &error);
+    if (!ok) {
+        if (!out.refusal.isEmpty())
+            return a.fail(out.refusal);
+        const QString why = !out.error.isEmpty() ? out.error : error;
+        c.log(QStringLiteral("Update_Member failed: %1").arg(why));
+        return a.fail(QStringLiteral("保存会员信息失败：") + why);
+    }
+    a.setText(ArgKkrq, openDate);
+    a.setText(ArgDqrq, expiry);
+    return 0;
+}
+
+} // namespace
+
+PRANA_REGISTER_METHODS(registerMemberMethods)
+{
+    methods::registerHandler("Update_Member", updateMember);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// What joining, renewing and renting a locker book alike: reading a
+// one-row packet by field name, date texts, the payment journals, stored-
+// value payment, scanned-payment order numbers, commissions and points.
+// Every routine here runs inside the caller's transaction and reports a
+// refusal (a message for the operator) apart from a database error.
+
+#include "server/db/Database.h"
+
+#include <QString>
+
+namespace membership {
+
+// A refusal for the operator, or a database error; empty while all is well.
+struct Outcome {
+    QString refusal;
+    QString error;
+    bool refuse(const QString &message)
+    {
+        refusal = message;
+        return false;
+    }
+};
+
+// One row of a packet, read by field name. A field the packet lacks reads
+// as its default, so older packet layouts stay readable.
+class RowView {
+public:
+    RowView(const Packet &p, int row = 0) : m_p(p), m_row(row) {}
+    bool has(const char *name) const { return m_p.fieldIndex(QString::fromLatin1(name)) >= 0; }
+    QString text(const char *name) const;
+    int integer(const char *name, int def = 0) const;
+    double money(const char *name) const; // four decimals
+    double number(const char *name) const;
+    bool boolean(const char *name, bool def = false) const;
+
+private:
+    QVariant value(const char *name) const;
+    const Packet &m_p;
+    int m_row;
+};
+
+// "yyyy-MM-dd" naming a real day.
+bool isDate(const QString &text);
+// date + days, as "yyyy-MM-dd"; empty for an invalid date.
+QString plusDays(const QString &date, int days);
+// Whole days from one date to another.
+int daysBetween(const QString &from, const QString &to);
+
+// Member state: 0 usable, 1 expired, 2 disabled by an operator. A disabled
+// member stays disabled whatever the terms; otherwise an expiry before
+// today makes the membership expired.
+int statusFor(int oldStatus, const QString &expiry, const QString &today);
+
+// Whole points that `amount` earns at one point per `perPoint`; 0 when
+// either is not above 0.
+int pointsFor(double amount, double perPoint);
+
+// The money amounts of a save must be real numbers.
+bool isAmount(double v);
+
+// Who books, and when.
+struct Booker {
+    QString operatorName;
+    QString chainId;
+    QString now; // "yyyy-MM-dd hh:mm:ss"
+};
+
+// A scanned-code payment's order number is booked once: refused when a
+// payment row already carries it.
+bool checkOrderUnbooked(Database &db, const QString &orderNo, Outcome &out);
+
+// Takes `amount` from the member's stored-value balance, checked in the
+// same statement that changes it (under the write lock), so two desks
+// cannot both spend the same money. A negative amount pays back.
+bool chargeStoredValue(Database &db, const QString &card, double amount, Outcome &out);
+
+struct Payment {
+    QString card;
+    int kind = 1;        // kind of the payment journal (1 membership, 2 locker rental)
+    double paid = 0;
+    double discount = 0;
+    QString method;
+    QString remark;
+    QString orderNo;     // scanned-code order number, or empty
+    int points = 0;      // points the payment earned
+};
+// One row of the payment journal Hyjfjl; *id receives its identity.
+bool addPaymentJournal(Database &db, const Booker &b, const Payment &p, qint64 *id, Outcome &out);
+
+// One membership payment Hylxjfjl: due, paid and discount; what is due and
+// neither paid nor discounted is the member's debt.
+bool addMembershipPayment(Database &db, const Booker &b, const QString &card, const QString &cardTypeName, double due,
+                          double paid, double discount, const QString &method, const QString &remark, Outcome &out);
+
+// One Personnel_Tc row per commission row whose amount is not 0.
+bool bookCommissions(Database &db, const Booker &b, const Packet &rows, const QString &card, const QString &cardTypeName,
+                     const QString &remark, Outcome &out);
+
+// The introducer of `card` earns one point per Xtcs_Jsrjf of `paid`
+// (nothing when the setting is 0 or there is no introducer); the points go
+// onto the introducer's card and into the points journal.
+bool awardIntroducerPoints(Database &db, const Booker &b, const QString &introducer, const QString &card, double paid,
+                           Outcome &out);
+
+} // namespace membership

@@ -1,0 +1,360 @@
+// Membership renewal: the new terms as the renewal dialog computes them,
+// checked on the packet and then in the database of a real Pranaserver;
+// the server's checks of the terms; stored-value payment against the
+// balance; points, commissions and debt; one booking per order number.
+
+#include "core/logic/net/ServerProxy.h"
+#include "core/logic/packets/CommissionPacket.h"
+#include "core/logic/packets/RenewalPacket.h"
+#include "platform/base/data/DataSet.h"
+#include "tests/support/TestServer.h"
+
+#include <QtTest>
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hyxf_je, Hylx_zt) values ('01', '年卡', 0, 365, 1200, 100, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('03', '十次卡', 10, 0, 500, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('04', '季卡', 0, 90, 200, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('05', '畅游卡', 0, 0, 2000, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('09', '旧卡', 0, 30, 100, 0);"
+    "update Xtcs set Xtcs_Jsrjf = 100;"
+    // card, type, visits, days, open, expiry, status, balance, points, introducer
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, M_JsrID) values "
+    "('R01', '到期当天', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, ''),"
+    "('R02', '已过期', '02', -1, 30, '2026-11-13', '2026-12-13', 1, 0, 0, ''),"
+    "('R03', '不限次', '03', -1, -1, '2026-01-01', '', 0, 0, 0, ''),"
+    "('R04', '剩三次', '03', 3, -1, '2026-01-01', '', 0, 0, 0, ''),"
+    "('R05', '未开卡', '02', -1, 30, '', '', 0, 0, 0, ''),"
+    "('R06', '换便宜卡', '01', -1, 365, '2026-06-01', '2027-06-01', 0, 0, 0, ''),"
+    "('R07', '自定义', '02', -1, 30, '2026-10-01', '2026-10-31', 1, 0, 0, ''),"
+    "('R08', '改不限天', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('R09', '旧卡自定义', '09', 4, -1, '2026-01-01', '', 0, 0, 0, ''),"
+    "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, ''),"
+    "('P01', '积分', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 0, 7, 'J001'),"
+    "('J001', '介绍人', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, '')";
+
+const QDate kToday(2026, 12, 14);
+
+Packet commissionPacket(const QList<QPair<QString, double>> &rows)
+{
+    DataSet ds;
+    ds.createDataSet(packets::commissionFields());
+    for (const auto &r : rows)
+        ds.appendRecord({r.first, r.first, r.second});
+    return ds.toPacket();
+}
+
+} // namespace
+
+class TstRenewalMethods : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
+    std::unique_ptr<RpcClient> con;
+    std::unique_ptr<TServerMethods1Client> proxy;
+
+    Packet select(const QString &sql)
+    {
+        QString msg;
+        Packet p;
+        if (proxy->GetSearchData(msg, sql, p) != 0)
+            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
+        return p;
+    }
+    QVariant one(const QString &sql)
+    {
+        const Packet p = select(sql);
+        return p.rows.isEmpty() ? QVariant() : p.rows.first().value(0);
+    }
+    // What the caller hands the dialog: the member's current terms.
+    packets::MemberTerms currentTerms(const QString &card)
+    {
+        const Packet p = select(QStringLiteral("select M_Hylx, M_Dqrq, M_Kkrq, M_Ts, M_Cs, M_Money from Member where M_Hykh = '%1'").arg(card));
+        packets::MemberTerms t;
+        const PacketRow &r = p.rows.value(0);
+        t.typeId = r.value(0).toString();
+        t.expiry = r.value(1).toString();
+        t.openDate = r.value(2).toString();
+        t.days = r.value(3).toInt();
+        t.visits = r.value(4).toInt();
+        t.balance = r.value(5).toDouble();
+        return t;
+    }
+    packets::RenewalCardType cardType(const QString &id)
+    {
+        const Packet p = select(QStringLiteral("select Hylx_Cs, Hylx_Ts, Hylx_Sj from Hylx where Hylx_ID = '%1'").arg(id));
+        return {id, p.rows.value(0).value(0).toInt(), p.rows.value(0).value(1).toInt(), p.rows.value(0).value(2).toDouble()};
+    }
+    Packet renewalPacket(const QString &card, const QString &typeId, const QString &typeName, const packets::RenewalTerms &t,
+                         double paid, double discount, const QString &method, const QString &remark,
+                         const QString &orderNo = QString())
+    {
+        DataSet ds;
+        ds.createDataSet(packets::renewalFields());
+        ds.appendRecord({typeId, t.visits, t.days, t.openDate, t.expiry, 0, card, typeName, t.due, paid, discount,
+                         QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo});
+        return ds.toPacket();
+    }
+    int renew(const Packet &renewal, QString *message, const Packet &commissions = commissionPacket({}))
+    {
+        return proxy->Update_Hyxf_Hj(*message, renewal, commissions);
+    }
+    QString footprint()
+    {
+        QStringList cells;
+        for (const QString &sql :
+             {QStringLiteral("select (select count(*) from Hylxjfjl), (select count(*) from Hyjfjl), "
+                             "(select count(*) from Personnel_Tc), (select count(*) from Member_jfjl)"),
+              QStringLiteral("select M_Hykh, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Jf, M_Money from Member order by M_Hykh")})
+            for (const PacketRow &r : select(sql).rows)
+                for (const QVariant &v : r)
+                    cells << v.toString();
+        return cells.join(QLatin1Char('|'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+        con = server.connect();
+        proxy = std::make_unique<TServerMethods1Client>(con.get());
+        QString msg;
+        QCOMPARE(proxy->Exe_SQL(msg, QString::fromUtf8(kFixture)), 0);
+    }
+
+    void termTable_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("mode"); // "renew", "change", "custom", "reopen"
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("visits");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("expiry");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("expiryText");
+        QTest::addColumn<int>("status");
+        QTest::newRow("on the expiry day: from the old expiry")
+            << "R01" << "renew" << "02" << -1 << 60 << "2026-11-14" << "2027-01-13" << 300.0 << "2027-01-13" << 0;
+        QTest::newRow("after the expiry day: from today")
+            << "R02" << "renew" << "02" << -1 << 60 << "2026-11-13" << "2027-01-13" << 300.0 << "2027-01-13" << 0;
+        QTest::newRow("unlimited visits to a ten-visit type")
+            << "R03" << "renew" << "03" << 10 << -1 << "2026-01-01" << "" << 500.0 << "不限天数" << 0;
+        QTest::newRow("three visits left plus ten")
+            << "R04" << "renew" << "03" << 13 << -1 << "2026-01-01" << "" << 500.0 << "不限天数" << 0;
+        QTest::newRow("card not yet opened") << "R05" << "renew" << "02" << -1 << 60 << "" << "" << 300.0 << "开卡后60天" << 0;
+        QTest::newRow("type change to a cheaper type")
+            << "R06" << "change" << "04" << -1 << 90 << "2026-06-01" << "2026-08-30" << -1000.0 << "2026-08-30" << 1;
+        QTest::newRow("custom renewal with a past expiry")
+            << "R07" << "custom" << "02" << -1 << 40 << "2026-10-01" << "2026-11-10" << 80.0 << "2026-11-10" << 1;
+        QTest::newRow("unlimited days, reopened today")
+            << "R08" << "reopen" << "05" << -1 << -1 << "2026-12-14" << "2027-01-13" << 2000.0 << "不限天数" << 0;
+        QTest::newRow("custom renewal of a type no longer sold")
+            << "R09" << "custom" << "09" << 9 << -1 << "2026-01-01" << "" << 80.0 << "不限天数" << 0;
+    }
+    void termTable()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, mode);
+        QFETCH(QString, type);
+        QFETCH(int, visits);
+        QFETCH(int, days);
+        QFETCH(QString, open);
+        QFETCH(QString, expiry);
+        QFETCH(double, due);
+        QFETCH(QString, expiryText);
+        QFETCH(int, status);
+
+        const packets::MemberTerms cur = currentTerms(card);
+        packets::RenewalTerms t;
+        if (mode == QLatin1String("custom")) {
+            t = packets::customRenewal(cur, 10, 5, 80.0);
+        } else {
+            const double currentPrice = cardType(cur.typeId).price;
+            t = packets::cardTypeRenewal(cur, cardType(type), mode == QLatin1String("change"), currentPrice, kToday);
+            QCOMPARE(packets::needsExpiryChoice(cur, t, mode == QLatin1String("change")), mode == QLatin1String("reopen"));
+            if (mode == QLatin1String("reopen"))
+                packets::applyExpiryChoice(t, cur, packets::ExpiryChoice::ReopenNow, kToday);
+        }
+        // On the packet ...
+        QCOMPARE(t.visits, visits);
+        QCOMPARE(t.days, days);
+        QCOMPARE(t.openDate, open);
+        QCOMPARE(t.expiry, expiry);
+        QCOMPARE(t.due, due);
+        QCOMPARE(t.expiryText, expiryText);
+
+        // ... and in the database.
+        const QString typeName = one(QStringLiteral("select Hylx_Mc from Hylx where Hylx_ID = '%1'").arg(type)).toString();
+        const QString remark = (mode == QLatin1String("custom") ? packets::customRenewalRemarkPrefix() : packets::renewalRemarkPrefix())
+            + QStringLiteral("备注");
+        QString msg;
+        QCOMPARE(renew(renewalPacket(card, type, typeName, t, t.due, 0, QStringLiteral("现金"), remark), &msg), 0);
+        QCOMPARE(msg, one(QStringLiteral("select max(ID) from Hyjfjl where Hyjfjl_M_Hykh = '%1'").arg(card)).toString());
+
+        const Packet m = select(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt from Member where M_Hykh = '%1'").arg(card));
+        const PacketRow &r = m.rows.first();
+        QCOMPARE(r[0].toString(), type);
+        QCOMPARE(r[1].toInt(), visits);
+        QCOMPARE(r[2].toInt(), days);
+        QCOMPARE(r[3].toString(), open);
+        QCOMPARE(r[4].toString(), expiry);
+        QCOMPARE(r[5].toInt(), status);
+        const Packet pay = select(QStringLiteral("select Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Bz from Hylxjfjl "
+                                                 "where Hylxjfjl_M_Hykh = '%1'").arg(card));
+        QCOMPARE(pay.rows.size(), 1);
+        QCOMPARE(pay.rows[0][0].toString(), typeName);
+        QCOMPARE(pay.rows[0][1].toDouble(), due);
+        QCOMPARE(pay.rows[0][2].toDouble(), due);
+        QCOMPARE(pay.rows[0][3].toString(), remark);
+    }
+
+    void termTableTexts()
+    {
+        // The labels of the cases that the table above does not show.
+        packets::MemberTerms notOpened;
+        notOpened.days = 30;
+        const packets::RenewalTerms change = packets::cardTypeRenewal(notOpened, {QStringLiteral("04"), 0, 90, 200}, true, 300, kToday);
+        QCOMPARE(change.expiryText, QStringLiteral("开卡后90天"));
+        QCOMPARE(change.visitsText, QStringLiteral("不限次数"));
+        QCOMPARE(change.due, -100.0);
+        const packets::RenewalTerms custom = packets::customRenewal(notOpened, 10, 0, 50);
+        QCOMPARE(custom.expiryText, QStringLiteral("开卡后[40]天到期"));
+
+        packets::MemberTerms withExpiry;
+        withExpiry.openDate = QStringLiteral("2026-12-01");
+        withExpiry.expiry = QStringLiteral("2026-12-31");
+        withExpiry.days = 30;
+        withExpiry.visits = 3;
+        packets::RenewalTerms t = packets::cardTypeRenewal(withExpiry, {QStringLiteral("05"), 0, 0, 2000}, false, 300, kToday);
+        QCOMPARE(t.visitsText, QStringLiteral("不限次数"));
+        packets::applyExpiryChoice(t, withExpiry, packets::ExpiryChoice::KeepOldExpiry, kToday);
+        QCOMPARE(t.expiry, QStringLiteral("2026-12-31"));
+        packets::applyExpiryChoice(t, withExpiry, packets::ExpiryChoice::ReopenLater, kToday);
+        QCOMPARE(t.openDate, QString());
+        QCOMPARE(t.expiry, QString());
+        // Unlimited days stay unlimited in a custom renewal, whatever is typed.
+        packets::MemberTerms unlimited = withExpiry;
+        unlimited.days = -1;
+        const packets::RenewalTerms keep = packets::customRenewal(unlimited, 100, 2, 10);
+        QCOMPARE(keep.days, -1);
+        QCOMPARE(keep.expiry, QStringLiteral("2026-12-31"));
+        QCOMPARE(keep.visits, 5);
+    }
+
+    void storedValueIsCheckedAgainstTheBalance()
+    {
+        packets::RenewalTerms t = packets::cardTypeRenewal(currentTerms(QStringLiteral("S01")), cardType(QStringLiteral("02")), false, 300, kToday);
+        const QString before = footprint();
+        QString msg;
+        // The dialog would refuse this too; the server refuses it on its own.
+        QVERIFY(renew(renewalPacket(QStringLiteral("S01"), QStringLiteral("02"), QStringLiteral("月卡"), t, 300, 0,
+                                    QStringLiteral("储值卡"), QStringLiteral("会籍续费;")),
+                      &msg) != 0);
+        QCOMPARE(msg, QStringLiteral("卡内余额不足，不能选择储值卡结账！"));
+        QCOMPARE(footprint(), before);
+
+        QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Member set M_Money = 300 where M_Hykh = 'S01'")), 0);
+        QCOMPARE(renew(renewalPacket(QStringLiteral("S01"), QStringLiteral("02"), QStringLiteral("月卡"), t, 300, 0,
+                                     QStringLiteral("储值卡"), QStringLiteral("会籍续费;")),
+                       &msg),
+                 0);
+        QCOMPARE(one(QStringLiteral("select M_Money from Member where M_Hykh = 'S01'")).toDouble(), 0.0);
+        QCOMPARE(one(QStringLiteral("select M_Dqrq from Member where M_Hykh = 'S01'")).toString(), QStringLiteral("2027-01-19"));
+    }
+
+    void pointsCommissionsAndDebt()
+    {
+        const packets::MemberTerms cur = currentTerms(QStringLiteral("P01"));
+        const packets::RenewalTerms t = packets::cardTypeRenewal(cur, cardType(QStringLiteral("01")), false, 300, kToday);
+        QString msg;
+        // 1000 of 1200 paid, the rest left as debt ("该客户欠款": no discount).
+        QCOMPARE(renew(renewalPacket(QStringLiteral("P01"), QStringLiteral("01"), QStringLiteral("年卡"), t, 1000, 0,
+                                     QStringLiteral("银行卡"), QStringLiteral("会籍续费;续一年")),
+                       &msg, commissionPacket({{QStringLiteral("王顾问"), 60.0}})),
+                 0);
+        // One point per 100 paid for the member, and as much for the introducer.
+        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
+        QCOMPARE(one(QStringLiteral("select Hyjfjl_bcjf from Hyjfjl where ID = %1").arg(msg)).toInt(), 10);
+        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 10);
+        QCOMPARE(one(QStringLiteral("select Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje from Hylxjfjl "
+                                    "where Hylxjfjl_M_Hykh = 'P01'")).toDouble(),
+                 200.0);
+        const Packet tc = select(QStringLiteral("select Personnel_Mc, Tc_Je, Hylx_Mc, Tc_Bz from Personnel_Tc where Tc_Hykh = 'P01'"));
+        QCOMPARE(tc.rows.size(), 1);
+        QCOMPARE(tc.rows[0][1].toDouble(), 60.0);
+        QCOMPARE(tc.rows[0][2].toString(), QStringLiteral("年卡"));
+
+        // A type without a points rate earns the member nothing.
+        const packets::RenewalTerms month = packets::cardTypeRenewal(currentTerms(QStringLiteral("P01")), cardType(QStringLiteral("02")), false, 1200, kToday);
+        QCOMPARE(renew(renewalPacket(QStringLiteral("P01"), QStringLiteral("02"), QStringLiteral("月卡"), month, 300, 0,
+                                     QStringLiteral("现金"), QStringLiteral("会籍续费;")),
+                       &msg),
+                 0);
+        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
+        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 13);
+    }
+
+    void malformedTermsAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("open date not a date") << "M_Kkrq" << QVariant("2026-13-01") << "不是正确的日期";
+        QTest::newRow("expiry not a date") << "M_Dqrq" << QVariant("14.12.2026") << "不是正确的日期";
+        QTest::newRow("expiry before opening") << "M_Dqrq" << QVariant("2026-11-01") << "到期日期不能早于开卡日期";
+        QTest::newRow("visits below -1") << "M_Cs" << QVariant(-2) << "不能小于-1";
+        QTest::newRow("days below -1") << "M_Ts" << QVariant(-5) << "不能小于-1";
+        QTest::newRow("unknown member") << "M_Hykh" << QVariant("NOBODY") << "不存在";
+        QTest::newRow("unknown type") << "M_Hylx" << QVariant("77") << "不存在";
+        QTest::newRow("type no longer sold") << "M_Hylx" << QVariant("09") << "已停用";
+        QTest::newRow("paid without a method") << "M_Fkfs" << QVariant("") << "请选择付款方式";
+    }
+    void malformedTermsAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        packets::RenewalTerms t;
+        t.visits = -1;
+        t.days = 60;
+        t.openDate = QStringLiteral("2026-12-01");
+        t.expiry = QStringLiteral("2027-01-30");
+        t.due = 300;
+        DataSet ds;
+        ds.loadPacket(renewalPacket(QStringLiteral("R01"), QStringLiteral("02"), QStringLiteral("月卡"), t, 300, 0,
+                                    QStringLiteral("现金"), QStringLiteral("会籍续费;")));
+        ds.first();
+        ds.edit();
+        ds.setValue(field, value);
+        ds.post();
+        const QString before = footprint();
+        QString msg;
+        QVERIFY(renew(ds.toPacket(), &msg, commissionPacket({{QStringLiteral("王顾问"), 10.0}})) != 0);
+        QVERIFY2(msg.contains(expected), qPrintable(msg));
+        QCOMPARE(footprint(), before);
+    }
+
+    void orderNumberIsBookedOnce()
+    {
+        const QString order = QStringLiteral("WFK20261214100000010A1B2C3002");
+        const packets::RenewalTerms t = packets::cardTypeRenewal(currentTerms(QStringLiteral("R05")), cardType(QStringLiteral("02")), false, 300, kToday);
+        QString msg;
+        QCOMPARE(renew(renewalPacket(QStringLiteral("R05"), QStringLiteral("02"), QStringLiteral("月卡"), t, 300, 0,
+                                     QStringLiteral("微信"), QStringLiteral("会籍续费;"), order),
+                       &msg),
+                 0);
+        const QString before = footprint();
+        QVERIFY(renew(renewalPacket(QStringLiteral("R05"), QStringLiteral("02"), QStringLiteral("月卡"), t, 300, 0,
+                                    QStringLiteral("微信"), QStringLiteral("会籍续费;"), order),
+                      &msg) != 0);
+        QVERIFY2(msg.contains(QStringLiteral("已经入账")), qPrintable(msg));
+        QCOMPARE(footprint(), before);
+        QCOMPARE(one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_djid = '%1'").arg(order)).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRenewalMethods)
+#include "tst_renewal_methods.moc"
