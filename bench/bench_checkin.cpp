@@ -1,0 +1,341 @@
+// The front desk's main road, timed on a studio of 100,000 members and
+// 1,000,000 visits: a swipe looks the member up, fills the panel (locker,
+// notice, visit list), runs the check chain (leave, time window) and
+// checks the member in. Once through an in-process Pranaserver, exactly
+// as the client sends it (every call preceded by the call path's probe,
+// every result loaded into a dataset), and once as the same statements
+// run directly on SQLite in this process. Goals: the server within 3x of
+// direct SQLite and the whole round trip under 20 ms.
+// Prints the figures; this is a benchmark, not a test.
+
+#include "core/logic/net/ServerProxy.h"
+#include "core/logic/packets/CheckinPacket.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "platform/base/data/DataSet.h"
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMembers = 100000;
+constexpr int kVisits = 1000000;
+constexpr int kRounds = 1000;
+
+QString cardNo(int i) { return QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')); }
+
+// The member of round i, spread over the whole table.
+QString cardOfRound(int i) { return cardNo(int((qint64(i) * 7919) % kMembers)); }
+
+// The base member query as the client builds it (SQL Server dialect).
+const QString kMemberSql = QStringLiteral(
+    "select M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Lxdh, M_Mm, M_Jf, M_Zjhm, M_Xb, "
+    "M_Lxdz, M_Money, M_Jsjl, M_Hjgw, M_Jsxq, M_Ygbh, M_JsrID, M_JsrMc, M_Xxly, M_Bz, M_Kkrq, M_Dqrq, M_Idkh, "
+    "M_zt, Hylx_Mc, M_Srzt, M_Csrq, Chain.Chain_Name, M_Xfje, M_Skcs, "
+    "case M_zt when 0 then '可用' when 1 then '到期' when 2 then '禁用' else '' end as ztsm, "
+    "(case when M_Srzt = 0 then '公历' else '农历' end) + isnull(M_Csrq, '') as Csrq, "
+    "case when M_Cs = -1 then '不限' else ltrim(str(M_Cs)) end as Cssm, "
+    "Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_Dzl, Member.Chain_ID, "
+    "M_Ssje, OpenID, NickName "
+    "from Member inner join Hylx on Hylx.Hylx_ID = Member.M_Hylx "
+    "inner join Chain on Member.Chain_ID = Chain.Chain_ID where 1=1 ");
+
+// The same query written for SQLite, for the direct path.
+const char kMemberSqlite[] =
+    "select M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Lxdh, M_Mm, M_Jf, M_Zjhm, M_Xb, "
+    "M_Lxdz, M_Money, M_Jsjl, M_Hjgw, M_Jsxq, M_Ygbh, M_JsrID, M_JsrMc, M_Xxly, M_Bz, M_Kkrq, M_Dqrq, M_Idkh, "
+    "M_zt, Hylx_Mc, M_Srzt, M_Csrq, Chain.Chain_Name, M_Xfje, M_Skcs, "
+    "case M_zt when 0 then '可用' when 1 then '到期' when 2 then '禁用' else '' end as ztsm, "
+    "(case when M_Srzt = 0 then '公历' else '农历' end) || ifnull(M_Csrq, '') as Csrq, "
+    "case when M_Cs = -1 then '不限' else cast(M_Cs as text) end as Cssm, "
+    "Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_Dzl, Member.Chain_ID, "
+    "M_Ssje, OpenID, NickName "
+    "from Member inner join Hylx on Hylx.Hylx_ID = Member.M_Hylx "
+    "inner join Chain on Member.Chain_ID = Chain.Chain_ID where 1=1 and M_Hykh = ?1";
+
+bool fill(const QString &path, QString *err)
+{
+    Database db;
+    if (!db.open(path, [] { return QDateTime::currentDateTime(); }, err))
+        return false;
+    const QString members = QString::number(kMembers);
+    const QString visits = QString::number(kVisits);
+    const QStringList steps = {
+        QStringLiteral("INSERT INTO Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, "
+                       "Hylx_Sd_Cs, Hylx_Mtdjhy, Hylx_Mtdjhy_jf, Hylx_zt) "
+                       "VALUES ('01', '年卡', 0, 365, 1200, 1, 1, '00:00', '23:59', 0, 10, 5, 1)"),
+        // Members: visits to spare, a year's card, every tenth with a phone-like number.
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") + members + QStringLiteral(") "
+                       "INSERT INTO Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, M_Lxdh, M_Money, "
+                       "M_zt, M_Skcs, M_Jf, Chain_ID, M_Csrq, M_Srzt) "
+                       "SELECT printf('%08d', i), '会员' || i, 'HY' || i, '01', 1000000, 365, '2025-01-01', '2025-01-01', "
+                       "'2099-12-31', printf('138%08d', i), 100.5, 0, 10, 0, '01', '1990-01-01', 0 FROM n"),
+        // A million visits over the past year, ten per member, ids rising with time.
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") + visits + QStringLiteral(") "
+                       "INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, Sk_Jsjl, Sk_Bz) "
+                       "SELECT printf('%08d', (i * 7) % ") + members + QStringLiteral("), strftime('%Y-%m-%d %H:%M:%S', '2025-12-01', '+' || (i * 28) || ' seconds'), "
+                       "'', 0, 1, '总店', '01', 'admin', '', '后台' FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") + members + QStringLiteral(") "
+                       "INSERT INTO Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje) "
+                       "SELECT printf('%08d', i), '2025-01-01 10:00:00', '年卡', 1200, 1200 - (i % 3) * 100, 0 FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 5000) "
+                       "INSERT INTO Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                       "SELECT printf('Y%04d', i), '柜' || i, 50, 1, '01', printf('%08d', i * 20), '2027-06-30' FROM n"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 20000) "
+                       "INSERT INTO Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) "
+                       "SELECT printf('%08d', i * 5), '2026-01-01 10:00', '2026-02-01', '2026-02-15', 14 FROM n"),
+    };
+    return inTransaction(db, [&] {
+        for (const QString &s : steps)
+            if (!db.exec(s, {}, err))
+                return false;
+        return true;
+    }, err) && db.exec(QStringLiteral("ANALYZE"), {}, err);
+}
+
+// ---- the server path --------------------------------------------------------
+
+struct Desk {
+    explicit Desk(TServerMethods1Client &proxy) : s(proxy) {}
+    TServerMethods1Client &s;
+    DataSet lookup, visits, locker;
+
+    void probe() { s.EchoString(QString()); }
+
+    bool select(const QString &sql, DataSet &into)
+    {
+        probe();
+        QString msg;
+        Packet p;
+        if (s.GetSearchData(msg, sql, p) != 0) {
+            std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+            return false;
+        }
+        into.loadPacket(p);
+        return true;
+    }
+
+    bool roundTrip(const QString &card)
+    {
+        const QString q = QuotedStr(card);
+        // Swipe: exact card number.
+        if (!select(kMemberSql + QStringLiteral(" and M_Hykh=%1").arg(q), lookup) || lookup.recordCount() != 1)
+            return false;
+        // Panel: locker, notice, visit list.
+        if (!select(QStringLiteral("select top 1 Ygxx_ID, Ygxx_Dqrq from Ygxx where Ygxx_Hykh=%1").arg(q), locker))
+            return false;
+        QString msg, notice;
+        probe();
+        if (s.Get_Tsxx(msg, notice, card, locker.recordCount() ? locker.asString(QStringLiteral("Ygxx_Dqrq")) : QString()) != 0)
+            return false;
+        if (!select(QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, case when Sk_Zt=0 then '进场' else '退场' end as ztsm "
+                                   "from Member_Sk where M_Hykh=%1 order by ID desc").arg(q), visits))
+            return false;
+        // Check chain and check-in.
+        bool free = false, usable = false;
+        QString refusal;
+        probe();
+        if (s.Select_Hyqj(msg, card, free) != 0 || !free)
+            return false;
+        probe();
+        if (s.Select_Yxsd(msg, card, usable, refusal) != 0 || !usable)
+            return false;
+        Packet jsdj;
+        jsdj.fields = packets::checkinFields();
+        jsdj.rows << PacketRow{card, lookup.asString(QStringLiteral("M_Jsjl")), QStringLiteral("admin"), QStringLiteral("总店"),
+                               QStringLiteral("01"), false, packets::checkinSourceFrontDesk()};
+        probe();
+        if (s.Update_HySk(msg, jsdj) != 0) {
+            std::fprintf(stderr, "check-in refused: %s\n", qPrintable(msg));
+            return false;
+        }
+        return true;
+    }
+};
+
+// ---- the direct path --------------------------------------------------------
+
+class Direct {
+public:
+    explicit Direct(sqlite3 *db) : m_db(db) {}
+
+    // Runs one statement with text parameters, touching every value of
+    // every row as a dataset load would; returns the row count.
+    int run(const char *sql, std::initializer_list<QByteArray> params = {})
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(m_db));
+            return -1;
+        }
+        int i = 1;
+        for (const QByteArray &p : params)
+            sqlite3_bind_text(st, i++, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        int rows = 0;
+        m_last.clear();
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const unsigned char *t = sqlite3_column_text(st, c);
+                if (rows == 0)
+                    m_last << (t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString());
+            }
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+    QString first(int col) const { return col < m_last.size() ? m_last[col] : QString(); }
+
+    bool roundTrip(const QString &card, const QString &now)
+    {
+        const QByteArray c = card.toUtf8();
+        const QByteArray today = now.left(10).toUtf8();
+        const QByteArray tomorrow = QDate::fromString(now.left(10), QStringLiteral("yyyy-MM-dd")).addDays(1).toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        const QByteArray ts = now.toUtf8();
+        if (run(kMemberSqlite, {c}) != 1)
+            return false;
+        run("select Ygxx_ID, Ygxx_Dqrq from Ygxx where Ygxx_Hykh = ?1 limit 1", {c});
+        // Notice.
+        run("SELECT M_Dqrq, M_Cs, (SELECT coalesce(sum(Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje), 0) FROM Hylxjfjl "
+            "WHERE Hylxjfjl_M_Hykh = Member.M_Hykh) FROM Member WHERE M_Hykh = ?1", {c});
+        run("SELECT Xtcs_Hydqtx, Xtcs_Ygdqtx FROM Xtcs LIMIT 1");
+        run("select Sk_Rq, Chain_Name, Sk_Zt, case when Sk_Zt=0 then '进场' else '退场' end as ztsm "
+            "from Member_Sk where M_Hykh = ?1 order by ID desc", {c});
+        // Leave and window checks.
+        run("SELECT 1 FROM Member WHERE M_Hykh = ?1", {c});
+        run("SELECT Hyqj_End FROM Hyqj WHERE Hyqj_Hykh = ?1 AND Hyqj_Begin <> '' AND Hyqj_Begin <= ?2 AND Hyqj_End > ?2 "
+            "ORDER BY Hyqj_End DESC LIMIT 1", {c, today});
+        const char *memberState = "SELECT M_zt, M_Cs, M_Kkrq, M_Dqrq, M_Hylx, M_Ygbh, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, "
+                                  "Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_Mtdjhy, Hylx_Mtdjhy_jf "
+                                  "FROM Member LEFT JOIN Hylx ON Hylx.Hylx_ID = Member.M_Hylx WHERE M_Hykh = ?1";
+        run(memberState, {c});
+        // The check-in, statement for statement as the server runs it.
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        run(memberState, {c});
+        run("SELECT Xtcs_Sksj FROM Xtcs LIMIT 1");
+        run("SELECT Hyqj_End FROM Hyqj WHERE Hyqj_Hykh = ?1 AND Hyqj_Begin <> '' AND Hyqj_Begin <= ?2 AND Hyqj_End > ?2 "
+            "ORDER BY Hyqj_End DESC LIMIT 1", {c, today});
+        run("SELECT count(*) FROM Member_Sk WHERE M_Hykh = ?1 AND Sk_Zt = 0 AND Sk_Rq >= ?2 AND Sk_Rq < ?3", {c, today, tomorrow});
+        run("SELECT count(*) FROM (SELECT DISTINCT s.M_Hykh FROM Member_Sk s JOIN Member b ON b.M_Hykh = s.M_Hykh "
+            "WHERE s.Sk_Rq >= ?2 AND s.Sk_Rq < ?3 AND s.Sk_Zt = 0 AND b.M_Hylx = '01' AND s.M_Hykh <> ?1 LIMIT 10)",
+            {c, today, tomorrow});
+        run("INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, Sk_Jsjl, Sk_Bz) "
+            "VALUES (?1, ?2, '', 0, 0, '总店', '01', 'admin', '', '后台')", {c, ts});
+        run("UPDATE Member SET M_Skcs = M_Skcs + 1, M_Cs = CASE WHEN M_Cs = -1 THEN -1 ELSE M_Cs - 1 END "
+            "WHERE M_Hykh = ?1 AND (M_Cs = -1 OR M_Cs > 0)", {c});
+        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *m_db;
+    QStringList m_last;
+};
+
+struct Figures {
+    double mean = 0, p50 = 0, p95 = 0, max = 0;
+};
+
+Figures summarise(std::vector<double> ms)
+{
+    Figures f;
+    if (ms.empty())
+        return f;
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms)
+        sum += v;
+    f.mean = sum / double(ms.size());
+    f.p50 = ms[ms.size() / 2];
+    f.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    f.max = ms.back();
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ServerSettings s = ServerSettings::load(dir.path());
+    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.port = 0;
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
+        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+        return 1;
+    }
+    std::printf("database of %d members and %d visits filled in %.1f s\n", kMembers, kVisits, double(t.elapsed()) / 1000.0);
+
+    ServerApp server(s);
+    if (!server.start(&err)) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
+        return 1;
+    }
+    server.runInBackground();
+
+    RpcClient con;
+    con.setHost(QStringLiteral("127.0.0.1"));
+    con.setPort(QString::number(server.port()));
+    con.setUser(QStringLiteral("vemrix-BENCH"));
+    con.setPassword(s.password);
+    con.open();
+    TServerMethods1Client proxy(&con);
+    QString msg;
+    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
+    Desk desk(proxy);
+
+    sqlite3 *direct = nullptr;
+    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &direct, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(direct, 30000);
+    sqlite3_exec(direct, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    Direct local(direct);
+
+    // Warm both paths on members the timed rounds do not use.
+    for (int i = 0; i < 50; ++i) {
+        desk.roundTrip(cardNo(kMembers - 1 - i));
+        local.roundTrip(cardNo(kMembers - 101 - i), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    }
+
+    // Interleaved, so that both paths see the same database growth and
+    // the same machine load.
+    std::vector<double> viaServer, viaSqlite;
+    int failures = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        const QString card = cardOfRound(i);
+        t.restart();
+        if (!desk.roundTrip(card))
+            ++failures;
+        viaServer.push_back(double(t.nsecsElapsed()) / 1e6);
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        t.restart();
+        if (!local.roundTrip(cardOfRound(i + kRounds), now))
+            ++failures;
+        viaSqlite.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    sqlite3_close(direct);
+    server.stop();
+
+    const Figures fs = summarise(viaServer);
+    const Figures fd = summarise(viaSqlite);
+    std::printf("swipe -> look-up -> panel (locker, notice, visit list) -> leave and window checks -> check-in\n");
+    std::printf("%d round trips each, %d failed\n", kRounds, failures);
+    std::printf("                      mean      p50      p95      max   (ms)\n");
+    std::printf("  through the server %7.3f  %7.3f  %7.3f  %7.3f\n", fs.mean, fs.p50, fs.p95, fs.max);
+    std::printf("  SQLite directly    %7.3f  %7.3f  %7.3f  %7.3f\n", fd.mean, fd.p50, fd.p95, fd.max);
+    const double ratio = fd.mean > 0 ? fs.mean / fd.mean : 0;
+    std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
+    std::printf("  whole round trip through the server: mean %.3f ms, p95 %.3f ms; goal < 20 ms: %s\n", fs.mean, fs.p95,
+                fs.p95 < 20.0 ? "met" : "MISSED");
+    return failures == 0 ? 0 : 1;
+}

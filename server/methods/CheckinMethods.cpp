@@ -1,0 +1,484 @@
+// The front desk's and the door's check-in: the member's notice text, the
+// leave and time-window checks the clients ask before a check-in, and
+// Update_HySk, which re-checks everything itself, records the visit and
+// counts it. The clients' checks are a courtesy; the server decides.
+//
+// Concurrency: every check-in runs in one transaction that takes the write
+// lock before its first read (BEGIN IMMEDIATE), so two desks swiping one
+// member at once are served one after the other and never share a visit
+// or slip inside one minimum interval. Counters move in SQL.
+
+#include "core/logic/packets/CheckinPacket.h"
+#include "server/methods/MethodContext.h"
+
+#include <QDate>
+#include <cmath>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTemporaryLocker = QStringLiteral("临时租用");
+
+QVariant rowValue(const Packet &p, const QString &name)
+{
+    const int i = p.fieldIndex(name);
+    if (i < 0 || p.rows.isEmpty() || i >= p.rows.first().size())
+        return QVariant();
+    return p.rows.first().at(i);
+}
+
+// What the check rules need of a member and the member's card type.
+struct MemberState {
+    bool found = false;
+    int status = 0;       // M_zt: 0 usable, 1 expired, 2 disabled
+    int visitsLeft = 0;   // M_Cs: -1 unlimited
+    QString openDate;     // M_Kkrq
+    QString expiry;       // M_Dqrq
+    QString cardType;     // M_Hylx
+    QString lockerNo;     // M_Ygbh
+    bool limited = false; // Hylx_Sd
+    int limitKind = 0;    // Hylx_Sdzt: 1 daily window, 2 weekdays
+    QString from, to;     // Hylx_Sd_Rq1 / Rq2, "hh:mm"
+    QString weekdays;     // Hylx_Sd_Rq3, Monday first
+    int perDay = 0;       // Hylx_Sd_Cs: 0 = no limit
+    int firstN = 0;       // Hylx_Mtdjhy
+    int firstNPoints = 0; // Hylx_Mtdjhy_jf
+};
+
+bool loadMember(Database &db, const QString &card, MemberState *m, QString *error)
+{
+    Packet p;
+    if (!db.query(QStringLiteral(
+                      "SELECT M_zt, M_Cs, M_Kkrq, M_Dqrq, M_Hylx, M_Ygbh, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, "
+                      "Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_Mtdjhy, Hylx_Mtdjhy_jf "
+                      "FROM Member LEFT JOIN Hylx ON Hylx.Hylx_ID = Member.M_Hylx WHERE M_Hykh = ?"),
+                  {card}, &p, error))
+        return false;
+    *m = MemberState();
+    if (p.rows.isEmpty())
+        return true;
+    const PacketRow &r = p.rows.first();
+    m->found = true;
+    m->status = r[0].toInt();
+    m->visitsLeft = r[1].toInt();
+    m->openDate = r[2].toString();
+    m->expiry = r[3].toString();
+    m->cardType = r[4].toString();
+    m->lockerNo = r[5].toString();
+    m->limited = r[6].toInt() != 0;
+    m->limitKind = r[7].toInt();
+    m->from = r[8].toString().trimmed();
+    m->to = r[9].toString().trimmed();
+    m->weekdays = r[10].toString().trimmed();
+    m->perDay = r[11].toInt();
+    m->firstN = r[12].toInt();
+    m->firstNPoints = r[13].toInt();
+    return true;
+}
+
+QString notFound(const QString &card)
+{
+    return QStringLiteral("会员卡号“%1”不存在！").arg(card);
+}
+
+QString nextDay(const QString &day)
+{
+    return QDate::fromString(day, kDateFormat).addDays(1).toString(kDateFormat);
+}
+
+// A leave keeps the member out from its first day up to the day before its
+// end; the end day itself is usable, as the leave dialogs tell the operator.
+bool leaveEndingAfter(Database &db, const QString &card, const QString &today, QString *leaveEnd, QString *error)
+{
+    leaveEnd->clear();
+    const QVariant end = db.scalar(QStringLiteral("SELECT Hyqj_End FROM Hyqj WHERE Hyqj_Hykh = ? AND Hyqj_Begin <> '' "
+                                                  "AND Hyqj_Begin <= ? AND Hyqj_End > ? ORDER BY Hyqj_End DESC LIMIT 1"),
+                                   {card, today, today}, error);
+    if (!error->isEmpty())
+        return false;
+    if (end.isValid())
+        *leaveEnd = end.toString();
+    return true;
+}
+
+QString leaveRefusal(const QString &end)
+{
+    return QStringLiteral("该会员今天请假，不能登记！请假结束日期为%1，当天可以登记。").arg(end);
+}
+
+int entriesOn(Database &db, const QString &card, const QString &day, QString *error)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Member_Sk WHERE M_Hykh = ? AND Sk_Zt = 0 AND Sk_Rq >= ? AND Sk_Rq < ?"),
+                     {card, day, nextDay(day)}, error)
+        .toInt();
+}
+
+QString weekdayNames(const QString &flags)
+{
+    static const char *names[] = {"一", "二", "三", "四", "五", "六", "日"};
+    QStringList out;
+    for (int i = 0; i < 7 && i < flags.size(); ++i)
+        if (flags.at(i) == QLatin1Char('1'))
+            out << QString::fromUtf8(names[i]);
+    return out.join(QStringLiteral("、"));
+}
+
+// The card type's time limit at `now`: empty when the card may be used,
+// else the refusal for the operator. Only a limit of a known kind counts,
+// as the member panel shows any other as "无".
+bool windowRefusal(Database &db, const QString &card, const MemberState &m, const QDateTime &now, QString *refusal,
+                   QString *error)
+{
+    refusal->clear();
+    if (!m.limited)
+        return true;
+    if (m.limitKind == 1) {
+        const QString t = now.toString(QStringLiteral("hh:mm"));
+        const QString from = m.from.isEmpty() ? QStringLiteral("00:00") : m.from.left(5);
+        const QString to = m.to.isEmpty() ? QStringLiteral("23:59") : m.to.left(5);
+        // A window whose end lies before its start runs over midnight.
+        const bool inside = from <= to ? (from <= t && t <= to) : (t >= from || t <= to);
+        if (!inside) {
+            *refusal = QStringLiteral("该会员卡的使用时段为每天%1至%2，现在不能登记！").arg(from, to);
+            return true;
+        }
+    } else if (m.limitKind == 2) {
+        if (m.weekdays.isEmpty())
+            return true;
+        const int day = now.date().dayOfWeek(); // 1 = Monday
+        if (m.weekdays.size() < day || m.weekdays.at(day - 1) != QLatin1Char('1')) {
+            const QString days = weekdayNames(m.weekdays);
+            *refusal = days.isEmpty() ? QStringLiteral("该会员卡没有可以使用的日期，不能登记！")
+                                      : QStringLiteral("该会员卡只能在星期%1使用，今天不能登记！").arg(days);
+            return true;
+        }
+    } else {
+        return true;
+    }
+    if (m.perDay > 0) {
+        const int used = entriesOn(db, card, now.toString(kDateFormat), error);
+        if (!error->isEmpty())
+            return false;
+        if (used >= m.perDay)
+            *refusal = QStringLiteral("该会员卡每天最多可使用%1次，今天已经登记%2次，不能再登记！").arg(m.perDay).arg(used);
+    }
+    return true;
+}
+
+QString statusRefusal(const MemberState &m, const QString &today)
+{
+    switch (m.status) {
+    case 0: break;
+    case 1: return QStringLiteral("该会员卡已经到期，不能登记！");
+    case 2: return QStringLiteral("该会员卡已经禁用，不能登记！");
+    default: return QStringLiteral("该会员状态为不可用，不能登记！");
+    }
+    // The expiry day itself is still usable.
+    if (!m.expiry.isEmpty() && m.expiry.left(10) < today)
+        return QStringLiteral("该会员卡已于%1到期，不能登记！").arg(m.expiry.left(10));
+    if (m.visitsLeft == 0 || m.visitsLeft < -1)
+        return QStringLiteral("该会员卡的剩余次数已经用完，不能登记！");
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
+
+// Reminders about the member's card, debts and locker, one sentence each;
+// empty when there is nothing to say. The locker text is the one the panel
+// shows: a date, "临时租用" or empty.
+int getTsxx(MethodContext &c, MethodArgs &a)
+{
+    const QString card = a.text(2).trimmed();
+    const QString lockerEnd = a.text(3).trimmed();
+    a.setText(1, QString());
+    QString error;
+    Packet p;
+    if (!c.db.query(QStringLiteral("SELECT M_Dqrq, M_Cs, "
+                                   "(SELECT coalesce(sum(Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje), 0) FROM Hylxjfjl "
+                                   " WHERE Hylxjfjl_M_Hykh = Member.M_Hykh) "
+                                   "FROM Member WHERE M_Hykh = ?"),
+                    {card}, &p, &error))
+        return a.fail(QStringLiteral("读取提醒信息失败：") + error);
+    if (p.rows.isEmpty())
+        return a.fail(notFound(card));
+    Packet settings;
+    if (!c.db.query(QStringLiteral("SELECT Xtcs_Hydqtx, Xtcs_Ygdqtx FROM Xtcs LIMIT 1"), {}, &settings, &error))
+        return a.fail(QStringLiteral("读取系统参数失败：") + error);
+    const int cardLead = settings.rows.isEmpty() ? 0 : settings.rows.first().value(0).toInt();
+    const int lockerLead = settings.rows.isEmpty() ? 0 : settings.rows.first().value(1).toInt();
+
+    const QDate today = c.now().date();
+    const PacketRow &r = p.rows.first();
+    QString notice;
+
+    // "Ends within N days" counts the end day itself: 0 days is today.
+    auto dueText = [&](const QString &what, const QString &endText, int lead) {
+        const QDate end = QDate::fromString(endText.left(10), kDateFormat);
+        if (!end.isValid())
+            return;
+        const qint64 days = today.daysTo(end);
+        if (days < 0)
+            notice += QStringLiteral("%1已于%2到期！").arg(what, end.toString(kDateFormat));
+        else if (days == 0)
+            notice += QStringLiteral("%1今天到期！").arg(what);
+        else if (days <= lead)
+            notice += QStringLiteral("%1将于%2到期，还有%3天！").arg(what, end.toString(kDateFormat)).arg(days);
+    };
+
+    dueText(QStringLiteral("会员卡"), r[0].toString(), cardLead);
+
+    const int visits = r[1].toInt();
+    if (visits == 0)
+        notice += QStringLiteral("会员卡的剩余次数已经用完！");
+    else if (visits > 0 && visits <= 3)
+        notice += QStringLiteral("会员卡只剩%1次！").arg(visits);
+
+    const double owed = std::round(r[2].toDouble() * 100.0) / 100.0;
+    if (owed > 0)
+        notice += QStringLiteral("会员交费还欠款%1元！").arg(QString::number(owed, 'f', 2));
+
+    if (lockerEnd != kTemporaryLocker)
+        dueText(QStringLiteral("衣柜"), lockerEnd, lockerLead);
+
+    a.setText(1, notice);
+    return 0;
+}
+
+// qjzt comes back true when the member may check in today.
+int selectHyqj(MethodContext &c, MethodArgs &a)
+{
+    const QString card = a.text(1).trimmed();
+    a.setBoolean(2, false);
+    QString error;
+    const QVariant exists = c.db.scalar(QStringLiteral("SELECT 1 FROM Member WHERE M_Hykh = ?"), {card}, &error);
+    if (!error.isEmpty())
+        return a.fail(QStringLiteral("读取请假信息失败：") + error);
+    if (!exists.isValid())
+        return a.fail(notFound(card));
+    QString end;
+    if (!leaveEndingAfter(c.db, card, c.today(), &end, &error))
+        return a.fail(QStringLiteral("读取请假信息失败：") + error);
+    a.setBoolean(2, end.isEmpty());
+    return 0;
+}
+
+// Yxsd comes back true when the card may be used now; otherwise Tsxx holds
+// the refusal for the operator.
+int selectYxsd(MethodContext &c, MethodArgs &a)
+{
+    const QString card = a.text(1).trimmed();
+    a.setBoolean(2, false);
+    a.setText(3, QString());
+    QString error;
+    MemberState m;
+    if (!loadMember(c.db, card, &m, &error))
+        return a.fail(QStringLiteral("读取会员类型失败：") + error);
+    if (!m.found)
+        return a.fail(notFound(card));
+    QString refusal;
+    if (!windowRefusal(c.db, card, m, c.now(), &refusal, &error))
+        return a.fail(QStringLiteral("读取会员登记记录失败：") + error);
+    a.setBoolean(2, refusal.isEmpty());
+    a.setText(3, refusal);
+    return 0;
+}
+
+// Releases the member's temporary lockers as a return at the door books
+// it: the locker is free again, the member holds none, the rental journal
+// gets the return row and the deposit goes back in cash.
+bool releaseTemporaryLockers(MethodContext &c, const QString &card, const QString &operatorName, const QString &branch,
+                             QString *error)
+{
+    Packet lockers;
+    if (!c.db.query(QStringLiteral(
+                        "SELECT y.rowid, y.Ygxx_ID, y.Ygxx_Yj FROM Ygxx y WHERE y.Ygxx_Hykh = ?1 AND y.Ygxx_zt = 1 AND "
+                        "(y.Ygxx_Dqrq = ?2 OR EXISTS (SELECT 1 FROM (SELECT Yhjfjl_zt, Yhjfjl_jsrq FROM Yhjfjl "
+                        "  WHERE Yhjfjl_Ygbh = y.Ygxx_ID AND Yhjfjl_Hykh = y.Ygxx_Hykh ORDER BY ID DESC LIMIT 1) j "
+                        "  WHERE j.Yhjfjl_zt = 1 AND j.Yhjfjl_jsrq <> ''))"),
+                    {card, kTemporaryLocker}, &lockers, error))
+        return false;
+    const QString now = c.nowText();
+    const QString remark = QStringLiteral("临时衣柜退柜");
+    for (const PacketRow &l : lockers.rows) {
+        const QString lockerNo = l[1].toString();
+        const double deposit = l[2].toDouble();
+        if (!c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE rowid = ?"), {l[0]}, error)
+            || !c.db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = '' WHERE M_Hykh = ? AND M_Ygbh = ?"), {card, lockerNo}, error)
+            || !c.db.exec(QStringLiteral("INSERT INTO Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, "
+                                         "Yhjfjl_yj, Yhjfjl_Znj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt, U_Name, Chain_ID) "
+                                         "VALUES (?, ?, ?, '', '', 0, ?, 0, ?, ?, 1, ?, ?)"),
+                          {lockerNo, card, now, deposit, remark, QStringLiteral("现金"), operatorName, branch}, error))
+            return false;
+        // The deposit paid back is money going out of the till.
+        if (deposit != 0
+            && !c.db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, "
+                                         "Hyjfjl_Fkfs, Hyjfjl_Bz, U_Name, Chain_ID) VALUES (?, ?, 8, ?, 0, ?, ?, ?, ?)"),
+                          {card, now, -deposit, QStringLiteral("现金"), remark, operatorName, branch}, error))
+            return false;
+    }
+    return true;
+}
+
+// One check-in from the packet of CDS_Jsdj. With entry-and-exit recording
+// on, a member who is inside (the newest row is today's entry, not yet
+// closed) records an exit instead: no visit or window rule refuses it, the
+// entry is closed and a temporary locker is given back.
+int updateHySk(MethodContext &c, MethodArgs &a)
+{
+    const Packet &p = a.packet(1);
+    const QString card = rowValue(p, QStringLiteral("M_Hykh")).toString().trimmed();
+    if (p.rows.isEmpty() || card.isEmpty())
+        return a.fail(QStringLiteral("登记数据不完整，没有会员卡号！"));
+    const QString coach = rowValue(p, QStringLiteral("Sk_Jsjl")).toString();
+    const QString operatorName = rowValue(p, QStringLiteral("U_Name")).toString();
+    const QString branchName = rowValue(p, QStringLiteral("Chain_Name")).toString();
+    const QString branch = rowValue(p, QStringLiteral("Chain_ID")).toString();
+    const bool exitRecording = rowValue(p, QStringLiteral("Xtcs_Hytcsk")).toBool();
+    const QString source = rowValue(p, QStringLiteral("Sk_Bz")).toString();
+
+    // One clock reading for the whole check-in.
+    const QDateTime now = c.now();
+    const QString nowText = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString today = now.toString(kDateFormat);
+    const QString tomorrow = nextDay(today);
+
+    QString error;
+    QString refusal;
+    bool exited = false;
+    const bool ok = inTransaction(c.db, [&] {
+        MemberState m;
+        if (!loadMember(c.db, card, &m, &error))
+            return false;
+        if (!m.found) {
+            refusal = notFound(card);
+            return false;
+        }
+
+        // The minimum interval holds for every swipe, entry or exit, so a
+        // card read twice at the door neither counts twice nor checks out.
+        // The interval must be more than the minutes set: exactly that many
+        // is still too soon.
+        const int minutes = c.db.scalar(QStringLiteral("SELECT Xtcs_Sksj FROM Xtcs LIMIT 1"), {}, &error).toInt();
+        if (!error.isEmpty())
+            return false;
+        if (minutes > 0) {
+            const QString cutoff = now.addSecs(-60 * qint64(minutes)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            const QVariant recent = c.db.scalar(QStringLiteral("SELECT Sk_Rq FROM Member_Sk WHERE M_Hykh = ? AND Sk_Rq >= ? "
+                                                               "ORDER BY Sk_Rq DESC LIMIT 1"),
+                                                {card, cutoff}, &error);
+            if (!error.isEmpty())
+                return false;
+            if (recent.isValid()) {
+                refusal = QStringLiteral("同一会员刷卡间隔必须超过%1分钟，上次刷卡时间为%2，请稍后再刷！").arg(minutes).arg(recent.toString());
+                return false;
+            }
+        }
+
+        if (exitRecording) {
+            Packet last;
+            if (!c.db.query(QStringLiteral("SELECT ID, Sk_Zt, Tc_Zt, Sk_Rq FROM Member_Sk WHERE M_Hykh = ? ORDER BY ID DESC LIMIT 1"),
+                            {card}, &last, &error))
+                return false;
+            const bool inside = !last.rows.isEmpty() && last.rows.first()[1].toInt() == 0
+                && last.rows.first()[2].toInt() == 0 && last.rows.first()[3].toString().left(10) == today;
+            if (inside) {
+                exited = true;
+                return c.db.exec(QStringLiteral("UPDATE Member_Sk SET Tc_Rq = ?, Tc_Zt = 1 WHERE ID = ?"),
+                                 {nowText, last.rows.first()[0]}, &error)
+                    && c.db.exec(QStringLiteral("INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, "
+                                                "U_Name, Sk_Jsjl, Sk_Bz) VALUES (?, ?, ?, 1, 1, ?, ?, ?, ?, ?)"),
+                                 {card, nowText, nowText, branchName, branch, operatorName, coach, source}, &error)
+                    && releaseTemporaryLockers(c, card, operatorName, branch, &error);
+            }
+        }
+
+        // An entry: every rule again, whatever the client checked.
+        refusal = statusRefusal(m, today);
+        if (!refusal.isEmpty())
+            return false;
+        QString leaveEnd;
+        if (!leaveEndingAfter(c.db, card, today, &leaveEnd, &error))
+            return false;
+        if (!leaveEnd.isEmpty()) {
+            refusal = leaveRefusal(leaveEnd);
+            return false;
+        }
+        if (!windowRefusal(c.db, card, m, now, &refusal, &error))
+            return false;
+        if (!refusal.isEmpty())
+            return false;
+
+        // The daily points go to the first N members of the card type to
+        // check in today; a member's second entry of the day earns nothing.
+        bool earnsPoints = false;
+        if (m.firstN > 0 && m.firstNPoints > 0) {
+            const int mine = entriesOn(c.db, card, today, &error);
+            if (!error.isEmpty())
+                return false;
+            if (mine == 0) {
+                // Counting stops at N: the cost stays that of the first N
+                // members, however busy the day.
+                const int others = c.db.scalar(QStringLiteral(
+                                                   "SELECT count(*) FROM (SELECT DISTINCT s.M_Hykh FROM Member_Sk s "
+                                                   "JOIN Member b ON b.M_Hykh = s.M_Hykh WHERE s.Sk_Rq >= ? AND s.Sk_Rq < ? "
+                                                   "AND s.Sk_Zt = 0 AND b.M_Hylx = ? AND s.M_Hykh <> ? LIMIT ?)"),
+                                               {today, tomorrow, m.cardType, card, m.firstN}, &error)
+                                       .toInt();
+                if (!error.isEmpty())
+                    return false;
+                earnsPoints = others < m.firstN;
+            }
+        }
+
+        if (!c.db.exec(QStringLiteral("INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, "
+                                      "Sk_Jsjl, Sk_Bz) VALUES (?, ?, '', 0, 0, ?, ?, ?, ?, ?)"),
+                       {card, nowText, branchName, branch, operatorName, coach, source}, &error))
+            return false;
+        if (!c.db.exec(QStringLiteral("UPDATE Member SET M_Skcs = M_Skcs + 1, "
+                                      "M_Cs = CASE WHEN M_Cs = -1 THEN -1 ELSE M_Cs - 1 END "
+                                      "WHERE M_Hykh = ? AND (M_Cs = -1 OR M_Cs > 0)"),
+                       {card}, &error))
+            return false;
+        if (c.db.changes() != 1) {
+            refusal = QStringLiteral("该会员卡的剩余次数已经用完，不能登记！");
+            return false;
+        }
+        // A card that opens at the first check-in opens today; its expiry
+        // follows from its days (none for unlimited days).
+        if (m.openDate.isEmpty()
+            && !c.db.exec(QStringLiteral("UPDATE Member SET M_Kkrq = ?1, "
+                                         "M_Dqrq = CASE WHEN M_Ts >= 0 THEN date(?1, '+' || M_Ts || ' days') ELSE '' END "
+                                         "WHERE M_Hykh = ?2 AND (M_Kkrq = '' OR M_Kkrq IS NULL)"),
+                          {today, card}, &error))
+            return false;
+        if (earnsPoints
+            && !(c.db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ? WHERE M_Hykh = ?"), {m.firstNPoints, card}, &error)
+                 && c.db.exec(QStringLiteral("INSERT INTO Member_jfjl (Member_jfjl_Hykh, Member_jfjl_Rq, Member_jfjl_Add, "
+                                             "Member_jfjl_Mod, Member_jfjl_Bz, U_Name, Chain_ID) VALUES (?, ?, ?, 0, ?, ?, ?)"),
+                              {card, nowText.left(16), m.firstNPoints,
+                               QStringLiteral("每天前%1名健身登记奖励积分").arg(m.firstN), operatorName, branch},
+                              &error)))
+            return false;
+        return true;
+    }, &error);
+
+    if (!refusal.isEmpty())
+        return a.fail(refusal);
+    if (!ok) {
+        c.log(QStringLiteral("check-in of %1 failed: %2").arg(card, error));
+        return a.fail(QStringLiteral("健身登记失败：") + error);
+    }
+    a.setMessage(exited ? packets::checkinExitText() : packets::checkinEntryText());
+    return 0;
+}
+
+} // namespace
+
+PRANA_REGISTER_METHODS(registerCheckinMethods)
+{
+    using methods::registerHandler;
+    registerHandler("Get_Tsxx", getTsxx);
+    registerHandler("Select_Hyqj", selectHyqj);
+    registerHandler("Select_Yxsd", selectYxsd);
+    registerHandler("Update_HySk", updateHySk);
+}
