@@ -4,6 +4,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
+#include "server/db/SmsSecret.h"
 #include "server/methods/MethodContext.h"
 #include "server/methods/ServerSession.h"
 
@@ -76,7 +77,22 @@ QDateTime ServerApp::now() const
     return m_settings.fixedTime ? *m_settings.fixedTime : QDateTime::currentDateTime();
 }
 
-bool ServerApp::prepareDatabase(const QString &path, QString *error)
+bool ServerApp::openDatabase(Database &db, const QString &path, const QString &configDir,
+                             std::function<QDateTime()> now, QString *error)
+{
+    if (!db.open(path, std::move(now), error))
+        return false;
+    const QString dir = configDir.isEmpty() ? QFileInfo(path).absolutePath() : configDir;
+    if (!registerSmsSecretFunctions(db.handle(), QDir(dir).filePath(QStringLiteral("Pranaserver.smskey")))) {
+        if (error)
+            *error = QStringLiteral("cannot read or make the key file of the protected columns");
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+bool ServerApp::prepareDatabase(const QString &path, QString *error, const QString &configDir)
 {
     // The database holds members' data and operators' password hashes: a
     // new file is made readable by the server's owner only (SQLite gives
@@ -84,7 +100,7 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error)
     if (!QFileInfo::exists(path) && !privatefile::ensure(path, QByteArray(), error))
         return false;
     Database db;
-    if (!db.open(path, [] { return QDateTime::currentDateTime(); }, error))
+    if (!openDatabase(db, path, configDir, [] { return QDateTime::currentDateTime(); }, error))
         return false;
     const bool fresh = !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Schema_Version'")).isValid();
     return inTransaction(db, [&] {
@@ -99,6 +115,10 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error)
                 if (!db.exec(s, {}, error))
                     return false;
         }
+        // The text-message gateway password is kept sealed at rest.
+        for (const QString &s : smsSecretDdl(db.handle()))
+            if (!db.exec(s, {}, error))
+                return false;
         // Sessions of an earlier run are over.
         return db.exec(QStringLiteral("DELETE FROM Srv_Session"), {}, error);
     }, error);
@@ -106,7 +126,7 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error)
 
 bool ServerApp::start(QString *error)
 {
-    if (!prepareDatabase(m_settings.databasePath, error))
+    if (!prepareDatabase(m_settings.databasePath, error, m_settings.configDir))
         return false;
     RpcServerOptions opt;
     opt.bindAddress = m_settings.bindAddress;
@@ -121,7 +141,7 @@ bool ServerApp::start(QString *error)
         [dbPath, nowFn, configDir](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
             auto db = std::make_unique<Database>();
             QString err;
-            if (!db->open(dbPath, nowFn, &err)) {
+            if (!openDatabase(*db, dbPath, configDir, nowFn, &err)) {
                 log(QStringLiteral("cannot open the database for %1: %2").arg(peer, err));
                 return nullptr;
             }

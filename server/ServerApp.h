@@ -4,6 +4,8 @@
 
 #include "server/net/RpcServer.h"
 
+class Database;
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -40,8 +42,13 @@ public:
     const ServerSettings &settings() const { return m_settings; }
 
     static void log(const QString &line);
-    // Creates or upgrades the schema of the database file.
-    static bool prepareDatabase(const QString &path, QString *error);
+    // Creates or upgrades the schema of the database file. The settings
+    // folder holds the key of the protected columns (default: the
+    // database's folder).
+    static bool prepareDatabase(const QString &path, QString *error, const QString &configDir = QString());
+    // Opens one connection the way every session's is opened.
+    static bool openDatabase(Database &db, const QString &path, const QString &configDir,
+                             std::function<QDateTime()> now, QString *error);
 
 private:
     QDateTime now() const;

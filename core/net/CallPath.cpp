@@ -58,7 +58,19 @@ void showText(const QString &text)
     msg::showMessage(text);
 }
 
+thread_local int t_quietDepth = 0;
+
 } // namespace
+
+QuietServerCalls::QuietServerCalls()
+{
+    ++t_quietDepth;
+}
+
+QuietServerCalls::~QuietServerCalls()
+{
+    --t_quietDepth;
+}
 
 RpcClient &serverConnection()
 {
@@ -143,18 +155,21 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
     }
     if (message)
         *message = text;
+    const bool quiet = options.quiet || t_quietDepth > 0;
     if (failedLocally) {
-        showText(QStringLiteral("本地提示：") + QLatin1Char('\r') + localError);
+        if (!quiet)
+            showText(QStringLiteral("本地提示：") + QLatin1Char('\r') + localError);
         return false;
     }
     if (status == 0)
         return true;
     if (options.alsoSuccess != 0 && status == options.alsoSuccess) {
-        if (options.showOkMessage)
+        if (options.showOkMessage && !quiet)
             showText(options.refusalPrefix + text);
         return true;
     }
-    showText(options.refusalPrefix + text);
+    if (!quiet)
+        showText(options.refusalPrefix + text);
     return false;
 }
 

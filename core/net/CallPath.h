@@ -32,6 +32,17 @@ struct CallOptions {
     QString refusalPrefix = QStringLiteral("服务器返回提示！");
     int alsoSuccess = 0; // a second status that counts as success (0 = none)
     bool showOkMessage = false; // show Result_Str on the extra success status
+    bool quiet = false;         // a failure shows nothing (background work)
+};
+
+// While one lives, server calls made by this thread show no messages: for
+// background runs that end silently at their first failure.
+class QuietServerCalls {
+public:
+    QuietServerCalls();
+    ~QuietServerCalls();
+    QuietServerCalls(const QuietServerCalls &) = delete;
+    QuietServerCalls &operator=(const QuietServerCalls &) = delete;
 };
 
 // Runs one proxy call under the call pattern. `call` returns the status;

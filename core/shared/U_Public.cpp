@@ -3,6 +3,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shell/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
@@ -208,6 +209,11 @@ int Get_Tree_MaxID(const QString &sql)
 QString Get_Lftx(const QString &lastVisit, int xtcsLftx)
 {
     return LftxNotice(lastVisit, xtcsLftx, Clock::today());
+}
+
+QString Get_Lftx(const QString &lastVisit)
+{
+    return Get_Lftx(lastVisit, Xtcs_Lftx);
 }
 
 QString Get_SelectYgxx(const QComboBox *combo)

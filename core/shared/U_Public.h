@@ -76,6 +76,8 @@ int Get_Tree_MaxID(const QString &sql);
 // The long-absence notice for a last visit, with the threshold in days
 // (the system parameter Xtcs_Lftx) and today from the program clock.
 QString Get_Lftx(const QString &lastVisit, int xtcsLftx);
+// The same with the loaded system parameter Xtcs_Lftx.
+QString Get_Lftx(const QString &lastVisit);
 // "'a','b',…" over the combo's items from the second on (the first is the
 // "all" entry); "'无'" when there is at most one item.
 QString Get_SelectYgxx(const QComboBox *combo);

@@ -41,10 +41,21 @@ private Q_SLOTS:
         if (daemon.isEmpty() || !QFileInfo(daemon).isExecutable())
             return; // the CUPS case skips itself
         const QString d = dir.path();
-        for (const char *sub : {"spool", "tmp", "cache", "state", "log", "ppd"})
+        for (const char *sub : {"spool", "tmp", "cache", "state", "log", "ppd", "bin/backend"})
             QDir(d).mkpath(QString::fromLatin1(sub));
-        // CUPS refuses a spool folder that others may write into.
-        QFile::setPermissions(d + QStringLiteral("/spool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The queue's device: a backend of the test's own that writes the
+        // job into the file its URI names. Owner-only, so the scheduler runs
+        // it with the rights it needs for the temporary folder.
+        const QString backend = d + QStringLiteral("/bin/backend/testfile");
+        writeFile(backend, "#!/bin/sh\n"
+                           "if [ $# -eq 0 ]; then echo 'direct testfile \"Unknown\" \"Test file\"'; exit 0; fi\n"
+                           "out=\"${DEVICE_URI#testfile:}\"\n"
+                           "if [ -n \"$6\" ]; then cat \"$6\" >> \"$out\"; else cat >> \"$out\"; fi\n");
+        QFile::setPermissions(backend, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The scheduler starts backends through its own helpers.
+        QFile::link(QStringLiteral("/usr/lib/cups/daemon"), d + QStringLiteral("/bin/daemon"));
+        QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         outFile = d + QStringLiteral("/out.prn");
         const QString sock = d + QStringLiteral("/cups.sock");
         writeFile(d + QStringLiteral("/cupsd.conf"),
@@ -55,17 +66,17 @@ private Q_SLOTS:
                       .arg(sock)
                       .toUtf8());
         writeFile(d + QStringLiteral("/cups-files.conf"),
-                  QStringLiteral("FileDevice Yes\nServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\n"
+                  QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\n"
                                  "CacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
-                                 "AccessLog %1/log/access_log\nPageLog %1/log/page_log\n")
+                                 "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nServerBin %1/bin\n")
                       .arg(d)
                       .toUtf8());
         // A queue without a PPD is a raw queue: jobs reach the device unfiltered.
         writeFile(d + QStringLiteral("/printers.conf"),
-                  QStringLiteral("<DefaultPrinter POS58>\nInfo test receipt printer\nDeviceURI file://%1\n"
+                  QStringLiteral("<DefaultPrinter POS58>\nInfo test receipt printer\nDeviceURI testfile:%1\n"
                                  "State Idle\nAccepting Yes\n</DefaultPrinter>\n"
-                                 "<Printer Other>\nDeviceURI file:///dev/null\nState Idle\nAccepting Yes\n</Printer>\n")
-                      .arg(outFile)
+                                 "<Printer Other>\nDeviceURI testfile:%2\nState Idle\nAccepting Yes\n</Printer>\n")
+                      .arg(outFile, d + QStringLiteral("/other.prn"))
                       .toUtf8());
         cupsd.setProcessChannelMode(QProcess::MergedChannels);
         cupsd.start(daemon, {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),

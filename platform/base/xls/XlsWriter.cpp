@@ -257,6 +257,12 @@ bool Workbook::setText(int sheet, int row, int column, const QString &text, Styl
 {
     if (sheet < 0 || sheet >= m_sheets.size() || row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns)
         return false;
+    if (text.isEmpty()) {
+        // An empty text is a blank cell; readers reject empty strings in
+        // the shared string table.
+        m_sheets[sheet].rows[row].remove(column);
+        return true;
+    }
     Cell c;
     c.text = text.left(MaxTextLength);
     c.style = style;

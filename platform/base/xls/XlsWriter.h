@@ -17,7 +17,9 @@
 //
 // Limits of the format: 65536 rows and 256 columns per sheet, 32767
 // characters per cell (longer texts are cut to that), 31 characters per
-// sheet name.
+// sheet name. Texts are written as UTF-16; a text longer than about 4100
+// characters spans more than two records of the string table, which Excel
+// and LibreOffice read but libfreexl (the import side) does not.
 
 #include <QByteArray>
 #include <QMap>
@@ -48,7 +50,7 @@ public:
     int sheetCount() const { return int(m_sheets.size()); }
 
     // Cells outside the format's limits or of an unknown sheet are
-    // refused (false).
+    // refused (false). An empty text leaves the cell blank.
     bool setText(int sheet, int row, int column, const QString &text, Style style = Style::Normal);
     bool setNumber(int sheet, int row, int column, double value, Style style = Style::Normal);
     // Width in characters of the default font (as Excel shows it).

@@ -184,6 +184,9 @@ std::unique_ptr<QTextDocument> Report::createDocument() const
 void Report::paint(QPrinter *printer) const
 {
     auto doc = createDocument();
+    // With its page size set the document is laid out on the printer's
+    // page as it stands (no page numbers added by QTextDocument).
+    doc->setPageSize(printer->pageRect(QPrinter::Point).size());
     doc->print(printer);
 }
 

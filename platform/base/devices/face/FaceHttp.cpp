@@ -54,13 +54,12 @@ QByteArray FaceHttp::post(const QString &address, const QString &path, const For
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError err = reply->error();
     const QString errText = reply->errorString();
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QByteArray body = reply->readAll();
     reply->deleteLater();
 
     if (status >= 400)
-        throw FaceHttpError(QStringLiteral("HTTP/1.1 %1 %2")
-                                .arg(status)
-                                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+        throw FaceHttpError(QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason).trimmed());
     if (err != QNetworkReply::NoError)
         throw FaceHttpError(errText);
     return body;

@@ -1,0 +1,50 @@
+#pragma once
+// Photo dialog ("采集照片"): lists the video input devices, previews the
+// chosen one, grabs its current frame as a JPEG picture. The caller shows
+// it modally and, on OK, takes jpeg() as the member's or staff member's
+// photo. The chosen device is remembered in key ComboBox1 of section
+// F_Picture of "SysSetup.ini".
+
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+
+#include <memory>
+
+class Camera;
+class CameraPreview;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TF_Picture : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Picture(QWidget *parent = nullptr);
+    ~TF_Picture() override;
+
+    // The grabbed photo as JPEG bytes; empty while none was grabbed.
+    QByteArray jpeg() const { return m_jpeg; }
+    QImage picture() const { return m_picture; }
+    Camera *camera() const { return m_camera.get(); }
+
+    QComboBox *ComboBox1;
+    CameraPreview *VideoWindow;
+    QLabel *Image1;
+    QPushButton *Button_Grab, *Button_Save, *Button_Exit;
+
+public Q_SLOTS:
+    void grab();   // "采集"
+    void save();   // "保存"
+
+    void done(int r) override;
+
+private:
+    void chooseDevice(int index);
+
+    std::unique_ptr<Camera> m_camera;
+    QByteArray m_jpeg;
+    QImage m_picture;
+};

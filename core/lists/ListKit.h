@@ -1,0 +1,118 @@
+#pragma once
+// The list-page kit: the common grid look (SetDBGrid), the title-click sort
+// (DsSort), printing (PrintGrid), spreadsheet export (SaveExcel), the column
+// chooser (SeTtitle), the quick date ranges (Set_Select_Date and its menu)
+// and the grid layouts kept in "Grid.ini" beside the program.
+//
+// A list page needs little more than its query, its columns and its buttons:
+//
+//   class TF_Xtsz_Hyklx : public TListPage {          // objectName = Grid.ini section
+//   public:
+//       TF_Xtsz_Hyklx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsz_Hyklx"), parent)
+//       {
+//           auto *grid = new DataGrid(this);
+//           grid->setObjectName(QStringLiteral("DBGridEh1"));      // its keys in the section
+//           grid->setDataSet(&CDS_Hylx);
+//           const int mc = grid->addColumn("Hylx_Mc", "会员类型", 120);
+//           grid->setFooterText(mc, QStringLiteral("记录数："));
+//           grid->setFooterCount(grid->addColumn("Hylx_Je", "金额|应收", 80));
+//           grid->setFooterSum(grid->addColumn("Hylx_Ssje", "金额|实收", 80));
+//           AddGridMenu(grid, [this] { return windowTitle(); });  // 设置显示列 / 导出 / 打印
+//           // buttons: connect "导出" to SaveExcel(grid), "打印" to PrintGrid(grid, windowTitle())
+//           SetDBGrid(this);                                       // look and Tag behaviour
+//           Select_SQL(QStringLiteral("select * from Hylx"), CDS_Hylx);
+//           restoreLayouts();                                      // after SetDBGrid and the first query
+//       }
+//   };
+//   // Closing the page (close(), Esc) saves the layouts of all its grids.
+//
+// Date-range pages add two pickers, a "查询" button and
+//   button->setMenu(CreateDateMenu(this, ds1, ds2, queryButton));
+// A page whose one menu serves several tabs passes a callback instead:
+//   CreateDateMenu(this, [this](int zt) { Set_Select_Date(tab()->from, tab()->to, tab()->query, zt); });
+//
+// Dialogs run through execDialog(), which tests replace (setDialogRunner);
+// the export's file name comes from the save-name chooser (setSaveNameChooser).
+
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QDateTimeEdit;
+class QDialog;
+class QMenu;
+
+// Applies the common look to every grid owned by Sender, then the options
+// of each grid's Tag: 0 read-only with whole-row selection and the title
+// sort; 1 editable cells, no row selection, no title sort; 2 the title sort
+// and hints, the rest as the page made it; any other Tag only the look.
+void SetDBGrid(QWidget *Sender);
+
+// The title-click sort: replaces the selected index by the index "px" over
+// the column's field, ascending when the column's marker points down.
+// Nothing for a memo column or a grid without an open dataset.
+void DsSort(DataGrid *grid, int column);
+
+// Print preview of the grid with the title; nothing for an empty list.
+void PrintGrid(DataGrid *pDBGridEh, const QString &Title);
+
+// Asks for a file name and writes the grid as an Excel 97-2003 workbook
+// (".xls" added unless the name ends so, letter case ignored), then shows
+// "导出完成！"; a failed write shows why. Nothing for an empty list.
+void SaveExcel(DataGrid *sDBGridEh);
+
+// The column chooser: the ticked columns stay visible.
+void SeTtitle(DataGrid *T_DBGridEh);
+
+// Sets the two pickers to the range of zt (0 today, 1 yesterday, 2 the day
+// before yesterday, 3 this week to today, 4 last week, 5 this month to
+// today, 6 last month, 7 2000-01-01 to today; weeks begin on Monday) and
+// clicks Bit. Any other zt does nothing.
+void Set_Select_Date(QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bit, int zt);
+
+// The quick date-range menu "今天" … "所有" (Tag 0 to 7, separators after
+// "前天" and "上月"). Each item's Tag is its action's data().
+QMenu *CreateDateMenu(QWidget *parent, const std::function<void(int zt)> &onPick);
+QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bit);
+
+// The grid's pop-up menu "设置显示列", "导出", "打印" (printed with the title
+// the function gives when asked). Pages add their own actions to it.
+QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle);
+
+// Layouts of every named grid under owner, in "Grid.ini" section `section`.
+void RestoreGridLayouts(QWidget *owner, const QString &section);
+void SaveGridLayouts(QWidget *owner, const QString &section);
+void RestoreGridLayout(DataGrid *grid, const QString &section);
+void SaveGridLayout(DataGrid *grid, const QString &section);
+
+// A docked list page: objectName is its "Grid.ini" section; Esc closes it;
+// closing saves the layouts of its grids (the shell removes the tab after).
+class TListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TListPage(const QString &name, QWidget *parent = nullptr);
+    void restoreLayouts() { RestoreGridLayouts(this, objectName()); }
+    void saveLayouts() { SaveGridLayouts(this, objectName()); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_saved = false;
+};
+
+namespace lists {
+// Runs a modal dialog; tests install their own runner.
+using DialogRunner = std::function<int(QDialog *)>;
+void setDialogRunner(DialogRunner runner); // empty: QDialog::exec
+int execDialog(QDialog *dialog);
+
+// Asks for the export file name ("" = cancelled); tests install their own.
+using SaveNameChooser = std::function<QString(QWidget *parent, const QString &filter)>;
+void setSaveNameChooser(SaveNameChooser chooser); // empty: the file dialog
+} // namespace lists

@@ -1,0 +1,52 @@
+#include "core/lists/p_Image.h"
+
+#include <QVBoxLayout>
+
+void TImageLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+TF_Image::TF_Image(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Image"));
+    setWindowTitle(QStringLiteral("浏览图片"));
+    Image1 = new TImageLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setToolTip(QStringLiteral("双击关闭窗口"));
+    Image1->setMinimumSize(1, 1);
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    connect(Image1, &TImageLabel::doubleClicked, this, &TF_Image::Image1DblClick);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(Image1);
+    setFixedSize(480, 480);
+}
+
+void TF_Image::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    rescale();
+}
+
+void TF_Image::Image1DblClick()
+{
+    close();
+}
+
+void TF_Image::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    rescale();
+}
+
+void TF_Image::rescale()
+{
+    if (m_picture.isNull()) {
+        Image1->clear();
+        return;
+    }
+    Image1->setPixmap(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

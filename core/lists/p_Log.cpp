@@ -1,0 +1,139 @@
+#include "core/lists/p_Log.h"
+
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Log"));
+    setWindowTitle(QStringLiteral("查看日志"));
+
+    SpeedButton8 = new QPushButton(QStringLiteral("删除日志"), this);
+    SpeedButton8->setObjectName(QStringLiteral("SpeedButton8"));
+    SpeedButton8->setToolTip(QStringLiteral("快捷键是：F2"));
+    SpeedButton13 = new QPushButton(QStringLiteral("退出"), this);
+    SpeedButton13->setObjectName(QStringLiteral("SpeedButton13"));
+    SpeedButton13->setToolTip(QStringLiteral("快捷键是：Esc"));
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(SpeedButton8);
+    bar->addWidget(SpeedButton13);
+    bar->addStretch();
+
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setMinimumWidth(120);
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    auto *filter = new QHBoxLayout;
+    filter->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    filter->addWidget(DateTimePicker1);
+    filter->addWidget(new QLabel(QStringLiteral("至"), this));
+    filter->addWidget(DateTimePicker2);
+    filter->addWidget(new QLabel(QStringLiteral("操作员："), this));
+    filter->addWidget(ComboBox1);
+    filter->addWidget(BitBtn1);
+    filter->addStretch();
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Log);
+    const int time = DBGridEh1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("操作时间"), 140);
+    const int user = DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Content"), QStringLiteral("操作内容"), 420);
+    DBGridEh1->setFooterText(time, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(user);
+
+    StatusBar1 = new QLabel(QStringLiteral("  F2-删除日志 Esc-退出"), this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFrameShape(QFrame::StyledPanel);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addLayout(filter);
+    lay->addWidget(DBGridEh1, 1);
+    lay->addWidget(StatusBar1);
+    setFixedSize(760, 520);
+
+    connect(SpeedButton8, &QPushButton::clicked, this, &TF_Log::SpeedButton8Click);
+    connect(SpeedButton13, &QPushButton::clicked, this, &QDialog::close);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_Log::SpeedButton6Click);
+    FormCreate();
+}
+
+void TF_Log::FormCreate()
+{
+    DateTimePicker1->setDate(Clock::today());
+    DateTimePicker2->setDate(Clock::today());
+    SetDBGrid(this);
+    ComboBox1->clear();
+    // An entry for all operators first, so that every operator, the first
+    // one included, can also be shown alone.
+    ComboBox1->addItem(allOperators());
+    DataSet users;
+    if (Select_SQL(QStringLiteral("select U_name from Users"), users)) {
+        for (users.first(); !users.eof(); users.next())
+            ComboBox1->addItem(users.asString(QStringLiteral("U_name")));
+    }
+    ComboBox1->setCurrentIndex(0);
+}
+
+void TF_Log::SpeedButton6Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString sql = QStringLiteral("select * from UseLog where left(Date_Time, 10) >= %1 and left(Date_Time, 10) <= %2")
+                      .arg(QuotedStr(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
+                           QuotedStr(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    if (ComboBox1->currentIndex() > 0)
+        sql += QStringLiteral(" and U_Name = %1").arg(QuotedStr(ComboBox1->currentText()));
+    Select_SQL(sql, CDS_Log);
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_Log::SpeedButton8Click()
+{
+    if (!msg::ask(QStringLiteral("是否要删除所有日志吗?"), QStringLiteral("系统提示")))
+        return;
+    if (!Exec_SQL(QStringLiteral("delete from UseLog")))
+        return;
+    if (CDS_Log.active())
+        CDS_Log.emptyDataSet();
+    else // nothing queried yet: show the empty log with its columns
+        CDS_Log.createDataSet({{QStringLiteral("Date_Time"), FieldType::String, 19},
+                               {QStringLiteral("U_Name"), FieldType::String, 50},
+                               {QStringLiteral("Content"), FieldType::Memo, 0}});
+}
+
+void TF_Log::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        SpeedButton8Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,108 @@
+#include "core/lists/p_Ys_Set.h"
+
+#include "core/net/CallPath.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Ys_Set::TF_Ys_Set(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ys_Set"));
+    setWindowTitle(QStringLiteral("设置员工职务"));
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    setLabelText(Label5, QStringLiteral("编辑基本配置"));
+    QFont f = Label5->font();
+    f.setBold(true);
+    Label5->setFont(f);
+    Label6 = new QLabel(this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    setLabelText(Label6, QStringLiteral("请在左边框中\r\n编辑，每个职\r\n务写成一行。"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    SpeedButton5 = new QPushButton(QStringLiteral("保存"), this);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    SpeedButton5->setAutoDefault(false);
+    SpeedButton6->setAutoDefault(false);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TF_Ys_Set::SpeedButton5Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TF_Ys_Set::SpeedButton6Click);
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(Label6);
+    side->addStretch();
+    side->addWidget(SpeedButton5);
+    side->addWidget(SpeedButton6);
+    auto *body = new QHBoxLayout;
+    body->addWidget(Memo1, 1);
+    body->addLayout(side);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(Label5);
+    lay->addLayout(body, 1);
+    setFixedSize(360, 320);
+}
+
+QString TF_Ys_Set::columnOfTag(int tag)
+{
+    switch (tag) {
+    case 1: return QStringLiteral("Personnel_Zw");
+    case 2: return QStringLiteral("Goods_Dw");
+    case 3: return QStringLiteral("Fkfs");
+    case 4: return QStringLiteral("Jsxq");
+    case 5: return QStringLiteral("Xxly");
+    default: return QString();
+    }
+}
+
+void TF_Ys_Set::setLabelText(QLabel *label, const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    label->setText(t);
+}
+
+void TF_Ys_Set::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        FormShow();
+    }
+}
+
+void TF_Ys_Set::FormShow()
+{
+    const QString column = columnOfTag(Tag);
+    if (column.isEmpty())
+        return;
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(column), ds) || ds.isEmpty())
+        return;
+    QString text = ds.asString(column);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->setPlainText(text);
+}
+
+void TF_Ys_Set::SpeedButton5Click()
+{
+    const QString column = columnOfTag(Tag);
+    if (column.isEmpty())
+        return;
+    // Stored as the lists have always been: lines separated by CR LF.
+    QString text = Memo1->toPlainText().trimmed();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!Exec_SQL(QStringLiteral("update Xtcs set %1 = %2").arg(column, QuotedStr(text))))
+        return; // the call path has told the operator; the dialog stays open
+    msg::info(QStringLiteral("保存成功！"), QStringLiteral("系统信息"));
+    accept();
+}
+
+void TF_Ys_Set::SpeedButton6Click()
+{
+    reject();
+}

@@ -1,0 +1,339 @@
+#include "core/shell/Login.h"
+
+#include "core/logic/security/PasswordHash.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/Login.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/ShellHooks.h"
+#include "platform/base/Clock.h"
+#include "platform/base/data/DataSet.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DataSet &OperatorList()
+{
+    if (CM)
+        return CM->CDS_Czy;
+    static DataSet own; // only before the data module exists
+    return own;
+}
+
+QString OperatorListSql()
+{
+    return QStringLiteral("select Users.ID, U_Name, Chain_ID, Chain_Name, U_Mm, Users.Qx_Name, Qx_Hyxf, Qx_Hygl, "
+                          "Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz from Users left join U_Qx on Users.Qx_Name = U_Qx.Qx_Name");
+}
+
+bool Czy_dl(const QString &name)
+{
+    CallOptions o;
+    o.refusalPrefix = QStringLiteral("服务器返回信息！");
+    o.alsoSuccess = 5;
+    o.showOkMessage = true;
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.czydl(r, name, sGUID, 0); }, o);
+}
+
+bool Czy_dl()
+{
+    return Czy_dl(U_Name);
+}
+
+void Set_Czy_Qx()
+{
+    const DataSet &ds = OperatorList();
+    if (U_Name == QLatin1String("admin")) {
+        for (int i = 1; i <= 6; ++i)
+            Qx[i] = qx::allRights();
+        U_ID = QStringLiteral("01");
+    } else {
+        for (int i = 1; i <= 6; ++i)
+            Qx[i] = ds.asString(qx::columnName(i));
+        U_ID = ds.asString(QStringLiteral("ID"));
+    }
+    Chain_ID = ds.asString(QStringLiteral("Chain_ID"));
+    Chain_Name = ds.asString(QStringLiteral("Chain_Name"));
+}
+
+void Load_Users(QComboBox *box)
+{
+    if (!box)
+        return;
+    box->clear();
+    DataSet &ds = OperatorList();
+    if (!ds.active())
+        return;
+    // Walk without disturbing the current row (it is the logged-in operator).
+    const int name = ds.fieldIndex(QStringLiteral("U_Name"));
+    if (name < 0)
+        return;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        box->addItem(ds.valueAt(r, name).toString());
+}
+
+bool U_Login(int zt)
+{
+    TF_Login dlg(zt);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    SetStatusPaneText(0, QStringLiteral("当前操作员：") + U_Name);
+    SetStatusPaneText(1, QStringLiteral("所属分店：") + Chain_Name);
+    return true;
+}
+
+// --- TF_Login ---------------------------------------------------------------------
+
+TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
+{
+    setObjectName(QStringLiteral("F_Login"));
+    setWindowTitle(QStringLiteral("用户登录"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(460, 280);
+
+    AdvComboBox1 = new QComboBox(this);
+    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    AdvComboBox1->setEditable(false);
+    AdvComboBox1->setProperty("Tag", 99);
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1->setEchoMode(QLineEdit::Password);
+    AdvEdit1->setProperty("Tag", 99);
+    Label4 = new QLabel(QStringLiteral("所属分店：总店"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    AdvShapeButton1 = new QPushButton(QStringLiteral("登录"), this);
+    AdvShapeButton1->setObjectName(QStringLiteral("AdvShapeButton1"));
+    AdvShapeButton2 = new QPushButton(QStringLiteral("取消"), this);
+    AdvShapeButton2->setObjectName(QStringLiteral("AdvShapeButton2"));
+    for (QPushButton *b : {AdvShapeButton1, AdvShapeButton2}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(32);
+    }
+    setStyleSheet(QStringLiteral("QLabel { color: white; } QPushButton { padding: 4px 18px; }"));
+
+    auto *title = new QLabel(QStringLiteral("用户登录"), this);
+    QFont tf = title->font();
+    tf.setPixelSize(22);
+    tf.setBold(true);
+    title->setFont(tf);
+    auto *form = new QFormLayout;
+    form->addRow(new QLabel(QStringLiteral("操作员："), this), AdvComboBox1);
+    form->addRow(new QLabel(QStringLiteral("密  码："), this), AdvEdit1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AdvShapeButton1);
+    buttons->addWidget(AdvShapeButton2);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(60, 30, 60, 24);
+    outer->addWidget(title, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    outer->addLayout(form);
+    outer->addWidget(Label4);
+    outer->addStretch();
+    outer->addLayout(buttons);
+
+    connect(AdvShapeButton1, &QPushButton::clicked, this, &TF_Login::Button1Click);
+    connect(AdvShapeButton2, &QPushButton::clicked, this, &TF_Login::Button2Click);
+    connect(AdvComboBox1, &QComboBox::currentTextChanged, this, &TF_Login::AdvComboBox1Change);
+    AdvComboBox1->installEventFilter(this);
+    AdvEdit1->installEventFilter(this);
+
+    DataSet &ds = OperatorList();
+    if (!Select_SQL(OperatorListSql(), ds))
+        return;
+    const QSignalBlocker block(AdvComboBox1);
+    Load_Users(AdvComboBox1);
+    if (AdvComboBox1->count() > 0) {
+        AdvComboBox1->setCurrentIndex(0);
+        AdvComboBox1Change();
+        AdvEdit1->setFocus();
+    }
+}
+
+void TF_Login::AdvComboBox1Change()
+{
+    const QString name = AdvComboBox1->currentText();
+    if (name.isEmpty())
+        return;
+    DataSet &ds = OperatorList();
+    if (ds.active() && ds.locate(QStringLiteral("U_Name"), name))
+        Label4->setText(QStringLiteral("所属分店：") + ds.asString(QStringLiteral("Chain_Name")));
+}
+
+void TF_Login::Button1Click()
+{
+    const QString name = AdvComboBox1->currentText();
+    if (name.isEmpty()) {
+        msg::info(QStringLiteral("请选择要登录的操作员！"));
+        AdvComboBox1->setFocus();
+        return;
+    }
+    DataSet &ds = OperatorList();
+    // locate compares exactly: "Admin" is not "admin".
+    if (!ds.active() || !ds.locate(QStringLiteral("U_Name"), name)) {
+        msg::info(QStringLiteral("用户名不存在，请重新输入！"));
+        AdvComboBox1->setFocus();
+        return;
+    }
+    if (!security::verifyPassword(AdvEdit1->text(), ds.asString(QStringLiteral("U_Mm")))) {
+        msg::info(QStringLiteral("密码错误，请重新输入！"));
+        AdvEdit1->setFocus();
+        AdvEdit1->selectAll();
+        return;
+    }
+    // The login state changes only once the server has taken the sign-in,
+    // so a refused shift change leaves the previous operator intact.
+    if (!Czy_dl(name))
+        return;
+    ds.locate(QStringLiteral("U_Name"), name);
+    U_Name = name;
+    Set_Czy_Qx();
+    Dl_Date = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    accept();
+}
+
+void TF_Login::Button2Click()
+{
+    reject();
+}
+
+bool TF_Login::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (o == AdvComboBox1) {
+                AdvEdit1->setFocus();
+                return true;
+            }
+            if (o == AdvEdit1) {
+                Button1Click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_Login::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        // At start-up this ends the program (done); at a shift change it
+        // cancels and the previous operator stays.
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TF_Login::done(int r)
+{
+    QDialog::done(r);
+    if (r != QDialog::Accepted && m_zt == 0)
+        shell::terminateProgram(0);
+}
+
+void TF_Login::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(36, 104, 150));
+    g.setColorAt(1, QColor(24, 60, 96));
+    p.fillRect(rect(), g);
+}
+
+// --- TF_ChangePassword -----------------------------------------------------------
+
+TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_ChangePassword"));
+    setWindowTitle(QStringLiteral("修改当前操作员密码"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    auto edit = [this](const char *name, bool password) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (password)
+            e->setEchoMode(QLineEdit::Password);
+        return e;
+    };
+    AdvEdit1 = edit("AdvEdit1", false);
+    AdvEdit1->setText(U_Name);
+    AdvEdit1->setEnabled(false);
+    AdvEdit2 = edit("AdvEdit2", true);
+    AdvEdit3 = edit("AdvEdit3", true);
+    AdvEdit4 = edit("AdvEdit4", true);
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("当前操作员："), AdvEdit1);
+    form->addRow(QStringLiteral("旧密码："), AdvEdit2);
+    form->addRow(QStringLiteral("新密码："), AdvEdit3);
+    form->addRow(QStringLiteral("确认密码："), AdvEdit4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(form);
+    outer->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(AdvEdit2, &QLineEdit::returnPressed, AdvEdit3, qOverload<>(&QWidget::setFocus));
+    connect(AdvEdit3, &QLineEdit::returnPressed, AdvEdit4, qOverload<>(&QWidget::setFocus));
+    connect(AdvEdit4, &QLineEdit::returnPressed, Button1, qOverload<>(&QWidget::setFocus));
+    connect(Button1, &QPushButton::clicked, this, &TF_ChangePassword::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_ChangePassword::Button1Click()
+{
+    const QString newPassword = AdvEdit3->text().trimmed();
+    if (newPassword != AdvEdit4->text().trimmed()) {
+        msg::info(QStringLiteral("新密码与确认密码不相同，请重新输入！"));
+        AdvEdit3->setFocus();
+        return;
+    }
+    // The server compares names without regard to letter case, so the row
+    // is picked here by its exact name and changed by its id: changing
+    // "Admin" must not change "admin".
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select ID, U_Name, U_Mm from Users where U_Name=%1").arg(QuotedStr(U_Name)), ds))
+        return;
+    bool found = false;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.asString(QStringLiteral("U_Name")) == U_Name) {
+            found = true;
+            break;
+        }
+    if (!found) {
+        // Nothing to change: saying "done" would be a false success.
+        msg::info(QStringLiteral("当前操作员不存在！"));
+        return;
+    }
+    if (!security::verifyPassword(AdvEdit2->text().trimmed(), ds.asString(QStringLiteral("U_Mm")))) {
+        msg::info(QStringLiteral("旧密码不正确，请重新输入！"));
+        AdvEdit2->setFocus();
+        return;
+    }
+    const QString stored = security::hashPassword(newPassword);
+    if (!Exec_SQL(QStringLiteral("update Users set U_Mm=%1 where ID=%2")
+                      .arg(QuotedStr(stored), QuotedStr(ds.asString(QStringLiteral("ID"))))))
+        return;
+    msg::info(QStringLiteral("密码修改完成！"));
+    accept();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Operator login: the login dialog (start-up and shift change), the server
+// sign-in, the login state taken from the operator list, and the dialog
+// that changes the current operator's password.
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DataSet;
+
+// The operator list with each operator's permission strings (TCM.CDS_Czy).
+DataSet &OperatorList();
+QString OperatorListSql();
+
+// Signs the operator in on the server for this connection: status 0, or 5
+// with the server's text shown, is success.
+bool Czy_dl(const QString &name);
+bool Czy_dl(); // for U_Name
+// Copies the operator list's current row into the login state.
+void Set_Czy_Qx();
+// Fills a combo box with the operators' names, first to last.
+void Load_Users(QComboBox *box);
+// The login dialog with Tag zt (0 start-up, 1 shift change). True when an
+// operator logged in; the status panes then show the operator and branch.
+bool U_Login(int zt);
+
+class TF_Login : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Login(int zt, QWidget *parent = nullptr);
+    int tag() const { return m_zt; }
+
+    QComboBox *AdvComboBox1;
+    QLineEdit *AdvEdit1;
+    QLabel *Label4;
+    QPushButton *AdvShapeButton1; // log in
+    QPushButton *AdvShapeButton2; // cancel
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void AdvComboBox1Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void done(int r) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    int m_zt;
+};
+
+class TF_ChangePassword : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_ChangePassword(QWidget *parent = nullptr);
+
+    QLineEdit *AdvEdit1; // 当前操作员 (read only)
+    QLineEdit *AdvEdit2; // 旧密码
+    QLineEdit *AdvEdit3; // 新密码
+    QLineEdit *AdvEdit4; // 确认密码
+    QPushButton *Button1; // 保存
+    QPushButton *Button2; // 退出(Esc)
+
+public slots:
+    void Button1Click();
+};

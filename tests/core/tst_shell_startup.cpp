@@ -1,0 +1,278 @@
+// Start-up: the single-instance lock, starting the local server, the
+// server-address dialog and the connection loop, against a real
+// Pranaserver where a connection is needed.
+
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/ShellHooks.h"
+#include "core/shell/SingleInstance.h"
+#include "core/shell/Startup.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/TestServer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+void whenModal(std::function<void(QWidget *)> f, int tries = 200)
+{
+    QTimer::singleShot(20, [f, tries] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            f(w);
+        else if (tries > 0)
+            whenModal(f, tries - 1);
+    });
+}
+
+QString unusedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return QString::number(s.serverPort()); // closed again when s goes
+}
+
+} // namespace
+
+class TstShellStartup : public QObject {
+    Q_OBJECT
+    TestServer server;
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    QList<int> exits;
+
+    IniFile ini() { return IniFile(apppaths::sysSetupIni()); }
+    void setAddress(const QString &host, const QString &port)
+    {
+        ini().writeString(QStringLiteral("user"), QStringLiteral("server_name"), host);
+        ini().writeString(QStringLiteral("user"), QStringLiteral("server_port"), port);
+    }
+    IniFile deploy() { return IniFile(apppaths::file(QCoreApplication::applicationName() + QStringLiteral(".deploy.ini"))); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setMessageSink(&sink);
+        apppaths::setBaseDir(tmp.path());
+        shell::setTerminateHandler([this](int code) { exits << code; });
+        shell::setPauseScale(0);
+        QVERIFY(server.start());
+    }
+    void init()
+    {
+        sink.clear();
+        exits.clear();
+    }
+    void cleanupTestCase()
+    {
+        shell::setTerminateHandler({});
+        setMessageSink(nullptr);
+    }
+
+    void secondStartIsRefusedAndFirstKeepsItsLock()
+    {
+        const QString name = QStringLiteral("PranaTest-") + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance first(name);
+        QVERIFY(first.tryLock());
+        QVERIFY(!AcquireSingleInstance(name));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, QStringLiteral("程序已经运行！"));
+        QCOMPARE(sink.last().title, QStringLiteral("提示信息"));
+        QVERIFY(first.tryLock()); // still held by the first
+        QVERIFY(!SingleInstance(name).tryLock());
+    }
+
+    void localServerStartsOnlyWhenNeeded()
+    {
+        // A stand-in server program beside the client that records its start.
+        const QString prog = QStringLiteral("Fk%1").arg(QCoreApplication::applicationPid());
+        const QString marker = tmp.filePath(QStringLiteral("started"));
+        const QString pidFile = tmp.filePath(QStringLiteral("pid"));
+        QFile script(tmp.filePath(prog));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\ntrap 'kill $!; exit 0' TERM\necho x >> '%2'\nsleep 60 &\necho $$ > '%1'\nwait\n")
+                         .arg(pidFile, marker)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!FindProcess(prog));
+
+        for (int softVer : {0, 3}) {
+            ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), softVer);
+            QVERIFY(!Open_Server(prog));
+        }
+        QVERIFY(!QFile::exists(marker));
+
+        ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 1);
+        QVERIFY(Open_Server(prog));
+        QTRY_VERIFY(QFile::exists(pidFile) && QFileInfo(pidFile).size() > 0);
+        QTRY_VERIFY(FindProcess(prog));
+        QVERIFY(FindProcess(prog.toUpper())); // letter case does not count
+        QVERIFY(FindProcess(prog.toLower()));
+        // Running already: not started again.
+        ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 2);
+        QVERIFY(!Open_Server(prog));
+        QFile pf(pidFile);
+        QVERIFY(pf.open(QIODevice::ReadOnly));
+        const qint64 pid = pf.readAll().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        ::kill(pid_t(pid), SIGTERM);
+        QFile m(marker);
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        QCOMPARE(m.readAll().count('x'), 1);
+
+        // The real server, running from the build: found by its name.
+        QVERIFY(FindProcess(QStringLiteral("pranaserver")));
+    }
+
+    void saveIsEnabledOnlyByAGoodTestOfTheShownTexts()
+    {
+        TF_Set_Data dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("数据库设置"));
+        QVERIFY(!dlg.Button2->isEnabled());
+        dlg.Edit1->setText(QStringLiteral("  127.0.0.1 "));
+        dlg.Edit2->setText(unusedPort());
+        dlg.Button1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("连接服务器失败！"));
+        QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
+        QCOMPARE(sink.last().icon, MsgIcon::Information);
+        QVERIFY(!dlg.Button2->isEnabled());
+        dlg.Button2Click(); // disabled: nothing happens
+        QCOMPARE(dlg.result(), 0);
+
+        dlg.Edit2->setText(QStringLiteral(" %1 ").arg(server.portText()));
+        dlg.Button1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("连接服务器成功！"));
+        QVERIFY(dlg.Button2->isEnabled());
+        dlg.Edit1->setText(QStringLiteral("127.0.0.2"));
+        QVERIFY(!dlg.Button2->isEnabled());
+        dlg.Edit1->setText(QStringLiteral("127.0.0.1"));
+        QVERIFY(dlg.Button2->isEnabled()); // the tested texts again
+        dlg.Button2Click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_name")), QStringLiteral("127.0.0.1"));
+        QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_port")), server.portText());
+        QVERIFY(exits.isEmpty());
+    }
+
+    void saveChecksForEmptyFields()
+    {
+        TF_Set_Data dlg;
+        dlg.Edit1->setText(QStringLiteral("   "));
+        dlg.Button2Click();
+        QCOMPARE(sink.last().text, QStringLiteral("服务器地址不能为空！"));
+        dlg.Edit1->setText(QStringLiteral("h"));
+        dlg.Button2Click();
+        QCOMPARE(sink.last().text, QStringLiteral("端口号不能为空！"));
+        QCOMPARE(dlg.result(), 0);
+    }
+
+    void leavingTheDialogEndsTheProgram()
+    {
+        {
+            TF_Set_Data dlg;
+            dlg.show();
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        }
+        {
+            TF_Set_Data dlg;
+            dlg.show();
+            dlg.Button3->click();
+        }
+        QCOMPARE(exits, (QList<int>{0, 0}));
+    }
+
+    void unreachableAddressIsShownForCorrection()
+    {
+        const QString port = unusedPort();
+        setAddress(QStringLiteral("127.0.0.1"), port);
+        QString shownHost, shownPort;
+        bool saveEnabled = true;
+        whenModal([&](QWidget *w) {
+            auto *dlg = qobject_cast<TF_Set_Data *>(w);
+            QVERIFY(dlg);
+            shownHost = dlg->Edit1->text();
+            shownPort = dlg->Edit2->text();
+            saveEnabled = dlg->Button2->isEnabled();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QVERIFY(!LinkData());
+        QCOMPARE(shownHost, QStringLiteral("127.0.0.1"));
+        QCOMPARE(shownPort, port);
+        QVERIFY(!saveEnabled);
+        QCOMPARE(exits, QList<int>{0});
+    }
+
+    void correctedAddressConnectsAndIsKept()
+    {
+        setAddress(QStringLiteral("127.0.0.1"), unusedPort());
+        whenModal([&](QWidget *w) {
+            auto *dlg = qobject_cast<TF_Set_Data *>(w);
+            dlg->Edit2->setText(server.portText());
+            dlg->Button1Click();
+            dlg->Button2Click();
+        });
+        QVERIFY(LinkData());
+        QVERIFY(sGUID.startsWith(QStringLiteral("vemrix-")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_port")), server.portText());
+        // Next start: straight through, no dialog.
+        QVERIFY(LinkData());
+        QVERIFY(exits.isEmpty());
+    }
+
+    void emptyAddressAsksFirst()
+    {
+        setAddress(QString(), QString());
+        bool asked = false;
+        whenModal([&](QWidget *w) {
+            auto *dlg = qobject_cast<TF_Set_Data *>(w);
+            asked = dlg->Edit1->text().isEmpty() && dlg->Edit2->text().isEmpty();
+            dlg->Edit1->setText(QStringLiteral("127.0.0.1"));
+            dlg->Edit2->setText(server.portText());
+            dlg->Button1Click();
+            dlg->Button2Click();
+        });
+        QVERIFY(LinkData());
+        QVERIFY(asked);
+    }
+
+    void fixedEndpointReplacesTheIniAddress()
+    {
+        setAddress(QStringLiteral("no.such.host.invalid"), QStringLiteral("1"));
+        QVERIFY(deploy().writeString(QStringLiteral("connection"), QStringLiteral("fixed_host"), QStringLiteral("127.0.0.1")));
+        QVERIFY(deploy().writeString(QStringLiteral("connection"), QStringLiteral("fixed_port"), server.portText()));
+        QVERIFY(LinkData()); // no dialog: none is answered here
+        QVERIFY(deploy().writeString(QStringLiteral("connection"), QStringLiteral("fixed_host"), QString()));
+    }
+
+    void startSequenceGoesOnAfterAFailedHousekeepingCall()
+    {
+        setAddress(QStringLiteral("127.0.0.1"), server.portText());
+        ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0);
+        QStringList labels;
+        int ygdq = 0;
+        shell::hooks().Update_Hydq = [] { Exec_SQL(QStringLiteral("update NoSuchTable set a=1")); };
+        shell::hooks().Update_Ygdq = [&] { ++ygdq; };
+        const bool ok = RunStartSequence([&](const QString &t) { labels << t; });
+        shell::hooks().Update_Hydq = nullptr;
+        shell::hooks().Update_Ygdq = nullptr;
+        QVERIFY(ok);
+        QCOMPARE(labels, (QStringList{"正在连接服务器....", "正在加载系统参数....", "正在更新会员信息....",
+                                      "正在更新衣柜信息....", "正在验证用户信息...."}));
+        QCOMPARE(sink.count(), 1);
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
+        QCOMPARE(ygdq, 1);
+        // The built-in housekeeping calls reach the server.
+        sink.clear();
+        QVERIFY(RunStartSequence({}));
+        QCOMPARE(sink.count(), 0);
+    }
+};
+
+QTEST_MAIN(TstShellStartup)
+#include "tst_shell_startup.moc"

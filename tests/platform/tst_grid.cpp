@@ -1,0 +1,321 @@
+// The list grid: two-level titles, footers, sort markers, the layout
+// round trip through an INI file (also across reloads of the dataset),
+// the export read back with libfreexl and the printed pages.
+
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/xls/XlsWriter.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/grid/GridPrinter.h"
+
+#include <QtTest>
+#include <QPainter>
+#include <QPicture>
+#include <QPrinter>
+#include <freexl.h>
+
+namespace {
+
+Packet members(int n)
+{
+    Packet p;
+    p.fields = {{QStringLiteral("M_Hykh"), FieldType::String, 20},
+                {QStringLiteral("M_Hymc"), FieldType::String, 20},
+                {QStringLiteral("M_Money"), FieldType::Currency, 0},
+                {QStringLiteral("M_Skcs"), FieldType::Integer, 0},
+                {QStringLiteral("M_Bz"), FieldType::Memo, 0}};
+    for (int i = 0; i < n; ++i)
+        p.rows << PacketRow{QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')), QStringLiteral("会员%1").arg(i),
+                            12.5 * (i + 1), i, QStringLiteral("备注'%1").arg(i)};
+    return p;
+}
+
+// A grid as a list page builds it.
+void buildColumns(DataGrid &g)
+{
+    g.setObjectName(QStringLiteral("DBGridEh1"));
+    const int kh = g.addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员|卡号"), 90);
+    const int mc = g.addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员|姓名"), 80);
+    const int je = g.addColumn(QStringLiteral("M_Money"), QStringLiteral("卡内余额"), 70);
+    g.addColumn(QStringLiteral("M_Skcs"), QStringLiteral("健身次数"), 60);
+    g.addColumn(QStringLiteral("M_Bz"), QStringLiteral("备注"), 120);
+    g.setFooterText(kh, QStringLiteral("记录数："));
+    g.setFooterCount(mc);
+    g.setFooterSum(je);
+}
+
+QString readCell(const void *h, int r, int c)
+{
+    FreeXL_CellValue v;
+    if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
+        return QStringLiteral("<error>");
+    switch (v.type) {
+    case FREEXL_CELL_INT: return QString::number(v.value.int_value);
+    case FREEXL_CELL_DOUBLE: return QString::number(v.value.double_value, 'g', 15);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(v.value.text_value);
+    case FREEXL_CELL_NULL: return QString();
+    default: return QStringLiteral("<type>");
+    }
+}
+
+} // namespace
+
+class TstGrid : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+
+private Q_SLOTS:
+    void titlesFootersAndAutoColumns()
+    {
+        DataSet ds;
+        ds.loadPacket(members(3));
+        DataGrid g;
+        g.setDataSet(&ds);
+        QCOMPARE(g.columnCount(), 5); // no columns given: every field
+        QCOMPARE(g.columnTitle(0), QStringLiteral("M_Hykh"));
+        QVERIFY(!g.header()->twoLevel());
+        const int oneLevel = g.header()->sizeHint().height();
+
+        DataGrid t;
+        buildColumns(t);
+        t.setDataSet(&ds);
+        QVERIFY(t.header()->twoLevel());
+        QVERIFY(t.header()->sizeHint().height() >= 2 * oneLevel - 1);
+        QCOMPARE(t.footerValue(0), QStringLiteral("记录数："));
+        QCOMPARE(t.footerValue(1), QStringLiteral("3"));
+        QCOMPARE(t.footerValue(2), QStringLiteral("75.00"));
+        QCOMPARE(t.footerValue(3), QString());
+        ds.appendRecord({QStringLiteral("x"), QStringLiteral("y"), 0.015});
+        QCOMPARE(t.footerValue(1), QStringLiteral("4"));
+        QCOMPARE(t.footerValue(2), QStringLiteral("75.02"));
+        ds.setFilter(QStringLiteral("M_Skcs >= 1"));
+        ds.setFiltered(true);
+        QCOMPARE(t.footerValue(1), QStringLiteral("2")); // visible rows only
+        QCOMPARE(t.footerValue(2), QStringLiteral("62.50"));
+        // Painting the merged upper titles, the markers and the footer.
+        t.resize(520, 220);
+        t.setSortMarker(1, SortMarker::Down);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        const QImage shot = t.grab().toImage();
+        QVERIFY(!shot.isNull());
+        if (qEnvironmentVariableIsSet("PRANA_GRID_SHOT"))
+            shot.save(qEnvironmentVariable("PRANA_GRID_SHOT"));
+    }
+
+    void sortMarkersFollowClicks()
+    {
+        DataSet ds;
+        ds.loadPacket(members(3));
+        DataGrid g;
+        buildColumns(g);
+        g.setDataSet(&ds);
+        QSignalSpy clicks(&g, &DataGrid::titleClicked);
+        g.clickTitle(2);
+        QCOMPARE(g.sortMarker(2), SortMarker::Down);
+        g.clickTitle(2);
+        QCOMPARE(g.sortMarker(2), SortMarker::Up);
+        g.clickTitle(2);
+        QCOMPARE(g.sortMarker(2), SortMarker::Down);
+        g.clickTitle(0);
+        QCOMPARE(g.sortMarker(0), SortMarker::Down);
+        QCOMPARE(g.sortMarker(2), SortMarker::None);
+        g.clickTitle(4); // memo: no marker, the old one stays
+        QCOMPARE(g.sortMarker(4), SortMarker::None);
+        QCOMPARE(g.sortMarker(0), SortMarker::Down);
+        QCOMPARE(clicks.count(), 5);
+        // The mouse goes the same way.
+        QSignalSpy sections(g.header(), &QHeaderView::sectionClicked);
+        emit g.header()->sectionClicked(1);
+        QCOMPARE(g.sortMarker(1), SortMarker::Down);
+        // A reload in server order clears the markers.
+        ds.addIndex(QStringLiteral("px"), QStringLiteral("M_Hymc"));
+        ds.setIndexName(QStringLiteral("px"));
+        QCOMPARE(g.sortMarker(1), SortMarker::Down);
+        ds.setIndexName(QString());
+        ds.loadPacket(members(2));
+        QCOMPARE(g.sortMarker(1), SortMarker::None);
+    }
+
+    void layoutRoundTripSurvivesReloadsAndNewGrids()
+    {
+        const QString path = tmp.filePath(QStringLiteral("Grid.ini"));
+        IniFile ini(path);
+        QVERIFY(ini.writeString(QStringLiteral("F_Test"), QStringLiteral("Other"), QStringLiteral("keep")));
+        DataSet ds;
+        ds.loadPacket(members(3));
+        {
+            DataGrid g;
+            buildColumns(g);
+            g.setDataSet(&ds);
+            g.setColumnVisible(3, false);
+            g.moveColumn(2, 0);
+            g.setColumnWidth(1, 155);
+            g.setRowHeight(22);
+            g.setDropDown(0, 12, 200);
+            g.setSortMarker(2, SortMarker::Down);
+            ds.loadPacket(members(4)); // a new query keeps the layout
+            QCOMPARE(g.visualOrder(), (QVector<int>{2, 0, 1, 3, 4}));
+            QVERIFY(!g.isColumnVisible(3));
+            QVERIFY(g.header()->isSectionHidden(3));
+            QCOMPARE(g.header()->sectionSize(1), 155);
+            QCOMPARE(g.header()->visualIndex(2), 0);
+            QVERIFY(g.saveLayout(ini, QStringLiteral("F_Test")));
+        }
+        QCOMPARE(ini.readString(QStringLiteral("F_Test"), QStringLiteral("Other")), QStringLiteral("keep"));
+
+        DataGrid g;
+        buildColumns(g);
+        g.setDataSet(&ds);
+        g.restoreLayout(IniFile(path), QStringLiteral("F_Test"));
+        QCOMPARE(g.visualOrder(), (QVector<int>{2, 0, 1, 3, 4}));
+        QCOMPARE(g.header()->visualIndex(2), 0);
+        QVERIFY(!g.isColumnVisible(3));
+        QVERIFY(g.header()->isSectionHidden(3));
+        QCOMPARE(g.columnWidth(1), 155);
+        QCOMPARE(g.header()->sectionSize(1), 155);
+        QCOMPARE(g.rowHeight(), 22);
+        QCOMPARE(g.column(0).dropDownRows, 12);
+        QCOMPARE(g.column(0).dropDownWidth, 200);
+        QCOMPARE(g.sortMarker(2), SortMarker::None); // markers are not part of the layout
+        QCOMPARE(g.displayedColumns(), (QVector<int>{2, 0, 1, 4}));
+
+        // A page whose columns changed: unknown entries are ignored, new
+        // columns stay where the page put them.
+        DataGrid h;
+        h.setObjectName(QStringLiteral("DBGridEh1"));
+        h.addColumn(QStringLiteral("M_Skcs"), QStringLiteral("次数"));
+        h.addColumn(QStringLiteral("New_Field"), QStringLiteral("新"));
+        h.addColumn(QStringLiteral("M_Money"), QStringLiteral("余额"));
+        h.setDataSet(&ds);
+        h.restoreLayout(IniFile(path), QStringLiteral("F_Test"));
+        QCOMPARE(h.visualOrder(), (QVector<int>{2, 0, 1}));
+        QVERIFY(!h.isColumnVisible(0));
+        // Another grid of the same page has its own keys.
+        DataGrid other;
+        other.setObjectName(QStringLiteral("DBGridEh2"));
+        buildColumns(other);
+        other.setObjectName(QStringLiteral("DBGridEh2"));
+        other.setDataSet(&ds);
+        other.restoreLayout(IniFile(path), QStringLiteral("F_Test"));
+        QCOMPARE(other.visualOrder(), (QVector<int>{0, 1, 2, 3, 4}));
+    }
+
+    void exportGivesDisplayedColumnsAndTexts()
+    {
+        DataSet ds;
+        ds.loadPacket(members(3));
+        DataGrid g;
+        buildColumns(g);
+        g.setDataSet(&ds);
+        g.setColumnVisible(4, false); // hidden columns are not exported
+        g.moveColumn(3, 0);
+        const QString path = tmp.filePath(QStringLiteral("grid.xls"));
+        QString error;
+        QVERIFY2(g.exportXls(path, &error), qPrintable(error));
+
+        const void *h = nullptr;
+        QCOMPARE(freexl_open(QFile::encodeName(path).constData(), &h), FREEXL_OK);
+        QVERIFY(h);
+        QCOMPARE(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+        unsigned rows = 0;
+        unsigned short cols = 0;
+        freexl_worksheet_dimensions(h, &rows, &cols);
+        QCOMPARE(rows, 2u + 3u + 1u); // two title rows, three rows, the footer
+        QCOMPARE(int(cols), 4);
+        const QStringList top = {QStringLiteral("健身次数"), QStringLiteral("会员"), QStringLiteral("会员"), QStringLiteral("卡内余额")};
+        const QStringList sub = {QString(), QStringLiteral("卡号"), QStringLiteral("姓名"), QString()};
+        for (int c = 0; c < 4; ++c) {
+            QCOMPARE(readCell(h, 0, c), top[c]);
+            QCOMPARE(readCell(h, 1, c), sub[c]);
+        }
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(readCell(h, 2 + r, 0), QString::number(r));
+            QCOMPARE(readCell(h, 2 + r, 1), g.displayText(r, 0)); // "000001": text stays text
+            QCOMPARE(readCell(h, 2 + r, 2), QStringLiteral("会员%1").arg(r));
+            QCOMPARE(readCell(h, 2 + r, 3).toDouble(), g.displayText(r, 2).toDouble());
+        }
+        QCOMPARE(readCell(h, 2, 1), QStringLiteral("000001"));
+        QCOMPARE(readCell(h, 5, 1), QStringLiteral("记录数："));
+        QCOMPARE(readCell(h, 5, 2), QStringLiteral("3"));
+        QCOMPARE(readCell(h, 5, 3), QStringLiteral("75"));
+        freexl_close(h);
+    }
+
+    void exportRefusesMoreRowsThanASheetHolds()
+    {
+        DataSet ds;
+        ds.createDataSet({{QStringLiteral("a"), FieldType::Integer, 0}});
+        for (int i = 0; i < xls::MaxRows; ++i)
+            ds.appendRecord({i});
+        DataGrid g;
+        g.setDataSet(&ds);
+        QString error;
+        QVERIFY(!g.exportXls(tmp.filePath(QStringLiteral("big.xls")), &error));
+        QVERIFY(error.contains(QStringLiteral("65536")));
+        QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("big.xls"))));
+    }
+
+    void printedPagesCarryTheirFooter()
+    {
+        DataSet ds;
+        ds.loadPacket(members(120));
+        DataGrid g;
+        buildColumns(g);
+        g.setDataSet(&ds);
+        GridPrinter printer(&g);
+        printer.setTitle(QStringLiteral("会员列表"));
+        const QDateTime at(QDate(2024, 3, 31), QTime(9, 5, 7));
+        printer.setPrintTime(at);
+        QCOMPARE(GridPrinter::pageFooter(1, 3, at), QStringLiteral("第1页/共3页     打印时间：2024-03-31 09:05:07 "));
+
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        const QString file = tmp.filePath(QStringLiteral("grid.pdf"));
+        pdf.setOutputFileName(file);
+        const int pages = printer.print(&pdf);
+        QVERIFY(pages >= 3); // 120 rows and a footer row do not fit on two A4 pages
+        const double scale = pdf.resolution() / 96.0;
+        const QRect area = pdf.pageRect(QPrinter::DevicePixel).toRect();
+        QCOMPARE(printer.pageCount(area.width() / scale, area.height() / scale), pages);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page ")
+                     + bytes.count("/Type /Page/")),
+                 pages);
+        // Read back with poppler. Without a CJK font the PDF holds no Chinese
+        // glyphs and only the numbers come back; with Noto CJK the glyph of
+        // 页 may come back as the radical U+2EDA.
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (!tool.isEmpty()) {
+            QProcess run;
+            run.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+            QVERIFY(run.waitForFinished(30000));
+            const QString text = QString::fromUtf8(run.readAllStandardOutput());
+            for (int n = 1; n <= pages; ++n) {
+                const QRegularExpression footer(QStringLiteral("第?\\s*%1\\s*[页\\x{2EDA}]?\\s*/\\s*共?\\s*%2\\s*[页\\x{2EDA}]?").arg(n).arg(pages));
+                QVERIFY2(footer.match(text).hasMatch(), qPrintable(QString::number(n)));
+            }
+            QCOMPARE(int(text.count(QStringLiteral("2024-03-31 09:05:07"))), pages);
+        }
+        // The text drawn at the foot of each page, read from a recording.
+        for (int n = 0; n < pages; ++n) {
+            QPicture pic;
+            QPainter p(&pic);
+            printer.renderPage(p, area.width() / scale, area.height() / scale, n);
+            p.end();
+            const QString footer = GridPrinter::pageFooter(n + 1, pages, at);
+            QByteArray utf16be;
+            for (QChar c : footer)
+                utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            QVERIFY2(QByteArray(pic.data(), pic.size()).contains(utf16be), qPrintable(footer));
+            QVERIFY(footer.startsWith(QStringLiteral("第%1页/共%2页").arg(n + 1).arg(pages)));
+        }
+    }
+};
+
+QTEST_MAIN(TstGrid)
+#include "tst_grid.moc"
