@@ -1,5 +1,6 @@
 // Pranadesk: the front-desk and back-office client.
 
+#include "core/CoreWiring.h"
 #include "core/net/TCM.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/MainWindow.h"
@@ -20,8 +21,10 @@ int main(int argc, char **argv)
     if (!AcquireSingleInstance(QStringLiteral("Pranasuite")))
         return 0;
 
-    // Screen libraries register their frames, tab screens and dialogs here,
-    // before the main window is made.
+    // The screen libraries registered their frames, tab screens and dialogs
+    // when the program was loaded (they are linked whole); the core fills
+    // the shell's hooks.
+    wireCoreHooks();
 
     TCM cm;
     CM = &cm;

@@ -33,7 +33,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <thread>
 
 TForm1 *Form1 = nullptr;
 
@@ -470,15 +469,11 @@ void TForm1::Timer_MrtxTimer()
 void TForm1::Timer_HysrTimer()
 {
     Timer_Hysr->stop();
+    // The owner of the birthday messages runs them on a worker of its own,
+    // which it stops cleanly when the program ends.
     const auto &h = shell::hooks();
-    if (!h.Send_Hysr)
-        return;
-    auto on = h.birthdayMessagesOn;
-    auto send = h.Send_Hysr;
-    std::thread([on, send] {
-        if (!on || on())
-            send();
-    }).detach();
+    if (h.Send_Hysr && (!h.birthdayMessagesOn || h.birthdayMessagesOn()))
+        h.Send_Hysr();
 }
 
 void EnableBirthdayTimer()

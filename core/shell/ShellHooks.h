@@ -21,8 +21,8 @@ struct Hooks {
     // are called directly through the call path.
     std::function<void()> Update_Hydq;
     std::function<void()> Update_Ygdq;
-    // The birthday-message worker's body (Timer_Hysr); runs on a worker
-    // thread, so it must create no windows.
+    // Timer_Hysr fired: starts the birthday messages. Called on the UI
+    // thread; the owner runs the work on a worker of its own.
     std::function<void()> Send_Hysr;
     // Whether birthday messages are still on when the timer fires.
     std::function<bool()> birthdayMessagesOn;

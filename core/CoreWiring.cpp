@@ -1,0 +1,25 @@
+#include "core/CoreWiring.h"
+
+#include "core/devices/IC4442.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/ShellHooks.h"
+#include "core/sms/SmsWorkers.h"
+
+void wireCoreHooks()
+{
+    shell::Hooks &h = shell::hooks();
+    h.SMS_dl = [] {
+        SMS_dl(SmsStartupHooks{
+            [](const QString &text) { SetStatusPaneText(3, text); },
+            [](bool on) {
+                if (on)
+                    EnableBirthdayTimer();
+            }});
+    };
+    h.Send_Hysr = [] { ::Timer_HysrTimer(); };
+    h.LoadTree_Splx = [](QTreeWidget *tree) { LoadTree_Splx(tree); };
+    h.Update_Hydq = [] { Update_Hydq(); };
+    h.Update_Ygdq = [] { Update_Ygdq(); };
+    h.Read_IC = [] { return ReadCardNumber(nullptr); };
+}
