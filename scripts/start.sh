@@ -6,6 +6,11 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh"
 BIN="${PRANA_BUILD_DIR:-$ROOT/build}/bin"
+# A first start on this machine: point the client at the local server, so
+# that the login comes first (the address dialog stays for other setups).
+if [ ! -f "$BIN/SysSetup.ini" ]; then
+  printf '[user]\r\nserver_name=127.0.0.1\r\nserver_port=8080\r\nSoftVer=0\r\n' > "$BIN/SysSetup.ini"
+fi
 if ! pgrep -x Pranaserver >/dev/null 2>&1; then
   "$BIN/Pranaserver" &
   SERVER_PID=$!

@@ -30,6 +30,12 @@ int czydl(MethodContext &c, MethodArgs &a)
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     if (found.toInt() == 0)
         return a.fail(QStringLiteral("操作员\"%1\"不存在！").arg(name));
+    // Signed in on another connection that is still open: the sign-in
+    // goes on, and the operator is told (status 5 is success with a text).
+    const QVariant elsewhere = c.db.scalar(QStringLiteral("SELECT Peer FROM Srv_Session WHERE U_Name = ? AND AppID <> ? LIMIT 1"),
+                                           {name, a.text(2)}, &error);
+    if (!error.isEmpty())
+        return a.fail(QStringLiteral("操作员登录失败：") + error);
     const bool ok = inTransaction(c.db, [&] {
         return c.db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {a.text(2)}, &error)
             && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer) VALUES (?, ?, ?, ?, ?)"),
@@ -39,6 +45,10 @@ int czydl(MethodContext &c, MethodArgs &a)
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     c.operatorName = name;
     c.log(QStringLiteral("operator %1 signed in from %2").arg(name, c.peer));
+    if (elsewhere.isValid()) {
+        a.setMessage(QStringLiteral("操作员\"%1\"已在其他电脑（%2）登录，本次登录继续有效。").arg(name, elsewhere.toString()));
+        return 5;
+    }
     return 0;
 }
 

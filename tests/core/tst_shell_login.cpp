@@ -12,6 +12,7 @@
 #include "core/shell/ShellHooks.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "core/logic/net/ServerProxy.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -182,6 +183,24 @@ private Q_SLOTS:
         QCOMPARE(U_Name, QStringLiteral("amy"));
         QCOMPARE(U_ID, QStringLiteral("02"));
         QCOMPARE(Chain_Name, QStringLiteral("东店"));
+    }
+
+    void signedInElsewhereIsToldAndStillLogsIn()
+    {
+        // Another desk holds amy's sign-in on a connection that stays open.
+        auto other = server.connect(QStringLiteral("vemrix-OTHERDESK"));
+        TServerMethods1Client proxy(other.get());
+        QString msg;
+        // This desk signed amy in earlier, so the other desk is told so too.
+        const int status = proxy.czydl(msg, QStringLiteral("amy"), QStringLiteral("vemrix-OTHERDESK"), 0);
+        QVERIFY(status == 0 || status == 5);
+        TF_Login dlg(1);
+        sink.clear();
+        loginAs(dlg, QStringLiteral("amy"), QString());
+        QCOMPARE(sink.count(), 1);
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("服务器返回信息！操作员\"amy\"已在其他电脑")), qPrintable(sink.last().text));
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(U_Name, QStringLiteral("amy"));
     }
 
     void cancelledShiftChangeKeepsStatusBarAndRights()
