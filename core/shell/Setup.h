@@ -1,4 +1,6 @@
 #pragma once
+
+#include "core/logic/sql/MemberSql.h" // BuildMember_SQL
 // System parameters of the whole studio (table Xtcs), the PC-local
 // switches, the base member query that every member list extends, the
 // program's date formats and the chart colours.
@@ -49,8 +51,6 @@ void LoadXtcsRow(const DataSet &row);
 // The SQL text of the seventeen columns as the globals read them.
 QString XtcsColumnsSql();
 
-// Builds the base member query.
-QString BuildMember_SQL();
 // The branch condition member lists add to Member_SQL: empty for the
 // operator "01" or with Xtcs_ShowHyxx off, else " and Member.Chain_ID='..' ".
 QString MemberChainScope();

@@ -4,6 +4,7 @@
 
 #include "core/net/CallPath.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -18,9 +19,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setMessageSink(&sink);
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
     }
     void init() { sink.clear(); }
     void cleanupTestCase() { setMessageSink(nullptr); }

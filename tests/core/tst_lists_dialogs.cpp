@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -45,9 +46,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setMessageSink(&sink);
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         Clock::setFixed(QDateTime(QDate(2024, 3, 31), QTime(10, 0)));
     }
     void init() { sink.clear(); }

@@ -9,6 +9,7 @@
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QListWidget>
@@ -81,9 +82,7 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
     }
     void init() { sink.clear(); }
     void cleanup()

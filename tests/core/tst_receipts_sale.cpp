@@ -10,6 +10,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/report/Report.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -48,9 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         setMessageSink(&sink);
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         apppaths::setBaseDir(tmp.path());
         QDir().mkpath(tmp.filePath(QStringLiteral("report")));
         for (const char *name : {"Hyxf.mtf", "Rhdj.mtf"})

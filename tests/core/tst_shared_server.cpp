@@ -8,6 +8,7 @@
 #include "core/shared/U_Public.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QBuffer>
@@ -69,9 +70,7 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         apppaths::setBaseDir(clientA.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         U_Name = QStringLiteral("admin");
         Chain_Name = QStringLiteral("东门店");
         QVERIFY(Exec_SQL(QStringLiteral(

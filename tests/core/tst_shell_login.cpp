@@ -13,6 +13,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "core/logic/net/ServerProxy.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -66,9 +67,7 @@ private Q_SLOTS:
         apppaths::setBaseDir(tmp.path());
         shell::setTerminateHandler([this](int code) { exits << code; });
         CM = &cm;
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15)));
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"

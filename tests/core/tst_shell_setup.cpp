@@ -11,6 +11,7 @@
 #include "core/shell/ShellHooks.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QDateEdit>
@@ -41,9 +42,7 @@ private Q_SLOTS:
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         CM = &cm;
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Dzl) values ('01', '年卡', 0.9);"

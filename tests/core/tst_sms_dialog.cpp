@@ -11,6 +11,7 @@
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -75,9 +76,7 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         U_Name = QStringLiteral("admin");
     }
     void init()

@@ -12,6 +12,7 @@
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QFile>
@@ -74,9 +75,7 @@ private Q_SLOTS:
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         setSmsDeploySettingsPath(tmp.filePath(QStringLiteral("deploy.ini")));
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         U_Name = QStringLiteral("操作员'甲");
         exec(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc) values ('T1', '年卡')"));
         SmsWorkers::setBirthdayPause(0);

@@ -1,0 +1,418 @@
+#include "members/frontdesk/FrontDeskLogic.h"
+
+#include "core/logic/packets/CheckinPacket.h"
+#include "core/logic/security/PasswordHash.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/U_SMS.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/FingerprintEngine.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QDir>
+
+namespace frontdesk {
+
+// ---- look-up -----------------------------------------------------------------------
+
+LookupSettings LookupSettings::fromGlobals()
+{
+    LookupSettings s;
+    s.useId = Xtcs_UseID;
+    s.useIdCx = Xtcs_UseIDcx;
+    s.hyskMhcx = Xtcs_Hyskmhcx;
+    s.cxLxdh = Xtcs_Cxlxdh;
+    s.showHyxx = Xtcs_ShowHyxx;
+    s.operatorId = U_ID;
+    s.chainId = Chain_ID;
+    return s;
+}
+
+namespace {
+
+QString likeAny(const QStringList &columns, const QString &typed)
+{
+    QStringList parts;
+    for (const QString &c : columns)
+        parts << c + QStringLiteral(" like ") + LikeStr(typed);
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
+QString equals(const QString &column, const QString &value)
+{
+    return QStringLiteral(" and ") + column + QLatin1Char('=') + QuotedStr(value) + QLatin1Char(' ');
+}
+
+} // namespace
+
+QString BuildHyxxSql(const QString &baseSql, const QString &typed, bool Mhcx, const LookupSettings &s)
+{
+    const QString T_Str = typed.trimmed();
+    QString sql = baseSql;
+    if (s.operatorId != QLatin1String("01") && s.showHyxx)
+        sql += QStringLiteral(" and Member.Chain_ID=") + QuotedStr(s.chainId) + QLatin1Char(' ');
+
+    if (Mhcx)
+        return sql + equals(QStringLiteral("M_Hykh"), T_Str);
+    if (s.useId && !s.useIdCx)
+        return sql + equals(QStringLiteral("M_Idkh"), T_Str);
+    QStringList like = {QStringLiteral("M_Hykh"), QStringLiteral("M_Hymc"), QStringLiteral("M_Bz"), QStringLiteral("M_Mcjm")};
+    if (s.cxLxdh)
+        like << QStringLiteral("M_Lxdh");
+    if (s.useId && s.useIdCx)
+        return sql + likeAny(like << QStringLiteral("M_Idkh"), typed);
+    if (s.hyskMhcx)
+        return sql + likeAny(like, typed);
+    if (s.cxLxdh)
+        return sql + QStringLiteral(" and (M_Hykh=%1 or M_Lxdh=%1) ").arg(QuotedStr(T_Str));
+    return sql + equals(QStringLiteral("M_Hykh"), T_Str);
+}
+
+LookupResult RunHyxxLookup(const QString &sql, DataSet &ds)
+{
+    // Into a scratch set first: a failed query must leave the shown
+    // member's row where the panel and the other actions read it.
+    DataSet scratch;
+    if (!Select_SQL(sql, scratch))
+        return LookupResult::Failed;
+    ds.cloneFrom(scratch);
+    ds.first();
+    if (ds.isEmpty())
+        return LookupResult::None;
+    return ds.recordCount() == 1 ? LookupResult::One : LookupResult::Several;
+}
+
+// ---- panel values ---------------------------------------------------------------------
+
+QString RemainingDaysText(const QString &dqrq, const QDate &today)
+{
+    if (dqrq.isEmpty())
+        return QString();
+    const QString t = today.toString(QStringLiteral("yyyy-MM-dd"));
+    if (dqrq <= t)
+        return QStringLiteral("0天");
+    const QDate end = QDate::fromString(dqrq.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!end.isValid())
+        return QString();
+    return QString::number(today.daysTo(end)) + QStringLiteral("天");
+}
+
+QString YxsdText(bool sd, int sdzt, const QString &rq1, const QString &rq2, const QString &rq3)
+{
+    if (!sd)
+        return QStringLiteral("无");
+    if (sdzt == 1)
+        return rq1 + QStringLiteral("至") + rq2;
+    if (sdzt == 2 && !rq3.isEmpty()) {
+        static const char *names[] = {"一", "二", "三", "四", "五", "六", "日"};
+        QString out;
+        for (int i = 0; i < 7 && i < rq3.size(); ++i)
+            if (rq3.at(i) == QLatin1Char('1'))
+                out += QString::fromUtf8(names[i]);
+        return out;
+    }
+    return QStringLiteral("无");
+}
+
+QString Get_Yxsd(const DataSet &row)
+{
+    return YxsdText(row.asBoolean(QStringLiteral("Hylx_Sd")), row.asInteger(QStringLiteral("Hylx_Sdzt")),
+                    row.asString(QStringLiteral("Hylx_Sd_Rq1")), row.asString(QStringLiteral("Hylx_Sd_Rq2")),
+                    row.asString(QStringLiteral("Hylx_Sd_Rq3")).trimmed());
+}
+
+QString VisitsText(int cs)
+{
+    return cs == -1 ? QStringLiteral("不限次数") : QString::number(cs);
+}
+
+PanelValues PanelFromRow(const DataSet &row, const QDate &today)
+{
+    PanelValues v;
+    auto s = [&](const char *f) { return row.asString(QString::fromLatin1(f)); };
+    v.hykh = s("M_Hykh");
+    v.hymc = s("M_Hymc");
+    v.hylx = s("Hylx_Mc");
+    v.hyzt = s("ztsm");
+    v.skcs = s("M_Skcs");
+    v.money = s("M_Money") + QStringLiteral("元");
+    v.jf = s("M_Jf");
+    v.csValue = row.asInteger(QStringLiteral("M_Cs"));
+    v.cs = v.csValue == -1 ? QStringLiteral("不限次数") : s("M_Cs");
+    v.kkrq = s("M_Kkrq");
+    v.dqrq = s("M_Dqrq");
+    v.syts = RemainingDaysText(v.dqrq, today);
+    v.sd = Get_Yxsd(row);
+    v.jsjl = s("M_Jsjl");
+    v.hjgw = s("M_Hjgw");
+    v.lxdh = s("M_Lxdh");
+    v.jsxq = s("M_Jsxq");
+    v.bz = s("M_Bz");
+    v.ts = row.asInteger(QStringLiteral("M_Ts"));
+    v.lxid = s("M_Hylx");
+    v.mm = s("M_Mm");
+    v.dzl = row.asCurrency(QStringLiteral("Hylx_Dzl"));
+    v.xfje = row.asCurrency(QStringLiteral("M_Xfje"));
+    return v;
+}
+
+void Get_Ygxx(const QString &hykh, QString &ygbh, QString &ygdq)
+{
+    ygbh.clear();
+    ygdq.clear();
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select top 1 Ygxx_ID, Ygxx_Dqrq from Ygxx where Ygxx_Hykh=") + QuotedStr(hykh), ds)
+        || ds.isEmpty())
+        return;
+    ygbh = ds.asString(QStringLiteral("Ygxx_ID"));
+    ygdq = ds.asString(QStringLiteral("Ygxx_Dqrq"));
+}
+
+bool Get_Tsxx(const QString &hykh, const QString &ygdq, QString &text)
+{
+    QString out;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Get_Tsxx(r, out, hykh, ygdq); }))
+        return false;
+    text = out;
+    return true;
+}
+
+bool Select_Hysk(const QString &hykh, DataSet &ds)
+{
+    return Select_SQL(QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, "
+                                     "case when Sk_Zt = 0 then '进场' else '退场' end as ztsm "
+                                     "from Member_Sk where M_Hykh=%1 order by ID desc")
+                          .arg(QuotedStr(hykh)),
+                      ds);
+}
+
+QString LastVisit(DataSet &ds)
+{
+    if (!ds.active() || ds.isEmpty())
+        return QString();
+    ds.first();
+    if (ds.asInteger(QStringLiteral("Sk_Zt")) != 0 && ds.recordCount() > 1)
+        ds.next();
+    return ds.asString(QStringLiteral("Sk_Rq"));
+}
+
+bool Select_Xfxx(const QString &hykh, DataSet &ds)
+{
+    return Select_SQL(
+        QStringLiteral("select Hyjfjl_Rq, Hyjfjl_Fkfs, Consumption_id, Consumption_Spid, Goods_Mc, Goods_dw, "
+                       "Consumption_dj, Hyjfjl_bcjf, Consumption_sl, Consumption_dzl, Consumption_yg, "
+                       "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID "
+                       "from Hyjfjl inner join Consumption on Consumption_id = Hyjfjl_djid "
+                       "inner join Goods on Consumption_Spid = Goods_ID "
+                       "where Hyjfjl_zt in (9, 10) and Hyjfjl_M_Hykh=%1 order by Consumption.ID desc")
+            .arg(QuotedStr(hykh)),
+        ds);
+}
+
+// ---- fingerprint look-up ------------------------------------------------------------------
+
+QString FindFingerprintCard(FingerprintEngine &engine, const QString &dir, const QByteArray &captured)
+{
+    const QFileInfoList files =
+        QDir(dir).entryInfoList({QStringLiteral("FingerPrint*.tpl")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &f : files) {
+        bool changed = false;
+        if (engine.VerRegFingerFile(f.absoluteFilePath(), captured, false, &changed))
+            return f.fileName().left(f.fileName().size() - 6);
+    }
+    return QString();
+}
+
+// ---- swipe timing ---------------------------------------------------------------------------
+
+bool SwipeTimer::keyPressed(QChar key, bool swipeOnly)
+{
+    if (!swipeOnly) {
+        m_enabled = false;
+    } else if (!m_enabled) {
+        m_enabled = true;
+        m_next = Clock::now().addMSecs(kIntervalMs);
+    }
+    if (key == QChar(13)) {
+        m_enabled = false;
+        return true;
+    }
+    return false;
+}
+
+void SwipeTimer::poll()
+{
+    // One clear per elapsed interval, as a window timer would tick.
+    const QDateTime now = Clock::now();
+    while (m_enabled && now >= m_next) {
+        m_next = m_next.addMSecs(kIntervalMs);
+        emit clearBox();
+    }
+}
+
+// ---- check-in --------------------------------------------------------------------------------
+
+bool Select_Hyxx_Mm(const CheckinMember &m, const std::function<bool()> &prompt)
+{
+    if (m.mm.isEmpty())
+        return true;
+    return prompt && prompt();
+}
+
+void FillCheckinPacket(DataSet &ds, const CheckinMember &m, const QString &source)
+{
+    ds.close();
+    ds.createDataSet(packets::checkinFields());
+    ds.append();
+    ds.setValue(QStringLiteral("M_Hykh"), m.hykh);
+    ds.setValue(QStringLiteral("Sk_Jsjl"), m.jsjl);
+    ds.setValue(QStringLiteral("U_Name"), U_Name);
+    ds.setValue(QStringLiteral("Chain_Name"), Chain_Name);
+    ds.setValue(QStringLiteral("Chain_ID"), Chain_ID);
+    ds.setValue(QStringLiteral("Xtcs_Hytcsk"), Xtcs_Hytcsk);
+    ds.setValue(QStringLiteral("Sk_Bz"), source);
+    ds.post();
+}
+
+bool Update_HySk(const DataSet &packet, QString *message)
+{
+    const Packet p = packet.toPacket();
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_HySk(r, p); }, {}, message);
+}
+
+void Send_hyjsSms(const CheckinMember &m, const QString &cs)
+{
+    if (!jsdj_SMS)
+        return;
+    Thyxx_SMS rec;
+    rec.hykh = m.hykh;
+    rec.hymc = m.hymc;
+    rec.lxdh = m.lxdh;
+    rec.SMS_nr = jsdj_nr;
+    rec.Sms_lx = QStringLiteral("健身登记");
+    rec.hylx = m.hylx;
+    rec.ts = m.dqrq;
+    rec.cs = cs;
+    rec.Send_zt = true;
+    SMS_Send_ts(rec);
+}
+
+namespace {
+
+const QString kInfo = QStringLiteral("系统信息");
+
+// The leave and window checks call the server directly so that a failed
+// call shows the call path's message alone, not a refusal as well.
+enum class Check { Pass, Refused, Failed };
+
+Check checkLeave(const QString &hykh)
+{
+    bool free = false;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, free); }))
+        return Check::Failed;
+    return free ? Check::Pass : Check::Refused;
+}
+
+Check checkWindow(const QString &hykh, QString &refusal)
+{
+    bool ok = false;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, ok, refusal); }))
+        return Check::Failed;
+    return ok ? Check::Pass : Check::Refused;
+}
+
+// The visits left as the server counted them, read back after the call.
+QString visitsLeftAfter(const CheckinMember &m)
+{
+    DataSet ds;
+    if (Select_SQL(QStringLiteral("select M_Cs from Member where M_Hykh=") + QuotedStr(m.hykh), ds) && !ds.isEmpty())
+        return VisitsText(ds.asInteger(QStringLiteral("M_Cs")));
+    // The visit is recorded either way; fall back on the panel's figure.
+    return m.cs == -1 ? VisitsText(-1) : QString::number(m.cs - 1);
+}
+
+struct BusyGuard {
+    CheckinUi &ui;
+    explicit BusyGuard(CheckinUi &u) : ui(u) { ui.setBusy(true); }
+    ~BusyGuard() { ui.setBusy(false); }
+};
+
+} // namespace
+
+CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *result)
+{
+    if (!Check_Qx(qx::Hyxf, 1))
+        return CheckinOutcome::Denied;
+    if (m.hykh.isEmpty())
+        return CheckinOutcome::NoMember;
+    if (m.hyzt != QLatin1String("可用")) {
+        msg::info(QStringLiteral("该会员状态为不用，不能登记！"), kInfo);
+        ui.focusSearch();
+        return CheckinOutcome::NotUsable;
+    }
+    switch (checkLeave(m.hykh)) {
+    case Check::Failed:
+        return CheckinOutcome::CheckFailed;
+    case Check::Refused:
+        msg::info(QStringLiteral("该会员今天请假，不能登记！"), kInfo);
+        ui.focusSearch();
+        return CheckinOutcome::OnLeave;
+    case Check::Pass:
+        break;
+    }
+    QString refusal;
+    switch (checkWindow(m.hykh, refusal)) {
+    case Check::Failed:
+        return CheckinOutcome::CheckFailed;
+    case Check::Refused:
+        msg::info(refusal, kInfo);
+        ui.focusSearch();
+        return CheckinOutcome::OutsideWindow;
+    case Check::Pass:
+        break;
+    }
+    if (Xtcs_Hyjsmm && !Select_Hyxx_Mm(m, [&] { return ui.askPassword(m); }))
+        return CheckinOutcome::NoPassword;
+
+    CheckinChoice choice;
+    if (!ui.confirm(m, choice))
+        return CheckinOutcome::Cancelled;
+
+    BusyGuard busy(ui);
+    DataSet local;
+    DataSet &packet = CM ? CM->CDS_Jsdj : local;
+    FillCheckinPacket(packet, m, packets::checkinSourceFrontDesk());
+    QString message;
+    if (!Update_HySk(packet, &message))
+        return CheckinOutcome::Refused;
+
+    CheckinResult r;
+    r.message = message;
+    r.exit = message == packets::checkinExitText();
+    r.visitsLeft = visitsLeftAfter(m);
+    if (choice.sms)
+        Send_hyjsSms(m, r.visitsLeft);
+    if (choice.print) {
+        TPrint_Jsdj p;
+        p.hykh = m.hykh;
+        p.hymc = m.hymc;
+        p.hylx = m.hylx;
+        p.lxdh = m.lxdh;
+        p.sycs = r.visitsLeft;
+        p.dqrq = m.dqrq;
+        p.P_sl = qMax(1, choice.copies);
+        PrintJsdj_Xp(p, true);
+    }
+    ui.afterCheckin(m);
+    if (result)
+        *result = r;
+    return CheckinOutcome::Done;
+}
+
+} // namespace frontdesk

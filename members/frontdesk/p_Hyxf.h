@@ -1,0 +1,145 @@
+#pragma once
+// The front desk TF_Hyxf: the search box, the member panel, the six list
+// pages and the check-in. The look-up, panel values, notice, visit list,
+// fingerprint look-up and check chain live in FrontDeskLogic (no widgets),
+// shared with the door terminal.
+//
+// Other screens plug their work into the frame without it knowing them:
+//   frontdesk::registerButtonAction("Button1", [](TF_Hyxf &f) { ... });   // 添加会员
+//   frontdesk::registerButtonAction("Button2", ...);  // 修改会员
+//   frontdesk::registerButtonAction("Button3", ...);  // 照片操作
+//   frontdesk::registerPageLoader(1, [](TF_Hyxf &f) { ... });  // a page's lists
+//   frontdesk::setMemberPicker(...)   // the picker for several look-up rows
+// A button action that saves a member calls f.SelectHyxx(card, true).
+
+#include "core/shell/ShellRegistry.h"
+#include "members/frontdesk/FrontDeskLogic.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class FingerprintEngine;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TF_Hyxf;
+
+namespace frontdesk {
+using FrameAction = std::function<void(TF_Hyxf &)>;
+// Buttons by object name: "Button1" 添加会员, "Button2" 修改会员,
+// "Button3" 照片操作 (and any other button of the frame without its own action).
+void registerButtonAction(const QString &buttonName, FrameAction action);
+// The lists of page 1 to 5, loaded when the page is first looked at for
+// the shown member.
+void registerPageLoader(int page, FrameAction loader);
+// The member picker for a look-up with several rows: true when the
+// operator chose a row (left current in ds). anchor is "添加会员"; the
+// picker is placed below it. Empty: a plain list dialog.
+using MemberPicker = std::function<bool(QWidget *anchor, DataSet &ds)>;
+void setMemberPicker(MemberPicker picker);
+// The interactive steps of a check-in; tests replace them (empty: the
+// real dialogs, run through lists::execDialog).
+struct CheckinDialogs {
+    std::function<bool(const CheckinMember &)> askPassword;
+    std::function<bool(const CheckinMember &, CheckinChoice &)> confirm;
+};
+void setCheckinDialogs(CheckinDialogs dialogs);
+} // namespace frontdesk
+
+class TF_Hyxf : public QWidget, public shell::ShellFrame
+{
+    Q_OBJECT
+public:
+    explicit TF_Hyxf(QWidget *parent = nullptr);
+    ~TF_Hyxf() override;
+    // The live frame (there is one, on the navigation page); nullptr before.
+    static TF_Hyxf *instance();
+
+    // --- search --------------------------------------------------------------
+    QLabel *Label_Cx = nullptr;
+    QLineEdit *AdvEdit_Cx = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // 查找会员
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
+    frontdesk::SwipeTimer *Timer2 = nullptr;
+
+    // --- member panel --------------------------------------------------------
+    QWidget *Panel2 = nullptr;
+    QLabel *Label_Hykh = nullptr, *Label_Hymc = nullptr, *Label_Hylx = nullptr, *Label_Hyzt = nullptr,
+           *Label_Skcs = nullptr, *Label_Money = nullptr, *Label_Jf = nullptr, *Label_Cs = nullptr,
+           *Label_Kkrq = nullptr, *Label_Dqrq = nullptr, *Label_Syts = nullptr, *Label_Sd = nullptr,
+           *Label_Sclf = nullptr, *Label_Jsjl = nullptr, *Label_Hjgw = nullptr, *Label_Ygbh = nullptr,
+           *Label_Ygdq = nullptr, *Label_Lxdh = nullptr, *Label_Jsxq = nullptr, *Label_Tsxx = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    QLabel *Panel_Zw = nullptr, *Panel_Zp = nullptr;
+    QPushButton *Button11 = nullptr; // settle (the sale's)
+
+    // --- pages ---------------------------------------------------------------
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *Button8 = nullptr; // 健身登记
+    DataGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr, *DBGridEh3 = nullptr, *DBGridEh4 = nullptr,
+             *DBGridEh5 = nullptr, *DBGridEh6 = nullptr, *DBGridEh7 = nullptr, *DBGridEh8 = nullptr;
+    DataSet CDS_Hysk, CDS_Xfxx, CDS_Hyjftj, CDS_Sjjl, CDS_Sjxf, CDS_Hytx, CDS_Dhjf, CDS_Hyqj;
+
+    // --- the shown member ----------------------------------------------------
+    int Hyxx_Ts = 0;
+    int Hyxx_Cs = 0;
+    QString Hyxx_Lxid;
+    QString Hyxx_Mm;
+    double Hylx_Dzl = 1.0;
+    double M_Xfje = 0;
+
+    // The look-up dataset (the data module's CDS_SelectHy).
+    DataSet &selectHy();
+    // The engine for the fingerprint look-up; default: the main window's.
+    void setFingerprintEngine(FingerprintEngine *engine) { m_engine = engine; }
+
+    // ShellFrame
+    void frontDeskStart() override;
+    void readCardAndSearch() override;
+    void Select_FingerPrint(const QByteArray &tpl) override;
+    void showFingerPanel() override;
+
+    // Settings applied by the settings loader.
+    void applySwipeOnly(bool swipeOnly);
+    void showSwipeStateColumn(bool show);
+    void applyIcReader();
+    void restoreGrids();
+    void saveGrids();
+
+public Q_SLOTS:
+    void SpeedButton1Click();
+    // T_Str as given (the LIKE forms search for it with its blanks, the
+    // equality forms with it trimmed); Mhcx: exact card number.
+    void SelectHyxx(const QString &T_Str, bool Mhcx);
+    void OpenHyxx();
+    void Button4Click();
+    void Button8Click();
+    void Timer2Timer();
+    void AdvEdit_CxKeyPress(QChar key);
+    void PageControl1Change(int page);
+    void Select_Hysk();
+    void Get_Tsxx();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void closeLists();
+    void loadPage(int page, bool onlyEmpty);
+    void runAction(const QString &button);
+    void placeSideButton(QToolButton *button, QLabel *value);
+    QList<QLabel *> valueLabels() const;
+
+    DataSet m_ownSelect;
+    FingerprintEngine *m_engine = nullptr;
+    QTimer *m_swipePoll = nullptr;
+    bool m_swipeOnly = false;
+};

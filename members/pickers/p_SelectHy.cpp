@@ -1,0 +1,137 @@
+#include "members/pickers/p_SelectHy.h"
+
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/Login.h"
+#include "core/shell/Setup.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_SelectHy::TF_SelectHy(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SelectHy"));
+    setWindowTitle(QStringLiteral("选择会员"));
+    resize(640, 420);
+
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), this));
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    top->addWidget(AdvEdit1, 1);
+    v->addLayout(top);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CM->CDS_SelectHy);
+    const int kh = DBGridEh1->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 110);
+    DBGridEh1->setFooterText(kh, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员姓名"), 90));
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("会员类型"), 100);
+    DBGridEh1->addColumn(QStringLiteral("M_Lxdh"), QStringLiteral("联系电话"), 110);
+    DBGridEh1->addColumn(QStringLiteral("M_Bz"), QStringLiteral("备注"), 160);
+    v->addWidget(DBGridEh1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("选中"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    SetDBGrid(this);
+
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
+    pickers::interceptKeys(AdvEdit1, [this](int key) {
+        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        AdvEdit1KeyDown(key);
+        return true;
+    });
+    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        Button1Click();
+        return true;
+    });
+}
+
+QString TF_SelectHy::SearchSql(const QString &text)
+{
+    QString sql = (Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL)
+                  + QStringLiteral(" and Member.Chain_ID=%1").arg(QuotedStr(Chain_ID));
+    if (!text.trimmed().isEmpty()) {
+        const QString like = LikeStr(text);
+        sql += QStringLiteral(" and (M_Hykh like %1 or M_Hymc like %1 or M_Bz like %1 or M_Mcjm like %1 or M_Lxdh like %1)")
+                   .arg(like);
+    }
+    return sql;
+}
+
+void TF_SelectHy::AdvEdit1Change()
+{
+    // Select_SQL loads only on success, so a failed query keeps the list.
+    Select_SQL(SearchSql(AdvEdit1->text()), CM->CDS_SelectHy);
+}
+
+void TF_SelectHy::AdvEdit1KeyDown(int key)
+{
+    DataSet &ds = CM->CDS_SelectHy;
+    const bool hasRows = ds.active() && !ds.isEmpty();
+    switch (key) {
+    case Qt::Key_Up:
+        if (hasRows)
+            ds.prior();
+        break;
+    case Qt::Key_Down:
+        if (hasRows)
+            ds.next();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!hasRows) {
+            AdvEdit1->selectAll();
+            AdvEdit1->setFocus();
+        } else if (ds.recordCount() == 1) {
+            Button1Click();
+        } else {
+            DBGridEh1->view()->setFocus();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TF_SelectHy::Button1Click()
+{
+    const DataSet &ds = CM->CDS_SelectHy;
+    if (ds.active() && ds.currentRow() >= 0) {
+        accept();
+        return;
+    }
+    msg::info(QStringLiteral("请选择要选中的会员！"));
+    AdvEdit1->setFocus();
+}
+
+void TF_SelectHy::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    pickers::centreOnScreen(this);
+}

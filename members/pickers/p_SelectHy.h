@@ -1,0 +1,46 @@
+#pragma once
+// The member picker "选择会员".
+//
+//   TF_SelectHy dlg(this);
+//   dlg.AdvEdit1->setText(text);          // optional: searches at once
+//   if (lists::execDialog(&dlg) == QDialog::Accepted)
+//       use(CM->CDS_SelectHy);             // the chosen member is its current row
+//
+// Without a preset text the dialog shows whatever CM->CDS_SelectHy holds
+// (the front desk opens it over the rows its own look-up found). Every
+// change of the search text queries the members of the operator's own
+// branch (whoever the operator is) whose card number, name, remark,
+// initials or phone contain the text as typed; an empty (or blank) text
+// lists the whole branch. A failed query leaves the list as it was.
+// Keys: Up/Down in the edit move the current row; Enter in the edit picks
+// the single row, focuses the grid for several, selects the text for none;
+// Enter or a double click in the grid picks.
+
+#include <QDialog>
+
+class DataGrid;
+class QLineEdit;
+class QPushButton;
+
+class TF_SelectHy : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_SelectHy(QWidget *parent = nullptr);
+
+    QLineEdit *AdvEdit1;
+    DataGrid *DBGridEh1;
+    QPushButton *Button1; // 选中
+    QPushButton *Button2; // 退出(Esc)
+
+    // The query of one search text (the text as typed; a blank one adds no
+    // condition).
+    static QString SearchSql(const QString &text);
+
+    void AdvEdit1Change();          // runs the query for the current text
+    void AdvEdit1KeyDown(int key);  // Up, Down, Enter as described above
+    void Button1Click();            // 选中
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

@@ -1,0 +1,92 @@
+#include "members/pickers/p_SelectJsjl.h"
+
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSection = QStringLiteral("F_SelectJsjl");
+const QString kKey = QStringLiteral("CheckBox1");
+} // namespace
+
+TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SelectJsjl"));
+    setWindowTitle(QStringLiteral("选择健身教练"));
+    resize(520, 380);
+
+    auto *v = new QVBoxLayout(this);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygxx);
+    // Only the name is loaded; the other columns stay empty.
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    v->addWidget(DBGridEh1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("下次自动选择所选教练"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    buttons->addWidget(CheckBox1);
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("选中"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    SetDBGrid(this);
+
+    CheckBox1->setChecked(IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false));
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
+    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        Button1Click();
+        return true;
+    });
+
+    Select_SQL(CoachSql(), CDS_Ygxx);
+}
+
+QString TF_SelectJsjl::CoachSql()
+{
+    return QStringLiteral("select Personnel_Mc from Personnel where Personnel_Zt=0 and Personnel_Zw='教练' "
+                          "and Chain_Name=%1")
+        .arg(QuotedStr(Chain_Name));
+}
+
+void TF_SelectJsjl::CheckBox1Click()
+{
+    IniFile(apppaths::sysSetupIni()).writeBool(kSection, kKey, CheckBox1->isChecked());
+}
+
+void TF_SelectJsjl::Button1Click()
+{
+    if (CDS_Ygxx.active() && CDS_Ygxx.currentRow() >= 0)
+        accept();
+}
+
+void TF_SelectJsjl::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    pickers::centreOnScreen(this);
+}

@@ -1,0 +1,114 @@
+#include "members/pickers/p_SelectYg.h"
+
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SelectYg"));
+    setWindowTitle(QStringLiteral("选择员工"));
+    resize(620, 400);
+
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), this));
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    top->addWidget(AdvEdit1, 1);
+    v->addLayout(top);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygxx);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 150);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    v->addWidget(DBGridEh1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("选中"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    SetDBGrid(this);
+
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
+    pickers::interceptKeys(AdvEdit1, [this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        AdvEdit1KeyDown(key);
+        return true;
+    });
+    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        Button1Click();
+        return true;
+    });
+
+    AdvEdit1Change();
+}
+
+QString TF_SelectYg::SearchSql(const QString &text)
+{
+    QString sql = QStringLiteral(
+                      "select Personnel_Mc, Personnel_Zw, Personnel_Lxdh, Personnel_Lxdz, Personnel_Zt, Personnel_Bz, "
+                      "Chain_Name, case Personnel_Zt when 0 then '正常' when 1 then '离职' else '' end as ztsm "
+                      "from Personnel where Personnel_Zt=0 and Chain_Name=%1")
+                      .arg(QuotedStr(Chain_Name));
+    if (!text.trimmed().isEmpty())
+        sql += QStringLiteral(" and (Personnel_Mc like %1 or Personnel_Mcjm like %1 or Personnel_Lxdh like %1)")
+                   .arg(LikeStr(text));
+    return sql;
+}
+
+void TF_SelectYg::AdvEdit1Change()
+{
+    pickers::BusyCursor busy;
+    Select_SQL(SearchSql(AdvEdit1->text()), CDS_Ygxx);
+}
+
+void TF_SelectYg::AdvEdit1KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const int rows = CDS_Ygxx.active() ? CDS_Ygxx.recordCount() : 0;
+    if (rows == 0)
+        AdvEdit1->selectAll();
+    else if (rows == 1)
+        Button1Click();
+    else
+        DBGridEh1->view()->setFocus();
+}
+
+void TF_SelectYg::Button1Click()
+{
+    accept();
+}
+
+void TF_SelectYg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    pickers::centreOnScreen(this);
+}

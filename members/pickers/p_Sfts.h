@@ -1,0 +1,36 @@
+#pragma once
+// The charge confirmation "收费确认": the add-member dialog shows it before
+// charging when the amounts of the save are not all zero. OK ("保存")
+// continues the save, cancelling abandons it.
+//
+//   TF_Sfts dlg(this);
+//   dlg.SetAmounts(paid, lockerRent, lockerDeposit, debt, discount);
+//   if (lists::execDialog(&dlg) != QDialog::Accepted) return;
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TF_Sfts : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Sfts(QWidget *parent = nullptr);
+
+    QLabel *Label_Hykje; // 会员卡实收
+    QLabel *Label_Ygje;  // 衣柜租押金
+    QLabel *Label_Qkje;  // 欠款金额
+    QLabel *Label_Yhje;  // 优惠金额
+    QLabel *Label_Ssje;  // 实收合计
+    QPushButton *Button1; // 保存
+    QPushButton *Button2; // 退出(Esc)
+
+    // Each label: the amount "0.00" + "元"; the total is paid + rent + deposit.
+    void SetAmounts(double paid, double lockerRent, double lockerDeposit, double debt, double discount);
+    // "12.50元": the form every label uses.
+    static QString Yuan(double amount);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};

@@ -1,0 +1,182 @@
+#include "members/pickers/p_Ygtc.h"
+
+#include "core/lists/ListKit.h"
+#include "core/logic/packets/CommissionPacket.h"
+#include "core/net/CallPath.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace {
+
+// The name column shows but never edits.
+class ReadOnlyDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
+};
+
+void postPending(DataSet &ds)
+{
+    if (ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert)
+        ds.post();
+}
+
+} // namespace
+
+TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ygtc"));
+    setWindowTitle(QStringLiteral("员工提成"));
+    resize(420, 460);
+
+    CDS_Ygtc.createDataSet(packets::commissionFields());
+    CDS_Personnel.createDataSet({
+        {QStringLiteral("Personnel_ID"), FieldType::String, 20},
+        {QStringLiteral("Personnel_Mc"), FieldType::String, 50},
+        {QStringLiteral("Tc_Je"), FieldType::Currency, 0},
+        {QStringLiteral("Personnel_Mcjm"), FieldType::String, 50},
+    });
+
+    auto *v = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral("所有员工"), this);
+    auto *g = new QVBoxLayout(group);
+    g->addWidget(new QLabel(QStringLiteral("在下面列表中选中提成的员工并输入提成金额"), group));
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), group));
+    AdvEdit1 = new QLineEdit(group);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    search->addWidget(AdvEdit1, 1);
+    g->addLayout(search);
+
+    DBGridEh1 = new DataGrid(group);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setTag(1); // editable cells
+    DBGridEh1->setDataSet(&CDS_Personnel);
+    const int mc = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 150);
+    DBGridEh1->setFooterCount(mc);
+    DBGridEh1->addColumn(QStringLiteral("Tc_Je"), QStringLiteral("提成金额"), 120);
+    DBGridEh1->view()->setItemDelegateForColumn(mc, new ReadOnlyDelegate(DBGridEh1));
+    g->addWidget(DBGridEh1, 1);
+    v->addWidget(group, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    SetDBGrid(this);
+
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    // An amount typed into a cell is posted at once by the grid, as the
+    // Currency field holds it.
+
+    DataSet staff;
+    if (Select_SQL(ConsultantSql(), staff)) {
+        CDS_Personnel.disableControls();
+        for (staff.first(); !staff.eof(); staff.next()) {
+            const QString name = staff.asString(QStringLiteral("Personnel_Mc"));
+            CDS_Personnel.appendRecord({name, name, 0.0, staff.asString(QStringLiteral("Personnel_Mcjm"))});
+        }
+        CDS_Personnel.first();
+        CDS_Personnel.enableControls();
+    }
+}
+
+QString TF_Ygtc::ConsultantSql()
+{
+    return QStringLiteral("select Personnel_Mc, Personnel_Lxdh, Personnel_Mcjm from Personnel "
+                          "where Personnel_Zt=0 and Personnel_Zw='会籍顾问'");
+}
+
+void TF_Ygtc::LoadFrom(const DataSet &callerYgtc)
+{
+    CDS_Ygtc.cloneFrom(callerYgtc);
+}
+
+void TF_Ygtc::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (!CDS_Ygtc.active())
+        return;
+    CDS_Personnel.disableControls();
+    for (CDS_Ygtc.first(); !CDS_Ygtc.eof(); CDS_Ygtc.next()) {
+        if (!CDS_Personnel.locate(QStringLiteral("Personnel_ID"), CDS_Ygtc.value(QStringLiteral("Personnel_ID"))))
+            continue;
+        CDS_Personnel.edit();
+        CDS_Personnel.setValue(QStringLiteral("Tc_Je"), CDS_Ygtc.asCurrency(QStringLiteral("Tc_Je")));
+        CDS_Personnel.post();
+    }
+    CDS_Personnel.first();
+    CDS_Personnel.enableControls();
+}
+
+void TF_Ygtc::AdvEdit1Change()
+{
+    postPending(CDS_Personnel);
+    const QString text = AdvEdit1->text();
+    if (text.isEmpty()) {
+        CDS_Personnel.setFiltered(false);
+        return;
+    }
+    const QString like = DataSet::filterLikeContains(text);
+    CDS_Personnel.setFilter(
+        QStringLiteral("Personnel_ID like %1 or Personnel_Mc like %1 or Personnel_Mcjm like %1").arg(like));
+    CDS_Personnel.setFiltered(true);
+}
+
+void TF_Ygtc::Button1Click()
+{
+    postPending(CDS_Personnel);
+    accept();
+}
+
+void TF_Ygtc::SaveTo(DataSet &callerYgtc)
+{
+    postPending(CDS_Personnel);
+    AdvEdit1->blockSignals(true);
+    AdvEdit1->clear();
+    AdvEdit1->blockSignals(false);
+    CDS_Personnel.setFiltered(false);
+    if (!callerYgtc.active())
+        callerYgtc.createDataSet(packets::commissionFields());
+    callerYgtc.emptyDataSet();
+    CDS_Personnel.disableControls();
+    for (CDS_Personnel.first(); !CDS_Personnel.eof(); CDS_Personnel.next()) {
+        const double je = CDS_Personnel.asCurrency(QStringLiteral("Tc_Je"));
+        if (je == 0)
+            continue;
+        callerYgtc.append();
+        callerYgtc.setValue(QStringLiteral("Personnel_ID"), CDS_Personnel.asString(QStringLiteral("Personnel_ID")));
+        callerYgtc.setValue(QStringLiteral("Personnel_Mc"), CDS_Personnel.asString(QStringLiteral("Personnel_Mc")));
+        callerYgtc.setValue(QStringLiteral("Tc_Je"), je);
+        callerYgtc.post();
+    }
+    CDS_Personnel.enableControls();
+}
+
+void TF_Ygtc::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+    pickers::centreOnScreen(this);
+}
