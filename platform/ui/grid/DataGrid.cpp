@@ -213,7 +213,19 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent)
     connect(m_view, &QAbstractItemView::doubleClicked, this, &DataGrid::doubleClicked);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The title row and the footer read m_columns while Qt hides and frees
+    // the children; free them while the columns still exist. (The view may
+    // own the title row, hence the guard.)
+    QPointer<QWidget> header = m_header;
+    delete m_view;
+    m_view = nullptr;
+    delete header.data();
+    m_header = nullptr;
+    delete m_footer;
+    m_footer = nullptr;
+}
 
 void DataGrid::setDataSet(DataSet *ds)
 {
