@@ -346,6 +346,8 @@ void TForm1::frameButton(FrameSlot slot, int n)
     // The frame's own button checks its permission.
     if (auto *f = shellFrame(frame(slot)))
         f->clickFrameButton(n);
+    else if (const auto action = shell::frameButtonAction(slot, n))
+        action();
 }
 
 void TForm1::buildMenus()

@@ -13,6 +13,7 @@ struct Registry {
     QHash<QString, ScreenFactory> screens;
     QHash<QString, std::function<void()>> dialogs;
     FingerEnrolDialog *enrol[3] = {nullptr, nullptr, nullptr};
+    QHash<int, std::function<void()>> frameButtons; // slot * 100 + button
 };
 Registry &reg()
 {
@@ -31,6 +32,16 @@ QString frameObjectName(FrameSlot slot)
 QString frameClassName(FrameSlot slot)
 {
     return QString::fromLatin1(kFrameClasses[int(slot)]);
+}
+
+void registerFrameButton(FrameSlot slot, int n, std::function<void()> action)
+{
+    reg().frameButtons.insert(int(slot) * 100 + n, std::move(action));
+}
+
+std::function<void()> frameButtonAction(FrameSlot slot, int n)
+{
+    return reg().frameButtons.value(int(slot) * 100 + n);
 }
 
 void registerFrame(FrameSlot slot, FrameFactory factory)

@@ -46,6 +46,11 @@ public:
     virtual void showFingerPanel() {}
 };
 
+// A frame button's action while the frame itself is not built: the main
+// menu item of that button runs it (the frame, once registered, wins).
+void registerFrameButton(FrameSlot slot, int n, std::function<void()> action);
+std::function<void()> frameButtonAction(FrameSlot slot, int n);
+
 // Screens opened as tab pages by name ("F_Tjbb_Yybb" ...).
 using ScreenFactory = std::function<QWidget *()>;
 void registerScreen(const QString &formName, ScreenFactory factory);

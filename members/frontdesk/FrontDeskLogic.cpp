@@ -1,7 +1,6 @@
 #include "members/frontdesk/FrontDeskLogic.h"
 
 #include "core/logic/packets/CheckinPacket.h"
-#include "core/logic/security/PasswordHash.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -220,7 +219,7 @@ bool Select_Xfxx(const QString &hykh, DataSet &ds)
 QString FindFingerprintCard(FingerprintEngine &engine, const QString &dir, const QByteArray &captured)
 {
     const QFileInfoList files =
-        QDir(dir).entryInfoList({QStringLiteral("FingerPrint*.tpl")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+        QDir(dir).entryInfoList({QStringLiteral("*.tpl")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &f : files) {
         bool changed = false;
         if (engine.VerRegFingerFile(f.absoluteFilePath(), captured, false, &changed))
@@ -351,7 +350,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
         return CheckinOutcome::Denied;
     if (m.hykh.isEmpty())
         return CheckinOutcome::NoMember;
-    if (m.hyzt != QLatin1String("可用")) {
+    if (m.hyzt != QStringLiteral("可用")) {
         msg::info(QStringLiteral("该会员状态为不用，不能登记！"), kInfo);
         ui.focusSearch();
         return CheckinOutcome::NotUsable;

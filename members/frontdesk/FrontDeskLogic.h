@@ -78,8 +78,9 @@ QString LastVisit(DataSet &ds);
 bool Select_Xfxx(const QString &hykh, DataSet &ds);
 
 // ---- fingerprint look-up ------------------------------------------------------------------
-// The card number of the first "FingerPrint*.tpl" file in dir whose
-// template matches; "" when none does.
+// The card number of the first "*.tpl" file of the template folder dir
+// ("FingerPrint" beside the program) whose template matches; "" when none
+// does. Files are named card number + "_1.tpl" / "_2.tpl".
 QString FindFingerprintCard(FingerprintEngine &engine, const QString &dir, const QByteArray &captured);
 
 // ---- swipe timing ---------------------------------------------------------------------------

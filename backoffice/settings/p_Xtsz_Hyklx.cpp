@@ -1,0 +1,190 @@
+#include "backoffice/settings/p_Xtsz_Hyklx.h"
+
+#include "backoffice/settings/p_Xtsz_HyklxAdd.h"
+#include "core/net/CallPath.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/ShellRegistry.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Xtsz_Hyklx *F_Xtsz_Hyklx = nullptr;
+
+namespace {
+
+const QString kFormName = QStringLiteral("F_Xtsz_Hyklx");
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(60);
+    return b;
+}
+
+} // namespace
+
+TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
+{
+    F_Xtsz_Hyklx = this;
+    setWindowTitle(QStringLiteral("会员类型"));
+
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    ToolButton_Add = toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
+    ToolButton_Edit = toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
+    ToolButton_Delete = toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
+    ToolButton_Print = toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    ToolButton_Exit = toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
+    ToolButton_Export = toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    for (QToolButton *b : {ToolButton_Add, ToolButton_Edit, ToolButton_Delete, ToolButton_Print, ToolButton_Exit,
+                           ToolButton_Export})
+        bar->addWidget(b);
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用类型"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addSpacing(12);
+    bar->addWidget(CheckBox1);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Hylx);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Hylx_ID"), QStringLiteral("类型编号"), 80);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("类型名称"), 140));
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Cs"), QStringLiteral("有效次数"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Ts"), QStringLiteral("有效天数"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Sj"), QStringLiteral("售价"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Dzl"), QStringLiteral("会员折扣"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_Sd"), QStringLiteral("是否有时间段"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_zt"), QStringLiteral("类型状态"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Hylx_bz"), QStringLiteral("备注"), 160);
+    v->addWidget(DBGridEh1, 1);
+
+    // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    QAction *before = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("导出")) {
+            before = a;
+            break;
+        }
+    auto *add = new QAction(QStringLiteral("添加"), menu);
+    auto *edit = new QAction(QStringLiteral("修改"), menu);
+    auto *del = new QAction(QStringLiteral("删除"), menu);
+    menu->insertActions(before, {add, edit, del});
+    connect(add, &QAction::triggered, this, [this] { AddClick(); });
+    connect(edit, &QAction::triggered, this, [this] { EditClick(); });
+    connect(del, &QAction::triggered, this, [this] { DeleteClick(); });
+
+    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
+    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
+    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+
+    SetDBGrid(this);
+    Query();
+    restoreLayouts();
+}
+
+TF_Xtsz_Hyklx::~TF_Xtsz_Hyklx()
+{
+    if (F_Xtsz_Hyklx == this)
+        F_Xtsz_Hyklx = nullptr;
+}
+
+QString TF_Xtsz_Hyklx::ListSql(bool showDisabled)
+{
+    QString sql = QStringLiteral("select * from hylx");
+    if (!showDisabled)
+        sql += QStringLiteral(" where hylx_zt=1");
+    return sql;
+}
+
+void TF_Xtsz_Hyklx::Query()
+{
+    Select_SQL(ListSql(CheckBox1->isChecked()), CDS_Hylx);
+}
+
+void TF_Xtsz_Hyklx::AddClick()
+{
+    TF_Xtsz_HyklxAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Hylx.last();
+}
+
+void TF_Xtsz_Hyklx::EditClick()
+{
+    if (!CDS_Hylx.active() || CDS_Hylx.currentRow() < 0)
+        return;
+    TF_Xtsz_HyklxAdd dlg(this);
+    dlg.FillFrom(CDS_Hylx);
+    const QString id = CDS_Hylx.asString(QStringLiteral("Hylx_ID"));
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Hylx.locate(QStringLiteral("Hylx_ID"), id);
+}
+
+void TF_Xtsz_Hyklx::DeleteClick()
+{
+    if (!CDS_Hylx.active() || CDS_Hylx.currentRow() < 0)
+        return;
+    const QString id = CDS_Hylx.asString(QStringLiteral("Hylx_ID"));
+    const QString inUse = QStringLiteral("该会员类型已经有会员在使用，不能删除！");
+    DataSet count;
+    if (!Select_SQL(QStringLiteral("select count(*) as n from Member where M_Hylx=%1").arg(QuotedStr(id)), count))
+        return;
+    if (count.asInteger(QStringLiteral("n")) > 0) {
+        msg::info(inUse);
+        return;
+    }
+    if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
+        return;
+    // The statement itself re-checks that no member holds the type, so a
+    // member added since the count above is never left without one.
+    const QString key = QuotedStr(id);
+    if (!Exec_SQL(QStringLiteral("delete from Hylx where Hylx_ID=%1 and not exists "
+                                 "(select 1 from Member where M_Hylx=%1)")
+                      .arg(key)))
+        return; // the call path has told why; the row stays
+    DataSet left;
+    if (!Select_SQL(QStringLiteral("select count(*) as n from Hylx where Hylx_ID=%1").arg(key), left))
+        return;
+    if (left.asInteger(QStringLiteral("n")) > 0) {
+        msg::info(inUse);
+        return;
+    }
+    if (CDS_Hylx.locate(QStringLiteral("Hylx_ID"), id))
+        CDS_Hylx.deleteRecord();
+}
+
+void Open_Xtsz_Hyklx()
+{
+    if (!Check_Qx(qx::Xtsz, kQxXtszHyklx))
+        return;
+    Load_TabSheet(shell::screenFactory(kFormName), kFormName);
+}
+
+PRANA_REGISTER_SCREENS(registerCardTypeScreens)
+{
+    shell::registerScreen(kFormName, [] { return new TF_Xtsz_Hyklx; });
+    // "系统设置 → 会员类型" until the settings frame takes its button over.
+    shell::registerFrameButton(shell::FrameSlot::Xtsc, 1, [] { Open_Xtsz_Hyklx(); });
+}

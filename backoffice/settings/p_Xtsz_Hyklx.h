@@ -1,0 +1,43 @@
+#pragma once
+// The card-type list "会员类型": a docked tab page (form name
+// "F_Xtsz_Hyklx", its "Grid.ini" section too) over the Hylx rows, in use
+// only unless "显示禁用类型" is ticked. Add, change and delete go through
+// TF_Xtsz_HyklxAdd and the server; export, print and the column chooser
+// are the list kit's.
+//
+// Open it with Open_Xtsz_Hyklx(), which checks item 1 of the settings
+// module first.
+
+#include "core/lists/ListKit.h"
+#include "platform/base/data/DataSet.h"
+
+class QCheckBox;
+class QToolButton;
+
+class TF_Xtsz_Hyklx : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TF_Xtsz_Hyklx(QWidget *parent = nullptr);
+    ~TF_Xtsz_Hyklx() override;
+
+    DataSet CDS_Hylx;
+    DataGrid *DBGridEh1;
+    QToolButton *ToolButton_Add, *ToolButton_Edit, *ToolButton_Delete, *ToolButton_Print, *ToolButton_Exit,
+        *ToolButton_Export;
+    QCheckBox *CheckBox1; // 显示禁用类型
+
+    static QString ListSql(bool showDisabled);
+
+    void Query();       // the list query (keeps the list when it fails)
+    void AddClick();    // 添加
+    void EditClick();   // 修改
+    void DeleteClick(); // 删除
+};
+
+extern TF_Xtsz_Hyklx *F_Xtsz_Hyklx;
+
+// Permission item 1 of the settings module: the card-type page.
+constexpr int kQxXtszHyklx = 1;
+// Checks the permission and opens (or brings forward) the page.
+void Open_Xtsz_Hyklx();

@@ -1,0 +1,458 @@
+#include "backoffice/settings/p_Xtsz_HyklxAdd.h"
+
+#include "core/logic/packets/CardTypePacket.h"
+#include "core/net/CallPath.h"
+#include "core/shared/U_Public.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QLineEdit *numberEdit(QWidget *parent, const char *name, const QString &text, int decimals)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (decimals == 0) {
+        e->setValidator(new QIntValidator(0, 999999999, e));
+    } else {
+        auto *v = new QDoubleValidator(0, 999999999, decimals, e);
+        v->setNotation(QDoubleValidator::StandardNotation);
+        v->setLocale(QLocale::c());
+        e->setValidator(v);
+        // Shown with its fixed number of decimals once the operator leaves it.
+        QObject::connect(e, &QLineEdit::editingFinished, e, [e, decimals] {
+            bool ok = false;
+            const double d = e->text().toDouble(&ok);
+            if (ok)
+                e->setText(QString::number(d, 'f', decimals));
+        });
+    }
+    return e;
+}
+
+int intOf(const QLineEdit *e)
+{
+    return e->text().trimmed().toInt();
+}
+
+double fourDecimals(double d)
+{
+    return std::round(d * 10000.0) / 10000.0;
+}
+
+QTimeEdit *timeEdit(QWidget *parent, const char *name)
+{
+    auto *t = new QTimeEdit(QTime(0, 0, 1), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+// Enter in `from` moves the focus to `to`, or runs `action` when given.
+class EnterMoves : public QObject
+{
+public:
+    EnterMoves(QWidget *from, std::function<void()> action) : QObject(from), m_action(std::move(action))
+    {
+        from->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_action();
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+void enterTo(QWidget *from, QWidget *to)
+{
+    new EnterMoves(from, [to] { to->setFocus(); });
+}
+
+} // namespace
+
+TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Xtsz_HyklxAdd"));
+    setWindowTitle(QStringLiteral("添加会员类型"));
+    CDS.createDataSet(packets::cardTypeFields());
+
+    auto *v = new QVBoxLayout(this);
+    auto *basic = new QGridLayout;
+    int r = 0;
+    auto caption = [&](const QString &text, int row, int col) { basic->addWidget(new QLabel(text, this), row, col); };
+
+    AdvEdit_ID = new QLineEdit(this);
+    AdvEdit_ID->setObjectName(QStringLiteral("AdvEdit_ID"));
+    AdvEdit_ID->setMaxLength(20);
+    AdvEdit_Mc = new QLineEdit(this);
+    AdvEdit_Mc->setObjectName(QStringLiteral("AdvEdit_Mc"));
+    AdvEdit_Mc->setMaxLength(100);
+    caption(QStringLiteral("类型编号："), r, 0);
+    basic->addWidget(AdvEdit_ID, r, 1);
+    caption(QStringLiteral("类型名称："), r, 2);
+    basic->addWidget(AdvEdit_Mc, r, 3);
+    ++r;
+
+    AdvEdit_Cs = numberEdit(this, "AdvEdit_Cs", QStringLiteral("1"), 0);
+    CheckBox_Cs = new QCheckBox(QStringLiteral("无限次数使用"), this);
+    CheckBox_Cs->setObjectName(QStringLiteral("CheckBox_Cs"));
+    AdvEdit_Ts = numberEdit(this, "AdvEdit_Ts", QStringLiteral("1"), 0);
+    CheckBox_Ts = new QCheckBox(QStringLiteral("无限天数使用"), this);
+    CheckBox_Ts->setObjectName(QStringLiteral("CheckBox_Ts"));
+    caption(QStringLiteral("可用次数："), r, 0);
+    basic->addWidget(AdvEdit_Cs, r, 1);
+    basic->addWidget(CheckBox_Cs, r, 2, 1, 2);
+    ++r;
+    caption(QStringLiteral("可用天数："), r, 0);
+    basic->addWidget(AdvEdit_Ts, r, 1);
+    basic->addWidget(CheckBox_Ts, r, 2, 1, 2);
+    ++r;
+
+    AdvEdit_Sj = numberEdit(this, "AdvEdit_Sj", QStringLiteral("0.00"), 2);
+    AdvEdit_Dzl = numberEdit(this, "AdvEdit_Dzl", QStringLiteral("1.000"), 3);
+    caption(QStringLiteral("售    价："), r, 0);
+    basic->addWidget(AdvEdit_Sj, r, 1);
+    caption(QStringLiteral("会员折扣："), r, 2);
+    basic->addWidget(AdvEdit_Dzl, r, 3);
+    ++r;
+    basic->addWidget(new QLabel(QStringLiteral("会员折扣是消费商品时的折扣，1为不打折，0.8为八折。"), this), r, 0, 1, 4);
+    v->addLayout(basic);
+
+    // Time limit.
+    auto *sdBox = new QGroupBox(this);
+    auto *sd = new QVBoxLayout(sdBox);
+    auto *sdTop = new QHBoxLayout;
+    CheckBox_Sd = new QCheckBox(QStringLiteral("使用时段"), sdBox);
+    CheckBox_Sd->setObjectName(QStringLiteral("CheckBox_Sd"));
+    RadioButton_Sdt = new QRadioButton(QStringLiteral("按天"), sdBox);
+    RadioButton_Sdt->setObjectName(QStringLiteral("RadioButton_Sdt"));
+    RadioButton_Sdt->setChecked(true);
+    RadioButton_Sdz = new QRadioButton(QStringLiteral("按星期"), sdBox);
+    RadioButton_Sdz->setObjectName(QStringLiteral("RadioButton_Sdz"));
+    sdTop->addWidget(CheckBox_Sd);
+    sdTop->addWidget(RadioButton_Sdt);
+    sdTop->addWidget(RadioButton_Sdz);
+    sdTop->addStretch();
+    sd->addLayout(sdTop);
+
+    Panel_Sd = new QStackedWidget(sdBox);
+    Panel_Sd->setObjectName(QStringLiteral("Panel_Sd"));
+    auto *page1 = new QWidget(Panel_Sd);
+    page1->setObjectName(QStringLiteral("1"));
+    {
+        auto *g = new QGridLayout(page1);
+        Hylx_Sd_Rq1 = timeEdit(page1, "Hylx_Sd_Rq1");
+        Hylx_Sd_Rq2 = timeEdit(page1, "Hylx_Sd_Rq2");
+        AdvEdit_Sd_Cs1 = numberEdit(page1, "AdvEdit_Sd_Cs1", QStringLiteral("0"), 0);
+        auto *h = new QHBoxLayout;
+        h->addWidget(new QLabel(QStringLiteral("每天从"), page1));
+        h->addWidget(Hylx_Sd_Rq1);
+        h->addWidget(new QLabel(QStringLiteral("至"), page1));
+        h->addWidget(Hylx_Sd_Rq2);
+        h->addWidget(new QLabel(QStringLiteral("可用"), page1));
+        h->addStretch();
+        g->addLayout(h, 0, 0);
+        auto *h2 = new QHBoxLayout;
+        h2->addWidget(new QLabel(QStringLiteral("每天最多可使用 "), page1));
+        h2->addWidget(AdvEdit_Sd_Cs1);
+        h2->addWidget(new QLabel(QStringLiteral("次"), page1));
+        h2->addStretch();
+        g->addLayout(h2, 1, 0);
+        g->addWidget(new QLabel(QStringLiteral("该类型的会员每天在该时间内可用，0为不限次数。"), page1), 2, 0);
+    }
+    auto *page2 = new QWidget(Panel_Sd);
+    page2->setObjectName(QStringLiteral("2"));
+    {
+        auto *g = new QGridLayout(page2);
+        static const char *const days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
+        auto *h = new QHBoxLayout;
+        for (int i = 0; i < 7; ++i) {
+            CheckBox_z[i] = new QCheckBox(QString::fromUtf8(days[i]), page2);
+            CheckBox_z[i]->setObjectName(QStringLiteral("CheckBox_z%1").arg(i + 1));
+            h->addWidget(CheckBox_z[i]);
+        }
+        g->addLayout(h, 0, 0);
+        AdvEdit_Sd_Cs2 = numberEdit(page2, "AdvEdit_Sd_Cs2", QStringLiteral("0"), 0);
+        auto *h2 = new QHBoxLayout;
+        h2->addWidget(new QLabel(QStringLiteral("每天最多可使用 "), page2));
+        h2->addWidget(AdvEdit_Sd_Cs2);
+        h2->addWidget(new QLabel(QStringLiteral("次"), page2));
+        h2->addStretch();
+        g->addLayout(h2, 1, 0);
+        g->addWidget(new QLabel(QStringLiteral("该类型的会员在本周内可用，0为不限次数。"), page2), 2, 0);
+    }
+    Panel_Sd->addWidget(page1);
+    Panel_Sd->addWidget(page2);
+    sd->addWidget(Panel_Sd);
+    v->addWidget(sdBox);
+
+    // Points.
+    auto *jfBox = new QGroupBox(this);
+    auto *jf = new QVBoxLayout(jfBox);
+    AdvEdit_Mrdjhy = numberEdit(jfBox, "AdvEdit_Mrdjhy", QStringLiteral("0"), 0);
+    AdvEdit_Mrdjhy_jf = numberEdit(jfBox, "AdvEdit_Mrdjhy_jf", QStringLiteral("0"), 0);
+    AdvEdit_Hybk_jf = numberEdit(jfBox, "AdvEdit_Hybk_jf", QStringLiteral("0"), 0);
+    AdvEdit_Hyxf_je = numberEdit(jfBox, "AdvEdit_Hyxf_je", QStringLiteral("0"), 2);
+    auto line = [&](std::initializer_list<QWidget *> parts) {
+        auto *h = new QHBoxLayout;
+        for (QWidget *w : parts)
+            h->addWidget(w);
+        h->addStretch();
+        jf->addLayout(h);
+    };
+    auto label = [jfBox](const char *t) { return new QLabel(QString::fromUtf8(t), jfBox); };
+    line({label("每天前"), AdvEdit_Mrdjhy, label("名健身登录的会员，第次奖励"), AdvEdit_Mrdjhy_jf, label("积分")});
+    line({label("该类型会员在办卡时奖励"), AdvEdit_Hybk_jf, label("积分")});
+    line({label("该类型在会籍续费时"), AdvEdit_Hyxf_je, label("元奖励1积分")});
+    v->addWidget(jfBox);
+
+    auto *rest = new QGridLayout;
+    AdvComboBox_lxzt = new QComboBox(this);
+    AdvComboBox_lxzt->setObjectName(QStringLiteral("AdvComboBox_lxzt"));
+    AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
+    AdvComboBox_lxzt->setCurrentIndex(0);
+    AdvEdit_Bz = new QLineEdit(this);
+    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(100);
+    rest->addWidget(new QLabel(QStringLiteral("类型状态："), this), 0, 0);
+    rest->addWidget(AdvComboBox_lxzt, 0, 1);
+    rest->addWidget(new QLabel(QStringLiteral("类型备注："), this), 1, 0);
+    rest->addWidget(AdvEdit_Bz, 1, 1);
+    v->addLayout(rest);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    connect(CheckBox_Cs, &QCheckBox::toggled, this, [this](bool on) {
+        AdvEdit_Cs->setEnabled(!on);
+        if (on)
+            AdvEdit_Cs->setText(QStringLiteral("0"));
+    });
+    connect(CheckBox_Ts, &QCheckBox::toggled, this, [this](bool on) {
+        AdvEdit_Ts->setEnabled(!on);
+        if (on)
+            AdvEdit_Ts->setText(QStringLiteral("0"));
+    });
+    connect(CheckBox_Sd, &QCheckBox::toggled, this, [this] { updateSdControls(); });
+    connect(RadioButton_Sdt, &QRadioButton::toggled, this, [this] { updateSdControls(); });
+    connect(RadioButton_Sdz, &QRadioButton::toggled, this, [this] { updateSdControls(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    enterTo(AdvEdit_ID, AdvEdit_Mc);
+    enterTo(AdvEdit_Mc, AdvEdit_Sj);
+    enterTo(AdvEdit_Sj, AdvEdit_Dzl);
+    enterTo(AdvEdit_Dzl, AdvComboBox_lxzt);
+    enterTo(AdvComboBox_lxzt, AdvEdit_Bz);
+    new EnterMoves(AdvEdit_Bz, [this] { Button1->click(); });
+    enterTo(AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf);
+    enterTo(AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf);
+    enterTo(AdvEdit_Hybk_jf, AdvEdit_Hyxf_je);
+    new EnterMoves(AdvEdit_Hyxf_je, [this] { Button1->click(); });
+
+    Panel_Sd->setCurrentIndex(0);
+    updateSdControls();
+}
+
+void TF_Xtsz_HyklxAdd::updateSdControls()
+{
+    const bool on = CheckBox_Sd->isChecked();
+    RadioButton_Sdt->setEnabled(on);
+    RadioButton_Sdz->setEnabled(on);
+    Panel_Sd->setEnabled(on);
+    if (RadioButton_Sdt->isChecked())
+        Panel_Sd->setCurrentIndex(0);
+    else if (RadioButton_Sdz->isChecked())
+        Panel_Sd->setCurrentIndex(1);
+}
+
+void TF_Xtsz_HyklxAdd::FillFrom(const DataSet &hylx)
+{
+    setWindowTitle(QStringLiteral("修改会员类型"));
+    AdvEdit_ID->setText(hylx.asString(QStringLiteral("Hylx_ID")));
+    AdvEdit_ID->setEnabled(false);
+    AdvEdit_Mc->setText(hylx.asString(QStringLiteral("Hylx_Mc")));
+
+    const int cs = hylx.asInteger(QStringLiteral("Hylx_Cs"));
+    CheckBox_Cs->setChecked(cs == 0);
+    AdvEdit_Cs->setText(QString::number(cs));
+    const int ts = hylx.asInteger(QStringLiteral("Hylx_Ts"));
+    CheckBox_Ts->setChecked(ts == 0);
+    AdvEdit_Ts->setText(QString::number(ts));
+
+    AdvEdit_Sj->setText(QString::number(hylx.asCurrency(QStringLiteral("Hylx_Sj")), 'f', 2));
+    AdvEdit_Dzl->setText(QString::number(hylx.asFloat(QStringLiteral("Hylx_Dzl")), 'f', 3));
+
+    const bool sd = hylx.asBoolean(QStringLiteral("Hylx_Sd"));
+    CheckBox_Sd->setChecked(sd);
+    const int sdzt = hylx.asInteger(QStringLiteral("Hylx_Sdzt"));
+    if (sdzt == 1) {
+        RadioButton_Sdt->setChecked(true);
+    } else if (sdzt == 2) {
+        RadioButton_Sdz->setChecked(true);
+    } else {
+        // Neither kind: no button is selected.
+        RadioButton_Sdt->setAutoExclusive(false);
+        RadioButton_Sdz->setAutoExclusive(false);
+        RadioButton_Sdt->setChecked(false);
+        RadioButton_Sdz->setChecked(false);
+        RadioButton_Sdt->setAutoExclusive(true);
+        RadioButton_Sdz->setAutoExclusive(true);
+    }
+    if (sd && sdzt == 1) {
+        auto readTime = [](const QString &text, QTimeEdit *edit) {
+            QTime t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm"));
+            if (!t.isValid())
+                t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm:ss"));
+            if (t.isValid())
+                edit->setTime(t);
+        };
+        readTime(hylx.asString(QStringLiteral("Hylx_Sd_Rq1")), Hylx_Sd_Rq1);
+        readTime(hylx.asString(QStringLiteral("Hylx_Sd_Rq2")), Hylx_Sd_Rq2);
+        AdvEdit_Sd_Cs1->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Sd_Cs"))));
+    } else if (sd && sdzt == 2) {
+        const QString days = hylx.asString(QStringLiteral("Hylx_Sd_Rq3"));
+        for (int i = 0; i < 7; ++i)
+            CheckBox_z[i]->setChecked(i < days.size() && days.at(i) == QLatin1Char('1'));
+        AdvEdit_Sd_Cs2->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Sd_Cs"))));
+    }
+
+    AdvEdit_Mrdjhy->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Mtdjhy"))));
+    AdvEdit_Mrdjhy_jf->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Mtdjhy_jf"))));
+    AdvEdit_Hybk_jf->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Hybk_jf"))));
+    AdvEdit_Hyxf_je->setText(QString::number(hylx.asCurrency(QStringLiteral("Hylx_Hyxf_je")), 'f', 2));
+    AdvEdit_Bz->setText(hylx.asString(QStringLiteral("Hylx_bz")));
+    AdvComboBox_lxzt->setCurrentIndex(hylx.asBoolean(QStringLiteral("Hylx_zt")) ? 0 : 1);
+    updateSdControls();
+}
+
+void TF_Xtsz_HyklxAdd::FormShow()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (AdvEdit_ID->isEnabled()) {
+        const QString id = Auto_id(0);
+        if (!id.isEmpty())
+            AdvEdit_ID->setText(id);
+    }
+}
+
+void TF_Xtsz_HyklxAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TF_Xtsz_HyklxAdd::Button1Click()
+{
+    auto refuse = [](const QString &text, QWidget *focus) {
+        msg::info(text);
+        focus->setFocus();
+    };
+    const QString id = AdvEdit_ID->text().trimmed();
+    if (id.isEmpty())
+        return refuse(QStringLiteral("类型编号不能为空，请重新输入！"), AdvEdit_ID);
+    const QString mc = AdvEdit_Mc->text().trimmed();
+    if (mc.isEmpty())
+        return refuse(QStringLiteral("类型名称不能为空，请重新输入！"), AdvEdit_Mc);
+    // An empty or unreadable factor would be stored as 0 (everything free):
+    // it is refused like one above the bound.
+    bool dzlOk = false;
+    const double dzl = fourDecimals(AdvEdit_Dzl->text().trimmed().toDouble(&dzlOk));
+    if (!dzlOk || dzl > packets::kMaxCardTypeDiscount || dzl < 0)
+        return refuse(QStringLiteral("请输入正确的折扣率，请重新输入！"), AdvEdit_Dzl);
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+    } restore;
+
+    const bool byDay = RadioButton_Sdt->isChecked();
+    const bool byWeek = RadioButton_Sdz->isChecked();
+    QString days;
+    for (QCheckBox *b : CheckBox_z)
+        days += b->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+
+    CDS.emptyDataSet();
+    CDS.append();
+    CDS.setValue(QStringLiteral("Hylx_ID"), id);
+    CDS.setValue(QStringLiteral("Hylx_Mc"), mc);
+    CDS.setValue(QStringLiteral("Hylx_Cs"), CheckBox_Cs->isChecked() ? 0 : intOf(AdvEdit_Cs));
+    CDS.setValue(QStringLiteral("Hylx_Ts"), CheckBox_Ts->isChecked() ? 0 : intOf(AdvEdit_Ts));
+    CDS.setValue(QStringLiteral("Hylx_Sj"), fourDecimals(AdvEdit_Sj->text().trimmed().toDouble()));
+    CDS.setValue(QStringLiteral("Hylx_Dzl"), dzl);
+    CDS.setValue(QStringLiteral("Hylx_Sd"), CheckBox_Sd->isChecked());
+    if (byDay) {
+        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 1);
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), Hylx_Sd_Rq1->time().toString(QStringLiteral("HH:mm")));
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), Hylx_Sd_Rq2->time().toString(QStringLiteral("HH:mm")));
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), intOf(AdvEdit_Sd_Cs1));
+    } else if (byWeek) {
+        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 2);
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), days);
+        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), intOf(AdvEdit_Sd_Cs2));
+    } else {
+        // A stored type of neither kind, with neither button chosen, keeps
+        // no window.
+        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 0);
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), QString());
+        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), 0);
+    }
+    CDS.setValue(QStringLiteral("Hylx_Mtdjhy"), intOf(AdvEdit_Mrdjhy));
+    CDS.setValue(QStringLiteral("Hylx_Mtdjhy_jf"), intOf(AdvEdit_Mrdjhy_jf));
+    CDS.setValue(QStringLiteral("Hylx_Hybk_jf"), intOf(AdvEdit_Hybk_jf));
+    CDS.setValue(QStringLiteral("Hylx_Hyxf_je"), fourDecimals(AdvEdit_Hyxf_je->text().trimmed().toDouble()));
+    CDS.setValue(QStringLiteral("Hylx_zt"), AdvComboBox_lxzt->currentIndex() == 0);
+    CDS.setValue(QStringLiteral("Hylx_bz"), AdvEdit_Bz->text());
+    CDS.setValue(QStringLiteral("zt"), AdvEdit_ID->isEnabled());
+    CDS.post();
+
+    const Packet packet = CDS.toPacket();
+    if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hylx(r, packet); }))
+        accept();
+}

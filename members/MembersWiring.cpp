@@ -1,0 +1,29 @@
+// Connects the member screens with each other where one library part
+// serves another: the front desk's look-up with several rows opens the
+// member picker below its "添加会员" button.
+
+#include "core/lists/ListKit.h"
+#include "core/net/TCM.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/pickers/p_SelectHy.h"
+
+PRANA_REGISTER_SCREENS(registerMemberWiring)
+{
+    frontdesk::setMemberPicker([](QWidget *anchor, DataSet &ds) {
+        // The picker lists what the look-up found: the shared look-up result.
+        if (CM && &ds != &CM->CDS_SelectHy)
+            CM->CDS_SelectHy.cloneFrom(ds);
+        TF_SelectHy dlg(anchor ? anchor->window() : nullptr);
+        if (anchor)
+            dlg.move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return false;
+        if (CM && &ds != &CM->CDS_SelectHy) {
+            const QString card = CM->CDS_SelectHy.asString(QStringLiteral("M_Hykh"));
+            ds.cloneFrom(CM->CDS_SelectHy);
+            ds.locate(QStringLiteral("M_Hykh"), QVariant(card));
+        }
+        return true;
+    });
+}

@@ -1,0 +1,694 @@
+#include "members/frontdesk/p_Hyxf.h"
+
+#include "core/devices/IC4442.h"
+#include "core/lists/ListKit.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellHooks.h"
+#include "members/frontdesk/TF_Hyxf_Jsdj.h"
+#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace frontdesk;
+
+namespace {
+
+TF_Hyxf *g_frame = nullptr;
+QMap<QString, FrameAction> &buttonActions()
+{
+    static QMap<QString, FrameAction> m;
+    return m;
+}
+QMap<int, FrameAction> &pageLoaders()
+{
+    static QMap<int, FrameAction> m;
+    return m;
+}
+MemberPicker &memberPicker()
+{
+    static MemberPicker p;
+    return p;
+}
+CheckinDialogs &checkinDialogs()
+{
+    static CheckinDialogs d;
+    return d;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Stand-in picker until the shared member picker plugs itself in: the
+// look-up rows in a list, the current row taken on OK.
+bool plainPicker(QWidget *anchor, DataSet &ds)
+{
+    QDialog dlg(anchor ? anchor->window() : nullptr);
+    dlg.setWindowTitle(QStringLiteral("选择会员"));
+    auto *grid = new DataGrid(&dlg);
+    grid->setDataSet(&ds);
+    grid->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 100);
+    grid->addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员姓名"), 90);
+    grid->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("会员类型"), 90);
+    grid->addColumn(QStringLiteral("M_Lxdh"), QStringLiteral("联系电话"), 100);
+    grid->addColumn(QStringLiteral("ztsm"), QStringLiteral("状态"), 50);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(grid, &DataGrid::doubleClicked, &dlg, &QDialog::accept);
+    auto *lay = new QVBoxLayout(&dlg);
+    lay->addWidget(grid);
+    lay->addWidget(buttons);
+    dlg.resize(520, 300);
+    if (anchor) {
+        const QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height()));
+        dlg.move(p.x() - dlg.width() / 2, p.y());
+    }
+    return lists::execDialog(&dlg) == QDialog::Accepted;
+}
+
+// The check-in's interactive steps on the frame.
+class FrameCheckinUi : public CheckinUi
+{
+public:
+    explicit FrameCheckinUi(TF_Hyxf &f) : m_f(f) {}
+    void focusSearch() override { m_f.AdvEdit_Cx->setFocus(); }
+    bool askPassword(const CheckinMember &m) override
+    {
+        if (checkinDialogs().askPassword)
+            return checkinDialogs().askPassword(m);
+        TF_Hyxf_Mm dlg(&m_f);
+        dlg.setStoredPassword(m.mm);
+        dlg.setMember(m.hykh, m.hymc);
+        return lists::execDialog(&dlg) == QDialog::Accepted;
+    }
+    bool confirm(const CheckinMember &m, CheckinChoice &choice) override
+    {
+        if (checkinDialogs().confirm)
+            return checkinDialogs().confirm(m, choice);
+        TF_Hyxf_Jsdj dlg(&m_f);
+        LoadImage(m.hykh, QStringLiteral("hy"), dlg.Image1);
+        dlg.setNotice(m.tsxx);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return false;
+        choice.print = dlg.printTicket();
+        choice.copies = dlg.copies();
+        choice.sms = dlg.sendMessage();
+        return true;
+    }
+    void setBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void afterCheckin(const CheckinMember &m) override
+    {
+        if (Xtcs_Hyxfzdqc) {
+            m_f.Button4Click();
+            return;
+        }
+        m_f.Select_Hysk();
+        m_f.SelectHyxx(m.hykh, true);
+    }
+
+private:
+    TF_Hyxf &m_f;
+};
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+namespace frontdesk {
+void registerButtonAction(const QString &buttonName, FrameAction action) { buttonActions()[buttonName] = std::move(action); }
+void registerPageLoader(int page, FrameAction loader) { pageLoaders()[page] = std::move(loader); }
+void setMemberPicker(MemberPicker picker) { memberPicker() = std::move(picker); }
+void setCheckinDialogs(CheckinDialogs dialogs) { checkinDialogs() = std::move(dialogs); }
+} // namespace frontdesk
+
+TF_Hyxf *TF_Hyxf::instance() { return g_frame; }
+
+TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("F_Hyxf1"));
+    g_frame = this;
+
+    // --- search bar -------------------------------------------------------------
+    Label_Cx = new QLabel(QStringLiteral("请输入会员编码或名称："), this);
+    AdvEdit_Cx = new QLineEdit(this);
+    AdvEdit_Cx->setObjectName(QStringLiteral("AdvEdit_Cx"));
+    AdvEdit_Cx->setMinimumWidth(200);
+    AdvEdit_Cx->installEventFilter(this);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("查找"));
+    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    auto button = [this](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button1 = button("Button1", QStringLiteral("添加会员"));
+    Button2 = button("Button2", QStringLiteral("修改会员"));
+    Button3 = button("Button3", QStringLiteral("照片操作"));
+    Button4 = button("Button4", QStringLiteral("清除会员"));
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(Label_Cx);
+    bar->addWidget(AdvEdit_Cx);
+    bar->addWidget(SpeedButton1);
+    bar->addSpacing(12);
+    for (QPushButton *b : {Button1, Button2, Button3, Button4})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    Timer2 = new SwipeTimer(this);
+    m_swipePoll = new QTimer(this);
+    m_swipePoll->setInterval(20);
+    connect(Timer2, &SwipeTimer::clearBox, AdvEdit_Cx, &QLineEdit::clear);
+    connect(m_swipePoll, &QTimer::timeout, this, &TF_Hyxf::Timer2Timer);
+
+    // --- member panel -------------------------------------------------------------
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *grid = new QGridLayout(Panel2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    SpeedButton2 = new QToolButton(Panel2);
+    SpeedButton2->setText(QStringLiteral("…"));
+    SpeedButton3 = new QToolButton(Panel2);
+    SpeedButton3->setText(QStringLiteral("…"));
+    struct Pair {
+        const char *caption;
+        QLabel **label;
+        const char *name;
+        QToolButton *side;
+    };
+    const Pair pairs[] = {
+        {"会员卡号：", &Label_Hykh, "Label_Hykh", nullptr}, {"会员姓名：", &Label_Hymc, "Label_Hymc", nullptr},
+        {"会员类型：", &Label_Hylx, "Label_Hylx", nullptr}, {"会员状态：", &Label_Hyzt, "Label_Hyzt", nullptr},
+        {"累计刷卡：", &Label_Skcs, "Label_Skcs", nullptr}, {"卡内余额：", &Label_Money, "Label_Money", nullptr},
+        {"会员积分：", &Label_Jf, "Label_Jf", nullptr},     {"剩余次数：", &Label_Cs, "Label_Cs", nullptr},
+        {"开卡日期：", &Label_Kkrq, "Label_Kkrq", nullptr}, {"到期日期：", &Label_Dqrq, "Label_Dqrq", nullptr},
+        {"剩余天数：", &Label_Syts, "Label_Syts", nullptr}, {"有效时段：", &Label_Sd, "Label_Sd", nullptr},
+        {"上次来访：", &Label_Sclf, "Label_Sclf", nullptr}, {"健身教练：", &Label_Jsjl, "Label_Jsjl", SpeedButton2},
+        {"会籍顾问：", &Label_Hjgw, "Label_Hjgw", nullptr}, {"衣柜编号：", &Label_Ygbh, "Label_Ygbh", SpeedButton3},
+        {"衣柜效期：", &Label_Ygdq, "Label_Ygdq", nullptr}, {"联系电话：", &Label_Lxdh, "Label_Lxdh", nullptr},
+        {"健身需求：", &Label_Jsxq, "Label_Jsxq", nullptr},
+    };
+    const int perRow = 4;
+    int i = 0;
+    for (const Pair &p : pairs) {
+        auto *value = new QLabel(Panel2);
+        value->setObjectName(QString::fromLatin1(p.name));
+        value->setStyleSheet(QStringLiteral("color:#0b4f9c;font-weight:bold;"));
+        value->setMinimumWidth(110);
+        *p.label = value;
+        const int row = i / perRow, col = (i % perRow) * 2;
+        grid->addWidget(caption(QString::fromUtf8(p.caption), Panel2), row, col);
+        if (p.side) {
+            auto *cell = new QHBoxLayout;
+            cell->setSpacing(4);
+            value->setMinimumWidth(0);
+            cell->addWidget(value);
+            cell->addWidget(p.side);
+            cell->addStretch();
+            grid->addLayout(cell, row, col + 1);
+        } else {
+            grid->addWidget(value, row, col + 1);
+        }
+        ++i;
+    }
+    const int tipRow = (i + perRow - 1) / perRow;
+    Label_Tsxx = new QLabel(Panel2);
+    Label_Tsxx->setObjectName(QStringLiteral("Label_Tsxx"));
+    Label_Tsxx->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:bold;"));
+    Label_Tsxx->setWordWrap(true);
+    grid->addWidget(caption(QStringLiteral("提示信息："), Panel2), tipRow, 0);
+    grid->addWidget(Label_Tsxx, tipRow, 1, 1, perRow * 2 - 1);
+    grid->addWidget(caption(QStringLiteral("其它信息："), Panel2), tipRow + 1, 0, Qt::AlignTop | Qt::AlignRight);
+    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1->setReadOnly(true);
+    Memo1->setMaximumHeight(48);
+    grid->addWidget(Memo1, tipRow + 1, 1, 1, perRow * 2 - 1);
+    for (int c = 1; c < perRow * 2; c += 2)
+        grid->setColumnStretch(c, 1);
+
+    Panel_Zp = new QLabel(this);
+    Panel_Zp->setObjectName(QStringLiteral("Panel_Zp"));
+    Panel_Zp->hide();
+    Panel_Zw = new QLabel(QStringLiteral("正在采集指纹...."), this);
+    Panel_Zw->setObjectName(QStringLiteral("Panel_Zw"));
+    Panel_Zw->setProperty("Tag", 99);
+    Panel_Zw->setAlignment(Qt::AlignCenter);
+    Panel_Zw->setFixedSize(220, 60);
+    Panel_Zw->setFrameShape(QFrame::Box);
+    Panel_Zw->hide();
+    Button11 = new QPushButton(this);
+    Button11->setObjectName(QStringLiteral("Button11"));
+    Button11->hide();
+
+    // --- pages ----------------------------------------------------------------------
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto newGrid = [](QWidget *parent, const char *name, DataSet *ds) {
+        auto *g = new DataGrid(parent);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setDataSet(ds);
+        return g;
+    };
+    auto *page0 = new QWidget;
+    DBGridEh1 = newGrid(page0, "DBGridEh1", &CDS_Hysk);
+    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 130);
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 90);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 60);
+    DBGridEh1->setColumnVisible(2, false);
+    Button8 = new QPushButton(QStringLiteral("健身登记"), page0);
+    Button8->setObjectName(QStringLiteral("Button8"));
+    Button8->setAutoDefault(false);
+    DBGridEh2 = newGrid(page0, "DBGridEh2", &CDS_Xfxx);
+    const struct {
+        const char *field, *title;
+        int width;
+    } xfCols[] = {{"Hyjfjl_Rq", "消费日期", 130}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 110},
+                  {"Goods_dw", "单位", 40},       {"Consumption_dj", "单价", 60},     {"Consumption_sl", "数量", 50},
+                  {"Consumption_dzl", "折扣率", 50}, {"zje", "总金额", 70},          {"U_Name", "操作员", 70}};
+    for (const auto &c : xfCols)
+        DBGridEh2->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    auto *left = new QVBoxLayout;
+    left->addWidget(DBGridEh1, 1);
+    left->addWidget(Button8);
+    auto *p0 = new QHBoxLayout(page0);
+    p0->addLayout(left, 2);
+    p0->addWidget(DBGridEh2, 5);
+    PageControl1->addTab(page0, QStringLiteral("会员消费记录"));
+
+    const struct {
+        const char *title;
+        std::initializer_list<std::pair<const char *, DataSet *>> grids;
+    } pages[] = {
+        {"会员交费管理", {{"DBGridEh5", &CDS_Hyjftj}}},
+        {"私教综合管理", {{"DBGridEh3", &CDS_Sjjl}, {"DBGridEh4", &CDS_Sjxf}}},
+        {"会员提醒记录", {{"DBGridEh6", &CDS_Hytx}}},
+        {"兑换商品记录", {{"DBGridEh7", &CDS_Dhjf}}},
+        {"会员请假", {{"DBGridEh8", &CDS_Hyqj}}},
+    };
+    DataGrid **gridSlots[] = {&DBGridEh5, &DBGridEh3, &DBGridEh4, &DBGridEh6, &DBGridEh7, &DBGridEh8};
+    int s = 0;
+    for (const auto &p : pages) {
+        auto *page = new QWidget;
+        auto *lay = new QHBoxLayout(page);
+        for (const auto &g : p.grids) {
+            *gridSlots[s] = newGrid(page, g.first, g.second);
+            lay->addWidget(*gridSlots[s]);
+            ++s;
+        }
+        PageControl1->addTab(page, QString::fromUtf8(p.title));
+    }
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addWidget(Panel2);
+    lay->addWidget(PageControl1, 1);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hyxf::SpeedButton1Click);
+    connect(Button4, &QPushButton::clicked, this, &TF_Hyxf::Button4Click);
+    connect(Button8, &QPushButton::clicked, this, &TF_Hyxf::Button8Click);
+    for (QPushButton *b : {Button1, Button2, Button3})
+        connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
+    for (QToolButton *b : {SpeedButton2, SpeedButton3})
+        connect(b, &QToolButton::clicked, this, [this, b] { runAction(b->objectName()); });
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Hyxf::PageControl1Change);
+
+    SetDBGrid(this);
+    // Settings loaded before the frame existed still apply to it.
+    applySwipeOnly(Xtcs_Hyznsk);
+    showSwipeStateColumn(Xtcs_Hytcsk);
+    if (Xtsc_ICzt)
+        applyIcReader();
+    Button4Click();
+}
+
+TF_Hyxf::~TF_Hyxf()
+{
+    if (g_frame == this)
+        g_frame = nullptr;
+}
+
+DataSet &TF_Hyxf::selectHy() { return CM ? CM->CDS_SelectHy : m_ownSelect; }
+
+QList<QLabel *> TF_Hyxf::valueLabels() const
+{
+    return {Label_Hykh, Label_Hymc, Label_Hylx, Label_Hyzt, Label_Skcs, Label_Money, Label_Jf,
+            Label_Cs,   Label_Kkrq, Label_Dqrq, Label_Syts, Label_Sd,   Label_Sclf,  Label_Jsjl,
+            Label_Hjgw, Label_Ygbh, Label_Ygdq, Label_Lxdh, Label_Jsxq, Label_Tsxx};
+}
+
+void TF_Hyxf::runAction(const QString &button)
+{
+    if (auto a = buttonActions().value(button))
+        a(*this);
+}
+
+// --- search ---------------------------------------------------------------------------
+
+bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == AdvEdit_Cx) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            auto *k = static_cast<QKeyEvent *>(event);
+            // Swipe-only: a card number may not be pasted or copied.
+            if (m_swipeOnly && (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste))) {
+                event->accept();
+                return true;
+            }
+            if (event->type() == QEvent::KeyPress) {
+                const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+                const QChar ch = enter ? QChar(13) : (k->text().isEmpty() ? QChar() : k->text().at(0));
+                if (!ch.isNull())
+                    AdvEdit_CxKeyPress(ch);
+                if (enter)
+                    return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TF_Hyxf::AdvEdit_CxKeyPress(QChar key)
+{
+    const bool enter = Timer2->keyPressed(key, Xtcs_Hyznsk);
+    if (Timer2->enabled())
+        m_swipePoll->start();
+    else
+        m_swipePoll->stop();
+    if (enter)
+        SpeedButton1Click();
+}
+
+void TF_Hyxf::Timer2Timer()
+{
+    Timer2->poll();
+    if (!Timer2->enabled())
+        m_swipePoll->stop();
+}
+
+void TF_Hyxf::SpeedButton1Click()
+{
+    BusyCursor busy;
+    // The box text goes as typed: the equality forms trim it, the LIKE
+    // forms keep its blanks. Swipe-only always matches the card number.
+    SelectHyxx(AdvEdit_Cx->text(), Xtcs_Hyznsk);
+}
+
+void TF_Hyxf::SelectHyxx(const QString &T_Str, bool Mhcx)
+{
+    const QString sql = BuildHyxxSql(Member_SQL, T_Str, Mhcx, LookupSettings::fromGlobals());
+    DataSet &ds = selectHy();
+    switch (RunHyxxLookup(sql, ds)) {
+    case LookupResult::Failed:
+        return;
+    case LookupResult::None:
+        msg::info(QStringLiteral("查询的会员不存在，请重新输入！"), QStringLiteral("系统信息"));
+        AdvEdit_Cx->clear();
+        AdvEdit_Cx->setFocus();
+        return;
+    case LookupResult::One:
+        OpenHyxx();
+        return;
+    case LookupResult::Several: {
+        const MemberPicker &pick = memberPicker();
+        if (pick ? pick(Button1, ds) : plainPicker(Button1, ds))
+            OpenHyxx();
+        return;
+    }
+    }
+}
+
+void TF_Hyxf::OpenHyxx()
+{
+    DataSet &ds = selectHy();
+    if (!ds.active() || ds.isEmpty())
+        return;
+    const PanelValues v = PanelFromRow(ds, Clock::today());
+    Label_Hykh->setText(v.hykh);
+    Label_Hymc->setText(v.hymc);
+    Label_Hylx->setText(v.hylx);
+    Label_Hyzt->setText(v.hyzt);
+    Label_Skcs->setText(v.skcs);
+    Label_Money->setText(v.money);
+    Label_Jf->setText(v.jf);
+    Label_Cs->setText(v.cs);
+    Label_Kkrq->setText(v.kkrq);
+    Label_Dqrq->setText(v.dqrq);
+    Label_Syts->setText(v.syts);
+    Label_Sd->setText(v.sd);
+    Label_Sclf->clear();
+    Label_Jsjl->setText(v.jsjl);
+    Label_Hjgw->setText(v.hjgw);
+    Label_Lxdh->setText(v.lxdh);
+    Label_Jsxq->setText(v.jsxq);
+    Memo1->setPlainText(v.bz);
+    Hylx_Dzl = v.dzl;
+    M_Xfje = v.xfje;
+    placeSideButton(SpeedButton2, Label_Jsjl);
+    QString ygbh, ygdq;
+    frontdesk::Get_Ygxx(v.hykh, ygbh, ygdq);
+    Label_Ygbh->setText(ygbh);
+    Label_Ygdq->setText(ygdq);
+    placeSideButton(SpeedButton3, Label_Ygbh);
+    Hyxx_Ts = v.ts;
+    Hyxx_Cs = v.csValue;
+    Hyxx_Lxid = v.lxid;
+    Hyxx_Mm = v.mm;
+    Label_Tsxx->clear();
+    Get_Tsxx();
+    closeLists();
+    loadPage(PageControl1->currentIndex(), false);
+    AdvEdit_Cx->clear();
+    AdvEdit_Cx->setFocus();
+}
+
+void TF_Hyxf::placeSideButton(QToolButton *button, QLabel *value)
+{
+    // The button sits 4 pixels right of the value's text (the cell's
+    // spacing), at the value's left edge when it is empty.
+    value->setVisible(!value->text().isEmpty());
+    button->show();
+}
+
+void TF_Hyxf::Get_Tsxx()
+{
+    BusyCursor busy;
+    QString text;
+    if (frontdesk::Get_Tsxx(Label_Hykh->text(), Label_Ygdq->text(), text))
+        Label_Tsxx->setText(text);
+}
+
+void TF_Hyxf::Select_Hysk()
+{
+    if (!frontdesk::Select_Hysk(Label_Hykh->text(), CDS_Hysk))
+        return;
+    Label_Sclf->setText(LastVisit(CDS_Hysk));
+    Label_Tsxx->setText(Label_Tsxx->text() + Get_Lftx(Label_Sclf->text()));
+}
+
+void TF_Hyxf::closeLists()
+{
+    for (DataSet *ds : {&CDS_Hysk, &CDS_Xfxx, &CDS_Hyjftj, &CDS_Sjjl, &CDS_Sjxf, &CDS_Hytx, &CDS_Dhjf, &CDS_Hyqj})
+        ds->close();
+}
+
+void TF_Hyxf::loadPage(int page, bool onlyEmpty)
+{
+    auto empty = [](const DataSet &ds) { return !ds.active() || ds.isEmpty(); };
+    if (page == 0) {
+        if (!onlyEmpty || empty(CDS_Hysk))
+            Select_Hysk();
+        if (!onlyEmpty || empty(CDS_Xfxx))
+            Select_Xfxx(Label_Hykh->text(), CDS_Xfxx);
+        return;
+    }
+    static const QList<QList<DataSet TF_Hyxf::*>> lists = {
+        {}, {&TF_Hyxf::CDS_Hyjftj}, {&TF_Hyxf::CDS_Sjjl, &TF_Hyxf::CDS_Sjxf}, {&TF_Hyxf::CDS_Hytx},
+        {&TF_Hyxf::CDS_Dhjf}, {&TF_Hyxf::CDS_Hyqj}};
+    if (page < 1 || page >= lists.size())
+        return;
+    bool need = !onlyEmpty;
+    for (auto m : lists[page])
+        need = need || empty(this->*m);
+    if (need)
+        if (auto loader = pageLoaders().value(page))
+            loader(*this);
+}
+
+void TF_Hyxf::PageControl1Change(int page)
+{
+    if (!Label_Hykh->text().isEmpty())
+        loadPage(page, true);
+}
+
+void TF_Hyxf::Button4Click()
+{
+    for (QLabel *l : valueLabels())
+        l->clear();
+    Hyxx_Ts = 0;
+    Hyxx_Cs = 0;
+    Hyxx_Lxid.clear();
+    Hyxx_Mm.clear();
+    Hylx_Dzl = 1.0;
+    M_Xfje = 0;
+    SpeedButton2->hide();
+    SpeedButton3->hide();
+    Button11->hide();
+    Memo1->clear();
+    closeLists();
+}
+
+// --- check-in ------------------------------------------------------------------------------
+
+void TF_Hyxf::Button8Click()
+{
+    CheckinMember m;
+    m.hykh = Label_Hykh->text();
+    m.hymc = Label_Hymc->text();
+    m.hylx = Label_Hylx->text();
+    m.lxdh = Label_Lxdh->text();
+    m.dqrq = Label_Dqrq->text();
+    m.hyzt = Label_Hyzt->text();
+    m.jsjl = Label_Jsjl->text();
+    m.tsxx = Label_Tsxx->text();
+    m.mm = Hyxx_Mm;
+    m.cs = Hyxx_Cs;
+    FrameCheckinUi ui(*this);
+    RunCheckin(m, ui);
+}
+
+// --- shell -----------------------------------------------------------------------------------
+
+void TF_Hyxf::frontDeskStart()
+{
+    PageControl1->setCurrentIndex(0);
+    Button4Click();
+}
+
+void TF_Hyxf::readCardAndSearch()
+{
+    AdvEdit_Cx->setFocus();
+    if (Read_IC(this, AdvEdit_Cx))
+        SpeedButton1Click();
+}
+
+void TF_Hyxf::showFingerPanel()
+{
+    Panel_Zw->show();
+    Panel_Zw->raise();
+}
+
+void TF_Hyxf::Select_FingerPrint(const QByteArray &tpl)
+{
+    FingerprintEngine *engine = m_engine ? m_engine : (Form1 ? Form1->ZKFPEngX1() : nullptr);
+    const QString card = engine ? FindFingerprintCard(*engine, apppaths::file(QStringLiteral("FingerPrint")), tpl) : QString();
+    Panel_Zw->hide();
+    if (!card.isEmpty()) {
+        SelectHyxx(card, true);
+        return;
+    }
+    if (msg::ask(QStringLiteral("在本地未找到指纹信息，是否要从服务器上下载指纹信息?")))
+        if (auto run = shell::dialogRunner(QStringLiteral("TF_Hyxx_Xzzw")))
+            run();
+}
+
+void TF_Hyxf::applySwipeOnly(bool swipeOnly)
+{
+    m_swipeOnly = swipeOnly;
+    if (swipeOnly) {
+        Label_Cx->setText(QStringLiteral("请刷卡(F12)："));
+        // No context menu either: nothing to copy or paste.
+        AdvEdit_Cx->setContextMenuPolicy(Qt::NoContextMenu);
+    } else {
+        AdvEdit_Cx->setContextMenuPolicy(Qt::DefaultContextMenu);
+        Timer2->stop();
+        m_swipePoll->stop();
+    }
+}
+
+void TF_Hyxf::showSwipeStateColumn(bool show) { DBGridEh1->setColumnVisible(2, show); }
+
+void TF_Hyxf::applyIcReader() { Label_Cx->setText(QStringLiteral("输入会员卡号或按F12读卡：")); }
+
+void TF_Hyxf::restoreGrids()
+{
+    // Not DBGridEh1: its status column follows the settings.
+    for (DataGrid *g : {DBGridEh2, DBGridEh5, DBGridEh3, DBGridEh4, DBGridEh6, DBGridEh7, DBGridEh8})
+        RestoreGridLayout(g, objectName());
+}
+
+void TF_Hyxf::saveGrids()
+{
+    for (DataGrid *g : {DBGridEh2, DBGridEh5, DBGridEh3, DBGridEh4, DBGridEh6, DBGridEh7, DBGridEh8})
+        SaveGridLayout(g, objectName());
+}
+
+void TF_Hyxf::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Panel_Zw->move((width() - Panel_Zw->width()) / 2, 132);
+    Panel_Zp->move(Button2->x(), Panel2->y());
+}
+
+PRANA_REGISTER_SCREENS(registerFrontDesk)
+{
+    shell::registerFrame(shell::FrameSlot::Hyxf, [](QWidget *p) { return new TF_Hyxf(p); });
+    shell::Hooks &h = shell::hooks();
+    h.frontDeskSwipeOnly = [](bool on) {
+        if (auto *f = TF_Hyxf::instance())
+            f->applySwipeOnly(on);
+    };
+    h.frontDeskSwipeStateColumn = [](bool show) {
+        if (auto *f = TF_Hyxf::instance())
+            f->showSwipeStateColumn(show);
+    };
+    h.frontDeskIcReader = [] {
+        if (auto *f = TF_Hyxf::instance())
+            f->applyIcReader();
+    };
+    h.restoreFrontDeskGrids = [] {
+        if (auto *f = TF_Hyxf::instance())
+            f->restoreGrids();
+    };
+    h.saveFrontDeskGrids = [] {
+        if (auto *f = TF_Hyxf::instance())
+            f->saveGrids();
+    };
+}

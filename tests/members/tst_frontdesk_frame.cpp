@@ -1,0 +1,385 @@
+// The front desk against a real Pranaserver: the look-up (scope, no / one /
+// several rows, a failed query), the panel it fills, and the check-in chain
+// from the permission to the recorded visit, its counters and its exit.
+
+#include "core/lists/ListKit.h"
+#include "core/logic/security/PasswordHash.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/Setup.h"
+#include "members/frontdesk/TF_Hyxf_Jsdj.h"
+#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "tests/support/TestServer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace frontdesk;
+
+class TstFrontdeskFrame : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-03-10 10:00:00")}}; // a Tuesday
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM cm;
+    std::unique_ptr<TF_Hyxf> f;
+    int confirms = 0;
+
+    QString one(const QString &sql)
+    {
+        DataSet ds;
+        if (!Select_SQL(sql, ds) || ds.isEmpty())
+            return QStringLiteral("<none>");
+        QStringList cols;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            cols << ds.value(i).toString();
+        return cols.join(QLatin1Char('|'));
+    }
+    void show(const QString &card)
+    {
+        f->SelectHyxx(card, true);
+        QCOMPARE(f->Label_Hykh->text(), card);
+    }
+    int visits(const QString &card) { return one("select count(*) from Member_Sk where M_Hykh='" + card + "'").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        setMessageSink(&sink);
+        apppaths::setBaseDir(tmp.path());
+        CM = &cm;
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+        QVERIFY(server.start());
+        GetGUID();
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        U_Name = QStringLiteral("admin");
+        U_ID = QStringLiteral("01");
+        Chain_ID = QStringLiteral("01");
+        Chain_Name = QStringLiteral("总店");
+        Member_SQL = BuildMember_SQL();
+        Xtcs_Lftx = 30;
+        const QString member = QStringLiteral(
+            "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, M_Skcs, "
+            "M_Jf, M_Lxdh, M_Idkh, M_Jsjl, M_Money, M_Bz) values ");
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sd, Hylx_Mtdjhy, Hylx_Mtdjhy_jf, Hylx_zt) "
+            "  values ('01', '十次卡', 10, 30, 0, 10, 5, 1);"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_zt) "
+            "  values ('02', '早场卡', 1, 1, '06:00', '08:00', 1);"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq3, Hylx_Sd_Cs, Hylx_zt) "
+            "  values ('03', '周二卡', 1, 2, '0100000', 1, 1);")
+            + member + QStringLiteral(
+            "('A01', '张三', '01', 5, 30, 0, '', '', '01', '', 0, 0, '13900000001', 'ID01', '王教练', 50, '老会员'),"
+            "('A02', '李四', '01', 5, 30, 2, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', '', 0, ''),"
+            "('A03', '王五', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', '', 0, ''),"
+            "('A04', '王六', '01', -1, 30, 0, '2026-01-01', '2026-03-10', '01', '', 0, 0, '', '', '', 0, ''),"
+            "('A05', '赵七', '02', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', '', 0, ''),"
+            "('A06', 'O''Neil', '03', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', '', 0, ''),"
+            "('A07', '钱八', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', ")
+            + QuotedStr(security::hashPassword(QStringLiteral("12 34"))) + QStringLiteral(
+            ", 0, 0, '', '', '', 0, ''),"
+            "('B01', '孙九', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '02', '', 0, 0, '', '', '', 0, '');"
+            "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('A03', '2026-03-08', '2026-03-12', 4);"
+            "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('A04', '2026-03-05', '2026-03-10', 5);"
+            "insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Chain_Name) values ('A06', '2026-03-10 07:00:00', 0, '总店');"
+            "insert into Ygxx (Ygxx_ID, Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq) values ('G12', 1, 'A01', '2026-03-11');")));
+        f = std::make_unique<TF_Hyxf>();
+        f->resize(1100, 640);
+        setCheckinDialogs({nullptr, [this](const CheckinMember &, CheckinChoice &) { ++confirms; return true; }});
+    }
+
+    void init() { sink.clear(); }
+
+    void lookupRows()
+    {
+        // No row: the message, the box emptied, the panel kept.
+        show("A01");
+        f->AdvEdit_Cx->setText("nobody");
+        f->SpeedButton1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
+        QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
+        QCOMPARE(f->AdvEdit_Cx->text(), QString());
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+
+        // An apostrophe is searched literally; leading blanks trimmed for equality.
+        f->Button4Click();
+        Xtcs_Hyskmhcx = true;
+        f->SelectHyxx(QStringLiteral("O'Nei"), false);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A06"));
+        Xtcs_Hyskmhcx = false;
+        f->SelectHyxx(QStringLiteral("  A03 "), false);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A03"));
+
+        // Several rows: the picker chooses; cancelled, nothing changes.
+        Xtcs_Hyskmhcx = true;
+        QStringList offered;
+        setMemberPicker([&](QWidget *, DataSet &ds) {
+            offered.clear();
+            for (ds.first(); !ds.eof(); ds.next())
+                offered << ds.asString("M_Hykh");
+            return ds.locate("M_Hykh", "A04");
+        });
+        f->SelectHyxx(QStringLiteral("王"), false);
+        offered.sort();
+        QCOMPARE(offered, QStringList({"A03", "A04"}));
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A04"));
+        setMemberPicker([](QWidget *, DataSet &) { return false; });
+        f->SelectHyxx(QStringLiteral("王"), false);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A04"));
+        setMemberPicker({});
+        Xtcs_Hyskmhcx = false;
+
+        // A physical card number only, when the ID card is on without like.
+        Xtcs_UseID = true;
+        f->SelectHyxx(QStringLiteral("ID01"), false);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        sink.clear();
+        f->SelectHyxx(QStringLiteral("A03"), false);
+        QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
+        Xtcs_UseID = false;
+    }
+
+    void branchScope()
+    {
+        Xtcs_ShowHyxx = true;
+        f->SelectHyxx(QStringLiteral("B01"), true); // the head-office administrator sees every branch
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("B01"));
+        U_ID = QStringLiteral("07");
+        f->SelectHyxx(QStringLiteral("A01"), true);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        sink.clear();
+        f->SelectHyxx(QStringLiteral("B01"), true);
+        QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        U_ID = QStringLiteral("01");
+        Xtcs_ShowHyxx = false;
+    }
+
+    void failedQueryKeepsPanel()
+    {
+        show("A01");
+        const QString saved = Member_SQL;
+        Member_SQL = QStringLiteral("select * from NoSuchTable where 1=1 ");
+        f->SelectHyxx(QStringLiteral("A02"), true);
+        Member_SQL = saved;
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        QCOMPARE(cm.CDS_SelectHy.asString("M_Hykh"), QStringLiteral("A01"));
+    }
+
+    void panel()
+    {
+        show("A01");
+        QCOMPARE(f->Label_Hymc->text(), QStringLiteral("张三"));
+        QCOMPARE(f->Label_Hylx->text(), QStringLiteral("十次卡"));
+        QCOMPARE(f->Label_Hyzt->text(), QStringLiteral("可用"));
+        QCOMPARE(f->Label_Cs->text(), QStringLiteral("5"));
+        QCOMPARE(f->Label_Money->text(), QStringLiteral("50元"));
+        QCOMPARE(f->Label_Syts->text(), QString());
+        QCOMPARE(f->Label_Sd->text(), QStringLiteral("无"));
+        QCOMPARE(f->Label_Ygbh->text(), QStringLiteral("G12"));
+        QCOMPARE(f->Label_Ygdq->text(), QStringLiteral("2026-03-11"));
+        QVERIFY2(f->Label_Tsxx->text().contains(QStringLiteral("衣柜")), qPrintable(f->Label_Tsxx->text()));
+        QCOMPARE(f->Label_Sclf->text(), QString());
+        QVERIFY(f->SpeedButton2->isVisibleTo(f.get()));
+        QCOMPARE(f->Hyxx_Cs, 5);
+
+        show("A04");
+        QCOMPARE(f->Label_Cs->text(), QStringLiteral("不限次数"));
+        QCOMPARE(f->Label_Syts->text(), QStringLiteral("0天"));
+        show("A06");
+        QCOMPARE(f->Label_Sd->text(), QStringLiteral("二"));
+        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 07:00:00"));
+
+        f->Button4Click();
+        QCOMPARE(f->Label_Hykh->text(), QString());
+        QCOMPARE(f->Label_Tsxx->text(), QString());
+        QVERIFY(!f->SpeedButton2->isVisibleTo(f.get()));
+        QCOMPARE(f->Hylx_Dzl, 1.0);
+        QVERIFY(!f->CDS_Hysk.active());
+    }
+
+    void refusals()
+    {
+        // Operator without check-in rights.
+        show("A01");
+        Qx[1] = QStringLiteral("0111");
+        f->Button8Click();
+        QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
+        Qx[1].clear();
+
+        struct Case {
+            const char *card;
+            QString text;
+        } cases[] = {
+            {"A02", QStringLiteral("该会员状态为不用，不能登记！")},
+            {"A03", QStringLiteral("该会员今天请假，不能登记！")},
+        };
+        for (const Case &c : cases) {
+            sink.clear();
+            show(c.card);
+            f->Button8Click();
+            QCOMPARE(sink.count(), 1);
+            QCOMPARE(sink.last().text, c.text);
+            QCOMPARE(visits(c.card), 0);
+        }
+        // Outside the window, and over the daily count: the server's own words.
+        for (const char *card : {"A05", "A06"}) {
+            sink.clear();
+            show(card);
+            const int before = visits(card);
+            f->Button8Click();
+            QCOMPARE(sink.count(), 1);
+            QVERIFY(!sink.last().text.isEmpty());
+            QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
+            QCOMPARE(visits(card), before);
+        }
+        QCOMPARE(confirms, 0);
+
+        // The leave's end day is free.
+        show("A04");
+        f->Button8Click();
+        QCOMPARE(confirms, 1);
+        QCOMPARE(visits("A04"), 1);
+    }
+
+    void wrongPassword()
+    {
+        Xtcs_Hyjsmm = true;
+        show("A07");
+        QStringList tried;
+        lists::setDialogRunner([&](QDialog *d) {
+            auto *mm = qobject_cast<TF_Hyxf_Mm *>(d);
+            if (!mm)
+                return int(QDialog::Accepted);
+            for (const QString &pw : {QStringLiteral("1234"), QStringLiteral("12 34 ")}) {
+                mm->AdvEdit_Mm1->setText(pw);
+                mm->Button1Click();
+                tried << sink.last().text;
+                if (mm->result() == QDialog::Accepted)
+                    return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        const int before = confirms;
+        f->Button8Click();
+        QCOMPARE(tried, QStringList(2, QStringLiteral("消费密码不正确，请重新输入！")));
+        QCOMPARE(confirms, before);
+        QCOMPARE(visits("A07"), 0);
+        lists::setDialogRunner({});
+        Xtcs_Hyjsmm = false;
+    }
+
+    void goodCheckinAndExit()
+    {
+        show("A01");
+        f->Button8Click();
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(one("select Sk_Bz, Sk_Zt, Sk_Jsjl, Sk_Rq from Member_Sk where M_Hykh='A01'"),
+                 QStringLiteral("后台|0|王教练|2026-03-10 10:00:00"));
+        QCOMPARE(one("select M_Cs, M_Skcs, M_Kkrq, M_Jf from Member where M_Hykh='A01'"),
+                 QStringLiteral("4|1|2026-03-10|5"));
+        QVERIFY(one("select M_Dqrq from Member where M_Hykh='A01'") > QStringLiteral("2026-03-10"));
+        // The panel is the reloaded member with the visit on top.
+        QCOMPARE(f->Label_Cs->text(), QStringLiteral("4"));
+        QCOMPARE(f->Label_Kkrq->text(), QStringLiteral("2026-03-10"));
+        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 10:00:00"));
+
+        // Entry-and-exit recording: the next swipe is the exit, the count stays.
+        Xtcs_Hytcsk = true;
+        f->showSwipeStateColumn(true);
+        f->Button8Click();
+        Xtcs_Hytcsk = false;
+        QCOMPARE(visits("A01"), 2);
+        QCOMPARE(one("select M_Cs from Member where M_Hykh='A01'"), QStringLiteral("4"));
+        QCOMPARE(f->CDS_Hysk.recordCount(), 2);
+        QCOMPARE(f->DBGridEh1->displayText(0, 2), QStringLiteral("退场"));
+        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 10:00:00"));
+        f->grab().save(tmp.filePath("frontdesk.png"));
+        if (qEnvironmentVariableIsSet("PRANA_FRONTDESK_PNG"))
+            f->grab().save(qEnvironmentVariable("PRANA_FRONTDESK_PNG"));
+
+        // Clear-after: the panel is empty after the check-in.
+        Xtcs_Hyxfzdqc = true;
+        show("A04");
+        f->Button8Click();
+        Xtcs_Hyxfzdqc = false;
+        QCOMPARE(visits("A04"), 2);
+        QCOMPARE(f->Label_Hykh->text(), QString());
+    }
+
+    void ticketAndMessageCount()
+    {
+        // What the ticket and message would show: the count read back.
+        show("A01");
+        CheckinMember m;
+        m.hykh = "A01";
+        m.hyzt = QStringLiteral("可用");
+        m.cs = 4;
+        struct Ui : CheckinUi {
+            bool askPassword(const CheckinMember &) override { return true; }
+            bool confirm(const CheckinMember &, CheckinChoice &) override { return true; }
+        } ui;
+        CheckinResult r;
+        QCOMPARE(RunCheckin(m, ui, &r), CheckinOutcome::Done);
+        QCOMPARE(r.visitsLeft, QStringLiteral("3"));
+        QVERIFY(!r.exit);
+        m.hykh = "A04";
+        QCOMPARE(RunCheckin(m, ui, &r), CheckinOutcome::Done);
+        QCOMPARE(r.visitsLeft, QStringLiteral("不限次数"));
+    }
+
+    void fingerprintLookup()
+    {
+        SimulatedFingerprintEngine engine;
+        QCOMPARE(engine.InitEngine(), 0);
+        f->setFingerprintEngine(&engine);
+        const QByteArray tpl = SimulatedFingerprintEngine::templateFor(QStringLiteral("A07-thumb"));
+        QVERIFY(engine.SaveTemplate(apppaths::file(QStringLiteral("FingerPrint")) + "/A07_2.tpl", tpl));
+        f->Button4Click();
+        f->showFingerPanel();
+        f->Select_FingerPrint(tpl);
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A07"));
+        QVERIFY(!f->Panel_Zw->isVisibleTo(f.get()));
+        f->Select_FingerPrint(SimulatedFingerprintEngine::templateFor(QStringLiteral("stranger")));
+        QCOMPARE(sink.last().text, QStringLiteral("在本地未找到指纹信息，是否要从服务器上下载指纹信息?"));
+        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A07"));
+        f->setFingerprintEngine(nullptr);
+    }
+
+    void dialogOptions()
+    {
+        {
+            TF_Hyxf_Jsdj d;
+            QCOMPARE(d.copies(), 1);
+            QVERIFY(!d.printTicket());
+            QVERIFY(!d.CheckBox2->isVisibleTo(&d));
+            d.CheckBox1->setChecked(true);
+            d.AdvEdit_Xp->setValue(3);
+            d.setNotice("  ");
+            QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("无提醒内容"));
+        }
+        TF_Hyxf_Jsdj again;
+        QCOMPARE(again.copies(), 3);
+        QVERIFY(again.printTicket());
+        QVERIFY(!again.sendMessage());
+    }
+};
+
+QTEST_MAIN(TstFrontdeskFrame)
+#include "tst_frontdesk_frame.moc"

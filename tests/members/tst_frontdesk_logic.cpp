@@ -1,0 +1,244 @@
+// The front desk's look-up query, panel values, last visit, swipe timing
+// and fingerprint file walk, without a server.
+
+#include "core/shell/Setup.h"
+#include "members/frontdesk/FrontDeskLogic.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace frontdesk;
+
+Q_DECLARE_METATYPE(frontdesk::LookupSettings)
+
+class TstFrontdeskLogic : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void filter_data()
+    {
+        QTest::addColumn<LookupSettings>("s");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("mhcx");
+        QTest::addColumn<QString>("tail");
+
+        LookupSettings none;
+        none.operatorId = QStringLiteral("01");
+        none.chainId = QStringLiteral("01");
+        LookupSettings idExact = none, idLike = none, like = none, likePhone = none, phone = none;
+        idExact.useId = true;
+        idLike.useId = idLike.useIdCx = true;
+        like.hyskMhcx = true;
+        likePhone.hyskMhcx = likePhone.cxLxdh = true;
+        phone.cxLxdh = true;
+        LookupSettings allOn = idLike;
+        allOn.hyskMhcx = allOn.cxLxdh = true;
+
+        const QString L = QStringLiteral(" and (M_Hykh like '%%1%' or M_Hymc like '%%1%' or M_Bz like '%%1%' or M_Mcjm like '%%1%'");
+        QTest::newRow("exact flag beats every setting") << allOn << " A01 " << true << " and M_Hykh='A01' ";
+        QTest::newRow("physical card number") << idExact << " 9988 " << false << " and M_Idkh='9988' ";
+        QTest::newRow("id card with like, phone on") << allOn << " 王" << false
+                                                   << L.arg(QStringLiteral(" 王")) + " or M_Lxdh like '% 王%' or M_Idkh like '% 王%') ";
+        QTest::newRow("id card with like, phone off") << idLike << "王" << false
+                                                    << L.arg(QStringLiteral("王")) + " or M_Idkh like '%王%') ";
+        QTest::newRow("like keeps blanks") << like << " 李 " << false << L.arg(QStringLiteral(" 李 ")) + ") ";
+        QTest::newRow("like with phone") << likePhone << "139" << false << L.arg(QStringLiteral("139")) + " or M_Lxdh like '%139%') ";
+        QTest::newRow("card or phone, trimmed") << phone << " 139 " << false << " and (M_Hykh='139' or M_Lxdh='139') ";
+        QTest::newRow("plain card, trimmed") << none << "  A02\t" << false << " and M_Hykh='A02' ";
+        QTest::newRow("apostrophe, equality") << none << "O'Neil" << false << " and M_Hykh='O''Neil' ";
+        QTest::newRow("apostrophe, like") << like << "a'b" << false << L.arg(QStringLiteral("a''b")) + ") ";
+    }
+    void filter()
+    {
+        QFETCH(LookupSettings, s);
+        QFETCH(QString, typed);
+        QFETCH(bool, mhcx);
+        QFETCH(QString, tail);
+        QCOMPARE(BuildHyxxSql(QStringLiteral("BASE"), typed, mhcx, s), QStringLiteral("BASE") + tail);
+    }
+
+    void branchScope()
+    {
+        LookupSettings s;
+        s.showHyxx = true;
+        s.chainId = QStringLiteral("02");
+        s.operatorId = QStringLiteral("01");
+        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and M_Hykh='x' "));
+        s.operatorId = QStringLiteral("05");
+        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and Member.Chain_ID='02'  and M_Hykh='x' "));
+        s.showHyxx = false;
+        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and M_Hykh='x' "));
+    }
+
+    void remainingDays_data()
+    {
+        QTest::addColumn<QString>("dqrq");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("today") << "2026-03-10" << "0天";
+        QTest::newRow("past") << "2025-12-31" << "0天";
+        QTest::newRow("tomorrow") << "2026-03-11" << "1天";
+        QTest::newRow("future") << "2026-04-10" << "31天";
+    }
+    void remainingDays()
+    {
+        QFETCH(QString, dqrq);
+        QFETCH(QString, text);
+        QCOMPARE(RemainingDaysText(dqrq, QDate(2026, 3, 10)), text);
+    }
+
+    void validPeriod_data()
+    {
+        QTest::addColumn<bool>("sd");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("rq3");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no slots") << false << 1 << "" << "无";
+        QTest::newRow("daily window") << true << 1 << "" << "08:00至12:00";
+        QTest::newRow("weekdays") << true << 2 << "1010001" << "一三日";
+        QTest::newRow("weekdays none ticked") << true << 2 << "0000000" << "";
+        QTest::newRow("weekdays empty") << true << 2 << "" << "无";
+        QTest::newRow("unknown kind") << true << 3 << "1111111" << "无";
+    }
+    void validPeriod()
+    {
+        QFETCH(bool, sd);
+        QFETCH(int, kind);
+        QFETCH(QString, rq3);
+        QFETCH(QString, text);
+        QCOMPARE(YxsdText(sd, kind, QStringLiteral("08:00"), QStringLiteral("12:00"), rq3), text);
+    }
+
+    void panelFromRow()
+    {
+        DataSet ds;
+        ds.createDataSet({{"M_Hykh", FieldType::String, 20}, {"M_Hymc", FieldType::String, 20},
+                          {"Hylx_Mc", FieldType::String, 20}, {"ztsm", FieldType::String, 4},
+                          {"M_Skcs", FieldType::Integer, 0}, {"M_Money", FieldType::Currency, 0},
+                          {"M_Jf", FieldType::Integer, 0}, {"M_Cs", FieldType::Integer, 0},
+                          {"M_Kkrq", FieldType::String, 10}, {"M_Dqrq", FieldType::String, 10},
+                          {"Hylx_Sd", FieldType::Boolean, 0}, {"Hylx_Sdzt", FieldType::Integer, 0},
+                          {"Hylx_Sd_Rq1", FieldType::String, 20}, {"Hylx_Sd_Rq2", FieldType::String, 20},
+                          {"Hylx_Sd_Rq3", FieldType::String, 20}, {"M_Jsjl", FieldType::String, 20},
+                          {"M_Hjgw", FieldType::String, 20}, {"M_Lxdh", FieldType::String, 20},
+                          {"M_Jsxq", FieldType::String, 20}, {"M_Bz", FieldType::String, 50},
+                          {"M_Ts", FieldType::Integer, 0}, {"M_Hylx", FieldType::String, 20},
+                          {"M_Mm", FieldType::String, 50}, {"Hylx_Dzl", FieldType::Float, 0},
+                          {"M_Xfje", FieldType::Float, 0}});
+        ds.appendRecord({"A01", "张三", "年卡", "可用", 12, 88.5, 30, -1, "2026-01-01", "", true, 2, "", "", "1100000",
+                         "王教练", "李顾问", "13900000000", "减脂", "备注", 365, "07", "secret", 0.85, 1200.0});
+        ds.first();
+        const PanelValues v = PanelFromRow(ds, QDate(2026, 3, 10));
+        QCOMPARE(v.cs, QStringLiteral("不限次数"));
+        QCOMPARE(v.csValue, -1);
+        QCOMPARE(v.money, QStringLiteral("88.5元"));
+        QCOMPARE(v.syts, QString());
+        QCOMPARE(v.sd, QStringLiteral("一二"));
+        QCOMPARE(v.mm, QStringLiteral("secret"));
+        QCOMPARE(v.dzl, 0.85);
+        QCOMPARE(v.lxid, QStringLiteral("07"));
+        ds.edit();
+        ds.setValue("M_Cs", 5);
+        ds.post();
+        QCOMPARE(PanelFromRow(ds, QDate(2026, 3, 10)).cs, QStringLiteral("5"));
+    }
+
+    void lastVisit_data()
+    {
+        QTest::addColumn<QVariantList>("states"); // newest first
+        QTest::addColumn<QString>("last");
+        QTest::newRow("none") << QVariantList{} << "";
+        QTest::newRow("entry first") << QVariantList{0, 1} << "d0";
+        QTest::newRow("exit first") << QVariantList{1, 0, 1} << "d1";
+        QTest::newRow("single exit") << QVariantList{1} << "d0";
+    }
+    void lastVisit()
+    {
+        QFETCH(QVariantList, states);
+        QFETCH(QString, last);
+        DataSet ds;
+        ds.createDataSet({{"Sk_Rq", FieldType::String, 19}, {"Sk_Zt", FieldType::Integer, 0}});
+        for (int i = 0; i < states.size(); ++i)
+            ds.appendRecord({QStringLiteral("d%1").arg(i), states[i]});
+        QCOMPARE(LastVisit(ds), last);
+    }
+
+    void swipeTimer()
+    {
+        QDateTime t(QDate(2026, 3, 10), QTime(9, 0));
+        Clock::setFixed(t);
+        SwipeTimer timer;
+        QSignalSpy clears(&timer, &SwipeTimer::clearBox);
+
+        // Typing by hand: cleared 500 ms after the first key, and every
+        // 500 ms after that, later keys do not restart the count.
+        QVERIFY(!timer.keyPressed('1', true));
+        Clock::setFixed(t.addMSecs(300));
+        QVERIFY(!timer.keyPressed('2', true));
+        timer.poll();
+        QCOMPARE(clears.count(), 0);
+        Clock::setFixed(t.addMSecs(500));
+        timer.poll();
+        QCOMPARE(clears.count(), 1);
+        Clock::setFixed(t.addMSecs(1499));
+        timer.poll();
+        QCOMPARE(clears.count(), 2);
+        QVERIFY(timer.enabled());
+
+        // Enter stops it; a swipe with its Enter inside 500 ms is never cleared.
+        QVERIFY(timer.keyPressed(QChar(13), true));
+        QVERIFY(!timer.enabled());
+        Clock::setFixed(t.addSecs(10));
+        timer.poll();
+        QCOMPARE(clears.count(), 2);
+        QVERIFY(!timer.keyPressed('A', true));
+        Clock::setFixed(t.addSecs(10).addMSecs(120));
+        QVERIFY(timer.keyPressed(QChar(13), true));
+        Clock::setFixed(t.addSecs(20));
+        timer.poll();
+        QCOMPARE(clears.count(), 2);
+
+        // Not swipe-only: no timing at all.
+        QVERIFY(!timer.keyPressed('1', false));
+        Clock::setFixed(t.addSecs(30));
+        timer.poll();
+        QCOMPARE(clears.count(), 2);
+        Clock::clearFixed();
+    }
+
+    void fingerprintFiles()
+    {
+        QTemporaryDir dir;
+        SimulatedFingerprintEngine engine;
+        QVERIFY(engine.InitEngine() == 0);
+        const QByteArray right = SimulatedFingerprintEngine::templateFor(QStringLiteral("right"));
+        const QByteArray left = SimulatedFingerprintEngine::templateFor(QStringLiteral("left"));
+        QVERIFY(engine.SaveTemplate(dir.filePath("A01_1.tpl"), left));
+        QVERIFY(engine.SaveTemplate(dir.filePath("A01_2.tpl"), right));
+        QVERIFY(engine.SaveTemplate(dir.filePath("B7_1.tpl"), SimulatedFingerprintEngine::templateFor("other")));
+        QVERIFY(QDir(dir.path()).mkdir("C9_1.tpl")); // a folder is skipped
+        QCOMPARE(FindFingerprintCard(engine, dir.path(), right), QStringLiteral("A01"));
+        QCOMPARE(FindFingerprintCard(engine, dir.path(), left), QStringLiteral("A01"));
+        QCOMPARE(FindFingerprintCard(engine, dir.path(), SimulatedFingerprintEngine::templateFor("nobody")), QString());
+    }
+
+    void passwordGate()
+    {
+        CheckinMember m;
+        int prompts = 0;
+        auto ok = [&] { ++prompts; return true; };
+        auto no = [&] { ++prompts; return false; };
+        QVERIFY(Select_Hyxx_Mm(m, no)); // no password: no prompt
+        QCOMPARE(prompts, 0);
+        m.mm = QStringLiteral("x");
+        QVERIFY(Select_Hyxx_Mm(m, ok));
+        QVERIFY(!Select_Hyxx_Mm(m, no));
+        QCOMPARE(prompts, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFrontdeskLogic)
+#include "tst_frontdesk_logic.moc"
