@@ -181,12 +181,13 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     Button2 = button("Button2", QStringLiteral("修改会员"));
     Button3 = button("Button3", QStringLiteral("照片操作"));
     Button4 = button("Button4", QStringLiteral("清除会员"));
+    Button12 = button("Button12", QStringLiteral("会籍续费"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(Label_Cx);
     bar->addWidget(AdvEdit_Cx);
     bar->addWidget(SpeedButton1);
     bar->addSpacing(12);
-    for (QPushButton *b : {Button1, Button2, Button3, Button4})
+    for (QPushButton *b : {Button1, Button2, Button3, Button12, Button4})
         bar->addWidget(b);
     bar->addStretch();
 
@@ -342,8 +343,10 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hyxf::SpeedButton1Click);
     connect(Button4, &QPushButton::clicked, this, &TF_Hyxf::Button4Click);
     connect(Button8, &QPushButton::clicked, this, &TF_Hyxf::Button8Click);
-    for (QPushButton *b : {Button1, Button2, Button3})
+    for (QPushButton *b : {Button1, Button2, Button3, Button12})
         connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
+    // A click on the expiry value renews too, when an expiry is shown.
+    Label_Dqrq->installEventFilter(this);
     for (QToolButton *b : {SpeedButton2, SpeedButton3})
         connect(b, &QToolButton::clicked, this, [this, b] { runAction(b->objectName()); });
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -384,6 +387,11 @@ void TF_Hyxf::runAction(const QString &button)
 
 bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Label_Dqrq && event->type() == QEvent::MouseButtonRelease) {
+        if (!Label_Dqrq->text().trimmed().isEmpty())
+            runAction(QStringLiteral("Button12"));
+        return false;
+    }
     if (watched == AdvEdit_Cx) {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
             auto *k = static_cast<QKeyEvent *>(event);

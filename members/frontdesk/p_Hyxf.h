@@ -33,7 +33,8 @@ class TF_Hyxf;
 namespace frontdesk {
 using FrameAction = std::function<void(TF_Hyxf &)>;
 // Buttons by object name: "Button1" 添加会员, "Button2" 修改会员,
-// "Button3" 照片操作 (and any other button of the frame without its own action).
+// "Button3" 照片操作, "Button12" 会籍续费 (also a click on the expiry value),
+// and any other button of the frame without its own action.
 void registerButtonAction(const QString &buttonName, FrameAction action);
 // The lists of page 1 to 5, loaded when the page is first looked at for
 // the shown member.
@@ -66,6 +67,7 @@ public:
     QLineEdit *AdvEdit_Cx = nullptr;
     QToolButton *SpeedButton1 = nullptr; // 查找会员
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
+    QPushButton *Button12 = nullptr; // 会籍续费
     frontdesk::SwipeTimer *Timer2 = nullptr;
 
     // --- member panel --------------------------------------------------------

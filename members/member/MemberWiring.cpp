@@ -1,0 +1,61 @@
+// Where the joining and renewal dialogs plug into the client: the front
+// desk's "添加会员", "修改会员" and "会籍续费" buttons, and the named dialog
+// that the menu and toolbar can run.
+
+#include "core/shell/Permissions.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/member/p_Hygl_HyxxAdd.h"
+
+#include <QLabel>
+
+namespace {
+
+QString shownCard(TF_Hyxf &f)
+{
+    return f.Label_Hykh ? f.Label_Hykh->text().trimmed() : QString();
+}
+
+void frontDeskAdd(TF_Hyxf &f)
+{
+    if (!Check_Qx(qx::Hygl, 3))
+        return;
+    QString card;
+    if (memberactions::addMember(&f, &card) && !card.isEmpty())
+        f.SelectHyxx(card, true);
+}
+
+void frontDeskEdit(TF_Hyxf &f)
+{
+    if (!Check_Qx(qx::Hygl, 4))
+        return;
+    const QString card = shownCard(f);
+    if (card.isEmpty())
+        return;
+    if (memberactions::editMember(&f, card))
+        f.SelectHyxx(card, true);
+}
+
+void frontDeskRenew(TF_Hyxf &f)
+{
+    if (!Check_Qx(qx::Hyxf, 4))
+        return;
+    const QString card = shownCard(f);
+    if (card.isEmpty())
+        return;
+    if (memberactions::renewMember(&f, card))
+        f.SelectHyxx(card, true);
+}
+
+} // namespace
+
+PRANA_REGISTER_SCREENS(registerMemberJoinActions)
+{
+    frontdesk::registerButtonAction(QStringLiteral("Button1"), frontDeskAdd);
+    frontdesk::registerButtonAction(QStringLiteral("Button2"), frontDeskEdit);
+    frontdesk::registerButtonAction(QStringLiteral("Button12"), frontDeskRenew);
+    shell::registerDialog(QStringLiteral("TF_Hygl_HyxxAdd"), [] {
+        if (Check_Qx(qx::Hygl, 3))
+            memberactions::addMember(nullptr);
+    });
+}

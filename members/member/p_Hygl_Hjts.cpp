@@ -1,0 +1,81 @@
+#include "members/member/p_Hygl_Hjts.h"
+
+#include "members/pickers/PickerKit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TF_Hygl_Hjts::TF_Hygl_Hjts(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Hygl_Hjts"));
+    setWindowTitle(QStringLiteral("会籍续费提示"));
+    auto *top = new QVBoxLayout(this);
+    auto *group = new QGroupBox(this);
+    auto *g = new QVBoxLayout(group);
+    Label1 = new QLabel(group);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    RadioButton1 = new QRadioButton(QStringLiteral("到期日期以开卡时的日期为准："), group);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    Label2 = new QLabel(group);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    RadioButton2 = new QRadioButton(QStringLiteral("到期日期重新计算，重新开卡："), group);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    Label3 = new QLabel(group);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    CheckBox1 = new QCheckBox(QStringLiteral("保存后直接开卡"), group);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, RadioButton1, Label2, RadioButton2, Label3, CheckBox1})
+        g->addWidget(w);
+    top->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    top->addLayout(buttons);
+
+    RadioButton1->setChecked(true);
+    CheckBox1->setEnabled(false);
+    Label3->hide();
+    connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton2Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Hygl_Hjts::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    pickers::centreOnScreen(this);
+}
+
+void TF_Hygl_Hjts::RadioButton1Click()
+{
+    RadioButton1->setChecked(true);
+    CheckBox1->setEnabled(false);
+    Label2->show();
+    Label3->hide();
+}
+
+void TF_Hygl_Hjts::RadioButton2Click()
+{
+    RadioButton2->setChecked(true);
+    CheckBox1->setEnabled(true);
+    Label3->show();
+    Label2->hide();
+}
+
+packets::ExpiryChoice TF_Hygl_Hjts::choice() const
+{
+    if (RadioButton1->isChecked())
+        return packets::ExpiryChoice::KeepOldExpiry;
+    return CheckBox1->isChecked() ? packets::ExpiryChoice::ReopenNow : packets::ExpiryChoice::ReopenLater;
+}

@@ -1,0 +1,1277 @@
+#include "members/member/p_Hygl_HyxxAdd.h"
+
+#include "core/devices/IC4442.h"
+#include "core/devices/TF_Picture.h"
+#include "core/devices/U_Face.h"
+#include "core/devices/U_Pay.h"
+#include "core/lists/ListKit.h"
+#include "core/lists/p_Image.h"
+#include "core/lists/p_Ys_Set.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/U_SMS.h"
+#include "members/pickers/PickerKit.h"
+#include "members/pickers/p_Fkts.h"
+#include "members/pickers/p_SelectHy.h"
+#include "members/pickers/p_Sfts.h"
+#include "members/pickers/p_Ygtc.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/FingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using memberjoin::FocusField;
+using memberjoin::MemberForm;
+
+TF_Hygl_HyxxAdd *F_Hygl_HyxxAdd = nullptr;
+
+namespace {
+
+const QString kSection = QStringLiteral("F_Hygl_HyxxAdd");
+const QString kDate = QStringLiteral("yyyy-MM-dd");
+
+QLineEdit *edit(const char *name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QPushButton *button(const char *name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *combo(const char *name, bool editable, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(editable);
+    return c;
+}
+
+QDateEdit *picker(const char *name, QWidget *parent)
+{
+    auto *d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(kDate);
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+void setItems(QComboBox *c, const QString &lines)
+{
+    const QString keep = c->isEditable() ? c->currentText() : QString();
+    c->clear();
+    for (QString line : lines.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (!line.trimmed().isEmpty())
+            c->addItem(line);
+    }
+    if (c->isEditable())
+        c->setEditText(keep);
+}
+
+double numberOf(const QLineEdit *e)
+{
+    return e->text().trimmed().toDouble();
+}
+
+// A date text of the member row onto a picker; an unreadable one leaves it.
+void setDateText(QDateEdit *d, const QString &text)
+{
+    const QDate v = QDate::fromString(text.left(10), kDate);
+    if (v.isValid())
+        d->setDate(v);
+}
+
+} // namespace
+
+TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("添加会员"));
+    buildUi();
+    FormCreate();
+    shell::setEnrolDialog(shell::EnrolKind::Member, this);
+}
+
+TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()
+{
+    if (shell::enrolDialog(shell::EnrolKind::Member) == this)
+        shell::setEnrolDialog(shell::EnrolKind::Member, nullptr);
+}
+
+bool TF_Hygl_HyxxAdd::addMode() const
+{
+    return AdvEdit_Hykh->isEnabled();
+}
+
+void TF_Hygl_HyxxAdd::buildUi()
+{
+    auto *top = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    top->addLayout(grid);
+    int r = 0;
+    auto row = [&](const QString &caption, QWidget *w, int col, QLabel **captionOut = nullptr) {
+        QLabel *l = label(caption, this);
+        if (captionOut)
+            *captionOut = l;
+        grid->addWidget(l, r, col * 2);
+        grid->addWidget(w, r, col * 2 + 1);
+    };
+
+    AdvEdit_Hykh = edit("AdvEdit_Hykh", this);
+    SpeedButton_ID = button("SpeedButton_ID", QStringLiteral("ID"), this);
+    auto *cardBox = new QWidget(this);
+    auto *cardLay = new QHBoxLayout(cardBox);
+    cardLay->setContentsMargins(0, 0, 0, 0);
+    cardLay->addWidget(AdvEdit_Hykh);
+    cardLay->addWidget(SpeedButton_ID);
+    row(QStringLiteral("会员卡号："), cardBox, 0);
+    AdvEdit_Hyxm = edit("AdvEdit_Hyxm", this);
+    row(QStringLiteral("会员姓名："), AdvEdit_Hyxm, 1);
+    ++r;
+    AdvComboBox_Hylx = combo("AdvComboBox_Hylx", false, this);
+    row(QStringLiteral("会员类型："), AdvComboBox_Hylx, 0);
+    DateTimePicker_Jrrq = picker("DateTimePicker_Jrrq", this);
+    row(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
+    ++r;
+    AdvEdit_Cs = edit("AdvEdit_Cs", this);
+    AdvEdit_Cs->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Cs));
+    row(QStringLiteral("有效次数："), AdvEdit_Cs, 0, &Label_Cs);
+    AdvEdit_Ts = edit("AdvEdit_Ts", this);
+    AdvEdit_Ts->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Ts));
+    row(QStringLiteral("有效天数："), AdvEdit_Ts, 1, &Label_Ts);
+    ++r;
+    // The open and expiry dates take the places of visits and days in edit
+    // mode of an opened card.
+    DateTimePicker_Kkrq = picker("DateTimePicker_Kkrq", this);
+    row(QStringLiteral("开卡日期："), DateTimePicker_Kkrq, 0, &Label3);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    DateTimePicker_Dqrq = picker("DateTimePicker_Dqrq", this);
+    Label_Dqrq = label(QStringLiteral("无到期日期"), this, "Label_Dqrq");
+    auto *dqBox = new QWidget(this);
+    auto *dqLay = new QHBoxLayout(dqBox);
+    dqLay->setContentsMargins(0, 0, 0, 0);
+    dqLay->addWidget(DateTimePicker_Dqrq);
+    dqLay->addWidget(Label_Dqrq);
+    row(QStringLiteral("到期日期："), dqBox, 1, &Label4);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    ++r;
+    AdvEdit_Yj = edit("AdvEdit_Yj", this);
+    AdvEdit_Yj->setEnabled(false);
+    row(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
+    AdvEdit_Ssje = edit("AdvEdit_Ssje", this);
+    AdvEdit_Ssje->setValidator(new QDoubleValidator(-1e9, 1e9, 2, AdvEdit_Ssje));
+    row(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
+    ++r;
+    AdvComboBox_Fkfs = combo("AdvComboBox_Fkfs", false, this);
+    SpeedButton11 = button("SpeedButton11", QStringLiteral("…"), this);
+    SpeedButton11->setToolTip(QStringLiteral("编辑付款方式"));
+    auto *fkBox = new QWidget(this);
+    auto *fkLay = new QHBoxLayout(fkBox);
+    fkLay->setContentsMargins(0, 0, 0, 0);
+    fkLay->addWidget(AdvComboBox_Fkfs, 1);
+    fkLay->addWidget(SpeedButton11);
+    row(QStringLiteral("付款方式："), fkBox, 0);
+    AdvEdit_Lxdh = edit("AdvEdit_Lxdh", this);
+    row(QStringLiteral("联系电话："), AdvEdit_Lxdh, 1);
+    ++r;
+    AdvEdit_Mm1 = edit("AdvEdit_Mm1", this);
+    AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
+    row(QStringLiteral("消费密码："), AdvEdit_Mm1, 0);
+    AdvEdit_Mm2 = edit("AdvEdit_Mm2", this);
+    AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
+    row(QStringLiteral("确认密码："), AdvEdit_Mm2, 1);
+    ++r;
+    AdvEdit_Jf = edit("AdvEdit_Jf", this);
+    AdvEdit_Jf->setValidator(new QIntValidator(0, 999999999, AdvEdit_Jf));
+    row(QStringLiteral("会员积分："), AdvEdit_Jf, 0);
+    AdvComboBox_Xb = combo("AdvComboBox_Xb", false, this);
+    AdvComboBox_Xb->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    row(QStringLiteral("会员性别："), AdvComboBox_Xb, 1);
+    ++r;
+    Label2 = label(QStringLiteral("会员生日："), this, "Label2");
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->installEventFilter(this);
+    CheckBox_Csrq = new QCheckBox(this);
+    CheckBox_Csrq->setObjectName(QStringLiteral("CheckBox_Csrq"));
+    DateTimePicker_Csrq = picker("DateTimePicker_Csrq", this);
+    auto *srBox = new QWidget(this);
+    auto *srLay = new QHBoxLayout(srBox);
+    srLay->setContentsMargins(0, 0, 0, 0);
+    srLay->addWidget(CheckBox_Csrq);
+    srLay->addWidget(DateTimePicker_Csrq, 1);
+    grid->addWidget(Label2, r, 0);
+    grid->addWidget(srBox, r, 1);
+    AdvEdit_Zjhm = edit("AdvEdit_Zjhm", this);
+    row(QStringLiteral("证件号码："), AdvEdit_Zjhm, 1);
+    ++r;
+    AdvEdit_Lxdz = edit("AdvEdit_Lxdz", this);
+    row(QStringLiteral("联系地址："), AdvEdit_Lxdz, 0);
+    CheckBox_Wx = new QCheckBox(QStringLiteral("绑定微信号"), this);
+    CheckBox_Wx->setObjectName(QStringLiteral("CheckBox_Wx"));
+    grid->addWidget(CheckBox_Wx, r, 3);
+    ++r;
+    AdvEdit_NickName = edit("AdvEdit_NickName", this);
+    row(QStringLiteral("微信呢称："), AdvEdit_NickName, 0);
+    AdvEdit_OpenID = edit("AdvEdit_OpenID", this);
+    SpeedButton_Wx = button("SpeedButton_Wx", QStringLiteral("…"), this);
+    SpeedButton_Wx->setToolTip(QStringLiteral("选择微信好友"));
+    auto *wxBox = new QWidget(this);
+    auto *wxLay = new QHBoxLayout(wxBox);
+    wxLay->setContentsMargins(0, 0, 0, 0);
+    wxLay->addWidget(AdvEdit_OpenID, 1);
+    wxLay->addWidget(SpeedButton_Wx);
+    row(QStringLiteral("OpenID："), wxBox, 1);
+
+    // Pages.
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    top->addWidget(PageControl1);
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *g1 = new QGridLayout(TabSheet1);
+    AdvComboBox_Jsjl = combo("AdvComboBox_Jsjl", false, TabSheet1);
+    AdvComboBox_Hjgw = combo("AdvComboBox_Hjgw", false, TabSheet1);
+    AdvComboBox_Jsxq = combo("AdvComboBox_Jsxq", true, TabSheet1);
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("…"), TabSheet1);
+    SpeedButton1->setToolTip(QStringLiteral("编辑健身需求"));
+    AdvEdit_Yg = edit("AdvEdit_Yg", TabSheet1);
+    AdvEdit_Yg->setReadOnly(true);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("选择衣柜"), TabSheet1);
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("清除衣柜"), TabSheet1);
+    AdvEdit_Jsr = edit("AdvEdit_Jsr", TabSheet1);
+    AdvEdit_Jsr->setReadOnly(true);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("选择介绍人"), TabSheet1);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("删除介绍人"), TabSheet1);
+    AdvComboBox_Xxly = combo("AdvComboBox_Xxly", true, TabSheet1);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("…"), TabSheet1);
+    SpeedButton4->setToolTip(QStringLiteral("编辑信息来源"));
+    AdvEdit_Bz = edit("AdvEdit_Bz", TabSheet1);
+    Button11 = button("Button11", QStringLiteral("员工提成"), TabSheet1);
+    g1->addWidget(label(QStringLiteral("健身教练："), TabSheet1), 0, 0);
+    g1->addWidget(AdvComboBox_Jsjl, 0, 1);
+    g1->addWidget(label(QStringLiteral("会籍顾问："), TabSheet1), 0, 2);
+    g1->addWidget(AdvComboBox_Hjgw, 0, 3);
+    g1->addWidget(label(QStringLiteral("健身需求："), TabSheet1), 1, 0);
+    g1->addWidget(AdvComboBox_Jsxq, 1, 1);
+    g1->addWidget(SpeedButton1, 1, 2);
+    g1->addWidget(label(QStringLiteral("衣柜编号："), TabSheet1), 2, 0);
+    g1->addWidget(AdvEdit_Yg, 2, 1);
+    g1->addWidget(SpeedButton2, 2, 2);
+    g1->addWidget(SpeedButton7, 2, 3);
+    g1->addWidget(label(QStringLiteral("介绍人："), TabSheet1), 3, 0);
+    g1->addWidget(AdvEdit_Jsr, 3, 1);
+    g1->addWidget(SpeedButton3, 3, 2);
+    g1->addWidget(SpeedButton8, 3, 3);
+    g1->addWidget(label(QStringLiteral("信息来源："), TabSheet1), 4, 0);
+    g1->addWidget(AdvComboBox_Xxly, 4, 1);
+    g1->addWidget(SpeedButton4, 4, 2);
+    g1->addWidget(label(QStringLiteral("备注信息："), TabSheet1), 5, 0);
+    g1->addWidget(AdvEdit_Bz, 5, 1, 1, 2);
+    g1->addWidget(Button11, 5, 3);
+    PageControl1->addTab(TabSheet1, QStringLiteral("其它信息"));
+
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *g2 = new QHBoxLayout(TabSheet2);
+    Image_zp = new TImageLabel(TabSheet2);
+    Image_zp->setObjectName(QStringLiteral("Image_zp"));
+    Image_zp->setFixedSize(160, 200);
+    Image_zp->setFrameShape(QFrame::Box);
+    Image_zp->setAlignment(Qt::AlignCenter);
+    Image_zp->setScaledContents(true);
+    Image_zp->setContextMenuPolicy(Qt::ActionsContextMenu);
+    g2->addWidget(Image_zp);
+    auto *zpButtons = new QVBoxLayout;
+    Button_Zp1 = button("Button_Zp1", QStringLiteral("采集照片"), TabSheet2);
+    Button_Zp2 = button("Button_Zp2", QStringLiteral("从文件获取"), TabSheet2);
+    Button_Zp3 = button("Button_Zp3", QStringLiteral("查看照片"), TabSheet2);
+    Button_Zp4 = button("Button_Zp4", QStringLiteral("清除照片"), TabSheet2);
+    for (QPushButton *b : {Button_Zp1, Button_Zp2, Button_Zp3, Button_Zp4})
+        zpButtons->addWidget(b);
+    zpButtons->addStretch();
+    g2->addLayout(zpButtons);
+    const std::pair<QString, void (TF_Hygl_HyxxAdd::*)()> zpItems[] = {
+        {QStringLiteral("采集照片"), &TF_Hygl_HyxxAdd::takePhoto},
+        {QStringLiteral("从文件获取"), &TF_Hygl_HyxxAdd::photoFromFile},
+        {QStringLiteral("查看照片"), &TF_Hygl_HyxxAdd::viewPhoto},
+        {QStringLiteral("清除照片"), &TF_Hygl_HyxxAdd::clearPhoto}};
+    for (const auto &it : zpItems) {
+        auto *a = new QAction(it.first, Image_zp);
+        connect(a, &QAction::triggered, this, it.second);
+        Image_zp->addAction(a);
+    }
+    PageControl1->addTab(TabSheet2, QStringLiteral("会员照片"));
+
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    auto *g3 = new QGridLayout(TabSheet3);
+    Image_Zw1 = new TImageLabel(TabSheet3);
+    Image_Zw1->setObjectName(QStringLiteral("Image_Zw1"));
+    Image_Zw2 = new QLabel(TabSheet3);
+    Image_Zw2->setObjectName(QStringLiteral("Image_Zw2"));
+    for (QLabel *l : {Image_Zw1, Image_Zw2}) {
+        l->setFixedSize(120, 150);
+        l->setFrameShape(QFrame::Box);
+        l->setScaledContents(true);
+    }
+    const QString fingerHint = QStringLiteral("点击指纹登记\n开始采集指纹");
+    Label_Zw1 = label(fingerHint, TabSheet3, "Label_Zw1");
+    Label_Zw2 = label(fingerHint, TabSheet3, "Label_Zw2");
+    Button7 = button("Button7", QStringLiteral("指纹登记"), TabSheet3);
+    Button8 = button("Button8", QStringLiteral("清除指纹"), TabSheet3);
+    Button9 = button("Button9", QStringLiteral("指纹登记"), TabSheet3);
+    Button10 = button("Button10", QStringLiteral("清除指纹"), TabSheet3);
+    g3->addWidget(Image_Zw1, 0, 0, 1, 2);
+    g3->addWidget(Label_Zw1, 1, 0, 1, 2);
+    g3->addWidget(Button7, 2, 0);
+    g3->addWidget(Button8, 2, 1);
+    g3->addWidget(Image_Zw2, 0, 2, 1, 2);
+    g3->addWidget(Label_Zw2, 1, 2, 1, 2);
+    g3->addWidget(Button9, 2, 2);
+    g3->addWidget(Button10, 2, 3);
+    PageControl1->addTab(TabSheet3, QStringLiteral("采集指纹"));
+
+    // The ID panel and the chat-account panel, hidden until asked for.
+    Panel2 = new QGroupBox(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *p2 = new QGridLayout(Panel2);
+    Edit_ID = edit("Edit_ID", Panel2);
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("保存"), Panel2);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("取消"), Panel2);
+    p2->addWidget(label(QStringLiteral("输入ID卡号："), Panel2), 0, 0);
+    p2->addWidget(Edit_ID, 0, 1);
+    p2->addWidget(SpeedButton5, 0, 2);
+    p2->addWidget(SpeedButton6, 0, 3);
+    p2->addWidget(label(QStringLiteral("ID卡分为卡面号与卡内号，在“会员卡号”\n后输入卡面号，“输入ID卡号”后输入卡\n内号。"),
+                        Panel2),
+                  1, 0, 1, 4);
+    Panel2->hide();
+    top->addWidget(Panel2);
+
+    Panel1 = new QGroupBox(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *p1 = new QGridLayout(Panel1);
+    AdvEdit_WxSelect = edit("AdvEdit_WxSelect", Panel1);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("查询"), Panel1);
+    SpeedButton10 = button("SpeedButton10", QStringLiteral("关闭"), Panel1);
+    DBGridEh3 = new DataGrid(Panel1);
+    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+    DBGridEh3->setDataSet(&Cds_WxSelect);
+    DBGridEh3->addColumn(QStringLiteral("NickName"), QStringLiteral("微信昵称"), 140);
+    DBGridEh3->addColumn(QStringLiteral("Address"), QStringLiteral("地址"), 200);
+    DBGridEh3->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh3->setFooterVisible(true);
+    p1->addWidget(label(QStringLiteral("输入微信昵称："), Panel1), 0, 0);
+    p1->addWidget(AdvEdit_WxSelect, 0, 1);
+    p1->addWidget(SpeedButton9, 0, 2);
+    p1->addWidget(SpeedButton10, 0, 3);
+    p1->addWidget(DBGridEh3, 1, 0, 1, 4);
+    Panel1->hide();
+    top->addWidget(Panel1);
+
+    auto *bottom = new QHBoxLayout;
+    AdvComboBox_Kkms = combo("AdvComboBox_Kkms", false, this);
+    AdvComboBox_Kkms->addItems({QStringLiteral("第一次登记时开卡"), QStringLiteral("以当天日期为开卡日期"),
+                                QStringLiteral("以加入日期为开卡日期")});
+    bottom->addWidget(label(QStringLiteral("开卡模式："), this, "Label_Kkms"));
+    bottom->addWidget(AdvComboBox_Kkms);
+    CheckBox2 = new QCheckBox(QStringLiteral("保存后打印入所登记表"), this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    bottom->addWidget(CheckBox2);
+    bottom->addStretch();
+    Button1 = button("Button1", QStringLiteral("保存"), this);
+    Button2 = button("Button2", QStringLiteral("退出(Esc)"), this);
+    bottom->addWidget(Button1);
+    bottom->addWidget(Button2);
+    top->addLayout(bottom);
+
+    PopupMenu_Srzt = new QMenu(this);
+    for (int i = 0; i < 2; ++i) {
+        QAction *a = PopupMenu_Srzt->addAction(i == 0 ? QStringLiteral("公历") : QStringLiteral("农历"));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { setBirthdayCalendar(i); });
+    }
+
+    // Wiring.
+    connect(AdvComboBox_Hylx, qOverload<int>(&QComboBox::activated), this, [this] { AdvComboBox_HylxChange(); });
+    connect(AdvComboBox_Kkms, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AdvComboBox_KkmsChange(); });
+    connect(CheckBox2, &QCheckBox::clicked, this, &TF_Hygl_HyxxAdd::CheckBox2Click);
+    connect(SpeedButton_ID, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton_IDClick);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton5Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton6Click);
+    connect(CheckBox_Wx, &QCheckBox::clicked, this, &TF_Hygl_HyxxAdd::CheckBox_WxClick);
+    connect(SpeedButton_Wx, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton_WxClick);
+    connect(SpeedButton9, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton9Click);
+    connect(SpeedButton10, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton10Click);
+    connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { DBGridEh3DblClick(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton3Click);
+    connect(SpeedButton8, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton8Click);
+    connect(SpeedButton7, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton7Click);
+    connect(SpeedButton11, &QPushButton::clicked, this, [this] { editList(3); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { editList(4); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { editList(5); });
+    connect(Button11, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::Button11Click);
+    connect(Button_Zp1, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::takePhoto);
+    connect(Button_Zp2, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::photoFromFile);
+    connect(Button_Zp3, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::viewPhoto);
+    connect(Button_Zp4, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::clearPhoto);
+    connect(static_cast<TImageLabel *>(Image_zp), &TImageLabel::doubleClicked, this, &TF_Hygl_HyxxAdd::takePhoto);
+    connect(static_cast<TImageLabel *>(Image_Zw1), &TImageLabel::doubleClicked, this, [this] { enrolFinger(1); });
+    connect(Button7, &QPushButton::clicked, this, [this] { enrolFinger(1); });
+    connect(Button9, &QPushButton::clicked, this, [this] { enrolFinger(2); });
+    connect(Button8, &QPushButton::clicked, this, [this] { clearFinger(1); });
+    connect(Button10, &QPushButton::clicked, this, [this] { clearFinger(2); });
+    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Enter moves on; the filter sees the keys before the controls.
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             AdvComboBox_Hylx, AdvEdit_Cs, AdvEdit_Ts, DateTimePicker_Jrrq, DateTimePicker_Kkrq, DateTimePicker_Dqrq,
+             AdvComboBox_Fkfs, AdvEdit_Jf, AdvComboBox_Xb, DateTimePicker_Csrq, AdvEdit_Lxdz, AdvComboBox_Jsjl,
+             AdvComboBox_Hjgw, AdvComboBox_Jsxq, AdvComboBox_Xxly, AdvEdit_Bz, AdvEdit_WxSelect, AdvEdit_Hykh,
+             AdvEdit_Hyxm, AdvEdit_Ssje, AdvEdit_Lxdh, AdvEdit_Mm1, AdvEdit_Mm2, AdvEdit_Zjhm, Edit_ID})
+        w->installEventFilter(this);
+    // An editable combo's keys reach its line edit first.
+    for (QComboBox *c : {AdvComboBox_Jsxq, AdvComboBox_Xxly})
+        c->lineEdit()->installEventFilter(this);
+    DBGridEh3->view()->installEventFilter(this);
+}
+
+void TF_Hygl_HyxxAdd::FormCreate()
+{
+    // 1. Permissions: the boxes stay enabled, so their values are still sent.
+    if (!Qx_Allowed(qx::Hygl, 18))
+        AdvEdit_Ssje->setReadOnly(true);
+    if (!Qx_Allowed(qx::Hygl, 19)) {
+        AdvEdit_Cs->setReadOnly(true);
+        AdvEdit_Ts->setReadOnly(true);
+    }
+    // 2. Card types.
+    Load_Hylx(AdvComboBox_Hylx, Lx_ID);
+    AdvComboBox_Hylx->setCurrentIndex(-1);
+    // 3. Dates.
+    DateTimePicker_Jrrq->setDate(Clock::today());
+    DateTimePicker_Csrq->setDate(QDate(1980, 1, 1));
+    CheckBox_Csrq->setChecked(false);
+    setBirthdayCalendar(0);
+    AdvComboBox_Xb->setCurrentIndex(1);
+    // 4. The studio's lists.
+    {
+        DataSet ds;
+        if (Select_SQL(QStringLiteral("select Fkfs, Xxly, Jsxq from Xtcs"), ds) && !ds.isEmpty()) {
+            setItems(AdvComboBox_Fkfs, ds.asString(QStringLiteral("Fkfs")));
+            setItems(AdvComboBox_Xxly, ds.asString(QStringLiteral("Xxly")));
+            setItems(AdvComboBox_Jsxq, ds.asString(QStringLiteral("Jsxq")));
+        }
+        AdvComboBox_Fkfs->setCurrentIndex(AdvComboBox_Fkfs->count() > 0 ? 0 : -1);
+        AdvComboBox_Xxly->setEditText(QString());
+        AdvComboBox_Jsxq->setEditText(QString());
+    }
+    // 5. Staff of the operator's branch.
+    Load_Ygxx(AdvComboBox_Jsjl, QStringLiteral("教练"), 1);
+    Load_Ygxx(AdvComboBox_Hjgw, QStringLiteral("会籍顾问"), 1);
+    AdvComboBox_Jsjl->setCurrentIndex(-1);
+    AdvComboBox_Hjgw->setCurrentIndex(-1);
+    // 6. The ID button; the locker picker is not part of this program yet,
+    // so its buttons stay hidden (the server takes a locker packet).
+    SpeedButton_ID->setVisible(Xtcs_UseID);
+    SpeedButton2->hide();
+    SpeedButton7->hide();
+    PageControl1->setCurrentIndex(0);
+    Select_Yg.clear();
+    // 7. Options.
+    {
+        IniFile ini(apppaths::sysSetupIni());
+        const int mode = ini.readInteger(kSection, QStringLiteral("AdvComboBox_Kkms"), 0);
+        const QSignalBlocker block(AdvComboBox_Kkms);
+        AdvComboBox_Kkms->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : 0);
+        CheckBox2->setChecked(ini.readBool(kSection, QStringLiteral("CheckBox2"), false));
+    }
+    // 8. Fingerprints.
+    PageControl1->setTabVisible(2, Xtsc_Zw);
+    Image_Zwing = Image_Zw1;
+    Save_ATemplate1.clear();
+    Save_ATemplate2.clear();
+    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+
+    Label3->hide();
+    DateTimePicker_Kkrq->hide();
+    Label4->hide();
+    DateTimePicker_Dqrq->hide();
+    Label_Dqrq->hide();
+    AdvEdit_NickName->setEnabled(false);
+    AdvEdit_OpenID->setEnabled(false);
+    SpeedButton_Wx->setEnabled(false);
+    memberjoin::resetCommissions(CDS_Ygtc);
+}
+
+void TF_Hygl_HyxxAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        pickers::centreOnScreen(this);
+        FormShow();
+    }
+}
+
+void TF_Hygl_HyxxAdd::FormShow()
+{
+    if (addMode()) {
+        const QString next = Auto_id(2);
+        if (!next.isEmpty())
+            AdvEdit_Hykh->setText(next);
+    } else {
+        LoadImage(AdvEdit_Hykh->text().trimmed(), QStringLiteral("hy"), Image_zp);
+    }
+}
+
+// --- card type, options, birthday ----------------------------------------------------
+
+void TF_Hygl_HyxxAdd::AdvComboBox_HylxChange()
+{
+    const int i = AdvComboBox_Hylx->currentIndex();
+    if (i < 0 || i >= Lx_ID.size())
+        return;
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral(" select Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hybk_jf from Hylx where Hylx_ID=")
+                        + QuotedStr(Lx_ID.at(i)) + QStringLiteral(" and Hylx_zt=1"),
+                    ds)
+        || ds.isEmpty())
+        return;
+    const int cs = ds.asInteger(QStringLiteral("Hylx_Cs"));
+    const int ts = ds.asInteger(QStringLiteral("Hylx_Ts"));
+    AdvEdit_Cs->setEnabled(cs != 0);
+    AdvEdit_Cs->setText(QString::number(cs));
+    AdvEdit_Ts->setEnabled(ts != 0);
+    AdvEdit_Ts->setText(QString::number(ts));
+    const QString price = memberjoin::money2(ds.asCurrency(QStringLiteral("Hylx_Sj")));
+    AdvEdit_Yj->setText(price);
+    AdvEdit_Ssje->setText(price);
+    AdvEdit_Jf->setText(QString::number(ds.asInteger(QStringLiteral("Hylx_Hybk_jf"))));
+}
+
+void TF_Hygl_HyxxAdd::AdvComboBox_KkmsChange()
+{
+    IniFile(apppaths::sysSetupIni()).writeInteger(kSection, QStringLiteral("AdvComboBox_Kkms"), AdvComboBox_Kkms->currentIndex());
+}
+
+void TF_Hygl_HyxxAdd::CheckBox2Click()
+{
+    IniFile(apppaths::sysSetupIni()).writeBool(kSection, QStringLiteral("CheckBox2"), CheckBox2->isChecked());
+}
+
+void TF_Hygl_HyxxAdd::Label2Click()
+{
+    const auto acts = PopupMenu_Srzt->actions();
+    for (int i = 0; i < acts.size(); ++i)
+        acts[i]->setChecked(i == Srzt);
+    PopupMenu_Srzt->popup(Label2->mapToGlobal(QPoint(0, Label2->height())));
+}
+
+void TF_Hygl_HyxxAdd::setBirthdayCalendar(int srzt)
+{
+    Srzt = srzt == 1 ? 1 : 0;
+    DateTimePicker_Csrq->setToolTip(Srzt == 0 ? QStringLiteral("会员生日为公历") : QStringLiteral("会员生日为农历"));
+}
+
+// --- ID card and chat account ------------------------------------------------------------
+
+void TF_Hygl_HyxxAdd::SpeedButton_IDClick()
+{
+    Panel2->show();
+    Edit_ID->setFocus();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton5Click()
+{
+    Panel2->hide();
+    AdvEdit_Hyxm->setFocus();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton6Click()
+{
+    Panel2->hide();
+}
+
+void TF_Hygl_HyxxAdd::CheckBox_WxClick()
+{
+    const bool on = CheckBox_Wx->isChecked();
+    AdvEdit_NickName->clear();
+    AdvEdit_OpenID->clear();
+    AdvEdit_NickName->setEnabled(on);
+    AdvEdit_OpenID->setEnabled(on);
+    SpeedButton_Wx->setEnabled(on);
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton_WxClick()
+{
+    wxSelect = 0;
+    AdvEdit_WxSelect->clear();
+    Cds_WxSelect.close();
+    Panel1->show();
+    AdvEdit_WxSelect->setFocus();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton9Click()
+{
+    const QString text = AdvEdit_WxSelect->text().trimmed();
+    if (text.isEmpty()) {
+        msg::info(QStringLiteral("查询条件不能为空，请重新输入！"));
+        AdvEdit_WxSelect->setFocus();
+        return;
+    }
+    Packet result;
+    bool ok;
+    {
+        pickers::BusyCursor busy;
+        const int page = wxSelect;
+        ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_wxSelectUser(r, text, page, result); });
+    }
+    if (!ok)
+        return;
+    Cds_WxSelect.setIndexName(QString());
+    Cds_WxSelect.loadPacket(result);
+    ++wxSelect;
+    if (Cds_WxSelect.recordCount() == 1)
+        DBGridEh3->view()->setFocus();
+}
+
+void TF_Hygl_HyxxAdd::DBGridEh3DblClick()
+{
+    if (Cds_WxSelect.isEmpty())
+        return;
+    AdvEdit_NickName->setText(Cds_WxSelect.asString(QStringLiteral("NickName")));
+    AdvEdit_OpenID->setText(Cds_WxSelect.asString(QStringLiteral("OpenID")));
+    Panel1->hide();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton10Click()
+{
+    Panel1->hide();
+}
+
+// --- introducer, locker, lists, commissions ---------------------------------------------------
+
+void TF_Hygl_HyxxAdd::SpeedButton3Click()
+{
+    TF_SelectHy dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted || !CM || CM->CDS_SelectHy.isEmpty())
+        return;
+    AdvEdit_Jsr->setText(CM->CDS_SelectHy.asString(QStringLiteral("M_Hymc")));
+    Jsr_id = CM->CDS_SelectHy.asString(QStringLiteral("M_Hykh"));
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton8Click()
+{
+    AdvEdit_Jsr->clear();
+    Jsr_id.clear();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton7Click()
+{
+    AdvEdit_Yg->clear();
+    Select_Yg.clear();
+}
+
+void TF_Hygl_HyxxAdd::editList(int tag)
+{
+    QPushButton *source = tag == 3 ? SpeedButton11 : tag == 4 ? SpeedButton1 : SpeedButton4;
+    QComboBox *target = tag == 3 ? AdvComboBox_Fkfs : tag == 4 ? AdvComboBox_Jsxq : AdvComboBox_Xxly;
+    const QString what = tag == 3 ? QStringLiteral("付") : tag == 4 ? QStringLiteral("需") : QStringLiteral("信");
+    const QString rest = tag == 3 ? QStringLiteral("款写成一行。") : tag == 4 ? QStringLiteral("求写成一行。")
+                                                                          : QStringLiteral("息写成一行。");
+    TF_Ys_Set dlg(this);
+    dlg.Tag = tag;
+    dlg.setWindowTitle(source->toolTip());
+    dlg.Label5->setText(source->toolTip());
+    TF_Ys_Set::setLabelText(dlg.Label6, QStringLiteral("请在左边框中\r\n编辑，每个") + what + QStringLiteral("\r\n") + rest);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    const QString keep = target->currentText();
+    setItems(target, dlg.Memo1->toPlainText());
+    if (target->isEditable())
+        target->setEditText(keep);
+    else
+        target->setCurrentIndex(qMax(0, target->findText(keep)));
+}
+
+void TF_Hygl_HyxxAdd::Button11Click()
+{
+    TF_Ygtc dlg(this);
+    dlg.LoadFrom(CDS_Ygtc);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        dlg.SaveTo(CDS_Ygtc);
+}
+
+// --- photo ------------------------------------------------------------------------------------------
+
+bool TF_Hygl_HyxxAdd::photoAllowed()
+{
+    return addMode() || Check_Qx(qx::Hygl, 20);
+}
+
+void TF_Hygl_HyxxAdd::setPhoto(const QByteArray &bytes)
+{
+    photo::setPhoto(Image_zp, bytes);
+}
+
+void TF_Hygl_HyxxAdd::takePhoto()
+{
+    if (!photoAllowed())
+        return;
+    TF_Picture dlg(this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.jpeg().isEmpty())
+        setPhoto(dlg.jpeg());
+}
+
+void TF_Hygl_HyxxAdd::photoFromFile()
+{
+    if (!photoAllowed())
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("从文件获取"), QString(),
+                                                      QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    if (name.isEmpty())
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly) || !photo::setPhoto(Image_zp, f.readAll()))
+        msg::info(QStringLiteral("读取照片文件失败！"));
+}
+
+void TF_Hygl_HyxxAdd::viewPhoto()
+{
+    if (!photo::hasPhoto(Image_zp))
+        return;
+    TF_Image dlg(this);
+    QPixmap pm;
+    pm.loadFromData(photo::photoBytes(Image_zp));
+    dlg.setPicture(pm);
+    lists::execDialog(&dlg);
+}
+
+void TF_Hygl_HyxxAdd::clearPhoto()
+{
+    if (!photoAllowed())
+        return;
+    photo::clearPhoto(Image_zp);
+}
+
+// --- fingerprints ---------------------------------------------------------------------------------
+
+void TF_Hygl_HyxxAdd::enrolFinger(int finger)
+{
+    QLabel *lbl = finger == 1 ? Label_Zw1 : Label_Zw2;
+    QLabel *img = finger == 1 ? Image_Zw1 : Image_Zw2;
+    lbl->setText(QStringLiteral("开始采集指纹"));
+    if (ZKFPEngX1) {
+        ZKFPEngX1->CancelEnroll();
+        ZKFPEngX1->setEnrollCount(1);
+        ZKFPEngX1->BeginEnroll();
+    }
+    img->clear();
+    Image_Zwing = img;
+}
+
+void TF_Hygl_HyxxAdd::clearFinger(int finger)
+{
+    (finger == 1 ? Image_Zw1 : Image_Zw2)->clear();
+    (finger == 1 ? Save_ATemplate1 : Save_ATemplate2).clear();
+}
+
+int TF_Hygl_HyxxAdd::fingerUnderEnrolment() const
+{
+    return Image_Zwing == Image_Zw2 ? 2 : 1;
+}
+
+void TF_Hygl_HyxxAdd::setTemplate(int finger, const QByteArray &tpl)
+{
+    (finger == 2 ? Save_ATemplate2 : Save_ATemplate1) = tpl;
+}
+
+QLabel *TF_Hygl_HyxxAdd::fingerLabel(int finger)
+{
+    return finger == 2 ? Label_Zw2 : Label_Zw1;
+}
+
+bool TF_Hygl_HyxxAdd::SaveZw(const QString &card)
+{
+    bool ok = true;
+    for (int finger = 1; finger <= 2; ++finger) {
+        const QByteArray &tpl = finger == 1 ? Save_ATemplate1 : Save_ATemplate2;
+        if (tpl.isEmpty())
+            continue;
+        if (!ZKFPEngX1) {
+            ok = false;
+            continue;
+        }
+        const QString file = apppaths::fileIn(QStringLiteral("FingerPrint"), card + QStringLiteral("_") + QString::number(finger),
+                                              QStringLiteral(".tpl"));
+        if (file.isEmpty() || !ZKFPEngX1->SaveTemplate(file, tpl))
+            ok = false;
+        const QString column = finger == 1 ? QStringLiteral("FingerPrint1") : QStringLiteral("FingerPrint2");
+        if (!Exec_SQL(QStringLiteral("update Member set ") + column + QStringLiteral("=")
+                      + QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)) + QStringLiteral(" where M_Hykh=") + QuotedStr(card)))
+            ok = false;
+    }
+    return ok;
+}
+
+// --- edit mode ------------------------------------------------------------------------------------
+
+void TF_Hygl_HyxxAdd::Xghy(const DataSet &row)
+{
+    auto s = [&](const char *f) { return row.asString(QLatin1String(f)); };
+    // 1.
+    setWindowTitle(QStringLiteral("修改会员信息"));
+    AdvEdit_Hykh->setText(s("M_Hykh"));
+    AdvEdit_Hykh->setEnabled(false);
+    Edit_ID->setText(s("M_Idkh"));
+    AdvEdit_Hyxm->setText(s("M_Hymc"));
+    // 2. The card type (the change handler does not run).
+    {
+        const QSignalBlocker block(AdvComboBox_Hylx);
+        AdvComboBox_Hylx->setCurrentIndex(Lx_ID.indexOf(s("M_Hylx")));
+    }
+    AdvComboBox_Hylx->setEnabled(false);
+    const int cs = row.asInteger(QStringLiteral("M_Cs"));
+    const int ts = row.asInteger(QStringLiteral("M_Ts"));
+    AdvEdit_Cs->setText(QString::number(cs));
+    AdvEdit_Ts->setText(QString::number(ts));
+    if (!s("M_Kkrq").isEmpty()) {
+        // 3. An opened card: the open date takes the places of visits and days.
+        for (QWidget *w : {static_cast<QWidget *>(Label_Cs), static_cast<QWidget *>(AdvEdit_Cs),
+                           static_cast<QWidget *>(Label_Ts), static_cast<QWidget *>(AdvEdit_Ts)})
+            w->hide();
+        Label3->show();
+        DateTimePicker_Kkrq->show();
+        setDateText(DateTimePicker_Kkrq, s("M_Kkrq"));
+        Label4->show();
+        if (!s("M_Dqrq").isEmpty()) {
+            DateTimePicker_Dqrq->show();
+            setDateText(DateTimePicker_Dqrq, s("M_Dqrq"));
+            DateTimePicker_Dqrq->setEnabled(false);
+        } else {
+            Label_Dqrq->show();
+        }
+    } else {
+        // 4.
+        AdvEdit_Cs->setEnabled(cs != -1);
+        AdvEdit_Ts->setEnabled(ts != -1);
+    }
+    // 5.
+    setDateText(DateTimePicker_Jrrq, s("M_Jrrq"));
+    AdvEdit_Ssje->setEnabled(false);
+    AdvEdit_Ssje->setText(memberjoin::money2(row.asCurrency(QStringLiteral("M_Ssje"))));
+    AdvComboBox_Fkfs->setCurrentIndex(AdvComboBox_Fkfs->findText(s("M_Fkfs")));
+    AdvComboBox_Fkfs->setEnabled(false);
+    SpeedButton11->hide();
+    // 6. The stored password is kept, never shown.
+    AdvEdit_Lxdh->setText(s("M_Lxdh"));
+    AdvEdit_Mm1->clear();
+    AdvEdit_Mm2->clear();
+    m_storedPassword = s("M_Mm");
+    AdvEdit_Jf->setText(QString::number(row.asInteger(QStringLiteral("M_Jf"))));
+    AdvEdit_Jf->setEnabled(false);
+    AdvComboBox_Xb->setCurrentIndex(AdvComboBox_Xb->findText(s("M_Xb")));
+    setBirthdayCalendar(row.asInteger(QStringLiteral("M_Srzt")));
+    if (!s("M_Csrq").isEmpty()) {
+        CheckBox_Csrq->setChecked(true);
+        setDateText(DateTimePicker_Csrq, s("M_Csrq"));
+    }
+    // 7.
+    AdvEdit_Zjhm->setText(s("M_Zjhm"));
+    AdvEdit_Lxdz->setText(s("M_Lxdz"));
+    if (!s("M_Jsjl").isEmpty())
+        AdvComboBox_Jsjl->setCurrentIndex(AdvComboBox_Jsjl->findText(s("M_Jsjl")));
+    if (!s("M_Hjgw").isEmpty())
+        AdvComboBox_Hjgw->setCurrentIndex(AdvComboBox_Hjgw->findText(s("M_Hjgw")));
+    AdvComboBox_Jsxq->setEditText(s("M_Jsxq"));
+    AdvEdit_Yg->setText(s("M_Ygbh"));
+    SpeedButton2->hide();
+    SpeedButton7->hide();
+    AdvEdit_Jsr->setText(s("M_JsrMc"));
+    Jsr_id = s("M_JsrID");
+    AdvComboBox_Xxly->setEditText(s("M_Xxly"));
+    AdvEdit_Bz->setText(s("M_Bz"));
+    // 8.
+    AdvComboBox_Kkms->hide();
+    if (auto *l = findChild<QLabel *>(QStringLiteral("Label_Kkms")))
+        l->hide();
+    CheckBox2->hide();
+    // 9.
+    if (!s("OpenID").isEmpty()) {
+        CheckBox_Wx->setChecked(true);
+        AdvEdit_NickName->setEnabled(true);
+        AdvEdit_OpenID->setEnabled(true);
+        SpeedButton_Wx->setEnabled(true);
+        AdvEdit_NickName->setText(s("NickName"));
+        AdvEdit_OpenID->setText(s("OpenID"));
+    }
+    // 10. The list price of the member's type.
+    DataSet price;
+    if (Select_SQL(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID=") + QuotedStr(s("M_Hylx")), price)
+        && !price.isEmpty())
+        AdvEdit_Yj->setText(memberjoin::money2(price.asCurrency(QStringLiteral("Hylx_Sj"))));
+}
+
+void Xghy(const DataSet &ds)
+{
+    if (F_Hygl_HyxxAdd)
+        F_Hygl_HyxxAdd->Xghy(ds);
+}
+
+// --- saving ----------------------------------------------------------------------------------------
+
+MemberForm TF_Hygl_HyxxAdd::form() const
+{
+    MemberForm f;
+    f.addMode = addMode();
+    f.card = AdvEdit_Hykh->text();
+    f.name = AdvEdit_Hyxm->text();
+    f.typeIndex = AdvComboBox_Hylx->currentIndex();
+    if (f.typeIndex >= 0 && f.typeIndex < Lx_ID.size())
+        f.typeId = Lx_ID.at(f.typeIndex);
+    else
+        f.typeIndex = -1;
+    f.typeName = AdvComboBox_Hylx->currentText();
+    f.visitsEnabled = AdvEdit_Cs->isEnabled();
+    f.visits = AdvEdit_Cs->text();
+    f.daysEnabled = AdvEdit_Ts->isEnabled();
+    f.days = AdvEdit_Ts->text();
+    f.joinDate = DateTimePicker_Jrrq->date().toString(kDate);
+    f.paymentIndex = AdvComboBox_Fkfs->currentIndex();
+    f.payment = AdvComboBox_Fkfs->currentText();
+    f.phone = AdvEdit_Lxdh->text();
+    f.password1 = AdvEdit_Mm1->text();
+    f.password2 = AdvEdit_Mm2->text();
+    f.storedPassword = m_storedPassword;
+    f.points = AdvEdit_Jf->text();
+    f.idNumber = AdvEdit_Zjhm->text();
+    f.sex = AdvComboBox_Xb->currentText();
+    f.address = AdvEdit_Lxdz->text();
+    f.coach = AdvComboBox_Jsjl->currentText();
+    f.consultant = AdvComboBox_Hjgw->currentText();
+    f.need = AdvComboBox_Jsxq->currentText();
+    f.locker = AdvEdit_Yg->text();
+    f.introducerId = Jsr_id;
+    f.introducerName = AdvEdit_Jsr->text();
+    f.source = AdvComboBox_Xxly->currentText();
+    f.remark = AdvEdit_Bz->text();
+    f.innerCard = Edit_ID->text();
+    f.openMode = qMax(0, AdvComboBox_Kkms->currentIndex());
+    f.birthdayCalendar = Srzt;
+    f.birthdayTicked = CheckBox_Csrq->isChecked();
+    f.birthday = DateTimePicker_Csrq->date().toString(kDate);
+    // The open date is sent only where it is shown: edit mode of an opened card.
+    f.openDateShown = !AdvEdit_Cs->isVisibleTo(this) && !addMode();
+    f.openDate = DateTimePicker_Kkrq->date().toString(kDate);
+    f.listPrice = numberOf(AdvEdit_Yj);
+    f.paid = numberOf(AdvEdit_Ssje);
+    f.openId = AdvEdit_OpenID->text();
+    f.nickName = AdvEdit_NickName->text();
+    return f;
+}
+
+void TF_Hygl_HyxxAdd::focusField(FocusField f)
+{
+    QWidget *w = nullptr;
+    switch (f) {
+    case FocusField::Card: w = AdvEdit_Hykh; break;
+    case FocusField::Name: w = AdvEdit_Hyxm; break;
+    case FocusField::CardType: w = AdvComboBox_Hylx; break;
+    case FocusField::Payment: w = AdvComboBox_Fkfs; break;
+    case FocusField::Password: w = AdvEdit_Mm1; break;
+    case FocusField::Introducer: w = AdvEdit_Jsr; break;
+    case FocusField::None: break;
+    }
+    if (!w)
+        return;
+    if (w->window() == this && TabSheet1->isAncestorOf(w))
+        PageControl1->setCurrentWidget(TabSheet1);
+    w->setFocus();
+}
+
+// Steps 7 to 9 of the save (add mode): the difference, the confirmation
+// and the scan payment. False ends the save.
+bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, double &debt)
+{
+    discount = 0;
+    debt = 0;
+    const memberjoin::PaymentPlan plan = memberjoin::paymentPlan(f);
+    if (plan.askDifference) {
+        TF_Fkts dlg(this);
+        dlg.SetDifference(f.listPrice, f.paid);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return false;
+        (dlg.IsDiscount() ? discount : debt) = dlg.Difference();
+    }
+    const double rent = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.zj;
+    const double deposit = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.yj;
+    if (plan.confirmCharge(discount, debt, rent, deposit)) {
+        TF_Sfts dlg(this);
+        dlg.SetAmounts(f.paid, rent, deposit, debt, discount);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return false;
+    }
+    const double amount = plan.scanAmount(rent, deposit);
+    const int kind = memberjoin::scanKind(f.payment);
+    if (!m_orderNo.isEmpty()) {
+        // A payment already collected for an earlier attempt: book it, never
+        // charge twice. It fits only the amount and method it was made for.
+        if (kind == 0 || f.payment != m_orderMethod || qAbs(amount - m_orderAmount) > 0.00005) {
+            msg::info(QStringLiteral("已扫码收款") + memberjoin::money2(m_orderAmount) + QStringLiteral("元（") + m_orderMethod
+                      + QStringLiteral("，单号") + m_orderNo + QStringLiteral("），请按原金额和付款方式保存！"));
+            return false;
+        }
+        return true;
+    }
+    if (amount > 0 && kind != 0) {
+        QString orderNo;
+        const bool paid = kind == 1 ? Zfb_Pay(amount, orderNo) : Wx_Pay(amount, orderNo);
+        if (!paid)
+            return false;
+        if (!orderNo.isEmpty()) {
+            m_orderNo = orderNo;
+            m_orderAmount = amount;
+            m_orderMethod = f.payment;
+        }
+    }
+    return true;
+}
+
+void TF_Hygl_HyxxAdd::Button1Click()
+{
+    const MemberForm f = form();
+    const memberjoin::CheckResult check = memberjoin::checkMemberForm(f);
+    if (!check.ok()) {
+        msg::info(check.message);
+        focusField(check.focus);
+        return;
+    }
+    if (!CM) {
+        msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QStringLiteral("数据模块未创建！"));
+        return;
+    }
+    double discount = 0, debt = 0;
+    if (f.addMode && !collectPayment(f, discount, debt))
+        return;
+
+    QString kkrq, dqrq;
+    bool ok = false;
+    {
+        pickers::BusyCursor busy;
+        DataSet &hyxx = CM->CDS_Hyxx;
+        DataSet &ygcz = CM->CDS_Ygcz;
+        try {
+            memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_orderNo : QString(), U_Name, Chain_ID);
+            memberjoin::fillLockerPacket(ygcz, f, Select_Yg, U_Name, Chain_ID);
+        } catch (const std::exception &e) {
+            msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+            return;
+        }
+        const Packet member = hyxx.toPacket();
+        const Packet locker = ygcz.toPacket();
+        const Packet commissions = CDS_Ygtc.toPacket();
+        ok = CallServer([&](TServerMethods1Client &s, QString &r) {
+            return s.Update_Member(r, member, locker, commissions, kkrq, dqrq);
+        });
+    }
+    if (!ok)
+        return; // the call path has said why; everything stays as typed
+    m_orderNo.clear(); // booked
+    m_savedCard = f.card.trimmed();
+
+    const QStringList failed = afterSave(f, discount, kkrq, dqrq);
+    if (!failed.isEmpty())
+        msg::info(QStringLiteral("会员信息已保存，但以下操作未完成：") + QLatin1Char('\r') + failed.join(QLatin1Char('\r')));
+    if (f.addMode && f.openMode != 0)
+        msg::info(memberjoin::savedMessage(kkrq, dqrq));
+    accept();
+}
+
+QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, const QString &kkrq, const QString &dqrq)
+{
+    QStringList failed;
+    const QString card = f.card.trimmed();
+    {
+        pickers::BusyCursor busy;
+        try {
+            if (!SaveImage(card, QStringLiteral("hy"), Image_zp))
+                failed << QStringLiteral("保存会员照片");
+        } catch (const std::exception &e) {
+            failed << QStringLiteral("保存会员照片：") + QString::fromUtf8(e.what());
+        }
+        try {
+            if (!SaveZw(card))
+                failed << QStringLiteral("保存会员指纹");
+        } catch (const std::exception &e) {
+            failed << QStringLiteral("保存会员指纹：") + QString::fromUtf8(e.what());
+        }
+        // A terminal that cannot be reached raises; the member stays saved.
+        try {
+            UpdateFace(card, f.innerCard.trimmed(), f.name.trimmed(), f.addMode ? 0 : 1);
+        } catch (const std::exception &e) {
+            failed << QStringLiteral("更新人脸设备：") + QString::fromUtf8(e.what());
+        }
+    }
+    if (!f.addMode)
+        return failed;
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    try {
+        if (hjjf_SMS)
+            SMS_Send_ts(memberjoin::feeMessage(f, dqrq, hjjf_nr));
+    } catch (const std::exception &e) {
+        failed << QStringLiteral("发送会籍交费短信：") + QString::fromUtf8(e.what());
+    }
+    try {
+        PrintHjjf(memberjoin::feeReceipt(f, discount, kkrq, dqrq, now, U_Name), false);
+        if (Select_Yg.print && !f.locker.trimmed().isEmpty())
+            PrintYgcz(memberjoin::lockerReceipt(f, Select_Yg, now, U_Name), false);
+        if (CheckBox2->isVisibleTo(this) && CheckBox2->isChecked())
+            PrintRsdj(card, true);
+    } catch (const std::exception &e) {
+        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
+    }
+    return failed;
+}
+
+// --- keys -------------------------------------------------------------------------------------------
+
+void TF_Hygl_HyxxAdd::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_F12 && addMode()) {
+        Read_IC(this, AdvEdit_Hykh);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TF_Hygl_HyxxAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        Label2Click();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (ke->key() == Qt::Key_F12 && addMode()) {
+        Read_IC(this, AdvEdit_Hykh);
+        return true;
+    }
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    if (watched == AdvComboBox_Jsxq->lineEdit())
+        watched = AdvComboBox_Jsxq;
+    else if (watched == AdvComboBox_Xxly->lineEdit())
+        watched = AdvComboBox_Xxly;
+    auto go = [](QWidget *w) {
+        if (w)
+            w->setFocus();
+        return true;
+    };
+    auto firstEnabled = [](std::initializer_list<QWidget *> ws) -> QWidget * {
+        for (QWidget *w : ws)
+            if (w->isEnabled() && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    if (watched == AdvComboBox_Hylx)
+        return go(firstEnabled({AdvEdit_Cs, AdvEdit_Ts, AdvEdit_Ssje, AdvEdit_Lxdh}));
+    if (watched == AdvEdit_Cs)
+        return go(firstEnabled({AdvEdit_Ts, AdvEdit_Ssje, AdvEdit_Lxdh}));
+    if (watched == AdvEdit_Ts)
+        return go(firstEnabled({AdvEdit_Ssje, AdvEdit_Lxdh}));
+    if (watched == DateTimePicker_Jrrq || watched == DateTimePicker_Kkrq || watched == DateTimePicker_Dqrq)
+        return go(firstEnabled({AdvEdit_Ssje, AdvEdit_Lxdh}));
+    if (watched == AdvComboBox_Fkfs)
+        return go(AdvEdit_Lxdh);
+    if (watched == AdvEdit_Jf)
+        return go(AdvComboBox_Xb);
+    if (watched == AdvComboBox_Xb)
+        return go(DateTimePicker_Csrq);
+    if (watched == DateTimePicker_Csrq)
+        return go(AdvEdit_Zjhm);
+    if (watched == AdvEdit_Lxdz) {
+        if (PageControl1->currentWidget() == TabSheet1)
+            return go(AdvComboBox_Jsjl);
+        return true;
+    }
+    if (watched == AdvComboBox_Jsjl)
+        return go(AdvComboBox_Hjgw);
+    if (watched == AdvComboBox_Hjgw)
+        return go(AdvComboBox_Jsxq);
+    if (watched == AdvComboBox_Jsxq)
+        return go(AdvEdit_Yg);
+    if (watched == AdvComboBox_Xxly)
+        return go(AdvEdit_Bz);
+    if (watched == AdvEdit_Bz) {
+        Button1Click();
+        return true;
+    }
+    if (watched == AdvEdit_WxSelect) {
+        SpeedButton9Click();
+        return true;
+    }
+    if (watched == DBGridEh3->view()) {
+        DBGridEh3DblClick();
+        return true;
+    }
+    if (watched == Edit_ID) {
+        SpeedButton5Click();
+        return true;
+    }
+    // Other boxes: Enter moves to the next control rather than saving.
+    if (auto *w = qobject_cast<QWidget *>(watched)) {
+        w->nextInFocusChain()->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The add/edit member dialog "添加会员". A new form is in add mode; Xghy()
+// fills it from a member row and turns it into edit mode (the card-number
+// box disabled: every handler decides the mode by that test alone).
+//
+//   F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd(parent);
+//   F_Hygl_HyxxAdd->Xghy(row);                 // edit mode only
+//   if (lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted) refresh(F_Hygl_HyxxAdd->savedCard());
+//   delete F_Hygl_HyxxAdd; F_Hygl_HyxxAdd = nullptr;
+//
+// While the form exists it is the member enrolment dialog of the main
+// window's fingerprint engine.
+//
+// Saving: the checks, then (add mode) the payment-difference prompt, the
+// charge confirmation and the scan payment, then Update_Member. A failed
+// save keeps everything as typed, including the order number of a scan
+// payment that went through: the retry books that payment without
+// scanning again. After a successful save a failing later step (photo,
+// fingerprints, face terminals) is named in one message; the member
+// stays saved and the dialog closes with OK.
+
+#include "core/shell/ShellRegistry.h"
+#include "members/member/HyxxAddLogic.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QStringList>
+
+class FingerprintEngine;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class DataGrid;
+
+class TF_Hygl_HyxxAdd : public QDialog, public shell::FingerEnrolDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Hygl_HyxxAdd(QWidget *parent = nullptr);
+    ~TF_Hygl_HyxxAdd() override;
+
+    // Fills the dialog from the current row of a member dataset (the
+    // columns of Member_SQL) and switches it to edit mode.
+    void Xghy(const DataSet &row);
+    bool addMode() const;
+    // The card number of the last successful save (trimmed).
+    QString savedCard() const { return m_savedCard; }
+
+    // --- form fields -------------------------------------------------------------
+    QStringList Lx_ID;
+    memberjoin::TSelect_Yg Select_Yg;
+    QString Jsr_id;
+    int Srzt = 0;
+    int wxSelect = 0;
+    QLabel *Image_Zwing = nullptr;
+    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
+    DataSet CDS_Ygtc;
+    DataSet Cds_WxSelect;
+    // The engine of the main window (null: no reader); tests set their own.
+    FingerprintEngine *ZKFPEngX1 = nullptr;
+
+    // --- controls -------------------------------------------------------------------
+    QLineEdit *AdvEdit_Hykh, *AdvEdit_Hyxm, *AdvEdit_Cs, *AdvEdit_Ts, *AdvEdit_Yj, *AdvEdit_Ssje, *AdvEdit_Lxdh,
+        *AdvEdit_Mm1, *AdvEdit_Mm2, *AdvEdit_Jf, *AdvEdit_Zjhm, *AdvEdit_Lxdz, *AdvEdit_NickName, *AdvEdit_OpenID,
+        *AdvEdit_Yg, *AdvEdit_Jsr, *AdvEdit_Bz, *Edit_ID, *AdvEdit_WxSelect;
+    QPushButton *SpeedButton_ID, *SpeedButton11, *SpeedButton_Wx, *SpeedButton1, *SpeedButton2, *SpeedButton7,
+        *SpeedButton3, *SpeedButton8, *SpeedButton4, *Button11, *Button7, *Button8, *Button9, *Button10, *Button1,
+        *Button2, *SpeedButton5, *SpeedButton6, *SpeedButton9, *SpeedButton10;
+    QPushButton *Button_Zp1, *Button_Zp2, *Button_Zp3, *Button_Zp4; // 采集照片, 从文件获取, 查看照片, 清除照片
+    QComboBox *AdvComboBox_Hylx, *AdvComboBox_Fkfs, *AdvComboBox_Xb, *AdvComboBox_Jsjl, *AdvComboBox_Hjgw,
+        *AdvComboBox_Jsxq, *AdvComboBox_Xxly, *AdvComboBox_Kkms;
+    QDateEdit *DateTimePicker_Jrrq, *DateTimePicker_Kkrq, *DateTimePicker_Dqrq, *DateTimePicker_Csrq;
+    QCheckBox *CheckBox_Csrq; // the birthday picker's tick box
+    QLabel *Label2, *Label3, *Label4, *Label_Dqrq, *Label_Cs, *Label_Ts, *Label_Zw1, *Label_Zw2;
+    QLabel *Image_zp, *Image_Zw1, *Image_Zw2;
+    QCheckBox *CheckBox_Wx, *CheckBox2;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3;
+    QWidget *Panel1, *Panel2;
+    DataGrid *DBGridEh3;
+    QMenu *PopupMenu_Srzt;
+
+    // --- handlers ---------------------------------------------------------------------
+    void FormShow();
+    void AdvComboBox_HylxChange();
+    void AdvComboBox_KkmsChange();
+    void CheckBox2Click();
+    void Label2Click();              // the calendar menu
+    void setBirthdayCalendar(int srzt);
+    void SpeedButton_IDClick();
+    void SpeedButton5Click();        // ID panel 保存
+    void SpeedButton6Click();        // ID panel 取消
+    void CheckBox_WxClick();
+    void SpeedButton_WxClick();      // 选择微信好友
+    void SpeedButton9Click();        // chat search
+    void DBGridEh3DblClick();        // pick a chat account
+    void SpeedButton10Click();       // close the chat panel
+    void SpeedButton3Click();        // 选择介绍人
+    void SpeedButton8Click();        // 删除介绍人
+    void SpeedButton7Click();        // 清除衣柜
+    void editList(int tag);          // 编辑付款方式 (3), 编辑健身需求 (4), 编辑信息来源 (5)
+    void Button11Click();            // 员工提成
+    void takePhoto();                // 采集照片
+    void photoFromFile();            // 从文件获取
+    void viewPhoto();                // 查看照片
+    void clearPhoto();               // 清除照片
+    void enrolFinger(int finger);    // 指纹登记
+    void clearFinger(int finger);    // 清除指纹
+    void Button1Click();             // 保存
+
+    // What the controls hold, as the save reads them.
+    memberjoin::MemberForm form() const;
+    // The order number of a scanned payment kept for the retry.
+    QString pendingOrderNo() const { return m_orderNo; }
+
+    // shell::FingerEnrolDialog
+    int fingerUnderEnrolment() const override;
+    void setTemplate(int finger, const QByteArray &tpl) override;
+    QLabel *fingerLabel(int finger) override;
+    QLabel *pictureInProgress() override { return Image_Zwing; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void FormCreate();
+    void focusField(memberjoin::FocusField f);
+    bool collectPayment(const memberjoin::MemberForm &f, double &discount, double &debt);
+    // The steps after a saved Update_Member; names of the failed ones.
+    QStringList afterSave(const memberjoin::MemberForm &f, double discount, const QString &kkrq, const QString &dqrq);
+    bool SaveZw(const QString &card);
+    void setPhoto(const QByteArray &bytes);
+    bool photoAllowed();
+
+    QString m_savedCard;
+    QString m_storedPassword;
+    QString m_orderNo;        // order number of a scan payment not yet booked
+    double m_orderAmount = 0; // what that payment collected
+    QString m_orderMethod;
+    bool m_shownOnce = false;
+};
+
+// The single instance the callers create and free (null when none).
+extern TF_Hygl_HyxxAdd *F_Hygl_HyxxAdd;
+
+// Fills the open dialog F_Hygl_HyxxAdd from the current row of ds and
+// switches it to edit mode (the shared routine of the member screens).
+void Xghy(const DataSet &ds);
+
+// The member actions the front desk and the member list start. Each runs
+// the dialog modally and returns true when it closed with OK.
+namespace memberactions {
+// Add a member; savedCard receives the new card number.
+bool addMember(QWidget *parent, QString *savedCard = nullptr);
+// Edit the member with this card number (read with Member_SQL).
+bool editMember(QWidget *parent, const QString &card);
+// Renew the member with this card number (read with Member_SQL, the
+// balance read fresh).
+bool renewMember(QWidget *parent, const QString &card);
+} // namespace memberactions

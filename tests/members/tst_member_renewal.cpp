@@ -1,0 +1,352 @@
+// Membership renewal through its dialog against a real Pranaserver: the
+// term table (renewal on and after the expiry day, unlimited and limited
+// visits, a card not yet opened, a type change to a cheaper type, an
+// unlimited type meeting an expiry, custom renewal with a past expiry)
+// checked on the packet the dialog sends and then in the database; the
+// stored-value refusal on both sides; a scan payment kept across a failed
+// save.
+
+#include "core/devices/TF_ScanPay.h"
+#include "core/devices/U_Pay.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/Setup.h"
+#include "members/member/p_Hygl_Hjts.h"
+#include "members/member/p_Hygl_Hjxf.h"
+#include "members/member/p_Hygl_HyxxAdd.h"
+#include "members/pickers/p_Fkts.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using vxpay::SimulatedLibrary;
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('01', '年卡', 0, 365, 1200, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('03', '十次卡', 10, 0, 500, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('05', '畅游卡', 0, 0, 2000, 1);"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, Chain_ID) values "
+    "('R01', '到期当天', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, '01'),"
+    "('R02', '已过期', '02', -1, 30, '2026-11-13', '2026-12-13', 1, 0, 0, '01'),"
+    "('R03', '不限次', '03', -1, -1, '2026-01-01', '', 0, 0, 0, '01'),"
+    "('R04', '剩三次', '03', 3, -1, '2026-01-01', '', 0, 0, 0, '01'),"
+    "('R05', '未开卡', '02', -1, 30, '', '', 0, 0, 0, '01'),"
+    "('R06', '换便宜卡', '01', -1, 365, '2026-06-01', '2027-06-01', 0, 0, 0, '01'),"
+    "('R07', '自定义', '02', -1, 30, '2026-10-01', '2026-10-31', 1, 0, 0, '01'),"
+    "('R08', '改不限天', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
+    "('R09', '扫码', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
+    "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, '01')";
+
+template <typename D>
+QTimer *onModal(std::function<void(D *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(d);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+} // namespace
+
+class TstMemberRenewal : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM *cm = nullptr;
+
+    // What the renewal dialog is to do once shown; the prompts it raised.
+    std::function<void(TF_Hygl_Hjxf *)> operate;
+    int expiryAnswer = 0; // 0 keep, 1 reopen now, 2 reopen later, -1 cancel
+    QStringList prompts;
+    Packet sent;
+
+    QString one(const QString &sql)
+    {
+        DataSet ds;
+        if (!Select_SQL(sql, ds) || ds.isEmpty())
+            return QStringLiteral("<none>");
+        QStringList parts;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            parts << ds.value(i).toString();
+        return parts.join(QLatin1Char('|'));
+    }
+
+    static void chooseType(TF_Hygl_Hjxf *d, const QString &name)
+    {
+        d->AdvComboBox_Hylx->setCurrentIndex(d->AdvComboBox_Hylx->findText(name));
+        d->AdvComboBox_HylxChange();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        setMessageSink(&sink);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QVERIFY(connectClient(server));
+        cm = new TCM;
+        CM = cm;
+        U_Name = QStringLiteral("admin");
+        U_ID = QStringLiteral("01");
+        Chain_ID = QStringLiteral("01");
+        Chain_Name = QStringLiteral("总店");
+        for (QString &q : Qx)
+            q.clear();
+        Member_SQL = BuildMember_SQL();
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        lists::setDialogRunner([this](QDialog *dlg) -> int {
+            if (auto *d = qobject_cast<TF_Hygl_Hjxf *>(dlg)) {
+                d->show();
+                operate(d);
+                sent = d->CDS.toPacket();
+                d->hide();
+                return d->result();
+            }
+            if (auto *f = qobject_cast<TF_Fkts *>(dlg)) {
+                prompts << QStringLiteral("Fkts:") + f->Label2->text();
+                return QDialog::Accepted; // 该客户优惠
+            }
+            if (auto *h = qobject_cast<TF_Hygl_Hjts *>(dlg)) {
+                prompts << QStringLiteral("Hjts:") + h->Label1->text() + QLatin1Char('|') + h->Label2->text()
+                               + QLatin1Char('|') + h->Label3->text();
+                if (expiryAnswer < 0)
+                    return QDialog::Rejected;
+                if (expiryAnswer > 0) {
+                    h->RadioButton2Click();
+                    h->CheckBox1->setChecked(expiryAnswer == 1);
+                }
+                return QDialog::Accepted;
+            }
+            return QDialog::Rejected;
+        });
+    }
+    void init()
+    {
+        sink.clear();
+        prompts.clear();
+        sent = Packet();
+        expiryAnswer = 0;
+    }
+    void cleanupTestCase()
+    {
+        lists::setDialogRunner({});
+        setMessageSink(nullptr);
+        Clock::reset();
+        CM = nullptr;
+        delete cm;
+    }
+
+    void termTable_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("type");     // chosen type; "" = custom renewal
+        QTest::addColumn<bool>("change");      // 补差价更换类型
+        QTest::addColumn<QString>("shown");    // Label_xf_Dqrq1 | Label_xf_cs1 | AdvEdit_Ysje
+        QTest::addColumn<QString>("packet");   // M_Hylx|M_Cs|M_Ts|M_Kkrq|M_Dqrq|Ysje|Ssje|Yhje|bz
+        QTest::addColumn<QString>("stored");   // M_Hylx|M_Cs|M_Ts|M_Kkrq|M_Dqrq
+        QTest::addColumn<QStringList>("prompts");
+        const QStringList none;
+        QTest::newRow("on the expiry day") << "R01" << "月卡" << false << "2027-01-13|不限次数|300.00"
+                                           << "02|-1|60|2026-11-14|2027-01-13|300|300|0|会籍续费;"
+                                           << "02|-1|60|2026-11-14|2027-01-13" << none;
+        QTest::newRow("after the expiry day") << "R02" << "月卡" << false << "2027-01-13|不限次数|300.00"
+                                              << "02|-1|60|2026-11-13|2027-01-13|300|300|0|会籍续费;"
+                                              << "02|-1|60|2026-11-13|2027-01-13" << none;
+        QTest::newRow("unlimited visits to 10") << "R03" << "十次卡" << false << "不限天数|10次|500.00"
+                                                << "03|10|-1|2026-01-01||500|500|0|会籍续费;"
+                                                << "03|10|-1|2026-01-01|" << none;
+        QTest::newRow("3 visits left") << "R04" << "十次卡" << false << "不限天数|13次|500.00"
+                                       << "03|13|-1|2026-01-01||500|500|0|会籍续费;" << "03|13|-1|2026-01-01|" << none;
+        QTest::newRow("not opened") << "R05" << "月卡" << false << "开卡后60天|不限次数|300.00"
+                                    << "02|-1|60|||300|300|0|会籍续费;" << "02|-1|60||" << none;
+        QTest::newRow("cheaper type, paid 0") << "R06" << "月卡" << true << "2026-07-01|不限次数|-900.00"
+                                              << "02|-1|30|2026-06-01|2026-07-01|-900|0|-900|会籍续费;"
+                                              << "02|-1|30|2026-06-01|2026-07-01" << QStringList{"Fkts:-900.00元"};
+        QTest::newRow("unlimited type keeps expiry")
+            << "R08" << "畅游卡" << false << "不限天数|不限次数|2000.00" << "05|-1|-1|2026-12-01|2026-12-31|2000|2000|0|会籍续费;"
+            << "05|-1|-1|2026-12-01|2026-12-31"
+            << QStringList{"Hjts:由[月卡]续费为[畅游卡]，请选择到期日期处理办法:|到期日期：2026-12-31|开卡后[30]天到期"};
+        QTest::newRow("custom, past expiry") << "R07" << "" << false << "" << "02|-1|40|2026-10-01|2026-11-10|88|88|0|自定义续费;补"
+                                             << "02|-1|40|2026-10-01|2026-11-10" << none;
+    }
+    void termTable()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, type);
+        QFETCH(bool, change);
+        QFETCH(QString, shown);
+        QFETCH(QString, packet);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, prompts);
+        QString seen;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            if (type.isEmpty()) {
+                d->RadioButton2->setChecked(true);
+                d->RadioButton2Click();
+                d->AdvEdit_Kyts->setText(QStringLiteral("10"));
+                d->AdvEdit_KytsChange();
+                QCOMPARE(d->Label_xf_dqrq2->text(), QStringLiteral("2026-11-10"));
+                d->AdvEdit_Ssje2->setText(QStringLiteral("88"));
+                d->AdvEdit_Bz2->setText(QStringLiteral("补"));
+            } else {
+                d->CheckBox1->setChecked(change);
+                chooseType(d, type);
+                seen = d->Label_xf_Dqrq1->text() + QLatin1Char('|') + d->Label_xf_cs1->text() + QLatin1Char('|')
+                    + d->AdvEdit_Ysje->text();
+                if (change)
+                    d->AdvEdit_Ssje1->setText(QStringLiteral("0"));
+            }
+            d->Button1Click();
+        };
+        QVERIFY(memberactions::renewMember(nullptr, card));
+        QCOMPARE(sink.texts(), QStringList());
+        if (!type.isEmpty())
+            QCOMPARE(seen, shown);
+        QCOMPARE(this->prompts, prompts);
+        DataSet p;
+        p.loadPacket(sent);
+        QStringList fields;
+        for (const char *f : {"M_Hylx", "M_Cs", "M_Ts", "M_Kkrq", "M_Dqrq", "Ysje", "Ssje", "Yhje", "bz"})
+            fields << p.value(QLatin1String(f)).toString();
+        QCOMPARE(fields.join(QLatin1Char('|')), packet);
+        QCOMPARE(p.asString("fkbz"), QString());
+        QCOMPARE(one(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)),
+                 stored);
+        QCOMPARE(one(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh=") + QuotedStr(card)),
+                 QStringLiteral("1"));
+    }
+
+    void expiryPromptCancelledSavesNothing()
+    {
+        expiryAnswer = -1;
+        const QString before = one(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'"));
+        operate = [&](TF_Hygl_Hjxf *d) {
+            chooseType(d, QStringLiteral("畅游卡"));
+            d->Button1Click();
+        };
+        QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("R09")));
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(one(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'")), before);
+    }
+
+    void storedValueShortRefusedOnBothSides()
+    {
+        operate = [&](TF_Hygl_Hjxf *d) {
+            QCOMPARE(d->AdvComboBox_Fkfs1->itemText(d->AdvComboBox_Fkfs1->count() - 1), QStringLiteral("储值卡"));
+            chooseType(d, QStringLiteral("月卡"));
+            d->AdvComboBox_Fkfs1->setCurrentIndex(d->AdvComboBox_Fkfs1->findText(QStringLiteral("储值卡")));
+            d->Button1Click();
+            QVERIFY(d->result() != QDialog::Accepted);
+        };
+        QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("S01")));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("卡内余额不足，不能选择储值卡结账！")});
+
+        // The same packet sent past the dialog: the server refuses it too.
+        renewal::RenewalInput in;
+        in.typeId = QStringLiteral("02");
+        in.typeName = QStringLiteral("月卡");
+        in.visits = -1;
+        in.days = 60;
+        in.openDate = QStringLiteral("2026-11-20");
+        in.expiry = QStringLiteral("2027-01-19");
+        in.due = in.paid = 300;
+        in.payment = QStringLiteral("储值卡");
+        in.card = QStringLiteral("S01");
+        DataSet ds, ygtc;
+        renewal::fillRenewalPacket(ds, in, QString(), U_Name, Chain_ID);
+        memberjoin::resetCommissions(ygtc);
+        QString message;
+        QVERIFY(!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, ds.toPacket(), ygtc.toPacket()); },
+                            CallOptions{QStringLiteral("服务器返回提示！"), 0, false, true}, &message));
+        QVERIFY2(message.contains(QStringLiteral("余额")), qPrintable(message));
+        QCOMPARE(one(QStringLiteral("select M_Money, M_Ts, M_Dqrq from Member where M_Hykh='S01'")),
+                 QStringLiteral("299.99|30|2026-12-20"));
+    }
+
+    void scanPaymentSurvivesFailedSave()
+    {
+        IniFile ini(apppaths::sysSetupIni());
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
+        SimulatedLibrary::resetJournal();
+        int scans = 0;
+        QString orderNo;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            chooseType(d, QStringLiteral("月卡"));
+            d->AdvComboBox_Fkfs1->setCurrentIndex(d->AdvComboBox_Fkfs1->findText(QStringLiteral("微信")));
+            // The first save fails at the server: the member's row is away
+            // while the dialog is open.
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09-away' where M_Hykh='R09'")));
+            onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+                ++scans;
+                s->AdvEdit4->setText(QStringLiteral("13012345678"));
+                s->save();
+            });
+            d->Button1Click();
+            QVERIFY(d->result() != QDialog::Accepted);
+            orderNo = d->pendingOrderNo();
+            QVERIFY(!orderNo.isEmpty());
+            QVERIFY(sink.containsText(QStringLiteral("服务器返回提示！会员卡号[R09]不存在！")));
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09' where M_Hykh='R09-away'")));
+            QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+                ++scans;
+                s->reject();
+            });
+            d->Button1Click();
+            if (scans == 1)
+                delete stray;
+        };
+        QVERIFY(memberactions::renewMember(nullptr, QStringLiteral("R09")));
+        QCOMPARE(scans, 1);
+        QCOMPARE(SimulatedLibrary::charges().size(), 1);
+        QCOMPARE(SimulatedLibrary::charges().first().orderNo, orderNo);
+        DataSet p;
+        p.loadPacket(sent);
+        QCOMPARE(p.asString("fkbz"), orderNo);
+        QCOMPARE(one(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_M_Hykh) from Hyjfjl where Hyjfjl_djid=")
+                     + QuotedStr(orderNo)),
+                 QStringLiteral("1|300|R09"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
+    void customRenewalNeedsItem23()
+    {
+        Qx[2] = QString(22, QLatin1Char('1')) + QLatin1Char('0');
+        bool customOff = false;
+        operate = [&](TF_Hygl_Hjxf *d) { customOff = !d->RadioButton2->isEnabled() && d->Notebook1->currentIndex() == 0; };
+        QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("R09")));
+        Qx[2].clear();
+        QVERIFY(customOff);
+    }
+};
+
+QTEST_MAIN(TstMemberRenewal)
+#include "tst_member_renewal.moc"
