@@ -4,6 +4,8 @@ set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PRANA_BUILD_DIR:-$ROOT/build}"
 JOBS="${PRANA_JOBS:-$(nproc)}"
-export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.ccache}"
+# Paths below the checkout are hashed relative to it, so that another clone
+# of the same sources reuses the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
