@@ -8,6 +8,7 @@
 #include "platform/base/data/DataSet.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
+#include "platform/base/wire/Codec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -113,7 +114,7 @@ int main(int argc, char **argv)
         Packet p;
         proxy.GetSearchData(msg, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)), p);
         DataSet ds;
-        ds.loadPacket(p);
+        ds.loadPacket(std::move(p));
     }
     const double serverLookup = double(t.nsecsElapsed()) / 1e6 / kLookups;
     const double sqliteLookup = directLookup(direct);
@@ -124,12 +125,34 @@ int main(int argc, char **argv)
         Packet p;
         proxy.GetSearchData(msg, QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), p);
         DataSet ds;
-        ds.loadPacket(p);
+        ds.loadPacket(std::move(p));
         if (ds.recordCount() != kListRows)
             std::fprintf(stderr, "list returned %d rows\n", ds.recordCount());
     }
     const double serverList = double(t.nsecsElapsed()) / 1e6;
     const double sqliteList = directList(direct);
+
+    // Where the list's time goes: the server's query and encoding, the
+    // client's decoding, and the dataset load, each on its own.
+    double partQuery = 0, partDecode = 0, partLoad = 0;
+    {
+        Database db;
+        QString e;
+        db.open(s.databasePath, [] { return QDateTime::currentDateTime(); }, &e);
+        QByteArray encoded;
+        t.restart();
+        db.queryClientSqlEncoded(QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), &encoded, &e);
+        partQuery = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        CborReader r(encoded);
+        Packet p;
+        codec::readPacket(r, &p, &e);
+        partDecode = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        DataSet ds;
+        ds.loadPacket(std::move(p));
+        partLoad = double(t.nsecsElapsed()) / 1e6;
+    }
     sqlite3_close(direct);
 
     std::printf("member look-up by card (%d members, %d look-ups)\n", kMembers, kLookups);
@@ -139,6 +162,7 @@ int main(int argc, char **argv)
     std::printf("member list of %d rows into a dataset\n", kListRows);
     std::printf("  through the server: %8.1f ms\n  SQLite directly:    %8.1f ms\n", serverList, sqliteList);
     std::printf("  goal <= 3 x direct = %.1f ms: %s\n", 3 * sqliteList, serverList <= 3 * sqliteList ? "met" : "MISSED");
+    std::printf("  parts: query and encoding %.1f ms, decoding %.1f ms, dataset load %.1f ms\n", partQuery, partDecode, partLoad);
     server.stop();
     return 0;
 }

@@ -203,6 +203,21 @@ bool CborReader::readText(QString *s)
     return true;
 }
 
+bool CborReader::readTextBytes(const char **utf8, qsizetype *len)
+{
+    const uchar *start = m_p;
+    int major, info;
+    quint64 n;
+    if (!readHead(&major, &n, &info) || major != 3 || n > quint64(m_end - m_p)) {
+        m_p = start;
+        return false;
+    }
+    *utf8 = reinterpret_cast<const char *>(m_p);
+    *len = qsizetype(n);
+    m_p += n;
+    return true;
+}
+
 bool CborReader::readBytes(QByteArray *b)
 {
     const uchar *start = m_p;

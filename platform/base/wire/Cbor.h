@@ -45,6 +45,8 @@ public:
     bool readNumber(double *v); // integer or float
     bool readBool(bool *v);
     bool readText(QString *s);
+    // The UTF-8 bytes of a text item, without copying them.
+    bool readTextBytes(const char **utf8, qsizetype *n);
     bool readBytes(QByteArray *b);
     bool readArrayHead(quint64 *n);
     bool readMapHead(quint64 *n);

@@ -3,6 +3,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <cmath>
+#include <cstring>
 
 WireValue WireValue::ofCurrency(double amount)
 {
@@ -157,16 +158,38 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
     if (!r.readArrayHead(&n))
         return fail(error, "bad row list");
     rows->reserve(int(n));
+    // Text that repeats the cell above (a type, a branch, a date, a status)
+    // shares that cell's string instead of allocating its own: lists are
+    // full of such columns.
+    const int width = fields.size();
+    QVector<const char *> lastBytes(width, nullptr);
+    QVector<qsizetype> lastLen(width, -1);
+    QVector<QVariant> lastText(width);
     for (quint64 i = 0; i < n; ++i) {
-        quint64 width;
-        if (!r.readArrayHead(&width))
+        quint64 cells;
+        if (!r.readArrayHead(&cells))
             return fail(error, "bad row");
-        if (width != quint64(fields.size()))
+        if (cells != quint64(width))
             return fail(error, "row width differs from field count");
-        PacketRow row(fields.size());
-        for (int c = 0; c < fields.size(); ++c)
-            if (!readCell(r, fields[c].type, &row[c]))
+        PacketRow row(width);
+        for (int c = 0; c < width; ++c) {
+            const FieldType t = fields[c].type;
+            if ((t == FieldType::String || t == FieldType::Memo) && r.peek() == CborReader::Kind::Text) {
+                const char *bytes;
+                qsizetype len;
+                if (!r.readTextBytes(&bytes, &len))
+                    return fail(error, "value does not fit its field type");
+                if (len != lastLen[c] || std::memcmp(bytes, lastBytes[c], size_t(len)) != 0) {
+                    lastText[c] = QString::fromUtf8(bytes, len);
+                    lastBytes[c] = bytes;
+                    lastLen[c] = len;
+                }
+                row[c] = lastText[c];
+                continue;
+            }
+            if (!readCell(r, t, &row[c]))
                 return fail(error, "value does not fit its field type");
+        }
         rows->append(std::move(row));
     }
     return true;
