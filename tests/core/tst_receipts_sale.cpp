@@ -22,7 +22,7 @@ const QString Bill = QStringLiteral("B'001");
 
 QString sourceReportDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+    return TestServer::sourcePath(QStringLiteral("report"));
 }
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "platform/ui/report/Report.h"
 
 #include <QPageSize>
+#include "tests/support/TestServer.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -19,7 +21,7 @@ namespace {
 
 QString sourceReportDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../report"));
+    return TestServer::sourcePath(QStringLiteral("report"));
 }
 
 TPrint_Ygcz locker()

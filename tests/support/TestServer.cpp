@@ -33,6 +33,11 @@ QString TestServer::binary(const QString &name)
     return QDir(QStringLiteral(PRANA_BIN_DIR)).filePath(name);
 }
 
+QString TestServer::sourcePath(const QString &relative)
+{
+    return QDir(QStringLiteral(PRANA_SOURCE_DIR)).filePath(relative);
+}
+
 QString TestServer::databasePath() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("test.db"));

@@ -37,6 +37,8 @@ public:
     std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST")) const;
 
     static QString binary(const QString &name);
+    // A folder of the source tree ("report" ...), for tests that read shipped files.
+    static QString sourcePath(const QString &relative);
 
 private:
     Options m_opt;
