@@ -14,7 +14,7 @@ QByteArray sampleJob()
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i)); // every byte value, NUL and ESC included
-    bytes.append("\x1B\x21\x30   \xBB\xE1\xD4\xB1\n\x1B\x21\x00", 16);
+    bytes.append("\x1B\x21\x30   \xBB\xE1\xD4\xB1\n\x1B\x21\x00", 14);
     return bytes;
 }
 

@@ -72,7 +72,7 @@ short Simulated4442::chk_4442(int icdev)
 
 short Simulated4442::csc_4442(int icdev, short len, const unsigned char *code)
 {
-    const QByteArray given(reinterpret_cast<const char *>(code), len);
+    const QByteArray given = len > 0 ? QByteArray(reinterpret_cast<const char *>(code), len) : QByteArray();
     journal.append(QStringLiteral("csc_4442 %1").arg(QString::fromLatin1(given.toHex().toUpper())));
     return (icdev == m_open && m_open > 0 && given == psc) ? 0 : 1;
 }
@@ -80,7 +80,7 @@ short Simulated4442::csc_4442(int icdev, short len, const unsigned char *code)
 short Simulated4442::srd_4442(int icdev, short offset, short len, unsigned char *buffer)
 {
     journal.append(QStringLiteral("srd_4442 %1 %2").arg(offset).arg(len));
-    if (icdev != m_open || m_open <= 0 || fault == Fault::Read || offset < 0 || offset + len > memory.size())
+    if (icdev != m_open || m_open <= 0 || fault == Fault::Read || offset < 0 || len < 0 || offset + len > memory.size())
         return 1;
     memcpy(buffer, memory.constData() + offset, size_t(len));
     return 0;
