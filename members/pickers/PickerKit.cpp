@@ -1,5 +1,8 @@
 #include "members/pickers/PickerKit.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -51,6 +54,22 @@ BusyCursor::BusyCursor()
 BusyCursor::~BusyCursor()
 {
     QGuiApplication::restoreOverrideCursor();
+}
+
+QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit, bool okAutoDefault)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    *ok = new QPushButton(okText, owner);
+    (*ok)->setObjectName(QStringLiteral("Button1"));
+    if (!okAutoDefault)
+        (*ok)->setAutoDefault(false);
+    *exit = new QPushButton(QStringLiteral("退出(Esc)"), owner);
+    (*exit)->setObjectName(QStringLiteral("Button2"));
+    (*exit)->setAutoDefault(false);
+    row->addWidget(*ok);
+    row->addWidget(*exit);
+    return row;
 }
 
 } // namespace pickers

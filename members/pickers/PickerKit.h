@@ -6,6 +6,8 @@
 #include <functional>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace pickers {
@@ -16,6 +18,12 @@ void centreOnScreen(QDialog *dialog);
 // Calls `onKey` for every key press that reaches `target` before the
 // target sees it; the key is swallowed when `onKey` returns true.
 void interceptKeys(QWidget *target, std::function<bool(int key)> onKey);
+
+// The row of the two buttons at the foot of a dialog, right-aligned:
+// "Button1" with `okText` and "Button2" "退出(Esc)". Only with
+// okAutoDefault does Enter press Button1.
+QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit,
+                       bool okAutoDefault = false);
 
 // Busy cursor for the lifetime of the object.
 class BusyCursor

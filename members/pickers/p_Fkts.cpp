@@ -38,16 +38,7 @@ TF_Fkts::TF_Fkts(QWidget *parent) : QDialog(parent)
     g->addWidget(Label3, 2, 1);
     v->addWidget(group);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
+    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2, true));
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -35,19 +35,10 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
     v->addWidget(DBGridEh1, 1);
 
-    auto *buttons = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("下次自动选择所选教练"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("选中"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2);
+    buttons->insertWidget(0, CheckBox1);
     v->addLayout(buttons);
 
     SetDBGrid(this);

@@ -36,17 +36,7 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
     v->addWidget(DBGridEh1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("选中"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
+    v->addLayout(pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2));
 
     SetDBGrid(this);
 

@@ -68,17 +68,7 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     g->addWidget(DBGridEh1, 1);
     v->addWidget(group, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
+    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
 
     SetDBGrid(this);
 
