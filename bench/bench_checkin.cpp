@@ -8,9 +8,9 @@
 // direct SQLite and the whole round trip under 20 ms.
 // Prints the figures; this is a benchmark, not a test.
 
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "core/logic/sql/MemberSql.h"
-#include "core/logic/packets/CheckinPacket.h"
+#include "contract/packets/CheckinPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 #include "server/ServerApp.h"

@@ -4,7 +4,7 @@
 // Goals: the look-up within 2x of direct SQLite plus 0.5 ms, the list
 // within 3x. Prints the figures; this is a benchmark, not a test.
 
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "platform/base/data/DataSet.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"

@@ -1,6 +1,6 @@
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 
-#include "core/logic/packets/CardTypePacket.h"
+#include "contract/packets/CardTypePacket.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "platform/base/ui/MessageSink.h"

@@ -4,7 +4,7 @@
 // three messages. Callable from worker threads: their messages and cursor
 // changes are handed to the UI thread.
 
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 

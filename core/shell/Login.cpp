@@ -1,6 +1,6 @@
 #include "core/shell/Login.h"
 
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"

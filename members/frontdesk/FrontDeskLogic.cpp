@@ -1,6 +1,6 @@
 #include "members/frontdesk/FrontDeskLogic.h"
 
-#include "core/logic/packets/CheckinPacket.h"
+#include "contract/packets/CheckinPacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"

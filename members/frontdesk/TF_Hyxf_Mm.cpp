@@ -1,6 +1,6 @@
 #include "members/frontdesk/TF_Hyxf_Mm.h"
 
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "members/member/HjxfLogic.h"
 
-#include "core/logic/packets/MemberPacket.h"
+#include "contract/packets/MemberPacket.h"
 
 packets::MemberTerms THyxx_Hylx::terms() const
 {

@@ -4,7 +4,7 @@
 // Update_Hyxf_Hj, the checks of the save, the receipt and the message. The
 // term rules themselves are the shared ones of core/logic/packets.
 
-#include "core/logic/packets/RenewalPacket.h"
+#include "contract/packets/RenewalPacket.h"
 #include "core/receipts/U_Record.h"
 #include "core/sms/SmsRecord.h"
 #include "platform/base/data/DataSet.h"

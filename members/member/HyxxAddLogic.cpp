@@ -1,8 +1,8 @@
 #include "members/member/HyxxAddLogic.h"
 
-#include "core/logic/packets/CommissionPacket.h"
-#include "core/logic/packets/MemberPacket.h"
-#include "core/logic/security/PasswordHash.h"
+#include "contract/packets/CommissionPacket.h"
+#include "contract/packets/MemberPacket.h"
+#include "contract/security/PasswordHash.h"
 
 namespace memberjoin {
 

@@ -3,7 +3,7 @@
 // to a card type without a day limit, and the operator decides whether the
 // old expiry stays or the card is opened again (now or at the next visit).
 
-#include "core/logic/packets/RenewalPacket.h"
+#include "contract/packets/RenewalPacket.h"
 
 #include <QDialog>
 

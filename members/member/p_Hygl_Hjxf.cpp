@@ -2,8 +2,8 @@
 
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
-#include "core/logic/packets/CommissionPacket.h"
-#include "core/logic/packets/MemberPacket.h"
+#include "contract/packets/CommissionPacket.h"
+#include "contract/packets/MemberPacket.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"

@@ -1,7 +1,7 @@
 #include "members/pickers/p_Ygtc.h"
 
 #include "core/lists/ListKit.h"
-#include "core/logic/packets/CommissionPacket.h"
+#include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/ui/grid/DataGrid.h"

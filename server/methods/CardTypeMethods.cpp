@@ -1,7 +1,7 @@
 // Card types: Update_Hylx saves one card type sent by the card-type dialog,
 // inserting a new number or changing an existing one.
 
-#include "core/logic/packets/CardTypePacket.h"
+#include "contract/packets/CardTypePacket.h"
 #include "server/methods/MethodContext.h"
 
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 // member at once are served one after the other and never share a visit
 // or slip inside one minimum interval. Counters move in SQL.
 
-#include "core/logic/packets/CheckinPacket.h"
+#include "contract/packets/CheckinPacket.h"
 #include "server/methods/MethodContext.h"
 
 #include <QDate>

@@ -2,9 +2,9 @@
 // commissions and the introducer's points), or a change of an existing
 // member's record. Either is applied whole or not at all.
 
-#include "core/logic/Pinyin.h"
-#include "core/logic/packets/MemberPacket.h"
-#include "core/logic/security/PasswordHash.h"
+#include "platform/base/text/Pinyin.h"
+#include "contract/packets/MemberPacket.h"
+#include "contract/security/PasswordHash.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/methods/MethodContext.h"
 

@@ -2,7 +2,7 @@
 // What a business method gets: the connection's database, who is calling,
 // the server clock and the call's parameters by ordinal.
 
-#include "core/logic/net/ServerMethodTable.h"
+#include "contract/ServerMethodTable.h"
 #include "server/db/Database.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // terms; the server checks that they are well formed and books them with
 // the payment, the commissions and the points, all in one transaction.
 
-#include "core/logic/packets/MemberPacket.h"
+#include "contract/packets/MemberPacket.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/methods/MethodContext.h"
 

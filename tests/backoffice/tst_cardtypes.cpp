@@ -7,7 +7,7 @@
 
 #include "backoffice/settings/p_Xtsz_Hyklx.h"
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
-#include "core/logic/packets/CardTypePacket.h"
+#include "contract/packets/CardTypePacket.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"

@@ -1,4 +1,4 @@
-#include "core/logic/Pinyin.h"
+#include "platform/base/text/Pinyin.h"
 
 #include <QtTest>
 

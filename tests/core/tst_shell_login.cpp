@@ -2,7 +2,7 @@
 // and at a shift change, the rights it gives, the server sign-in, and the
 // password dialog with the stored hashed form.
 
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -12,7 +12,7 @@
 #include "core/shell/ShellHooks.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 

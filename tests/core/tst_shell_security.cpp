@@ -1,6 +1,6 @@
 // Stored passwords: the salted one-way form and the legacy clear values.
 
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 // from the permission to the recorded visit, its counters and its exit.
 
 #include "core/lists/ListKit.h"
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"

@@ -7,7 +7,7 @@
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"

@@ -2,7 +2,7 @@
 // order, the member and renewal packets as the server receives them, and
 // the texts of the fee receipt and message.
 
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 #include "members/member/HjxfLogic.h"
 #include "members/member/HyxxAddLogic.h"
 

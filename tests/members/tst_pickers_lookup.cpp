@@ -9,7 +9,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
-#include "core/logic/packets/CommissionPacket.h"
+#include "contract/packets/CommissionPacket.h"
 #include "members/pickers/p_SelectHy.h"
 #include "members/pickers/p_SelectJsjl.h"
 #include "members/pickers/p_SelectYg.h"

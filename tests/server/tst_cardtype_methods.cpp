@@ -2,8 +2,8 @@
 // dialog fills it, stored and loaded back, the discount bound, duplicate
 // and unknown numbers, and the statements the card-type page sends.
 
-#include "core/logic/net/ServerProxy.h"
-#include "core/logic/packets/CardTypePacket.h"
+#include "contract/ServerProxy.h"
+#include "contract/packets/CardTypePacket.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>

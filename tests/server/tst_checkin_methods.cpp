@@ -4,8 +4,8 @@
 // recorded row and counters, first-visit opening, daily points, the
 // minimum interval, exits with a temporary locker, and concurrent desks.
 
-#include "core/logic/net/ServerProxy.h"
-#include "core/logic/packets/CheckinPacket.h"
+#include "contract/ServerProxy.h"
+#include "contract/packets/CheckinPacket.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // real Pranaserver on the real schema, each with the result SQL Server
 // gives. The server's clock is fixed so that getdate() is known.
 
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>

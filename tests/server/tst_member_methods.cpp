@@ -4,10 +4,10 @@
 // rules for opened and unopened cards; one booking per scanned order
 // number; the next card number; the chat-account search.
 
-#include "core/logic/net/ServerProxy.h"
-#include "core/logic/packets/CommissionPacket.h"
-#include "core/logic/packets/MemberPacket.h"
-#include "core/logic/security/PasswordHash.h"
+#include "contract/ServerProxy.h"
+#include "contract/packets/CommissionPacket.h"
+#include "contract/packets/MemberPacket.h"
+#include "contract/security/PasswordHash.h"
 #include "platform/base/data/DataSet.h"
 #include "tests/support/TestServer.h"
 

@@ -3,9 +3,9 @@
 // the server's checks of the terms; stored-value payment against the
 // balance; points, commissions and debt; one booking per order number.
 
-#include "core/logic/net/ServerProxy.h"
-#include "core/logic/packets/CommissionPacket.h"
-#include "core/logic/packets/RenewalPacket.h"
+#include "contract/ServerProxy.h"
+#include "contract/packets/CommissionPacket.h"
+#include "contract/packets/RenewalPacket.h"
 #include "platform/base/data/DataSet.h"
 #include "tests/support/TestServer.h"
 

@@ -1,7 +1,7 @@
 // The transport of a real Pranaserver: log-on, call layout, and faults that
 // must end one connection only.
 
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 #include "platform/base/rpc/Logon.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"

@@ -1,6 +1,6 @@
-#include "core/logic/net/ServerProxy.h"
+#include "contract/ServerProxy.h"
 
-#include "core/logic/net/ServerMethodTable.h"
+#include "contract/ServerMethodTable.h"
 
 TServerMethods1Client::TServerMethods1Client(RpcClient *connection) : TServerMethods1Client(connection, false)
 {

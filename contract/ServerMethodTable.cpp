@@ -1,4 +1,4 @@
-#include "core/logic/net/ServerMethodTable.h"
+#include "contract/ServerMethodTable.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "core/logic/packets/MemberPacket.h"
+#include "contract/packets/MemberPacket.h"
 
 namespace packets {
 

@@ -1,4 +1,4 @@
-#include "core/logic/security/PasswordHash.h"
+#include "contract/security/PasswordHash.h"
 
 #include <QCryptographicHash>
 #include <QPasswordDigestor>

@@ -1,4 +1,4 @@
-#include "core/logic/packets/RenewalPacket.h"
+#include "contract/packets/RenewalPacket.h"
 
 namespace packets {
 

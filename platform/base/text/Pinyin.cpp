@@ -1,6 +1,6 @@
-#include "core/logic/Pinyin.h"
+#include "platform/base/text/Pinyin.h"
 
-#include "core/logic/PinyinTable.h"
+#include "platform/base/text/PinyinTable.h"
 
 #include <QStringView>
 

@@ -11,7 +11,7 @@
 // eight compound unit characters (兙 兡 嗧 瓧 瓰 瓱 瓼 甅) take the initial of
 // their first syllable; 桛 takes "k" (its Japanese reading, it has no
 // Mandarin one) and 烪 "c" (its sound element 丞).
-#include "core/logic/PinyinTable.h"
+#include "platform/base/text/PinyinTable.h"
 
 const char PinyinInitialsTable[PinyinInitialsTableSize + 1] =
     "y  dz kqyq  s  x  h  wm z  s  s  x  j  bd y  m  g  c  c  z  "

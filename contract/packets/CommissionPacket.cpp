@@ -1,4 +1,4 @@
-#include "core/logic/packets/CommissionPacket.h"
+#include "contract/packets/CommissionPacket.h"
 
 namespace packets {
 
