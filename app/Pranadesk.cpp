@@ -1,10 +1,12 @@
 // Pranadesk: the front-desk and back-office client.
 
+#include "backoffice/backoffice.h"
 #include "core/CoreWiring.h"
 #include "core/net/TCM.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/SingleInstance.h"
+#include "members/members.h"
 #include "platform/ui/MessageBoxSink.h"
 
 #include <QLocale>
@@ -21,9 +23,10 @@ int main(int argc, char **argv)
     if (!AcquireSingleInstance(QStringLiteral("Pranasuite")))
         return 0;
 
-    // The screen libraries registered their frames, tab screens and dialogs
-    // when the program was loaded (they are linked whole); the core fills
-    // the shell's hooks.
+    // The screens this program shows, then the core's fillers of the
+    // shell's hooks.
+    registerMemberScreens();
+    registerBackofficeScreens();
     wireCoreHooks();
 
     TCM cm;

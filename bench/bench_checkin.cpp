@@ -5,7 +5,9 @@
 // as the client sends it (every call preceded by the call path's probe,
 // every result loaded into a dataset), and once as the same statements
 // run directly on SQLite in this process. Goals: the server within 3x of
-// direct SQLite and the whole round trip under 20 ms.
+// direct SQLite and the whole round trip under 20 ms. The door terminal's
+// chain is timed beside it: the same calls with an empty Sk_Bz, then the
+// re-read of the visits left and the visit list reloaded.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -113,7 +115,7 @@ struct Desk {
         return true;
     }
 
-    bool roundTrip(const QString &card)
+    bool roundTrip(const QString &card, bool door = false)
     {
         const QString q = QuotedStr(card);
         // Swipe: exact card number.
@@ -141,13 +143,18 @@ struct Desk {
         Packet jsdj;
         jsdj.fields = packets::checkinFields();
         jsdj.rows << PacketRow{card, lookup.asString(QStringLiteral("M_Jsjl")), QStringLiteral("admin"), QStringLiteral("总店"),
-                               QStringLiteral("01"), false, packets::checkinSourceFrontDesk()};
+                               QStringLiteral("01"), false, door ? QString() : packets::checkinSourceFrontDesk()};
         probe();
         if (s.Update_HySk(msg, jsdj) != 0) {
             std::fprintf(stderr, "check-in refused: %s\n", qPrintable(msg));
             return false;
         }
-        return true;
+        if (!door)
+            return true;
+        // The door reads the visits left back and reloads the visit list.
+        return select(QStringLiteral("select M_Cs from Member where M_Hykh=%1").arg(q), locker)
+            && select(QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, case when Sk_Zt=0 then '进场' else '退场' end as ztsm "
+                                     "from Member_Sk where M_Hykh=%1 order by ID desc").arg(q), visits);
     }
 };
 
@@ -184,7 +191,7 @@ public:
     }
     QString first(int col) const { return col < m_last.size() ? m_last[col] : QString(); }
 
-    bool roundTrip(const QString &card, const QString &now)
+    bool roundTrip(const QString &card, const QString &now, bool door = false)
     {
         const QByteArray c = card.toUtf8();
         const QByteArray today = now.left(10).toUtf8();
@@ -219,10 +226,17 @@ public:
             "WHERE s.Sk_Rq >= ?2 AND s.Sk_Rq < ?3 AND s.Sk_Zt = 0 AND b.M_Hylx = '01' AND s.M_Hykh <> ?1 LIMIT 10)",
             {c, today, tomorrow});
         run("INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, Sk_Jsjl, Sk_Bz) "
-            "VALUES (?1, ?2, '', 0, 0, '总店', '01', 'admin', '', '后台')", {c, ts});
+            "VALUES (?1, ?2, '', 0, 0, '总店', '01', 'admin', '', ?3)", {c, ts, door ? QByteArray("") : QByteArray("后台")});
         run("UPDATE Member SET M_Skcs = M_Skcs + 1, M_Cs = CASE WHEN M_Cs = -1 THEN -1 ELSE M_Cs - 1 END "
             "WHERE M_Hykh = ?1 AND (M_Cs = -1 OR M_Cs > 0)", {c});
-        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        if (door) {
+            run("select M_Cs from Member where M_Hykh = ?1", {c});
+            run("select Sk_Rq, Chain_Name, Sk_Zt, case when Sk_Zt=0 then '进场' else '退场' end as ztsm "
+                "from Member_Sk where M_Hykh = ?1 order by ID desc", {c});
+        }
+        return true;
     }
 
 private:
@@ -314,6 +328,19 @@ int main(int argc, char **argv)
             ++failures;
         viaSqlite.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    // The door's chain on other members, interleaved the same way.
+    std::vector<double> doorServer, doorSqlite;
+    for (int i = 0; i < kRounds; ++i) {
+        t.restart();
+        if (!desk.roundTrip(cardOfRound(i + 2 * kRounds), true))
+            ++failures;
+        doorServer.push_back(double(t.nsecsElapsed()) / 1e6);
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        t.restart();
+        if (!local.roundTrip(cardOfRound(i + 3 * kRounds), now, true))
+            ++failures;
+        doorSqlite.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
     sqlite3_close(direct);
     server.stop();
 
@@ -328,5 +355,14 @@ int main(int argc, char **argv)
     std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
     std::printf("  whole round trip through the server: mean %.3f ms, p95 %.3f ms; goal < 20 ms: %s\n", fs.mean, fs.p95,
                 fs.p95 < 20.0 ? "met" : "MISSED");
+    const Figures gs = summarise(doorServer);
+    const Figures gd = summarise(doorSqlite);
+    std::printf("door: swipe -> look-up -> panel -> leave and window checks -> check-in -> visits left -> visit list\n");
+    std::printf("  through the server %7.3f  %7.3f  %7.3f  %7.3f\n", gs.mean, gs.p50, gs.p95, gs.max);
+    std::printf("  SQLite directly    %7.3f  %7.3f  %7.3f  %7.3f\n", gd.mean, gd.p50, gd.p95, gd.max);
+    const double doorRatio = gd.mean > 0 ? gs.mean / gd.mean : 0;
+    std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", doorRatio, doorRatio <= 3.0 ? "met" : "MISSED");
+    std::printf("  door round trip through the server: mean %.3f ms, p95 %.3f ms; goal < 20 ms: %s\n", gs.mean, gs.p95,
+                gs.p95 < 20.0 ? "met" : "MISSED");
     return failures == 0 ? 0 : 1;
 }

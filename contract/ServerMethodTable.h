@@ -1,7 +1,8 @@
 #pragma once
 // The methods of the application server class "TServerMethods1", in
 // declaration order, with their parameters. Both ends use this one table:
-// the client proxy to lay out a call, the server to check one.
+// the client proxy to lay out a call, the server to check one. It is
+// written from contract/methods.def.
 
 #include "platform/base/wire/WireValue.h"
 
@@ -21,6 +22,10 @@ struct MethodSpec {
     // true: an Integer status follows the parameters; false: a text return
     // value follows (EchoString, ReverseString).
     bool hasStatus;
+    // The server runs the method inside one transaction.
+    bool writes;
+    // The server has a handler for it; otherwise it answers with a refusal.
+    bool served;
 };
 
 namespace methods {

@@ -6,9 +6,10 @@
 #include "core/net/TCM.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
+#include "members/members.h"
 #include "members/pickers/p_SelectHy.h"
 
-PRANA_REGISTER_SCREENS(registerMemberWiring)
+void registerMemberWiring()
 {
     frontdesk::setMemberPicker([](QWidget *anchor, DataSet &ds) {
         // The picker lists what the look-up found: the shared look-up result.

@@ -1,5 +1,7 @@
 #!/bin/sh
-# Configures and builds everything into build/ (one build for programs and tests).
+# Configures and builds everything into build/ (one build for programs and
+# tests). Arguments are passed to CMake's configure step, e.g.
+#   scripts/build.sh -DPRANA_SANITIZE=ON
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${PRANA_BUILD_DIR:-$ROOT/build}"
@@ -7,5 +9,5 @@ JOBS="${PRANA_JOBS:-$(nproc)}"
 # Paths below the checkout are hashed relative to it, so that another clone
 # of the same sources reuses the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"

@@ -58,8 +58,6 @@ ServerApp::ServerApp(ServerSettings settings) : m_settings(std::move(settings))
 ServerApp::~ServerApp()
 {
     stop();
-    if (m_thread.joinable())
-        m_thread.join();
     m_server.reset();
 }
 
@@ -104,6 +102,19 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         return false;
     const bool fresh = !db.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Schema_Version'")).isValid();
     return inTransaction(db, [&] {
+        // Columns that came after a table's first form, added to an older database.
+        for (const schema::AddedColumn &col : schema::addedColumns()) {
+            QVariant missing;
+            if (!db.value(QStringLiteral("SELECT count(*) FROM sqlite_master m WHERE m.type = 'table' AND m.name = ?1 "
+                                         "AND NOT EXISTS (SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2)"),
+                          {col.table, col.column}, &missing, error))
+                return false;
+            if (missing.toInt() == 0)
+                continue;
+            for (const QString &s : col.add)
+                if (!db.exec(s, {}, error))
+                    return false;
+        }
         for (const QString &s : schema::ddl())
             if (!db.exec(s, {}, error))
                 return false;
@@ -168,6 +179,8 @@ void ServerApp::stop()
 {
     if (m_server)
         m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 quint16 ServerApp::port() const

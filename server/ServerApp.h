@@ -37,6 +37,8 @@ public:
     // Serves in a thread of its own until stop().
     void runInBackground();
     void run();
+    // Closes every connection and waits for the connections' threads and
+    // the background thread to end.
     void stop();
     quint16 port() const;
     const ServerSettings &settings() const { return m_settings; }

@@ -1,5 +1,7 @@
 #include "backoffice/settings/p_Xtsz_Hyklx.h"
 
+#include "backoffice/backoffice.h"
+
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 #include "core/net/CallPath.h"
 #include "core/shell/MainWindow.h"
@@ -133,8 +135,7 @@ void TF_Xtsz_Hyklx::EditClick()
 {
     if (!CDS_Hylx.active() || CDS_Hylx.currentRow() < 0)
         return;
-    TF_Xtsz_HyklxAdd dlg(this);
-    dlg.FillFrom(CDS_Hylx);
+    TF_Xtsz_HyklxAdd dlg({TF_Xtsz_HyklxAdd::Mode::Edit, &CDS_Hylx}, this);
     const QString id = CDS_Hylx.asString(QStringLiteral("Hylx_ID"));
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
@@ -182,9 +183,7 @@ void Open_Xtsz_Hyklx()
     Load_TabSheet(shell::screenFactory(kFormName), kFormName);
 }
 
-PRANA_REGISTER_SCREENS(registerCardTypeScreens)
+void registerCardTypeScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsz_Hyklx; });
-    // "系统设置 → 会员类型" until the settings frame takes its button over.
-    shell::registerFrameButton(shell::FrameSlot::Xtsc, 1, [] { Open_Xtsz_Hyklx(); });
 }

@@ -21,18 +21,20 @@ public:
     explicit TF_Xtsz_Hyklx(QWidget *parent = nullptr);
     ~TF_Xtsz_Hyklx() override;
 
-    DataSet CDS_Hylx;
+    DataSet CDS_Hylx; // the list; the grid shows it
+
+    static QString ListSql(bool showDisabled);
+
+    void Query();       // the list query for CheckBox1 (keeps the list when it fails)
+    void AddClick();    // 添加
+    void EditClick();   // 修改
+    void DeleteClick(); // 删除
+
+private:
     DataGrid *DBGridEh1;
     QToolButton *ToolButton_Add, *ToolButton_Edit, *ToolButton_Delete, *ToolButton_Print, *ToolButton_Exit,
         *ToolButton_Export;
     QCheckBox *CheckBox1; // 显示禁用类型
-
-    static QString ListSql(bool showDisabled);
-
-    void Query();       // the list query (keeps the list when it fails)
-    void AddClick();    // 添加
-    void EditClick();   // 修改
-    void DeleteClick(); // 删除
 };
 
 extern TF_Xtsz_Hyklx *F_Xtsz_Hyklx;

@@ -1,6 +1,7 @@
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 
 #include "contract/packets/CardTypePacket.h"
+#include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "platform/base/ui/MessageSink.h"
@@ -21,8 +22,6 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -47,16 +46,6 @@ QLineEdit *numberEdit(QWidget *parent, const char *name, const QString &text, in
         });
     }
     return e;
-}
-
-int intOf(const QLineEdit *e)
-{
-    return e->text().trimmed().toInt();
-}
-
-double fourDecimals(double d)
-{
-    return std::round(d * 10000.0) / 10000.0;
 }
 
 QTimeEdit *timeEdit(QWidget *parent, const char *name)
@@ -100,10 +89,9 @@ void enterTo(QWidget *from, QWidget *to)
 
 } // namespace
 
-TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
+TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtsz_HyklxAdd"));
-    setWindowTitle(QStringLiteral("添加会员类型"));
     CDS.createDataSet(packets::cardTypeFields());
 
     auto *v = new QVBoxLayout(this);
@@ -156,7 +144,6 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
     CheckBox_Sd->setObjectName(QStringLiteral("CheckBox_Sd"));
     RadioButton_Sdt = new QRadioButton(QStringLiteral("按天"), sdBox);
     RadioButton_Sdt->setObjectName(QStringLiteral("RadioButton_Sdt"));
-    RadioButton_Sdt->setChecked(true);
     RadioButton_Sdz = new QRadioButton(QStringLiteral("按星期"), sdBox);
     RadioButton_Sdz->setObjectName(QStringLiteral("RadioButton_Sdz"));
     sdTop->addWidget(CheckBox_Sd);
@@ -240,7 +227,6 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
     AdvComboBox_lxzt = new QComboBox(this);
     AdvComboBox_lxzt->setObjectName(QStringLiteral("AdvComboBox_lxzt"));
     AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
-    AdvComboBox_lxzt->setCurrentIndex(0);
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
     AdvEdit_Bz->setMaxLength(100);
@@ -262,19 +248,24 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Button2);
     v->addLayout(buttons);
 
-    connect(CheckBox_Cs, &QCheckBox::toggled, this, [this](bool on) {
-        AdvEdit_Cs->setEnabled(!on);
-        if (on)
-            AdvEdit_Cs->setText(QStringLiteral("0"));
+    // An unlimited count disables its box and shows 0 in it.
+    connect(CheckBox_Cs, &QCheckBox::clicked, this, [this] {
+        read();
+        if (m_state.form.unlimitedVisits)
+            m_state.form.visits = QStringLiteral("0");
+        render();
     });
-    connect(CheckBox_Ts, &QCheckBox::toggled, this, [this](bool on) {
-        AdvEdit_Ts->setEnabled(!on);
-        if (on)
-            AdvEdit_Ts->setText(QStringLiteral("0"));
+    connect(CheckBox_Ts, &QCheckBox::clicked, this, [this] {
+        read();
+        if (m_state.form.unlimitedDays)
+            m_state.form.days = QStringLiteral("0");
+        render();
     });
-    connect(CheckBox_Sd, &QCheckBox::toggled, this, [this] { updateSdControls(); });
-    connect(RadioButton_Sdt, &QRadioButton::toggled, this, [this] { updateSdControls(); });
-    connect(RadioButton_Sdz, &QRadioButton::toggled, this, [this] { updateSdControls(); });
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{CheckBox_Sd, RadioButton_Sdt, RadioButton_Sdz})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            read();
+            render();
+        });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -289,80 +280,86 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(QWidget *parent) : QDialog(parent)
     enterTo(AdvEdit_Hybk_jf, AdvEdit_Hyxf_je);
     new EnterMoves(AdvEdit_Hyxf_je, [this] { Button1->click(); });
 
-    Panel_Sd->setCurrentIndex(0);
-    updateSdControls();
+    m_state.mode = in.mode;
+    if (in.mode == Mode::Edit && in.cardType)
+        m_state.form = cardtypes::formFromRow(*in.cardType);
+    render();
 }
 
-void TF_Xtsz_HyklxAdd::updateSdControls()
+void TF_Xtsz_HyklxAdd::read()
 {
-    const bool on = CheckBox_Sd->isChecked();
-    RadioButton_Sdt->setEnabled(on);
-    RadioButton_Sdz->setEnabled(on);
-    Panel_Sd->setEnabled(on);
-    if (RadioButton_Sdt->isChecked())
-        Panel_Sd->setCurrentIndex(0);
-    else if (RadioButton_Sdz->isChecked())
-        Panel_Sd->setCurrentIndex(1);
+    cardtypes::CardTypeForm &f = m_state.form;
+    f.id = AdvEdit_ID->text();
+    f.name = AdvEdit_Mc->text();
+    f.unlimitedVisits = CheckBox_Cs->isChecked();
+    f.visits = AdvEdit_Cs->text();
+    f.unlimitedDays = CheckBox_Ts->isChecked();
+    f.days = AdvEdit_Ts->text();
+    f.price = AdvEdit_Sj->text();
+    f.discount = AdvEdit_Dzl->text();
+    f.window = CheckBox_Sd->isChecked();
+    f.windowKind = RadioButton_Sdt->isChecked() ? 1 : RadioButton_Sdz->isChecked() ? 2 : 0;
+    f.from = Hylx_Sd_Rq1->time();
+    f.to = Hylx_Sd_Rq2->time();
+    f.dayCount = AdvEdit_Sd_Cs1->text();
+    for (int i = 0; i < 7; ++i)
+        f.weekDays[i] = CheckBox_z[i]->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    f.weekCount = AdvEdit_Sd_Cs2->text();
+    f.dailyFirst = AdvEdit_Mrdjhy->text();
+    f.dailyFirstPoints = AdvEdit_Mrdjhy_jf->text();
+    f.joinPoints = AdvEdit_Hybk_jf->text();
+    f.renewalAmount = AdvEdit_Hyxf_je->text();
+    f.enabled = AdvComboBox_lxzt->currentIndex() == 0;
+    f.remark = AdvEdit_Bz->text();
 }
 
-void TF_Xtsz_HyklxAdd::FillFrom(const DataSet &hylx)
+void TF_Xtsz_HyklxAdd::render()
 {
-    setWindowTitle(QStringLiteral("修改会员类型"));
-    AdvEdit_ID->setText(hylx.asString(QStringLiteral("Hylx_ID")));
-    AdvEdit_ID->setEnabled(false);
-    AdvEdit_Mc->setText(hylx.asString(QStringLiteral("Hylx_Mc")));
+    const cardtypes::CardTypeForm &f = m_state.form;
+    const bool add = m_state.mode == Mode::Add;
+    setWindowTitle(add ? QStringLiteral("添加会员类型") : QStringLiteral("修改会员类型"));
+    screen::setText(AdvEdit_ID, f.id);
+    AdvEdit_ID->setEnabled(add);
+    screen::setText(AdvEdit_Mc, f.name);
+    screen::setChecked(CheckBox_Cs, f.unlimitedVisits);
+    screen::setText(AdvEdit_Cs, f.visits);
+    AdvEdit_Cs->setEnabled(!f.unlimitedVisits);
+    screen::setChecked(CheckBox_Ts, f.unlimitedDays);
+    screen::setText(AdvEdit_Ts, f.days);
+    AdvEdit_Ts->setEnabled(!f.unlimitedDays);
+    screen::setText(AdvEdit_Sj, f.price);
+    screen::setText(AdvEdit_Dzl, f.discount);
 
-    const int cs = hylx.asInteger(QStringLiteral("Hylx_Cs"));
-    CheckBox_Cs->setChecked(cs == 0);
-    AdvEdit_Cs->setText(QString::number(cs));
-    const int ts = hylx.asInteger(QStringLiteral("Hylx_Ts"));
-    CheckBox_Ts->setChecked(ts == 0);
-    AdvEdit_Ts->setText(QString::number(ts));
-
-    AdvEdit_Sj->setText(QString::number(hylx.asCurrency(QStringLiteral("Hylx_Sj")), 'f', 2));
-    AdvEdit_Dzl->setText(QString::number(hylx.asFloat(QStringLiteral("Hylx_Dzl")), 'f', 3));
-
-    const bool sd = hylx.asBoolean(QStringLiteral("Hylx_Sd"));
-    CheckBox_Sd->setChecked(sd);
-    const int sdzt = hylx.asInteger(QStringLiteral("Hylx_Sdzt"));
-    if (sdzt == 1) {
-        RadioButton_Sdt->setChecked(true);
-    } else if (sdzt == 2) {
-        RadioButton_Sdz->setChecked(true);
-    } else {
+    screen::setChecked(CheckBox_Sd, f.window);
+    if (f.windowKind == 0) {
         // Neither kind: no button is selected.
-        RadioButton_Sdt->setAutoExclusive(false);
-        RadioButton_Sdz->setAutoExclusive(false);
-        RadioButton_Sdt->setChecked(false);
-        RadioButton_Sdz->setChecked(false);
-        RadioButton_Sdt->setAutoExclusive(true);
-        RadioButton_Sdz->setAutoExclusive(true);
+        for (QRadioButton *b : {RadioButton_Sdt, RadioButton_Sdz}) {
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        }
+    } else {
+        screen::setChecked(f.windowKind == 1 ? RadioButton_Sdt : RadioButton_Sdz, true);
+        Panel_Sd->setCurrentIndex(f.windowKind - 1);
     }
-    if (sd && sdzt == 1) {
-        auto readTime = [](const QString &text, QTimeEdit *edit) {
-            QTime t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm"));
-            if (!t.isValid())
-                t = QTime::fromString(text.trimmed(), QStringLiteral("HH:mm:ss"));
-            if (t.isValid())
-                edit->setTime(t);
-        };
-        readTime(hylx.asString(QStringLiteral("Hylx_Sd_Rq1")), Hylx_Sd_Rq1);
-        readTime(hylx.asString(QStringLiteral("Hylx_Sd_Rq2")), Hylx_Sd_Rq2);
-        AdvEdit_Sd_Cs1->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Sd_Cs"))));
-    } else if (sd && sdzt == 2) {
-        const QString days = hylx.asString(QStringLiteral("Hylx_Sd_Rq3"));
-        for (int i = 0; i < 7; ++i)
-            CheckBox_z[i]->setChecked(i < days.size() && days.at(i) == QLatin1Char('1'));
-        AdvEdit_Sd_Cs2->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Sd_Cs"))));
-    }
+    RadioButton_Sdt->setEnabled(f.window);
+    RadioButton_Sdz->setEnabled(f.window);
+    Panel_Sd->setEnabled(f.window);
+    if (Hylx_Sd_Rq1->time() != f.from)
+        Hylx_Sd_Rq1->setTime(f.from);
+    if (Hylx_Sd_Rq2->time() != f.to)
+        Hylx_Sd_Rq2->setTime(f.to);
+    screen::setText(AdvEdit_Sd_Cs1, f.dayCount);
+    for (int i = 0; i < 7; ++i)
+        screen::setChecked(CheckBox_z[i], f.weekDays.at(i) == QLatin1Char('1'));
+    screen::setText(AdvEdit_Sd_Cs2, f.weekCount);
 
-    AdvEdit_Mrdjhy->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Mtdjhy"))));
-    AdvEdit_Mrdjhy_jf->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Mtdjhy_jf"))));
-    AdvEdit_Hybk_jf->setText(QString::number(hylx.asInteger(QStringLiteral("Hylx_Hybk_jf"))));
-    AdvEdit_Hyxf_je->setText(QString::number(hylx.asCurrency(QStringLiteral("Hylx_Hyxf_je")), 'f', 2));
-    AdvEdit_Bz->setText(hylx.asString(QStringLiteral("Hylx_bz")));
-    AdvComboBox_lxzt->setCurrentIndex(hylx.asBoolean(QStringLiteral("Hylx_zt")) ? 0 : 1);
-    updateSdControls();
+    screen::setText(AdvEdit_Mrdjhy, f.dailyFirst);
+    screen::setText(AdvEdit_Mrdjhy_jf, f.dailyFirstPoints);
+    screen::setText(AdvEdit_Hybk_jf, f.joinPoints);
+    screen::setText(AdvEdit_Hyxf_je, f.renewalAmount);
+    AdvComboBox_lxzt->setCurrentIndex(f.enabled ? 0 : 1);
+    screen::setText(AdvEdit_Bz, f.remark);
 }
 
 void TF_Xtsz_HyklxAdd::FormShow()
@@ -370,10 +367,13 @@ void TF_Xtsz_HyklxAdd::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    if (AdvEdit_ID->isEnabled()) {
+    if (m_state.mode == Mode::Add) {
         const QString id = Auto_id(0);
-        if (!id.isEmpty())
-            AdvEdit_ID->setText(id);
+        if (!id.isEmpty()) {
+            read();
+            m_state.form.id = id;
+            render();
+        }
     }
 }
 
@@ -385,73 +385,23 @@ void TF_Xtsz_HyklxAdd::showEvent(QShowEvent *event)
 
 void TF_Xtsz_HyklxAdd::Button1Click()
 {
-    auto refuse = [](const QString &text, QWidget *focus) {
-        msg::info(text);
+    read();
+    const cardtypes::Refusal refusal = cardtypes::checkForm(m_state.form);
+    if (!refusal.ok()) {
+        msg::info(refusal.message);
+        QWidget *focus = refusal.focus == cardtypes::Focus::Id     ? AdvEdit_ID
+                         : refusal.focus == cardtypes::Focus::Name ? AdvEdit_Mc
+                                                                   : AdvEdit_Dzl;
         focus->setFocus();
-    };
-    const QString id = AdvEdit_ID->text().trimmed();
-    if (id.isEmpty())
-        return refuse(QStringLiteral("类型编号不能为空，请重新输入！"), AdvEdit_ID);
-    const QString mc = AdvEdit_Mc->text().trimmed();
-    if (mc.isEmpty())
-        return refuse(QStringLiteral("类型名称不能为空，请重新输入！"), AdvEdit_Mc);
-    // An empty or unreadable factor would be stored as 0 (everything free):
-    // it is refused like one above the bound.
-    bool dzlOk = false;
-    const double dzl = fourDecimals(AdvEdit_Dzl->text().trimmed().toDouble(&dzlOk));
-    if (!dzlOk || dzl > packets::kMaxCardTypeDiscount || dzl < 0)
-        return refuse(QStringLiteral("请输入正确的折扣率，请重新输入！"), AdvEdit_Dzl);
+        return;
+    }
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
 
-    const bool byDay = RadioButton_Sdt->isChecked();
-    const bool byWeek = RadioButton_Sdz->isChecked();
-    QString days;
-    for (QCheckBox *b : CheckBox_z)
-        days += b->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
-
-    CDS.emptyDataSet();
-    CDS.append();
-    CDS.setValue(QStringLiteral("Hylx_ID"), id);
-    CDS.setValue(QStringLiteral("Hylx_Mc"), mc);
-    CDS.setValue(QStringLiteral("Hylx_Cs"), CheckBox_Cs->isChecked() ? 0 : intOf(AdvEdit_Cs));
-    CDS.setValue(QStringLiteral("Hylx_Ts"), CheckBox_Ts->isChecked() ? 0 : intOf(AdvEdit_Ts));
-    CDS.setValue(QStringLiteral("Hylx_Sj"), fourDecimals(AdvEdit_Sj->text().trimmed().toDouble()));
-    CDS.setValue(QStringLiteral("Hylx_Dzl"), dzl);
-    CDS.setValue(QStringLiteral("Hylx_Sd"), CheckBox_Sd->isChecked());
-    if (byDay) {
-        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 1);
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), Hylx_Sd_Rq1->time().toString(QStringLiteral("HH:mm")));
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), Hylx_Sd_Rq2->time().toString(QStringLiteral("HH:mm")));
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), intOf(AdvEdit_Sd_Cs1));
-    } else if (byWeek) {
-        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 2);
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), days);
-        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), intOf(AdvEdit_Sd_Cs2));
-    } else {
-        // A stored type of neither kind, with neither button chosen, keeps
-        // no window.
-        CDS.setValue(QStringLiteral("Hylx_Sdzt"), 0);
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq1"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq2"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Rq3"), QString());
-        CDS.setValue(QStringLiteral("Hylx_Sd_Cs"), 0);
-    }
-    CDS.setValue(QStringLiteral("Hylx_Mtdjhy"), intOf(AdvEdit_Mrdjhy));
-    CDS.setValue(QStringLiteral("Hylx_Mtdjhy_jf"), intOf(AdvEdit_Mrdjhy_jf));
-    CDS.setValue(QStringLiteral("Hylx_Hybk_jf"), intOf(AdvEdit_Hybk_jf));
-    CDS.setValue(QStringLiteral("Hylx_Hyxf_je"), fourDecimals(AdvEdit_Hyxf_je->text().trimmed().toDouble()));
-    CDS.setValue(QStringLiteral("Hylx_zt"), AdvComboBox_lxzt->currentIndex() == 0);
-    CDS.setValue(QStringLiteral("Hylx_bz"), AdvEdit_Bz->text());
-    CDS.setValue(QStringLiteral("zt"), AdvEdit_ID->isEnabled());
-    CDS.post();
-
+    cardtypes::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add);
     const Packet packet = CDS.toPacket();
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hylx(r, packet); }))
         accept();

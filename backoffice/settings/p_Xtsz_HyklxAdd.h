@@ -3,9 +3,13 @@
 // card-type packet CDS (packets::cardTypeFields()) and saves it through
 // Update_Hylx. A new type gets the server's next number of kind 0 when it
 // is shown (the operator may overwrite it); a change comes with the number
-// box disabled (FillFrom). The dialog closes with OK only when the server
-// saved the type; otherwise the server's message is shown and it stays open.
+// box disabled. The dialog closes with OK only when the server saved the
+// type; otherwise the server's message is shown and it stays open.
+//
+//   TF_Xtsz_HyklxAdd dlg({TF_Xtsz_HyklxAdd::Mode::Edit, &CDS_Hylx}, this);   // or {} for a new type
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) requery();
 
+#include "backoffice/settings/CardTypeLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>
@@ -22,9 +26,39 @@ class TF_Xtsz_HyklxAdd : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Xtsz_HyklxAdd(QWidget *parent = nullptr);
+    enum class Mode { Add, Edit };
+    struct Input {
+        Mode mode = Mode::Add;
+        // Edit: the current row of a card-type list (the columns of Hylx),
+        // read while the dialog is created.
+        const DataSet *cardType = nullptr;
+    };
+    // What the dialog shows: its mode and the values on its controls
+    // (read() takes back what the operator typed before a handler renders).
+    struct State {
+        Mode mode = Mode::Add;
+        cardtypes::CardTypeForm form;
+    };
+    explicit TF_Xtsz_HyklxAdd(QWidget *parent = nullptr) : TF_Xtsz_HyklxAdd(Input(), parent) {}
+    explicit TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
     DataSet CDS; // the card-type packet of the last save
+
+    // On show, for a new type: proposes the server's next number.
+    void FormShow();
+    // 保存: the checks, the packet, Update_Hylx.
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void read();
+    void render();
+
+    State m_state;
+    bool m_shown = false;
 
     QLineEdit *AdvEdit_ID, *AdvEdit_Mc;
     QLineEdit *AdvEdit_Cs, *AdvEdit_Ts;
@@ -41,20 +75,4 @@ public:
     QLineEdit *AdvEdit_Bz;
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
-
-    // Fills the dialog from the current row of a card-type list (the
-    // columns of Hylx) for a change: caption "修改会员类型", number box
-    // disabled.
-    void FillFrom(const DataSet &hylx);
-    // On show, for a new type: proposes the server's next number.
-    void FormShow();
-    // 保存: the checks, the packet, Update_Hylx.
-    void Button1Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void updateSdControls();
-    bool m_shown = false;
 };

@@ -67,6 +67,9 @@ QVector<FieldDef> lockerRentalFields()
         {QStringLiteral("Chain_ID"), FieldType::String, 20},
         {QStringLiteral("Fkfs"), FieldType::String, 50},
         {QStringLiteral("znj"), FieldType::Currency, 0},
+        // The order number of a scanned-code payment of this rental or
+        // renewal (empty when nothing was scanned); booked once only.
+        {QStringLiteral("fkbz"), FieldType::String, 50},
     };
 }
 

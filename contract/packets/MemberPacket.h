@@ -16,6 +16,7 @@ namespace packets {
 QVector<FieldDef> memberFields();
 
 // CDS_Ygcz: one locker rental, renewal or return; empty = no locker.
+// Twelve fields, then `fkbz`, the order number of a scanned-code payment.
 QVector<FieldDef> lockerRentalFields();
 
 // Card-opening modes (`kkzt`).

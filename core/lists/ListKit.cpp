@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -161,18 +160,17 @@ void SeTtitle(DataGrid *T_DBGridEh)
     if (!T_DBGridEh)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TF_SeTtitle dlg(T_DBGridEh->window());
     const QVector<int> order = T_DBGridEh->visualOrder();
-    for (int l : order) {
-        auto *item = new QListWidgetItem(T_DBGridEh->columnTitle(l), dlg.CheckListBox1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(T_DBGridEh->isColumnVisible(l) ? Qt::Checked : Qt::Unchecked);
-    }
+    TF_SeTtitle::Input columns;
+    for (int l : order)
+        columns.append({T_DBGridEh->columnTitle(l), T_DBGridEh->isColumnVisible(l)});
+    TF_SeTtitle dlg(columns, T_DBGridEh->window());
     QApplication::restoreOverrideCursor();
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    for (int i = 0; i < order.size() && i < dlg.CheckListBox1->count(); ++i)
-        T_DBGridEh->setColumnVisible(order[i], dlg.CheckListBox1->item(i)->checkState() == Qt::Checked);
+    const QList<bool> visible = dlg.outcome().visible;
+    for (int i = 0; i < order.size() && i < visible.size(); ++i)
+        T_DBGridEh->setColumnVisible(order[i], visible[i]);
 }
 
 void Set_Select_Date(QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bit, int zt)

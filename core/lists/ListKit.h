@@ -26,6 +26,12 @@
 //   };
 //   // Closing the page (close(), Esc) saves the layouts of all its grids.
 //
+// The page's datasets are its list state (public where another part fills
+// or reads them); its grids, buttons and filter boxes are private members,
+// and a query reads the filter boxes when it runs. Dialogs the page opens
+// take an input struct and hand back their outcome (core/lists/ScreenKit.h
+// has the setters their render() uses).
+//
 // Date-range pages add two pickers, a "查询" button and
 //   button->setMenu(CreateDateMenu(this, ds1, ds2, queryButton));
 // A page whose one menu serves several tabs passes a callback instead:

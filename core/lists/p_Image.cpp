@@ -8,7 +8,7 @@ void TImageLabel::mouseDoubleClickEvent(QMouseEvent *event)
     emit doubleClicked();
 }
 
-TF_Image::TF_Image(QWidget *parent) : QDialog(parent)
+TF_Image::TF_Image(const QPixmap &picture, QWidget *parent) : QDialog(parent), m_picture(picture)
 {
     setObjectName(QStringLiteral("F_Image"));
     setWindowTitle(QStringLiteral("浏览图片"));
@@ -23,12 +23,7 @@ TF_Image::TF_Image(QWidget *parent) : QDialog(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(Image1);
     setFixedSize(480, 480);
-}
-
-void TF_Image::setPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    rescale();
+    render();
 }
 
 void TF_Image::Image1DblClick()
@@ -39,10 +34,10 @@ void TF_Image::Image1DblClick()
 void TF_Image::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    rescale();
+    render();
 }
 
-void TF_Image::rescale()
+void TF_Image::render()
 {
     if (m_picture.isNull()) {
         Image1->clear();

@@ -1,6 +1,9 @@
 #pragma once
 // The picture viewer "浏览图片": the picture fills the window, centred and
 // scaled to fit; a double click or Esc closes it.
+//
+//   TF_Image dlg(picture, this);
+//   lists::execDialog(&dlg);
 
 #include <QDialog>
 #include <QLabel>
@@ -22,12 +25,9 @@ class TF_Image : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Image(QWidget *parent = nullptr);
+    explicit TF_Image(const QPixmap &picture, QWidget *parent = nullptr);
 
-    void setPicture(const QPixmap &picture);
     QPixmap picture() const { return m_picture; }
-
-    TImageLabel *Image1;
 
 public Q_SLOTS:
     void Image1DblClick();
@@ -36,6 +36,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void rescale();
-    QPixmap m_picture;
+    // The picture scaled to the window.
+    void render();
+    const QPixmap m_picture;
+    TImageLabel *Image1;
 };

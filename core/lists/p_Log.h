@@ -21,7 +21,17 @@ public:
     // The first entry of ComboBox1: no operator filter.
     static QString allOperators() { return QStringLiteral("所有操作员"); }
 
-    DataSet CDS_Log;
+    DataSet CDS_Log; // the list; the grid shows it
+
+public Q_SLOTS:
+    void FormCreate();
+    void SpeedButton6Click(); // the query for the dates and operator chosen
+    void SpeedButton8Click(); // delete the whole log
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     QPushButton *SpeedButton8;  // 删除日志
     QPushButton *SpeedButton13; // 退出
     QDateEdit *DateTimePicker1;
@@ -30,12 +40,4 @@ public:
     QPushButton *BitBtn1;       // 查询
     DataGrid *DBGridEh1;
     QLabel *StatusBar1;
-
-public Q_SLOTS:
-    void FormCreate();
-    void SpeedButton6Click(); // the query
-    void SpeedButton8Click(); // delete the whole log
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

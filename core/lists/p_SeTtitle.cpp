@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_SeTtitle::TF_SeTtitle(QWidget *parent) : QDialog(parent)
+TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SeTtitle"));
     setWindowTitle(QStringLiteral("设置显示列"));
@@ -17,6 +17,11 @@ TF_SeTtitle::TF_SeTtitle(QWidget *parent) : QDialog(parent)
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     auto *gl = new QVBoxLayout(group);
     gl->addWidget(CheckListBox1);
+    for (const Column &c : columns) {
+        auto *item = new QListWidgetItem(c.title, CheckListBox1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+    }
 
     auto *hint = new QLabel(this);
     hint->setObjectName(QStringLiteral("Label1"));
@@ -41,4 +46,12 @@ TF_SeTtitle::TF_SeTtitle(QWidget *parent) : QDialog(parent)
     lay->addLayout(side);
     resize(360, 380);
     setFixedSize(sizeHint().expandedTo(QSize(360, 380)));
+}
+
+TF_SeTtitle::Result TF_SeTtitle::outcome() const
+{
+    Result r;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        r.visible << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    return r;
 }

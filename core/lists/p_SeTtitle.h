@@ -1,7 +1,11 @@
 #pragma once
 // The column chooser "设置显示列": one tick per column of a grid.
+//
+//   TF_SeTtitle dlg({{"会员卡号", true}, {"会员姓名", false}}, this);   // the columns in their order
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) apply(dlg.outcome().visible);
 
 #include <QDialog>
+#include <QList>
 
 class QListWidget;
 class QPushButton;
@@ -10,8 +14,19 @@ class TF_SeTtitle : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_SeTtitle(QWidget *parent = nullptr);
+    struct Column {
+        QString title;
+        bool visible = true;
+    };
+    using Input = QList<Column>;
+    struct Result {
+        QList<bool> visible; // ticked, in the order of the input's columns
+    };
+    explicit TF_SeTtitle(const Input &columns, QWidget *parent = nullptr);
 
+    Result outcome() const;
+
+private:
     QListWidget *CheckListBox1;
     QPushButton *SpeedButton1; // 保存
     QPushButton *SpeedButton2; // 退出

@@ -1,5 +1,6 @@
 #include "core/lists/p_Ys_Set.h"
 
+#include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -9,19 +10,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_Ys_Set::TF_Ys_Set(QWidget *parent) : QDialog(parent)
+TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Ys_Set"));
-    setWindowTitle(QStringLiteral("设置员工职务"));
     Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    setLabelText(Label5, QStringLiteral("编辑基本配置"));
     QFont f = Label5->font();
     f.setBold(true);
     Label5->setFont(f);
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    setLabelText(Label6, QStringLiteral("请在左边框中\r\n编辑，每个职\r\n务写成一行。"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     SpeedButton5 = new QPushButton(QStringLiteral("保存"), this);
@@ -45,6 +43,20 @@ TF_Ys_Set::TF_Ys_Set(QWidget *parent) : QDialog(parent)
     lay->addWidget(Label5);
     lay->addLayout(body, 1);
     setFixedSize(360, 320);
+    render();
+}
+
+void TF_Ys_Set::render()
+{
+    setWindowTitle(m_in.caption);
+    screen::setText(Label5, labelText(m_in.heading));
+    screen::setText(Label6, labelText(m_in.hint));
+    screen::setText(Memo1, m_list);
+}
+
+TF_Ys_Set::Result TF_Ys_Set::outcome() const
+{
+    return {Memo1->toPlainText()};
 }
 
 QString TF_Ys_Set::columnOfTag(int tag)
@@ -59,11 +71,10 @@ QString TF_Ys_Set::columnOfTag(int tag)
     }
 }
 
-void TF_Ys_Set::setLabelText(QLabel *label, const QString &text)
+QString TF_Ys_Set::labelText(const QString &text)
 {
     QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    label->setText(t);
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 void TF_Ys_Set::showEvent(QShowEvent *event)
@@ -77,20 +88,20 @@ void TF_Ys_Set::showEvent(QShowEvent *event)
 
 void TF_Ys_Set::FormShow()
 {
-    const QString column = columnOfTag(Tag);
+    const QString column = columnOfTag(m_in.Tag);
     if (column.isEmpty())
         return;
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(column), ds) || ds.isEmpty())
         return;
-    QString text = ds.asString(column);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(text);
+    m_list = ds.asString(column);
+    m_list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    render();
 }
 
 void TF_Ys_Set::SpeedButton5Click()
 {
-    const QString column = columnOfTag(Tag);
+    const QString column = columnOfTag(m_in.Tag);
     if (column.isEmpty())
         return;
     // Stored as the lists have always been: lines separated by CR LF.

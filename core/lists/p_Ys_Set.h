@@ -1,8 +1,12 @@
 #pragma once
 // The list editor for the short value lists of the parameter row Xtcs
 // (staff positions, goods units, payment methods, fitness needs, sources of
-// information): one entry per line. The opener sets the Tag, the caption
-// and the heading, then shows it modally.
+// information): one entry per line. The opener gives the Tag, the caption,
+// the heading and the hint, then shows it modally; after OK the saved list
+// is the outcome.
+//
+//   TF_Ys_Set dlg({3, QStringLiteral("编辑付款方式"), QStringLiteral("编辑付款方式"), hint}, this);
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) refill(dlg.outcome().text);
 
 #include <QDialog>
 
@@ -14,21 +18,26 @@ class TF_Ys_Set : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Ys_Set(QWidget *parent = nullptr);
+    struct Input {
+        int Tag = 0; // the list (see columnOfTag)
+        QString caption = QStringLiteral("设置员工职务");
+        QString heading = QStringLiteral("编辑基本配置");                        // Label5
+        QString hint = QStringLiteral("请在左边框中\r\n编辑，每个职\r\n务写成一行。"); // Label6
+    };
+    struct Result {
+        QString text; // the list as saved, one entry per line
+    };
+    explicit TF_Ys_Set(QWidget *parent = nullptr) : TF_Ys_Set(Input(), parent) {}
+    explicit TF_Ys_Set(const Input &in, QWidget *parent = nullptr);
 
-    int Tag = 0;
     // The Xtcs column of a Tag (1 Personnel_Zw, 2 Goods_Dw, 3 Fkfs, 4 Jsxq,
     // 5 Xxly); empty for any other.
     static QString columnOfTag(int tag);
 
-    // Sets a label text; "\r\n" and "\r" in the texts are line breaks.
-    static void setLabelText(QLabel *label, const QString &text);
+    // A label text with "\r\n" and "\r" as line breaks.
+    static QString labelText(const QString &text);
 
-    QLabel *Label5; // heading
-    QLabel *Label6; // hint
-    QPlainTextEdit *Memo1;
-    QPushButton *SpeedButton5; // 保存
-    QPushButton *SpeedButton6; // 退出
+    Result outcome() const;
 
 public Q_SLOTS:
     void FormShow();           // loads the list of the Tag
@@ -39,5 +48,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void render();
+
+    const Input m_in;
+    QString m_list; // the list as loaded (Memo1 holds it while it is edited)
     bool m_loaded = false;
+    QLabel *Label5; // heading
+    QLabel *Label6; // hint
+    QPlainTextEdit *Memo1;
+    QPushButton *SpeedButton5; // 保存
+    QPushButton *SpeedButton6; // 退出
 };

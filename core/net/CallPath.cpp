@@ -173,15 +173,36 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
     return false;
 }
 
+namespace {
+QString &wrapperPrefix()
+{
+    static QString prefix = CallOptions().refusalPrefix;
+    return prefix;
+}
+} // namespace
+
+CallOptions wrapperOptions()
+{
+    CallOptions o;
+    o.refusalPrefix = wrapperPrefix();
+    return o;
+}
+
+void setWrapperRefusalPrefix(const QString &prefix)
+{
+    wrapperPrefix() = prefix;
+}
+
 bool Exec_SQL(const QString &SQL_Str)
 {
-    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); });
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); }, wrapperOptions());
 }
 
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
 {
     Packet result;
-    const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.GetSearchData(r, SQL_Str, result); });
+    const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.GetSearchData(r, SQL_Str, result); },
+                               wrapperOptions());
     if (!ok)
         return false;
     CDS_Select.setIndexName(QString());

@@ -51,5 +51,12 @@ public:
 bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call,
                 const CallOptions &options = {}, QString *message = nullptr);
 
+// The options of the shared wrappers (Exec_SQL, Select_SQL and the shared
+// readers and housekeeping calls): their refusal wording is a setting of
+// the program (the door terminal words it "服务器返回错误！"); routines
+// that call the server inline keep the default.
+CallOptions wrapperOptions();
+void setWrapperRefusalPrefix(const QString &prefix);
+
 bool Exec_SQL(const QString &SQL_Str);
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);

@@ -1,6 +1,8 @@
 #include "core/net/TCM.h"
 
-TCM *CM = nullptr;
+#include "core/state/AppState.h"
+
+TCM *&CM = appState().session().CM;
 
 TCM::TCM(QObject *parent) : QObject(parent)
 {

@@ -20,4 +20,5 @@ public:
 };
 
 // The single instance; made by the program's start-up (tests make their own).
-extern TCM *CM;
+// Kept in the operator session (core/state/OperatorSession.h).
+extern TCM *&CM;

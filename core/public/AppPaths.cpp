@@ -1,5 +1,7 @@
 #include "core/public/AppPaths.h"
 
+#include "contract/Rules.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
@@ -36,14 +38,8 @@ QString gridIni() { return file(QStringLiteral("Grid.ini")); }
 
 QString safeFileName(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String(".") || t.contains(QLatin1String("..")))
-        return QString();
-    for (const QChar c : t) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
-            return QString();
-    }
-    return t;
+    // The server applies the same rule to new card numbers.
+    return rules::safeFileStem(text);
 }
 
 QString fileIn(const QString &folder, const QString &stem, const QString &suffix)

@@ -136,15 +136,10 @@ void XpWriter::header(bool stars, const QString &title)
     stars ? starRule() : dashRule();
 }
 
-void XpWriter::phone(const QString &lxdh)
-{
-    if (m_settings.P_lxdh)
-        field(QStringLiteral("联系电话："), lxdh);
-}
-
 // --- the frame ---------------------------------------------------------------------
 
-void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body)
+void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
+                    const std::function<void(XpWriter &)> &tail)
 {
     TPrint_Record s;
     try {
@@ -169,6 +164,8 @@ void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body)
             if (s.XP_Image2)
                 Print_Image2(*h, s.Image_Str2);
             Print_kh(*h, s.XP_KH);
+            if (tail)
+                tail(w);
         }
     } catch (const ReceiptAbort &) {
         h->cancelDoc();

@@ -62,8 +62,6 @@ public:
     void dashRule();
     // The rule, twelve spaces, the title, one space, LF, the rule again.
     void header(bool stars, const QString &title);
-    // "联系电话：" + phone, only when the settings ask for it.
-    void phone(const QString &lxdh);
 
 private:
     RawPrinter &m_h;
@@ -74,7 +72,9 @@ private:
 // per copy the logo, titles, body, footers, QR picture and feed. copies < 0
 // takes the settings' "fs". Any failure is shown and drops the receipt
 // (the job is cancelled, nothing is printed); the caller's operation stands.
-void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body);
+// tail (optional) ends each copy after its feed (the door's paper cut).
+void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
+                    const std::function<void(XpWriter &)> &tail = {});
 
 // Currency in the general number format (120, 99.5).
 QString MoneyText(double value);

@@ -3,6 +3,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/receipts/ReceiptForm.h"
 #include "core/receipts/U_Print.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
@@ -12,26 +13,23 @@
 #include "core/logic/UpperMoney.h"
 
 #include <QApplication>
-#include <QPair>
 #include <QWidget>
 
 namespace {
 
-using Vars = QList<QPair<QString, QString>>;
-
 const QString Yuan = QStringLiteral("元");
 
-void runTemplate(const QString &name, const Vars &vars, bool showPrint, const DataSet *detail = nullptr)
+void runTemplate(const ReceiptForm &form, bool showPrint, const DataSet *detail = nullptr)
 {
     Report &r = RMReport1();
     try {
-        r.loadFromFile(ReportTemplatePath(name));
+        r.loadFromFile(ReportTemplatePath(form.templateFile()));
     } catch (const std::exception &e) {
         msg::showMessage(QStringLiteral("打印失败:%1").arg(QString::fromUtf8(e.what())));
         return;
     }
     r.clearVariables();
-    for (const auto &v : vars)
+    for (const auto &v : form.templateVariables())
         r.setVariable(v.first, v.second);
     r.setDetailData(detail);
     QString error;
@@ -41,29 +39,10 @@ void runTemplate(const QString &name, const Vars &vars, bool showPrint, const Da
         msg::showMessage(QStringLiteral("打印失败:%1").arg(error));
 }
 
-void memberLines(XpWriter &w, const QString &hykh, const QString &hymc, const QString &hylx)
+// A form on the receipt printer, made again for each copy.
+void printTicket(int copies, const std::function<ReceiptForm()> &form)
 {
-    w.field(QStringLiteral("会员卡号："), hykh);
-    w.field(QStringLiteral("会员姓名："), hymc);
-    w.field(QStringLiteral("会员类型："), hylx);
-}
-
-void lockerLine(XpWriter &w, const TPrint_Ygcz &P)
-{
-    w.line(QStringLiteral("衣柜编号：") + P.ygbh + QStringLiteral(" 衣柜名称：") + P.ygmc);
-}
-
-void lateFee(XpWriter &w, const TPrint_Ygcz &P)
-{
-    if (!P.znj.isEmpty())
-        w.field(QStringLiteral("滞纳金："), P.znj);
-}
-
-void closing(XpWriter &w, const QString &dateLabel, const QString &date, const QString &op, const QString &bz)
-{
-    w.field(dateLabel, date);
-    w.field(QStringLiteral("操作员："), op);
-    w.field(QStringLiteral("备注："), bz);
+    PrintXpReceipt(copies, [&](XpWriter &w) { form().printTicket(w); });
 }
 
 void dispatch(const std::function<void()> &xp, const std::function<void()> &pt)
@@ -80,11 +59,281 @@ void dispatch(const std::function<void()> &xp, const std::function<void()> &pt)
     }
 }
 
+// --- the pieces the forms share -----------------------------------------------------------
+
+void memberFields(ReceiptForm &f, const QString &hykh, const QString &hymc, const QString &hylx)
+{
+    f.field(QStringLiteral("会员卡号"), hykh);
+    f.field(QStringLiteral("会员姓名"), hymc);
+    f.field(QStringLiteral("会员类型"), hylx);
+}
+
+// The date of the operation, the operator and the remark. The ticket may
+// call the date otherwise than the template does.
+void closingFields(ReceiptForm &f, const QString &dateName, const QString &date, const QString &op, const QString &bz,
+                   const QString &ticketDateLabel = QString())
+{
+    ReceiptForm::Row &d = f.field(dateName, date);
+    if (!ticketDateLabel.isEmpty())
+        d.ticketLabel(ticketDateLabel);
+    f.field(QStringLiteral("操作员"), op);
+    f.field(QStringLiteral("备注"), bz);
+}
+
+// The locker's number and name, on one ticket line.
+void lockerFields(ReceiptForm &f, const TPrint_Ygcz &P)
+{
+    f.field(QStringLiteral("衣柜编号"), P.ygbh);
+    f.field(QStringLiteral("衣柜名称"), P.ygmc).onLineBefore();
+}
+
+// --- one form per receipt ----------------------------------------------------------------------
+
+// Check-in: receipt printer only.
+ReceiptForm checkinForm(const TPrint_Jsdj &P)
+{
+    ReceiptForm f(QString(), QStringLiteral("健身登记小票"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.field(QStringLiteral("剩余次数"), P.sycs);
+    f.field(QStringLiteral("到期日期"), P.dqrq).onlyWhenSet();
+    f.field(QStringLiteral("打印时间"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    f.field(QStringLiteral("操作员"), U_Name);
+    f.rule();
+    return f;
+}
+
+// Joining registration form: template only, from the member's row.
+ReceiptForm registrationForm(const DataSet &m)
+{
+    const double ssje = m.asCurrency(QStringLiteral("M_Ssje"));
+    const auto s = [&](const char *field) { return m.asString(QString::fromLatin1(field)); };
+    ReceiptForm f(QStringLiteral("Rhdj.mtf"), QString());
+    f.field(QStringLiteral("年龄"), QString());
+    f.field(QStringLiteral("会员卡号"), s("M_Hykh"));
+    f.field(QStringLiteral("会员姓名"), s("M_Hymc"));
+    f.field(QStringLiteral("会员类型"), s("Hylx_Mc"));
+    f.field(QStringLiteral("性别"), s("M_Xb"));
+    f.field(QStringLiteral("出生日期"), s("M_Csrq"));
+    f.field(QStringLiteral("证件号码"), s("M_Zjhm"));
+    f.field(QStringLiteral("联系电话"), s("M_Lxdh"));
+    f.field(QStringLiteral("联系地址"), s("M_Lxdz"));
+    f.field(QStringLiteral("开卡日期"), s("M_Kkrq"));
+    f.field(QStringLiteral("到期日期"), s("M_Dqrq"));
+    f.field(QStringLiteral("入会会费小写"), MoneyText(ssje) + Yuan);
+    f.field(QStringLiteral("入会会费大写"), UpperMoney(ssje));
+    f.field(QStringLiteral("会籍顾问"), s("M_Hjgw"));
+    f.field(QStringLiteral("付款方式"), s("M_Fkfs"));
+    f.field(QStringLiteral("备注"), s("M_Bz"));
+    return f;
+}
+
+ReceiptForm lessonUseForm(const TPrint_Sjxf &P)
+{
+    ReceiptForm f(QStringLiteral("Sjxf.mtf"), QStringLiteral("私教消费"), ReceiptForm::Header::Dashes);
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.rule();
+    f.field(QStringLiteral("教练名称"), P.jlmc);
+    f.field(QStringLiteral("项目名称"), P.xmmc);
+    f.field(QStringLiteral("消费次数"), P.sl);
+    f.field(QStringLiteral("剩余次数"), P.sysl);
+    f.rule();
+    closingFields(f, QStringLiteral("消费日期"), P.rq, P.u_name, P.bz);
+    f.rule();
+    f.line(QStringLiteral("会员签字："));
+    f.line(QString());
+    f.line(QString());
+    f.line(QStringLiteral("请会员确认无误后签字，谢谢！"));
+    return f;
+}
+
+ReceiptForm lockerReturnForm(const TPrint_Ygcz &P)
+{
+    ReceiptForm f(QStringLiteral("Ygth.mtf"), QStringLiteral("衣柜退费"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.rule();
+    lockerFields(f, P);
+    f.field(QStringLiteral("应退押金"), P.yj);
+    f.field(QStringLiteral("应退租金"), P.zj);
+    f.field(QStringLiteral("滞纳金"), P.znj).onlyWhenSet();
+    f.field(QStringLiteral("总金额"), P.zje);
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    f.rule();
+    closingFields(f, QStringLiteral("退柜日期"), P.rq, P.u_name, P.bz, QStringLiteral("退费日期"));
+    return f;
+}
+
+ReceiptForm lockerRenewalForm(const TPrint_Ygcz &P)
+{
+    ReceiptForm f(QStringLiteral("Ygxf.mtf"), QStringLiteral("衣柜续费"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.rule();
+    lockerFields(f, P);
+    f.templateField(QStringLiteral("开始日期"), P.rq_Begin);
+    f.field(QStringLiteral("续费金额"), P.zj);
+    f.field(QStringLiteral("滞纳金"), P.znj).onlyWhenSet();
+    f.field(QStringLiteral("总金额"), P.zje);
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    f.field(QStringLiteral("截止日期"), P.rq_End);
+    f.rule();
+    closingFields(f, QStringLiteral("续费日期"), P.rq, P.u_name, P.bz);
+    return f;
+}
+
+ReceiptForm lockerRentalForm(const TPrint_Ygcz &P)
+{
+    ReceiptForm f(QStringLiteral("Ygcz.mtf"), QStringLiteral("衣柜出租"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.rule();
+    lockerFields(f, P);
+    f.field(QStringLiteral("押金"), P.yj);
+    f.field(QStringLiteral("租金"), P.zj).onLineBefore();
+    f.field(QStringLiteral("总金额"), P.zje);
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    // The ticket gives the term on one line, the template its two dates.
+    f.ticketField(QStringLiteral("租用日期"), P.rq_Begin + QStringLiteral("至") + P.rq_End);
+    f.templateField(QStringLiteral("开始日期"), P.rq_Begin);
+    f.templateField(QStringLiteral("截止日期"), P.rq_End);
+    f.field(QStringLiteral("出租类型"), P.zt);
+    f.rule();
+    closingFields(f, QStringLiteral("出租日期"), P.rq, P.u_name, P.bz);
+    return f;
+}
+
+ReceiptForm lessonPurchaseForm(const TPrint_Gmsj &P)
+{
+    ReceiptForm f(QStringLiteral("Gmsj.mtf"), QStringLiteral("购买私教"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.phone(P.lxdh);
+    f.rule();
+    f.field(QStringLiteral("教练名称"), P.jlmc);
+    f.field(QStringLiteral("项目名称"), P.xmmc);
+    f.field(QStringLiteral("数量"), P.sl);
+    f.field(QStringLiteral("单价"), P.dj).onLineBefore();
+    f.field(QStringLiteral("总金额"), P.zje).onLineBefore();
+    f.field(QStringLiteral("实收金额"), MoneyText(P.ssje)).withYuan();
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    f.field(QStringLiteral("到期日期"), P.dqrq);
+    f.rule();
+    closingFields(f, QStringLiteral("购买日期"), P.rq, P.u_name, P.bz);
+    return f;
+}
+
+ReceiptForm membershipFeeForm(const TPrint_Hjjf &P)
+{
+    ReceiptForm f(QStringLiteral("Hjjf.mtf"), QStringLiteral("会籍交费"));
+    f.field(QStringLiteral("ID"), P.ID).ticketLabel(QStringLiteral("流水号"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.phone(P.lxdh);
+    f.rule();
+    f.field(QStringLiteral("应收金额"), MoneyText(P.ysje)).withYuan();
+    f.field(QStringLiteral("实收金额"), MoneyText(P.ssje)).withYuan();
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    f.field(QStringLiteral("可用天数"), P.ts);
+    f.field(QStringLiteral("可用次数"), P.cs);
+    f.field(QStringLiteral("开卡日期"), P.kkrq);
+    f.field(QStringLiteral("到期日期"), P.dqrq);
+    f.rule();
+    closingFields(f, QStringLiteral("交费日期"), P.rq, P.u_name, P.bz);
+    return f;
+}
+
+ReceiptForm topUpForm(const TPrint_Czjf &P)
+{
+    ReceiptForm f(QStringLiteral("Czjf.mtf"), QStringLiteral("储值交费"));
+    memberFields(f, P.hykh, P.hymc, P.hylx);
+    f.field(QStringLiteral("联系电话"), P.lxdh).asPhone();
+    f.rule();
+    f.field(QStringLiteral("卡内存入金额"), MoneyText(P.crje)).withYuan();
+    f.field(QStringLiteral("实际交费金额"), MoneyText(P.sfje)).withYuan();
+    f.field(QStringLiteral("优惠金额"), MoneyText(P.crje - P.sfje)).withYuan();
+    f.field(QStringLiteral("付款方式"), P.fkfs);
+    f.rule();
+    closingFields(f, QStringLiteral("交费日期"), P.jfrq, P.czy, P.bz);
+    return f;
+}
+
+// --- the member sale ------------------------------------------------------------------------------
+
 // The two result sets of a sale receipt; false after the call path showed
 // its message.
 bool loadSale(const QString &Hykh, const QString &Djid, bool withDiscount, DataSet &member, DataSet &lines)
 {
     return Select_SQL(HyxfMemberSql(Hykh, withDiscount), member) && Select_SQL(HyxfLinesSql(Djid), lines);
+}
+
+// The journal fields a bill line carries.
+struct SaleJournal {
+    QString rq, fkfs, bcjf, bz, cashier;
+    double jfje = 0;
+};
+
+SaleJournal journalOf(const DataSet &lines)
+{
+    const auto l = [&](const char *field) { return lines.asString(QString::fromLatin1(field)); };
+    SaleJournal j;
+    j.rq = l("Hyjfjl_Rq");
+    j.fkfs = l("Hyjfjl_Fkfs");
+    j.bcjf = l("Hyjfjl_bcjf");
+    j.bz = l("Hyjfjl_Bz");
+    j.cashier = l("U_Name");
+    j.jfje = lines.asCurrency(QStringLiteral("Hyjfjl_Jfje"));
+    return j;
+}
+
+// The bill as the ticket prints it, with the journal fields of its first
+// line (the template's) and of its last (the ticket's); empty ones for a
+// bill without lines. Leaves the lines on their first row.
+struct SaleBill {
+    QList<QByteArray> table; // one ticket line per bill line
+    double total = 0;
+    SaleJournal first, last;
+};
+
+SaleBill readBill(DataSet &lines)
+{
+    SaleBill b;
+    lines.first();
+    b.first = journalOf(lines);
+    for (; !lines.eof(); lines.next()) {
+        const auto l = [&](const char *field) { return lines.asString(QString::fromLatin1(field)); };
+        b.table << LeftStrEx(gbk::toAnsi(l("Goods_Mc")), 14) + LeftStrEx(gbk::toAnsi(l("Consumption_dj")), 7)
+                   + LeftStrEx(gbk::toAnsi(l("Consumption_sl")), 7) + gbk::toAnsi(l("zje")) + '\n';
+        b.total += lines.asCurrency(QStringLiteral("zje"));
+        b.last = journalOf(lines);
+    }
+    lines.first();
+    return b;
+}
+
+ReceiptForm saleForm(const DataSet &member, const SaleBill &bill, const SaleJournal &j, double Zl)
+{
+    const auto m = [&](const char *field) { return member.asString(QString::fromLatin1(field)); };
+    ReceiptForm f(QStringLiteral("Hyxf.mtf"), QStringLiteral("会员消费"));
+    memberFields(f, m("M_Hykh"), m("M_Hymc"), m("Hylx_Mc"));
+    f.phone(m("M_Lxdh"));
+    f.ticketField(QStringLiteral("当前积分"), m("M_Jf"));
+    f.field(QStringLiteral("卡内余额"), m("M_Money") + Yuan);
+    f.ticketField(QStringLiteral("累计消费"), m("M_Xfje") + Yuan);
+    // Only the template's member query reads the discount.
+    if (member.findField(QStringLiteral("Hylx_Dzl")))
+        f.templateField(QStringLiteral("会员折扣"), m("Hylx_Dzl") + QStringLiteral("折"));
+    f.rule();
+    f.line(QStringLiteral("商品名称     单价   数量  总金额"));
+    f.rule();
+    for (const QByteArray &line : bill.table)
+        f.raw(line);
+    f.rule();
+    f.ticketField(QStringLiteral("消费合计"), MoneyText(bill.total) + Yuan);
+    f.field(QStringLiteral("实收金额"), MoneyText(j.jfje + Zl) + Yuan);
+    f.field(QStringLiteral("找零金额"), MoneyText(Zl) + Yuan);
+    f.ticketField(QStringLiteral("本次积分"), j.bcjf);
+    f.field(QStringLiteral("付款方式"), j.fkfs);
+    f.rule();
+    f.field(QStringLiteral("消费日期"), j.rq).ticketLabel(QStringLiteral("消费时间"));
+    f.field(QStringLiteral("收银员"), j.cashier);
+    f.ticketField(QStringLiteral("备注"), j.bz);
+    f.rule();
+    return f;
 }
 
 } // namespace
@@ -142,16 +391,7 @@ QString RsdjMemberSql(const QString &Hykh)
 
 void PrintJsdj_Xp(const TPrint_Jsdj &P, bool)
 {
-    PrintXpReceipt(P.P_sl, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("健身登记小票"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.field(QStringLiteral("剩余次数："), P.sycs);
-        if (!P.dqrq.isEmpty())
-            w.field(QStringLiteral("到期日期："), P.dqrq);
-        w.field(QStringLiteral("打印时间："), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        w.field(QStringLiteral("操作员："), U_Name);
-        w.dashRule();
-    });
+    printTicket(P.P_sl, [&] { return checkinForm(P); });
 }
 
 void PrintRsdj(const QString &Hykh, bool Show_Print)
@@ -159,26 +399,7 @@ void PrintRsdj(const QString &Hykh, bool Show_Print)
     DataSet m;
     if (!Select_SQL(RsdjMemberSql(Hykh), m))
         return;
-    const double ssje = m.asCurrency(QStringLiteral("M_Ssje"));
-    const auto s = [&](const char *f) { return m.asString(QString::fromLatin1(f)); };
-    runTemplate(QStringLiteral("Rhdj.mtf"),
-                {{QStringLiteral("年龄"), QString()},
-                 {QStringLiteral("会员卡号"), s("M_Hykh")},
-                 {QStringLiteral("会员姓名"), s("M_Hymc")},
-                 {QStringLiteral("会员类型"), s("Hylx_Mc")},
-                 {QStringLiteral("性别"), s("M_Xb")},
-                 {QStringLiteral("出生日期"), s("M_Csrq")},
-                 {QStringLiteral("证件号码"), s("M_Zjhm")},
-                 {QStringLiteral("联系电话"), s("M_Lxdh")},
-                 {QStringLiteral("联系地址"), s("M_Lxdz")},
-                 {QStringLiteral("开卡日期"), s("M_Kkrq")},
-                 {QStringLiteral("到期日期"), s("M_Dqrq")},
-                 {QStringLiteral("入会会费小写"), MoneyText(ssje) + Yuan},
-                 {QStringLiteral("入会会费大写"), UpperMoney(ssje)},
-                 {QStringLiteral("会籍顾问"), s("M_Hjgw")},
-                 {QStringLiteral("付款方式"), s("M_Fkfs")},
-                 {QStringLiteral("备注"), s("M_Bz")}},
-                Show_Print);
+    runTemplate(registrationForm(m), Show_Print);
 }
 
 // --- private-lesson use -------------------------------------------------------------------
@@ -190,38 +411,12 @@ void PrintSjxf(const TPrint_Sjxf &P, bool Show_Print)
 
 void PrintSjxf_Xp(const TPrint_Sjxf &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(false, QStringLiteral("私教消费"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.dashRule();
-        w.field(QStringLiteral("教练名称："), P.jlmc);
-        w.field(QStringLiteral("项目名称："), P.xmmc);
-        w.field(QStringLiteral("消费次数："), P.sl);
-        w.field(QStringLiteral("剩余次数："), P.sysl);
-        w.dashRule();
-        closing(w, QStringLiteral("消费日期："), P.rq, P.u_name, P.bz);
-        w.dashRule();
-        w.line(QStringLiteral("会员签字："));
-        w.line(QString());
-        w.line(QString());
-        w.line(QStringLiteral("请会员确认无误后签字，谢谢！"));
-    });
+    printTicket(-1, [&] { return lessonUseForm(P); });
 }
 
 void PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Sjxf.mtf"),
-                {{QStringLiteral("消费日期"), P.rq},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("教练名称"), P.jlmc},
-                 {QStringLiteral("项目名称"), P.xmmc},
-                 {QStringLiteral("消费次数"), P.sl},
-                 {QStringLiteral("剩余次数"), P.sysl},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name}},
-                Show_Print);
+    runTemplate(lessonUseForm(P), Show_Print);
 }
 
 // --- lockers -------------------------------------------------------------------------------
@@ -233,38 +428,12 @@ void PrintYgtg(const TPrint_Ygcz &P, bool Show_Print)
 
 void PrintYgtg_Xp(const TPrint_Ygcz &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("衣柜退费"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.dashRule();
-        lockerLine(w, P);
-        w.field(QStringLiteral("应退押金："), P.yj);
-        w.field(QStringLiteral("应退租金："), P.zj);
-        lateFee(w, P);
-        w.field(QStringLiteral("总金额："), P.zje);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.dashRule();
-        closing(w, QStringLiteral("退费日期："), P.rq, P.u_name, P.bz);
-    });
+    printTicket(-1, [&] { return lockerReturnForm(P); });
 }
 
 void PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Ygth.mtf"),
-                {{QStringLiteral("退柜日期"), P.rq},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("衣柜编号"), P.ygbh},
-                 {QStringLiteral("衣柜名称"), P.ygmc},
-                 {QStringLiteral("应退押金"), P.yj},
-                 {QStringLiteral("应退租金"), P.zj},
-                 {QStringLiteral("滞纳金"), P.znj},
-                 {QStringLiteral("总金额"), P.zje},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name}},
-                Show_Print);
+    runTemplate(lockerReturnForm(P), Show_Print);
 }
 
 void PrintYgxf(const TPrint_Ygcz &P, bool Show_Print)
@@ -274,39 +443,12 @@ void PrintYgxf(const TPrint_Ygcz &P, bool Show_Print)
 
 void PrintYgxf_Xp(const TPrint_Ygcz &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("衣柜续费"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.dashRule();
-        lockerLine(w, P);
-        w.field(QStringLiteral("续费金额："), P.zj);
-        lateFee(w, P);
-        w.field(QStringLiteral("总金额："), P.zje);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.field(QStringLiteral("截止日期："), P.rq_End);
-        w.dashRule();
-        closing(w, QStringLiteral("续费日期："), P.rq, P.u_name, P.bz);
-    });
+    printTicket(-1, [&] { return lockerRenewalForm(P); });
 }
 
 void PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Ygxf.mtf"),
-                {{QStringLiteral("续费日期"), P.rq},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("衣柜编号"), P.ygbh},
-                 {QStringLiteral("衣柜名称"), P.ygmc},
-                 {QStringLiteral("开始日期"), P.rq_Begin},
-                 {QStringLiteral("截止日期"), P.rq_End},
-                 {QStringLiteral("续费金额"), P.zj},
-                 {QStringLiteral("滞纳金"), P.znj},
-                 {QStringLiteral("总金额"), P.zje},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name}},
-                Show_Print);
+    runTemplate(lockerRenewalForm(P), Show_Print);
 }
 
 void PrintYgcz(const TPrint_Ygcz &P, bool Show_Print)
@@ -316,40 +458,12 @@ void PrintYgcz(const TPrint_Ygcz &P, bool Show_Print)
 
 void PrintYgcz_Xp(const TPrint_Ygcz &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("衣柜出租"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.dashRule();
-        lockerLine(w, P);
-        w.line(QStringLiteral("押金：") + P.yj + QStringLiteral(" 租金：") + P.zj);
-        w.field(QStringLiteral("总金额："), P.zje);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.line(QStringLiteral("租用日期：") + P.rq_Begin + QStringLiteral("至") + P.rq_End);
-        w.field(QStringLiteral("出租类型："), P.zt);
-        w.dashRule();
-        closing(w, QStringLiteral("出租日期："), P.rq, P.u_name, P.bz);
-    });
+    printTicket(-1, [&] { return lockerRentalForm(P); });
 }
 
 void PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Ygcz.mtf"),
-                {{QStringLiteral("出租日期"), P.rq},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("衣柜编号"), P.ygbh},
-                 {QStringLiteral("衣柜名称"), P.ygmc},
-                 {QStringLiteral("开始日期"), P.rq_Begin},
-                 {QStringLiteral("截止日期"), P.rq_End},
-                 {QStringLiteral("押金"), P.yj},
-                 {QStringLiteral("租金"), P.zj},
-                 {QStringLiteral("总金额"), P.zje},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name},
-                 {QStringLiteral("出租类型"), P.zt}},
-                Show_Print);
+    runTemplate(lockerRentalForm(P), Show_Print);
 }
 
 // --- private-lesson purchase ------------------------------------------------------------------
@@ -361,40 +475,12 @@ void PrintGmsj(const TPrint_Gmsj &P, bool Show_Print)
 
 void PrintGmsj_Xp(const TPrint_Gmsj &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("购买私教"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.phone(P.lxdh);
-        w.dashRule();
-        w.field(QStringLiteral("教练名称："), P.jlmc);
-        w.field(QStringLiteral("项目名称："), P.xmmc);
-        w.line(QStringLiteral("数量：") + P.sl + QStringLiteral(" 单价：") + P.dj + QStringLiteral(" 总金额：") + P.zje);
-        w.field(QStringLiteral("实收金额："), MoneyText(P.ssje) + Yuan);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.field(QStringLiteral("到期日期："), P.dqrq);
-        w.dashRule();
-        closing(w, QStringLiteral("购买日期："), P.rq, P.u_name, P.bz);
-    });
+    printTicket(-1, [&] { return lessonPurchaseForm(P); });
 }
 
 void PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Gmsj.mtf"),
-                {{QStringLiteral("购买日期"), P.rq},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("教练名称"), P.jlmc},
-                 {QStringLiteral("项目名称"), P.xmmc},
-                 {QStringLiteral("单价"), P.dj},
-                 {QStringLiteral("数量"), P.sl},
-                 {QStringLiteral("总金额"), P.zje},
-                 {QStringLiteral("实收金额"), MoneyText(P.ssje)},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("到期日期"), P.dqrq},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name}},
-                Show_Print);
+    runTemplate(lessonPurchaseForm(P), Show_Print);
 }
 
 // --- member sale ---------------------------------------------------------------------------------
@@ -406,47 +492,14 @@ void PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Pr
 
 void PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
+    // Each copy reads the sale again.
+    printTicket(-1, [&] {
         DataSet member;
         DataSet lines;
         if (!loadSale(Hykh, Djid, false, member, lines))
             throw ReceiptAbort();
-        const auto m = [&](const char *f) { return member.asString(QString::fromLatin1(f)); };
-        w.header(true, QStringLiteral("会员消费"));
-        memberLines(w, m("M_Hykh"), m("M_Hymc"), m("Hylx_Mc"));
-        w.phone(m("M_Lxdh"));
-        w.field(QStringLiteral("当前积分："), m("M_Jf"));
-        w.field(QStringLiteral("卡内余额："), m("M_Money") + Yuan);
-        w.field(QStringLiteral("累计消费："), m("M_Xfje") + Yuan);
-        w.dashRule();
-        w.line(QStringLiteral("商品名称     单价   数量  总金额"));
-        w.dashRule();
-        double total = 0;
-        QString rq, fkfs, bcjf, bz, cashier;
-        double jfje = 0;
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const auto l = [&](const char *f) { return lines.asString(QString::fromLatin1(f)); };
-            w.raw(LeftStrEx(gbk::toAnsi(l("Goods_Mc")), 14) + LeftStrEx(gbk::toAnsi(l("Consumption_dj")), 7)
-                  + LeftStrEx(gbk::toAnsi(l("Consumption_sl")), 7) + gbk::toAnsi(l("zje")) + '\n');
-            total += lines.asCurrency(QStringLiteral("zje"));
-            rq = l("Hyjfjl_Rq");
-            fkfs = l("Hyjfjl_Fkfs");
-            bcjf = l("Hyjfjl_bcjf");
-            bz = l("Hyjfjl_Bz");
-            cashier = l("U_Name");
-            jfje = lines.asCurrency(QStringLiteral("Hyjfjl_Jfje"));
-        }
-        w.dashRule();
-        w.field(QStringLiteral("消费合计："), MoneyText(total) + Yuan);
-        w.field(QStringLiteral("实收金额："), MoneyText(jfje + Zl) + Yuan);
-        w.field(QStringLiteral("找零金额："), MoneyText(Zl) + Yuan);
-        w.field(QStringLiteral("本次积分："), bcjf);
-        w.field(QStringLiteral("付款方式："), fkfs);
-        w.dashRule();
-        w.field(QStringLiteral("消费时间："), rq);
-        w.field(QStringLiteral("收银员："), cashier);
-        w.field(QStringLiteral("备注："), bz);
-        w.dashRule();
+        const SaleBill bill = readBill(lines);
+        return saleForm(member, bill, bill.last, Zl);
     });
 }
 
@@ -456,21 +509,8 @@ void PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show
     DataSet lines;
     if (!loadSale(Hykh, Djid, true, member, lines))
         return;
-    lines.first();
-    const auto m = [&](const char *f) { return member.asString(QString::fromLatin1(f)); };
-    const auto l = [&](const char *f) { return lines.asString(QString::fromLatin1(f)); };
-    runTemplate(QStringLiteral("Hyxf.mtf"),
-                {{QStringLiteral("会员卡号"), m("M_Hykh")},
-                 {QStringLiteral("会员姓名"), m("M_Hymc")},
-                 {QStringLiteral("会员类型"), m("Hylx_Mc")},
-                 {QStringLiteral("会员折扣"), m("Hylx_Dzl") + QStringLiteral("折")},
-                 {QStringLiteral("卡内余额"), m("M_Money") + Yuan},
-                 {QStringLiteral("消费日期"), l("Hyjfjl_Rq")},
-                 {QStringLiteral("付款方式"), l("Hyjfjl_Fkfs")},
-                 {QStringLiteral("实收金额"), MoneyText(lines.asCurrency(QStringLiteral("Hyjfjl_Jfje")) + Zl) + Yuan},
-                 {QStringLiteral("找零金额"), MoneyText(Zl) + Yuan},
-                 {QStringLiteral("收银员"), l("U_Name")}},
-                Show_Print, &lines);
+    const SaleBill bill = readBill(lines);
+    runTemplate(saleForm(member, bill, bill.first, Zl), Show_Print, &lines);
 }
 
 // --- membership fee ---------------------------------------------------------------------------------
@@ -482,42 +522,12 @@ void PrintHjjf(const TPrint_Hjjf &P, bool Show_Print)
 
 void PrintHjjf_XP(const TPrint_Hjjf &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("会籍交费"));
-        w.field(QStringLiteral("流水号："), P.ID);
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.phone(P.lxdh);
-        w.dashRule();
-        w.field(QStringLiteral("应收金额："), MoneyText(P.ysje) + Yuan);
-        w.field(QStringLiteral("实收金额："), MoneyText(P.ssje) + Yuan);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.field(QStringLiteral("可用天数："), P.ts);
-        w.field(QStringLiteral("可用次数："), P.cs);
-        w.field(QStringLiteral("开卡日期："), P.kkrq);
-        w.field(QStringLiteral("到期日期："), P.dqrq);
-        w.dashRule();
-        closing(w, QStringLiteral("交费日期："), P.rq, P.u_name, P.bz);
-    });
+    printTicket(-1, [&] { return membershipFeeForm(P); });
 }
 
 void PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Hjjf.mtf"),
-                {{QStringLiteral("ID"), P.ID},
-                 {QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("应收金额"), MoneyText(P.ysje)},
-                 {QStringLiteral("实收金额"), MoneyText(P.ssje)},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("可用天数"), P.ts},
-                 {QStringLiteral("可用次数"), P.cs},
-                 {QStringLiteral("交费日期"), P.rq},
-                 {QStringLiteral("开卡日期"), P.kkrq},
-                 {QStringLiteral("到期日期"), P.dqrq},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.u_name}},
-                Show_Print);
+    runTemplate(membershipFeeForm(P), Show_Print);
 }
 
 // --- stored-value top-up ------------------------------------------------------------------------------
@@ -529,33 +539,10 @@ void PrintCzjf(const TPrint_Czjf &P, bool Show_Print)
 
 void PrintCzjf_XP(const TPrint_Czjf &P, bool)
 {
-    PrintXpReceipt(-1, [&](XpWriter &w) {
-        w.header(true, QStringLiteral("储值交费"));
-        memberLines(w, P.hykh, P.hymc, P.hylx);
-        w.phone(P.lxdh);
-        w.dashRule();
-        w.field(QStringLiteral("卡内存入金额："), MoneyText(P.crje) + Yuan);
-        w.field(QStringLiteral("实际交费金额："), MoneyText(P.sfje) + Yuan);
-        w.field(QStringLiteral("优惠金额："), MoneyText(P.crje - P.sfje) + Yuan);
-        w.field(QStringLiteral("付款方式："), P.fkfs);
-        w.dashRule();
-        closing(w, QStringLiteral("交费日期："), P.jfrq, P.czy, P.bz);
-    });
+    printTicket(-1, [&] { return topUpForm(P); });
 }
 
 void PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print)
 {
-    runTemplate(QStringLiteral("Czjf.mtf"),
-                {{QStringLiteral("会员卡号"), P.hykh},
-                 {QStringLiteral("会员姓名"), P.hymc},
-                 {QStringLiteral("会员类型"), P.hylx},
-                 {QStringLiteral("联系电话"), P.lxdh},
-                 {QStringLiteral("卡内存入金额"), MoneyText(P.crje)},
-                 {QStringLiteral("实际交费金额"), MoneyText(P.sfje)},
-                 {QStringLiteral("优惠金额"), MoneyText(P.crje - P.sfje)},
-                 {QStringLiteral("付款方式"), P.fkfs},
-                 {QStringLiteral("交费日期"), P.jfrq},
-                 {QStringLiteral("备注"), P.bz},
-                 {QStringLiteral("操作员"), P.czy}},
-                Show_Print);
+    runTemplate(topUpForm(P), Show_Print);
 }

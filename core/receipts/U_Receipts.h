@@ -3,8 +3,10 @@
 // kind has a receipt-printer variant (_Xp/_XP, raw text on the receipt
 // printer) and a template variant (_Pt/_PT, a report template from the
 // "report" folder beside the program on an ordinary printer); its
-// dispatcher chooses from section "xp" of SysSetup.ini. Receipts return
-// nothing: whatever happens to a receipt, the saved operation stands.
+// dispatcher chooses from section "xp" of SysSetup.ini. Each receipt's
+// fields are described once (ReceiptForm) and serve both variants.
+// Receipts return nothing: whatever happens to a receipt, the saved
+// operation stands.
 //
 // Show_Print: the template variants preview the report (true) or print it
 // at once without dialogs (false); the receipt-printer variants ignore it.

@@ -244,7 +244,7 @@ QString Auto_id(int zt)
 bool Select_Hyqj(const QString &hykh)
 {
     bool qjzt = false;
-    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, qjzt); }))
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, qjzt); }, wrapperOptions()))
         return false;
     return qjzt;
 }
@@ -252,7 +252,7 @@ bool Select_Hyqj(const QString &hykh)
 bool Select_Yxsd(const QString &hykh, QString &Tsxx)
 {
     bool yxsd = false;
-    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, yxsd, Tsxx); }))
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, yxsd, Tsxx); }, wrapperOptions()))
         return false;
     return yxsd;
 }
@@ -269,12 +269,12 @@ bool Get_Ygznj(const QString &ygid, const QString &hykh, double &znj)
 
 bool Update_Hydq()
 {
-    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); }, wrapperOptions());
 }
 
 bool Update_Ygdq()
 {
-    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); }, wrapperOptions());
 }
 
 // ---- photos ----------------------------------------------------------------------------
@@ -357,7 +357,7 @@ bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
         throw PublicError(QStringLiteral("照片文件\"%1\"无法删除！").arg(path));
     }
     const QString id = Hykh.trimmed();
-    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); });
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); }, wrapperOptions());
 }
 
 bool LoadImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)

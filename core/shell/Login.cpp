@@ -109,7 +109,7 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     AdvEdit1->setEchoMode(QLineEdit::Password);
     AdvEdit1->setProperty("Tag", 99);
-    Label4 = new QLabel(QStringLiteral("所属分店：总店"), this);
+    Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     AdvShapeButton1 = new QPushButton(QStringLiteral("登录"), this);
     AdvShapeButton1->setObjectName(QStringLiteral("AdvShapeButton1"));
@@ -147,6 +147,7 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     connect(AdvComboBox1, &QComboBox::currentTextChanged, this, &TF_Login::AdvComboBox1Change);
     AdvComboBox1->installEventFilter(this);
     AdvEdit1->installEventFilter(this);
+    render();
 
     DataSet &ds = OperatorList();
     if (!Select_SQL(OperatorListSql(), ds))
@@ -166,8 +167,15 @@ void TF_Login::AdvComboBox1Change()
     if (name.isEmpty())
         return;
     DataSet &ds = OperatorList();
-    if (ds.active() && ds.locate(QStringLiteral("U_Name"), name))
-        Label4->setText(QStringLiteral("所属分店：") + ds.asString(QStringLiteral("Chain_Name")));
+    if (ds.active() && ds.locate(QStringLiteral("U_Name"), name)) {
+        m_state.branch = ds.asString(QStringLiteral("Chain_Name"));
+        render();
+    }
+}
+
+void TF_Login::render()
+{
+    Label4->setText(QStringLiteral("所属分店：") + m_state.branch);
 }
 
 void TF_Login::Button1Click()
@@ -254,7 +262,7 @@ void TF_Login::paintEvent(QPaintEvent *)
 
 // --- TF_ChangePassword -----------------------------------------------------------
 
-TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent)
+TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent), m_operator(U_Name)
 {
     setObjectName(QStringLiteral("F_ChangePassword"));
     setWindowTitle(QStringLiteral("修改当前操作员密码"));
@@ -267,7 +275,7 @@ TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent)
         return e;
     };
     AdvEdit1 = edit("AdvEdit1", false);
-    AdvEdit1->setText(U_Name);
+    AdvEdit1->setText(m_operator);
     AdvEdit1->setEnabled(false);
     AdvEdit2 = edit("AdvEdit2", true);
     AdvEdit3 = edit("AdvEdit3", true);

@@ -32,14 +32,15 @@ class TF_Login : public QDialog
 {
     Q_OBJECT
 public:
+    // What the dialog shows besides the operator list and the password.
+    struct State {
+        QString branch = QStringLiteral("总店"); // Label4 "所属分店：": the chosen operator's branch
+    };
+    // zt, the Tag: 0 at start-up (cancelling ends the program), 1 at a
+    // shift change (cancelling keeps the previous operator).
     explicit TF_Login(int zt, QWidget *parent = nullptr);
     int tag() const { return m_zt; }
-
-    QComboBox *AdvComboBox1;
-    QLineEdit *AdvEdit1;
-    QLabel *Label4;
-    QPushButton *AdvShapeButton1; // log in
-    QPushButton *AdvShapeButton2; // cancel
+    const State &state() const { return m_state; }
 
 public slots:
     void Button1Click();
@@ -53,22 +54,33 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    int m_zt;
+    void render();
+
+    const int m_zt;
+    State m_state;
+    QComboBox *AdvComboBox1;
+    QLineEdit *AdvEdit1;
+    QLabel *Label4;
+    QPushButton *AdvShapeButton1; // log in
+    QPushButton *AdvShapeButton2; // cancel
 };
 
+// Changes the signed-in operator's password; it shows that operator.
 class TF_ChangePassword : public QDialog
 {
     Q_OBJECT
 public:
     explicit TF_ChangePassword(QWidget *parent = nullptr);
 
+public slots:
+    void Button1Click();
+
+private:
+    const QString m_operator; // shown in AdvEdit1
     QLineEdit *AdvEdit1; // 当前操作员 (read only)
     QLineEdit *AdvEdit2; // 旧密码
     QLineEdit *AdvEdit3; // 新密码
     QLineEdit *AdvEdit4; // 确认密码
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
-
-public slots:
-    void Button1Click();
 };

@@ -218,9 +218,10 @@ QString TForm1::webPageUrl()
 
 void TForm1::startPos()
 {
-    // The door terminal by its bare name, in a normal window, without
-    // arguments; whether it started is not examined.
-    QProcess::startDetached(QStringLiteral("Pranagate"), {});
+    // The door terminal installed beside this program (a bare name would be
+    // looked up in PATH), without arguments; whether it started is not
+    // examined.
+    QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/Pranagate"), {});
 }
 
 void TForm1::buildWorkspace()

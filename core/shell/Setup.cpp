@@ -6,6 +6,7 @@
 #include "core/public/Login.h"
 #include "core/shell/NetTime.h"
 #include "core/shell/ShellHooks.h"
+#include "core/state/AppState.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ini/IniFile.h"
 
@@ -15,32 +16,41 @@
 #include <QEvent>
 #include <QLocale>
 #include <QTimeEdit>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
-bool Xtcs_UseID = false;
-bool Xtcs_UseIDcx = false;
-bool Xtcs_Hyskmhcx = false;
-bool Xtcs_Cxlxdh = false;
-bool Xtcs_Hyznsk = false;
-bool Xtcs_Hytcsk = false;
-bool Xtcs_Hyxfzdqc = false;
-bool Xtcs_Lkcxs = false;
-bool Xtcs_Hyjsmm = false;
-bool Xtcs_ShowHyxx = false;
-double Xtcs_Hyxfjf = 0;
-int Xtcs_Dhjf = 0;
-int Xtcs_Dhhj = 0;
-int Xtcs_Hydqtx = 0;
-int Xtcs_Ygdqtx = 0;
-int Xtcs_Sjtx = 0;
-int Xtcs_Lftx = 0;
+namespace {
+SetupParams &setupParams()
+{
+    return appState().params().setup;
+}
+} // namespace
 
-bool Xtsc_Zw = false;
-bool Xtsc_ICzt = false;
+bool &Xtcs_UseID = setupParams().Xtcs_UseID;
+bool &Xtcs_UseIDcx = setupParams().Xtcs_UseIDcx;
+bool &Xtcs_Hyskmhcx = setupParams().Xtcs_Hyskmhcx;
+bool &Xtcs_Cxlxdh = setupParams().Xtcs_Cxlxdh;
+bool &Xtcs_Hyznsk = setupParams().Xtcs_Hyznsk;
+bool &Xtcs_Hytcsk = setupParams().Xtcs_Hytcsk;
+bool &Xtcs_Hyxfzdqc = setupParams().Xtcs_Hyxfzdqc;
+bool &Xtcs_Lkcxs = setupParams().Xtcs_Lkcxs;
+bool &Xtcs_Hyjsmm = setupParams().Xtcs_Hyjsmm;
+bool &Xtcs_ShowHyxx = setupParams().Xtcs_ShowHyxx;
+double &Xtcs_Hyxfjf = setupParams().Xtcs_Hyxfjf;
+int &Xtcs_Dhjf = setupParams().Xtcs_Dhjf;
+int &Xtcs_Dhhj = setupParams().Xtcs_Dhhj;
+int &Xtcs_Hydqtx = setupParams().Xtcs_Hydqtx;
+int &Xtcs_Ygdqtx = setupParams().Xtcs_Ygdqtx;
+int &Xtcs_Sjtx = setupParams().Xtcs_Sjtx;
+int &Xtcs_Lftx = setupParams().Xtcs_Lftx;
 
-QString Member_SQL;
+bool &Xtsc_Zw = setupParams().Xtsc_Zw;
+bool &Xtsc_ICzt = setupParams().Xtsc_ICzt;
 
-QColor ys[9];
+QString &Member_SQL = setupParams().Member_SQL;
+
+QColor (&ys)[9] = setupParams().ys;
 
 const QString ShortDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString LongDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -49,13 +59,9 @@ const QString LongTimeFormat = QStringLiteral("HH:mm:ss");
 namespace {
 void setChartColors()
 {
-    const QColor c[9] = {{255, 0, 0}, {128, 0, 0}, {0, 128, 0}, {255, 0, 255}, {128, 0, 128},
-                         {0, 0, 255}, {0, 255, 0}, {255, 255, 0}, {0, 255, 255}};
-    for (int i = 0; i < 9; ++i)
-        ys[i] = c[i];
+    const SetupParams defaults;
+    std::copy(std::begin(defaults.ys), std::end(defaults.ys), std::begin(ys));
 }
-// The colours are right even for a chart drawn before Set_Setup ran.
-[[maybe_unused]] const bool g_colorsSet = (setChartColors(), true);
 } // namespace
 
 QColor chartColor(int bar)
@@ -65,12 +71,7 @@ QColor chartColor(int bar)
 
 void ResetSetup()
 {
-    Xtcs_UseID = Xtcs_UseIDcx = Xtcs_Hyskmhcx = Xtcs_Cxlxdh = Xtcs_Hyznsk = Xtcs_Hytcsk = false;
-    Xtcs_Hyxfzdqc = Xtcs_Lkcxs = Xtcs_Hyjsmm = Xtcs_ShowHyxx = false;
-    Xtcs_Hyxfjf = 0;
-    Xtcs_Dhjf = Xtcs_Dhhj = Xtcs_Hydqtx = Xtcs_Ygdqtx = Xtcs_Sjtx = Xtcs_Lftx = 0;
-    Xtsc_Zw = Xtsc_ICzt = false;
-    Member_SQL.clear();
+    setupParams() = SetupParams{};
 }
 
 QString XtcsColumnsSql()
@@ -184,12 +185,6 @@ void Set_Setup()
     if (Select_SQL(QStringLiteral("select top 1 %1 from Xtcs").arg(XtcsColumnsSql()), ds))
         LoadXtcsRow(ds);
 
-    auto &h = shell::hooks();
-    if (Xtcs_Hyznsk && h.frontDeskSwipeOnly)
-        h.frontDeskSwipeOnly(true);
-    if (h.frontDeskSwipeStateColumn)
-        h.frontDeskSwipeStateColumn(Xtcs_Hytcsk);
-
     Member_SQL = BuildMember_SQL();
 
     DataSet kq;
@@ -200,14 +195,15 @@ void Set_Setup()
     Xtsc_Zw = IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("F_Xtsz_Qtsz"), QStringLiteral("CheckBox_Zw"), false);
 
     Xtsc_ICzt = IniFile(apppaths::sysSetup2Ini()).readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
-    if (Xtsc_ICzt) {
-        if (h.frontDeskIcReader)
-            h.frontDeskIcReader();
+    if (Xtsc_ICzt)
         SetStatusPaneText(2, QStringLiteral("按F12读卡"));
-    }
 
     if (CM)
         Select_SQL(QStringLiteral("select * from Users"), CM->CDS_Czy);
 
     setChartColors();
+
+    // The front desk follows swipe-only mode, the visit-state column and
+    // the card reader from here.
+    appState().params().announce();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Routines that the start-up and the main window call but that other parts
 // of the client provide (the text-message log-in, the birthday messages,
-// the goods-class tree, the front desk's labels...). Each is a slot that
-// does nothing until its owner fills it, so the shell runs before every
-// screen exists. Fill them once at start-up, before the splash runs.
+// the goods-class tree, the front desk's grid layouts...). Each is a slot
+// that does nothing until its owner fills it, so the shell runs before
+// every screen exists. Fill them once at start-up, before the splash runs.
+// System parameters are not pushed through here: frames follow them through
+// SystemParams::changed() (core/state/SystemParams.h).
 
 #include <QString>
 #include <functional>
@@ -26,11 +28,6 @@ struct Hooks {
     std::function<void()> Send_Hysr;
     // Whether birthday messages are still on when the timer fires.
     std::function<bool()> birthdayMessagesOn;
-
-    // System parameters applied to the front desk (it exists only later).
-    std::function<void(bool swipeOnly)> frontDeskSwipeOnly;    // Xtcs_Hyznsk
-    std::function<void(bool show)> frontDeskSwipeStateColumn;  // Xtcs_Hytcsk
-    std::function<void()> frontDeskIcReader;                   // ICzt on
 
     // Grid layouts of the front desk at the main window's show and close
     // (the list-page kit's Grid.ini routines).

@@ -78,16 +78,4 @@ public:
 void setEnrolDialog(EnrolKind kind, FingerEnrolDialog *dialog);
 FingerEnrolDialog *enrolDialog(EnrolKind kind);
 
-// A screen file registers itself when the program is loaded:
-//   PRANA_REGISTER_SCREENS(registerFrontDesk) { shell::registerFrame(shell::FrameSlot::Hyxf, ...); }
-// (the programs link the screen libraries whole, so no file is dropped).
-struct Registrar {
-    explicit Registrar(void (*fn)()) { fn(); }
-};
-
 } // namespace shell
-
-#define PRANA_REGISTER_SCREENS(name)                      \
-    static void name();                                   \
-    static const shell::Registrar name##_registrar(name); \
-    static void name()

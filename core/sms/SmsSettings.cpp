@@ -1,27 +1,35 @@
 #include "core/sms/SmsSettings.h"
 
 #include "core/net/DeploySettings.h"
+#include "core/state/AppState.h"
 #include "platform/base/devices/sms/SmsGateway.h"
 #include "platform/base/ini/IniFile.h"
 
 #include <QMutex>
 
-QString SMS_Name;
-QString SMS_Pass;
-int SMS_Net = 0;
-QString Net_Str;
+namespace {
+SmsParams &smsParams()
+{
+    return appState().params().sms;
+}
+} // namespace
 
-bool hysr_SMS = false;
-bool hyjf_SMS = false;
-bool hyxf_SMS = false;
-bool hjjf_SMS = false;
-bool jsdj_SMS = false;
+QString &SMS_Name = smsParams().SMS_Name;
+QString &SMS_Pass = smsParams().SMS_Pass;
+int &SMS_Net = smsParams().SMS_Net;
+QString &Net_Str = smsParams().Net_Str;
 
-QString hysr_nr;
-QString hyjf_nr;
-QString hyxf_nr;
-QString hjjf_nr;
-QString jsdj_nr;
+bool &hysr_SMS = smsParams().hysr_SMS;
+bool &hyjf_SMS = smsParams().hyjf_SMS;
+bool &hyxf_SMS = smsParams().hyxf_SMS;
+bool &hjjf_SMS = smsParams().hjjf_SMS;
+bool &jsdj_SMS = smsParams().jsdj_SMS;
+
+QString &hysr_nr = smsParams().hysr_nr;
+QString &hyjf_nr = smsParams().hyjf_nr;
+QString &hyxf_nr = smsParams().hyxf_nr;
+QString &hjjf_nr = smsParams().hjjf_nr;
+QString &jsdj_nr = smsParams().jsdj_nr;
 
 namespace {
 QMutex pathMutex;

@@ -4,29 +4,31 @@
 // one row of SMS_SYS at start and changed by the message centre), and the
 // deployment settings of the gateway itself.
 //
-// The account globals are read by the send workers. Change them only while
-// holding smsSettingsLock(); workers take copies under it.
+// The values belong to the system parameters (core/state/SystemParams.h,
+// SmsParams); these names refer to its fields. The account globals are
+// read by the send workers. Change them only while holding
+// smsSettingsLock(); workers take copies under it.
 
 #include <QString>
 
 #include <mutex>
 
-extern QString SMS_Name;  // gateway account name
-extern QString SMS_Pass;  // gateway account password
-extern int SMS_Net;       // network choice (0 or 1)
-extern QString Net_Str;   // gateway address list "host:port;host:port"
+extern QString &SMS_Name;  // gateway account name
+extern QString &SMS_Pass;  // gateway account password
+extern int &SMS_Net;       // network choice (0 or 1)
+extern QString &Net_Str;   // gateway address list "host:port;host:port"
 
-extern bool hysr_SMS;     // birthday messages
-extern bool hyjf_SMS;     // stored-value top-up messages
-extern bool hyxf_SMS;     // sale messages
-extern bool hjjf_SMS;     // membership-fee messages
-extern bool jsdj_SMS;     // check-in messages
+extern bool &hysr_SMS;     // birthday messages
+extern bool &hyjf_SMS;     // stored-value top-up messages
+extern bool &hyxf_SMS;     // sale messages
+extern bool &hjjf_SMS;     // membership-fee messages
+extern bool &jsdj_SMS;     // check-in messages
 
-extern QString hysr_nr;   // templates of the five kinds
-extern QString hyjf_nr;
-extern QString hyxf_nr;
-extern QString hjjf_nr;
-extern QString jsdj_nr;
+extern QString &hysr_nr;   // templates of the five kinds
+extern QString &hyjf_nr;
+extern QString &hyxf_nr;
+extern QString &hjjf_nr;
+extern QString &jsdj_nr;
 
 // The lock of the globals above (it is the gateway's lock, so that a
 // message being checked and sent sees one account throughout).

@@ -223,14 +223,11 @@ bool Update_SMS(const TUpdate_SMS &Rec_SMS, const QString &operatorName)
     return Exec_SQL(sql);
 }
 
-void SMS_dl(const SmsStartupHooks &hooks)
+bool LoadSmsSettings(bool *autoLogin)
 {
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select * from SMS_SYS"), ds))
-        return;
-    bool autoLogin = false;
-    SmsAccount account;
-    bool birthdays = false;
+        return false;
     {
         std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
         SMS_Name = ds.asString(QStringLiteral("SMS_Name"));
@@ -246,9 +243,23 @@ void SMS_dl(const SmsStartupHooks &hooks)
         hyxf_nr = ds.asString(QStringLiteral("hyxf_nr"));
         hjjf_nr = ds.asString(QStringLiteral("hjjf_nr"));
         jsdj_nr = ds.asString(QStringLiteral("jsdj_nr"));
-        autoLogin = ds.asBoolean(QStringLiteral("Auto_dl"));
         // The address list is a setting of this PC, not of the account.
         Net_Str = IniFile(apppaths::sysSetup2Ini()).readString(QStringLiteral("SMS"), QStringLiteral("Net"), smsNetworkHosts(0));
+    }
+    if (autoLogin)
+        *autoLogin = ds.asBoolean(QStringLiteral("Auto_dl"));
+    return true;
+}
+
+void SMS_dl(const SmsStartupHooks &hooks)
+{
+    bool autoLogin = false;
+    if (!LoadSmsSettings(&autoLogin))
+        return;
+    SmsAccount account;
+    bool birthdays = false;
+    {
+        std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
         account = SmsAccount{SMS_Name, SMS_Pass, Net_Str};
         birthdays = hysr_SMS;
     }

@@ -65,6 +65,9 @@ struct SmsStartupHooks {
 // timer when birthday messages are on and, when an account is set and
 // automatic log-in is on, logs in and shows the result in the status pane.
 void SMS_dl(const SmsStartupHooks &hooks);
+// Its first part alone: the SMS_SYS row and the address list into the
+// globals. False when the query failed; *autoLogin = the row's Auto_dl.
+bool LoadSmsSettings(bool *autoLogin = nullptr);
 
 // What the main window does when Timer_Hysr fires (after disabling it):
 // starts the birthday worker when birthday messages are still on. Before an

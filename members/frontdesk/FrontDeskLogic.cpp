@@ -1,5 +1,6 @@
 #include "members/frontdesk/FrontDeskLogic.h"
 
+#include "contract/Rules.h"
 #include "contract/packets/CheckinPacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -109,12 +110,7 @@ QString YxsdText(bool sd, int sdzt, const QString &rq1, const QString &rq2, cons
     if (sdzt == 1)
         return rq1 + QStringLiteral("至") + rq2;
     if (sdzt == 2 && !rq3.isEmpty()) {
-        static const char *names[] = {"一", "二", "三", "四", "五", "六", "日"};
-        QString out;
-        for (int i = 0; i < 7 && i < rq3.size(); ++i)
-            if (rq3.at(i) == QLatin1Char('1'))
-                out += QString::fromUtf8(names[i]);
-        return out;
+        return rules::weekdayNames(rq3).join(QString());
     }
     return QStringLiteral("无");
 }
@@ -206,7 +202,7 @@ bool Select_Xfxx(const QString &hykh, DataSet &ds)
     return Select_SQL(
         QStringLiteral("select Hyjfjl_Rq, Hyjfjl_Fkfs, Consumption_id, Consumption_Spid, Goods_Mc, Goods_dw, "
                        "Consumption_dj, Hyjfjl_bcjf, Consumption_sl, Consumption_dzl, Consumption_yg, "
-                       "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID "
+                       "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID, Hyjfjl_Jzid "
                        "from Hyjfjl inner join Consumption on Consumption_id = Hyjfjl_djid "
                        "inner join Goods on Consumption_Spid = Goods_ID "
                        "where Hyjfjl_zt in (9, 10) and Hyjfjl_M_Hykh=%1 order by Consumption.ID desc")
@@ -257,6 +253,23 @@ void SwipeTimer::poll()
 
 // ---- check-in --------------------------------------------------------------------------------
 
+CheckinMember CheckinMemberFrom(const PanelState &panel)
+{
+    const PanelValues &v = panel.member;
+    CheckinMember m;
+    m.hykh = v.hykh;
+    m.hymc = v.hymc;
+    m.hylx = v.hylx;
+    m.lxdh = v.lxdh;
+    m.dqrq = v.dqrq;
+    m.hyzt = v.hyzt;
+    m.jsjl = v.jsjl;
+    m.tsxx = panel.tsxx;
+    m.mm = v.mm;
+    m.cs = v.csValue;
+    return m;
+}
+
 bool Select_Hyxx_Mm(const CheckinMember &m, const std::function<bool()> &prompt)
 {
     if (m.mm.isEmpty())
@@ -303,8 +316,35 @@ void Send_hyjsSms(const CheckinMember &m, const QString &cs)
 }
 
 namespace {
-
 const QString kInfo = QStringLiteral("系统信息");
+} // namespace
+
+CheckinProfile &checkinProfile()
+{
+    static CheckinProfile profile;
+    return profile;
+}
+
+void CheckinUi::refuse(CheckinOutcome, const QString &text)
+{
+    msg::info(text, kInfo);
+    focusSearch();
+}
+
+void CheckinUi::printTicket(const CheckinMember &m, const CheckinResult &r, const CheckinChoice &choice)
+{
+    TPrint_Jsdj p;
+    p.hykh = m.hykh;
+    p.hymc = m.hymc;
+    p.hylx = m.hylx;
+    p.lxdh = m.lxdh;
+    p.sycs = r.visitsLeft;
+    p.dqrq = m.dqrq;
+    p.P_sl = qMax(1, choice.copies);
+    PrintJsdj_Xp(p, true);
+}
+
+namespace {
 
 // The leave and window checks call the server directly so that a failed
 // call shows the call path's message alone, not a refusal as well.
@@ -313,7 +353,7 @@ enum class Check { Pass, Refused, Failed };
 Check checkLeave(const QString &hykh)
 {
     bool free = false;
-    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, free); }))
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Hyqj(r, hykh, free); }, wrapperOptions()))
         return Check::Failed;
     return free ? Check::Pass : Check::Refused;
 }
@@ -321,7 +361,7 @@ Check checkLeave(const QString &hykh)
 Check checkWindow(const QString &hykh, QString &refusal)
 {
     bool ok = false;
-    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, ok, refusal); }))
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_Yxsd(r, hykh, ok, refusal); }, wrapperOptions()))
         return Check::Failed;
     return ok ? Check::Pass : Check::Refused;
 }
@@ -346,21 +386,20 @@ struct BusyGuard {
 
 CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *result)
 {
-    if (!Check_Qx(qx::Hyxf, 1))
+    const CheckinProfile &profile = checkinProfile();
+    if (profile.checkPermission && !Check_Qx(qx::Hyxf, 1))
         return CheckinOutcome::Denied;
     if (m.hykh.isEmpty())
         return CheckinOutcome::NoMember;
     if (m.hyzt != QStringLiteral("可用")) {
-        msg::info(QStringLiteral("该会员状态为不用，不能登记！"), kInfo);
-        ui.focusSearch();
+        ui.refuse(CheckinOutcome::NotUsable, QStringLiteral("该会员状态为不用，不能登记！"));
         return CheckinOutcome::NotUsable;
     }
     switch (checkLeave(m.hykh)) {
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
     case Check::Refused:
-        msg::info(QStringLiteral("该会员今天请假，不能登记！"), kInfo);
-        ui.focusSearch();
+        ui.refuse(CheckinOutcome::OnLeave, QStringLiteral("该会员今天请假，不能登记！"));
         return CheckinOutcome::OnLeave;
     case Check::Pass:
         break;
@@ -370,8 +409,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
     case Check::Refused:
-        msg::info(refusal, kInfo);
-        ui.focusSearch();
+        ui.refuse(CheckinOutcome::OutsideWindow, refusal);
         return CheckinOutcome::OutsideWindow;
     case Check::Pass:
         break;
@@ -386,7 +424,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     BusyGuard busy(ui);
     DataSet local;
     DataSet &packet = CM ? CM->CDS_Jsdj : local;
-    FillCheckinPacket(packet, m, packets::checkinSourceFrontDesk());
+    FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
     if (!Update_HySk(packet, &message))
         return CheckinOutcome::Refused;
@@ -395,19 +433,11 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     r.message = message;
     r.exit = message == packets::checkinExitText();
     r.visitsLeft = visitsLeftAfter(m);
+    ui.recorded(m, r);
     if (choice.sms)
         Send_hyjsSms(m, r.visitsLeft);
-    if (choice.print) {
-        TPrint_Jsdj p;
-        p.hykh = m.hykh;
-        p.hymc = m.hymc;
-        p.hylx = m.hylx;
-        p.lxdh = m.lxdh;
-        p.sycs = r.visitsLeft;
-        p.dqrq = m.dqrq;
-        p.P_sl = qMax(1, choice.copies);
-        PrintJsdj_Xp(p, true);
-    }
+    if (choice.print)
+        ui.printTicket(m, r, choice);
     ui.afterCheckin(m);
     if (result)
         *result = r;

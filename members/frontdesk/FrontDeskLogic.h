@@ -63,6 +63,19 @@ struct PanelValues {
 };
 PanelValues PanelFromRow(const DataSet &row, const QDate &today);
 
+// Everything the member panel shows: the look-up row's values, the locker,
+// the last visit and the notice. The frame renders it, and the check-in
+// and the other front-desk actions read the shown member from it (an
+// empty card number: no member shown). Cleared, it is the empty panel
+// with the discount rate 1.
+struct PanelState {
+    PanelValues member;
+    QString ygbh, ygdq; // Label_Ygbh, Label_Ygdq (Get_Ygxx)
+    QString sclf;       // Label_Sclf: the last visit
+    QString tsxx;       // Label_Tsxx: the notice
+    bool shown() const { return !member.hykh.isEmpty(); }
+};
+
 // The member's locker: the first Ygxx row of the card, whatever its
 // status; both empty when there is none or the query fails.
 void Get_Ygxx(const QString &hykh, QString &ygbh, QString &ygdq);
@@ -74,7 +87,8 @@ bool Get_Tsxx(const QString &hykh, const QString &ygdq, QString &text);
 bool Select_Hysk(const QString &hykh, DataSet &ds);
 // The last visit of a visit list: skips a newest exit row, "" for no rows.
 QString LastVisit(DataSet &ds);
-// The purchase lines of a member for page 0, newest first.
+// The purchase lines of a member for page 0, newest first. Hyjfjl_Jzid is
+// the bill that settled a line left on account ("挂账"); empty while open.
 bool Select_Xfxx(const QString &hykh, DataSet &ds);
 
 // ---- fingerprint look-up ------------------------------------------------------------------
@@ -124,6 +138,9 @@ struct CheckinChoice {
     bool sms = false; // "登记后发短信" shown and ticked
 };
 
+enum class CheckinOutcome;
+struct CheckinResult;
+
 class CheckinUi
 {
 public:
@@ -136,7 +153,23 @@ public:
     virtual void setBusy(bool busy) {}
     // After a recorded check-in: clear the panel or look the member up again.
     virtual void afterCheckin(const CheckinMember &m) {}
+    // A refusal (not usable, on leave, outside the window) with its text:
+    // a message box at the desk, then the focus back in the search box.
+    virtual void refuse(CheckinOutcome why, const QString &text);
+    // The visit is recorded and its visits left read back; before the
+    // message and the ticket.
+    virtual void recorded(const CheckinMember &m, const CheckinResult &r) {}
+    // The ticket when the choice asks for one: the desk's check-in receipt.
+    virtual void printTicket(const CheckinMember &m, const CheckinResult &r, const CheckinChoice &choice);
 };
+
+// How this program runs the shared chain. The desk's by default; a program
+// that differs (the door) sets its own once at start.
+struct CheckinProfile {
+    bool checkPermission = true; // item 1 of Qx_Hyxf before anything else
+    QString source;              // Sk_Bz of the packet; null = the desk's "后台"
+};
+CheckinProfile &checkinProfile();
 
 enum class CheckinOutcome {
     Denied, NoMember, NotUsable, OnLeave, OutsideWindow, CheckFailed, NoPassword, Cancelled, Refused, Done
@@ -148,6 +181,9 @@ struct CheckinResult {
     bool exit = false; // the server recorded an exit
     QString visitsLeft; // as the server counted them: "不限次数" or the number
 };
+
+// The shown member as the check-in takes it from the panel.
+CheckinMember CheckinMemberFrom(const PanelState &panel);
 
 // True when the member has no consumption password or the prompt said OK.
 bool Select_Hyxx_Mm(const CheckinMember &m, const std::function<bool()> &prompt);

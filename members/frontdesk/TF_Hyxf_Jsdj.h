@@ -2,6 +2,11 @@
 // The check-in confirmation "健身登记": the member's photo, the notice
 // text, the ticket option with its copies and the message option. The
 // ticket options are remembered in "SysSetup.ini" (section F_Hyxf_Jsdj).
+//
+//   TF_Hyxf_Jsdj dlg({hykh, notice}, this);
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) use(dlg.outcome());
+
+#include "members/frontdesk/FrontDeskLogic.h"
 
 #include <QDialog>
 
@@ -15,10 +20,23 @@ class TF_Hyxf_Jsdj : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Hyxf_Jsdj(QWidget *parent = nullptr);
-    // The notice; a blank one shows "无提醒内容".
-    void setNotice(const QString &text);
+    struct Input {
+        QString hykh;   // whose photo is shown (none for an empty number)
+        QString notice; // the panel's notice; a blank one shows "无提醒内容"
+    };
+    explicit TF_Hyxf_Jsdj(const Input &in, QWidget *parent = nullptr);
 
+    // What was chosen: the ticket and its copies, and the message (only
+    // when it is offered and ticked).
+    frontdesk::CheckinChoice outcome() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void render();
+
+    Input m_in;
     QLabel *Image1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QCheckBox *CheckBox1 = nullptr; // 打印
@@ -26,11 +44,4 @@ public:
     QCheckBox *CheckBox2 = nullptr; // 登记后发短信
     QPushButton *Button1 = nullptr; // 确定(F5)
     QPushButton *Button2 = nullptr; // 退出(Esc)
-
-    bool printTicket() const;
-    int copies() const;
-    bool sendMessage() const; // shown and ticked
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

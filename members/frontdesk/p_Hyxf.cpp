@@ -8,8 +8,10 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "members/members.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -88,33 +90,45 @@ bool plainPicker(QWidget *anchor, DataSet &ds)
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+namespace frontdesk {
+void registerButtonAction(const QString &buttonName, FrameAction action) { buttonActions()[buttonName] = std::move(action); }
+void registerPageLoader(int page, FrameAction loader) { pageLoaders()[page] = std::move(loader); }
+void setMemberPicker(MemberPicker picker) { memberPicker() = std::move(picker); }
+void setCheckinDialogs(CheckinDialogs dialogs) { checkinDialogs() = std::move(dialogs); }
+} // namespace frontdesk
+
+TF_Hyxf *TF_Hyxf::instance() { return g_frame; }
+
 // The check-in's interactive steps on the frame.
-class FrameCheckinUi : public CheckinUi
+class TF_Hyxf::CheckinSteps : public CheckinUi
 {
 public:
-    explicit FrameCheckinUi(TF_Hyxf &f) : m_f(f) {}
+    explicit CheckinSteps(TF_Hyxf &f) : m_f(f) {}
     void focusSearch() override { m_f.AdvEdit_Cx->setFocus(); }
     bool askPassword(const CheckinMember &m) override
     {
         if (checkinDialogs().askPassword)
             return checkinDialogs().askPassword(m);
-        TF_Hyxf_Mm dlg(&m_f);
-        dlg.setStoredPassword(m.mm);
-        dlg.setMember(m.hykh, m.hymc);
+        TF_Hyxf_Mm dlg({m.hykh, m.hymc, m.mm}, &m_f);
         return lists::execDialog(&dlg) == QDialog::Accepted;
     }
     bool confirm(const CheckinMember &m, CheckinChoice &choice) override
     {
         if (checkinDialogs().confirm)
             return checkinDialogs().confirm(m, choice);
-        TF_Hyxf_Jsdj dlg(&m_f);
-        LoadImage(m.hykh, QStringLiteral("hy"), dlg.Image1);
-        dlg.setNotice(m.tsxx);
+        TF_Hyxf_Jsdj dlg({m.hykh, m.tsxx}, &m_f);
         if (lists::execDialog(&dlg) != QDialog::Accepted)
             return false;
-        choice.print = dlg.printTicket();
-        choice.copies = dlg.copies();
-        choice.sms = dlg.sendMessage();
+        choice = dlg.outcome();
         return true;
     }
     void setBusy(bool busy) override
@@ -138,31 +152,13 @@ private:
     TF_Hyxf &m_f;
 };
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-} // namespace
-
-namespace frontdesk {
-void registerButtonAction(const QString &buttonName, FrameAction action) { buttonActions()[buttonName] = std::move(action); }
-void registerPageLoader(int page, FrameAction loader) { pageLoaders()[page] = std::move(loader); }
-void setMemberPicker(MemberPicker picker) { memberPicker() = std::move(picker); }
-void setCheckinDialogs(CheckinDialogs dialogs) { checkinDialogs() = std::move(dialogs); }
-} // namespace frontdesk
-
-TF_Hyxf *TF_Hyxf::instance() { return g_frame; }
-
 TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("F_Hyxf1"));
     g_frame = this;
 
     // --- search bar -------------------------------------------------------------
-    Label_Cx = new QLabel(QStringLiteral("请输入会员编码或名称："), this);
+    Label_Cx = new QLabel(m_state.searchCaption, this);
     AdvEdit_Cx = new QLineEdit(this);
     AdvEdit_Cx->setObjectName(QStringLiteral("AdvEdit_Cx"));
     AdvEdit_Cx->setMinimumWidth(200);
@@ -272,10 +268,8 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     Panel_Zw->setAlignment(Qt::AlignCenter);
     Panel_Zw->setFixedSize(220, 60);
     Panel_Zw->setFrameShape(QFrame::Box);
-    Panel_Zw->hide();
     Button11 = new QPushButton(this);
     Button11->setObjectName(QStringLiteral("Button11"));
-    Button11->hide();
 
     // --- pages ----------------------------------------------------------------------
     PageControl1 = new QTabWidget(this);
@@ -291,7 +285,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 130);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 90);
     DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 60);
-    DBGridEh1->setColumnVisible(2, false);
+    DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
     Button8 = new QPushButton(QStringLiteral("健身登记"), page0);
     Button8->setObjectName(QStringLiteral("Button8"));
     Button8->setAutoDefault(false);
@@ -354,11 +348,16 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Hyxf::PageControl1Change);
 
     SetDBGrid(this);
-    // Settings loaded before the frame existed still apply to it.
-    applySwipeOnly(Xtcs_Hyznsk);
-    showSwipeStateColumn(Xtcs_Hytcsk);
-    if (Xtsc_ICzt)
-        applyIcReader();
+    // The parameters loaded before the frame existed apply at once; later
+    // loads and changes arrive through the parameter owner's signal.
+    const auto applySystemParams = [this] {
+        applySwipeOnly(Xtcs_Hyznsk);
+        showSwipeStateColumn(Xtcs_Hytcsk);
+        if (Xtsc_ICzt)
+            applyIcReader();
+    };
+    applySystemParams();
+    connect(&appState().params(), &SystemParams::changed, this, applySystemParams);
     Button4Click();
 }
 
@@ -370,11 +369,43 @@ TF_Hyxf::~TF_Hyxf()
 
 DataSet &TF_Hyxf::selectHy() { return CM ? CM->CDS_SelectHy : m_ownSelect; }
 
-QList<QLabel *> TF_Hyxf::valueLabels() const
+void TF_Hyxf::render()
 {
-    return {Label_Hykh, Label_Hymc, Label_Hylx, Label_Hyzt, Label_Skcs, Label_Money, Label_Jf,
-            Label_Cs,   Label_Kkrq, Label_Dqrq, Label_Syts, Label_Sd,   Label_Sclf,  Label_Jsjl,
-            Label_Hjgw, Label_Ygbh, Label_Ygdq, Label_Lxdh, Label_Jsxq, Label_Tsxx};
+    const PanelState &p = m_state.panel;
+    const PanelValues &v = p.member;
+    const std::pair<QLabel *, QString> values[] = {
+        {Label_Hykh, v.hykh}, {Label_Hymc, v.hymc}, {Label_Hylx, v.hylx}, {Label_Hyzt, v.hyzt},
+        {Label_Skcs, v.skcs}, {Label_Money, v.money}, {Label_Jf, v.jf},   {Label_Cs, v.cs},
+        {Label_Kkrq, v.kkrq}, {Label_Dqrq, v.dqrq},  {Label_Syts, v.syts}, {Label_Sd, v.sd},
+        {Label_Sclf, p.sclf}, {Label_Jsjl, v.jsjl},  {Label_Hjgw, v.hjgw}, {Label_Ygbh, p.ygbh},
+        {Label_Ygdq, p.ygdq}, {Label_Lxdh, v.lxdh},  {Label_Jsxq, v.jsxq}, {Label_Tsxx, p.tsxx}};
+    for (const auto &[label, text] : values)
+        label->setText(text);
+    if (Memo1->toPlainText() != v.bz)
+        Memo1->setPlainText(v.bz);
+    // The side buttons sit 4 pixels right of their value's text (the
+    // cell's spacing), at the value's left edge when it is empty; they are
+    // there while a member is shown.
+    Label_Jsjl->setVisible(!v.jsjl.isEmpty());
+    Label_Ygbh->setVisible(!p.ygbh.isEmpty());
+    SpeedButton2->setVisible(p.shown());
+    SpeedButton3->setVisible(p.shown());
+    Button11->setVisible(m_state.settleButton);
+
+    Label_Cx->setText(m_state.searchCaption);
+    // Swipe-only: no context menu either, nothing to copy or paste.
+    AdvEdit_Cx->setContextMenuPolicy(m_state.swipeOnly ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    if (DBGridEh1->isColumnVisible(2) != m_state.swipeStateColumn)
+        DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
+    Panel_Zw->setVisible(m_state.fingerPanel);
+    if (m_state.fingerPanel)
+        Panel_Zw->raise();
+}
+
+void TF_Hyxf::clearSearch()
+{
+    AdvEdit_Cx->clear();
+    AdvEdit_Cx->setFocus();
 }
 
 void TF_Hyxf::runAction(const QString &button)
@@ -388,7 +419,7 @@ void TF_Hyxf::runAction(const QString &button)
 bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Label_Dqrq && event->type() == QEvent::MouseButtonRelease) {
-        if (!Label_Dqrq->text().trimmed().isEmpty())
+        if (!m_state.panel.member.dqrq.trimmed().isEmpty())
             runAction(QStringLiteral("Button12"));
         return false;
     }
@@ -396,7 +427,7 @@ bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
             auto *k = static_cast<QKeyEvent *>(event);
             // Swipe-only: a card number may not be pasted or copied.
-            if (m_swipeOnly && (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste))) {
+            if (m_state.swipeOnly && (k->matches(QKeySequence::Copy) || k->matches(QKeySequence::Paste))) {
                 event->accept();
                 return true;
             }
@@ -448,8 +479,7 @@ void TF_Hyxf::SelectHyxx(const QString &T_Str, bool Mhcx)
         return;
     case LookupResult::None:
         msg::info(QStringLiteral("查询的会员不存在，请重新输入！"), QStringLiteral("系统信息"));
-        AdvEdit_Cx->clear();
-        AdvEdit_Cx->setFocus();
+        clearSearch();
         return;
     case LookupResult::One:
         OpenHyxx();
@@ -468,67 +498,37 @@ void TF_Hyxf::OpenHyxx()
     DataSet &ds = selectHy();
     if (!ds.active() || ds.isEmpty())
         return;
-    const PanelValues v = PanelFromRow(ds, Clock::today());
-    Label_Hykh->setText(v.hykh);
-    Label_Hymc->setText(v.hymc);
-    Label_Hylx->setText(v.hylx);
-    Label_Hyzt->setText(v.hyzt);
-    Label_Skcs->setText(v.skcs);
-    Label_Money->setText(v.money);
-    Label_Jf->setText(v.jf);
-    Label_Cs->setText(v.cs);
-    Label_Kkrq->setText(v.kkrq);
-    Label_Dqrq->setText(v.dqrq);
-    Label_Syts->setText(v.syts);
-    Label_Sd->setText(v.sd);
-    Label_Sclf->clear();
-    Label_Jsjl->setText(v.jsjl);
-    Label_Hjgw->setText(v.hjgw);
-    Label_Lxdh->setText(v.lxdh);
-    Label_Jsxq->setText(v.jsxq);
-    Memo1->setPlainText(v.bz);
-    Hylx_Dzl = v.dzl;
-    M_Xfje = v.xfje;
-    placeSideButton(SpeedButton2, Label_Jsjl);
-    QString ygbh, ygdq;
-    frontdesk::Get_Ygxx(v.hykh, ygbh, ygdq);
-    Label_Ygbh->setText(ygbh);
-    Label_Ygdq->setText(ygdq);
-    placeSideButton(SpeedButton3, Label_Ygbh);
-    Hyxx_Ts = v.ts;
-    Hyxx_Cs = v.csValue;
-    Hyxx_Lxid = v.lxid;
-    Hyxx_Mm = v.mm;
-    Label_Tsxx->clear();
+    // A new panel: the row's values and the locker; the last visit and the
+    // notice follow.
+    PanelState &p = m_state.panel;
+    p = PanelState();
+    p.member = PanelFromRow(ds, Clock::today());
+    frontdesk::Get_Ygxx(p.member.hykh, p.ygbh, p.ygdq);
+    render();
     Get_Tsxx();
     closeLists();
     loadPage(PageControl1->currentIndex(), false);
-    AdvEdit_Cx->clear();
-    AdvEdit_Cx->setFocus();
-}
-
-void TF_Hyxf::placeSideButton(QToolButton *button, QLabel *value)
-{
-    // The button sits 4 pixels right of the value's text (the cell's
-    // spacing), at the value's left edge when it is empty.
-    value->setVisible(!value->text().isEmpty());
-    button->show();
+    clearSearch();
 }
 
 void TF_Hyxf::Get_Tsxx()
 {
     BusyCursor busy;
     QString text;
-    if (frontdesk::Get_Tsxx(Label_Hykh->text(), Label_Ygdq->text(), text))
-        Label_Tsxx->setText(text);
+    if (frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text)) {
+        m_state.panel.tsxx = text;
+        render();
+    }
 }
 
 void TF_Hyxf::Select_Hysk()
 {
-    if (!frontdesk::Select_Hysk(Label_Hykh->text(), CDS_Hysk))
+    PanelState &p = m_state.panel;
+    if (!frontdesk::Select_Hysk(p.member.hykh, CDS_Hysk))
         return;
-    Label_Sclf->setText(LastVisit(CDS_Hysk));
-    Label_Tsxx->setText(Label_Tsxx->text() + Get_Lftx(Label_Sclf->text()));
+    p.sclf = LastVisit(CDS_Hysk);
+    p.tsxx += Get_Lftx(p.sclf);
+    render();
 }
 
 void TF_Hyxf::closeLists()
@@ -544,7 +544,7 @@ void TF_Hyxf::loadPage(int page, bool onlyEmpty)
         if (!onlyEmpty || empty(CDS_Hysk))
             Select_Hysk();
         if (!onlyEmpty || empty(CDS_Xfxx))
-            Select_Xfxx(Label_Hykh->text(), CDS_Xfxx);
+            Select_Xfxx(m_state.panel.member.hykh, CDS_Xfxx);
         return;
     }
     static const QList<QList<DataSet TF_Hyxf::*>> lists = {
@@ -562,24 +562,16 @@ void TF_Hyxf::loadPage(int page, bool onlyEmpty)
 
 void TF_Hyxf::PageControl1Change(int page)
 {
-    if (!Label_Hykh->text().isEmpty())
+    if (m_state.panel.shown())
         loadPage(page, true);
 }
 
 void TF_Hyxf::Button4Click()
 {
-    for (QLabel *l : valueLabels())
-        l->clear();
-    Hyxx_Ts = 0;
-    Hyxx_Cs = 0;
-    Hyxx_Lxid.clear();
-    Hyxx_Mm.clear();
-    Hylx_Dzl = 1.0;
-    M_Xfje = 0;
-    SpeedButton2->hide();
-    SpeedButton3->hide();
-    Button11->hide();
-    Memo1->clear();
+    // The empty panel: Hyxx_Ts and Hyxx_Cs 0, Hylx_Dzl 1, M_Xfje 0.
+    m_state.panel = PanelState();
+    m_state.settleButton = false;
+    render();
     closeLists();
 }
 
@@ -587,19 +579,8 @@ void TF_Hyxf::Button4Click()
 
 void TF_Hyxf::Button8Click()
 {
-    CheckinMember m;
-    m.hykh = Label_Hykh->text();
-    m.hymc = Label_Hymc->text();
-    m.hylx = Label_Hylx->text();
-    m.lxdh = Label_Lxdh->text();
-    m.dqrq = Label_Dqrq->text();
-    m.hyzt = Label_Hyzt->text();
-    m.jsjl = Label_Jsjl->text();
-    m.tsxx = Label_Tsxx->text();
-    m.mm = Hyxx_Mm;
-    m.cs = Hyxx_Cs;
-    FrameCheckinUi ui(*this);
-    RunCheckin(m, ui);
+    CheckinSteps ui(*this);
+    RunCheckin(CheckinMemberFrom(m_state.panel), ui);
 }
 
 // --- shell -----------------------------------------------------------------------------------
@@ -619,15 +600,16 @@ void TF_Hyxf::readCardAndSearch()
 
 void TF_Hyxf::showFingerPanel()
 {
-    Panel_Zw->show();
-    Panel_Zw->raise();
+    m_state.fingerPanel = true;
+    render();
 }
 
 void TF_Hyxf::Select_FingerPrint(const QByteArray &tpl)
 {
     FingerprintEngine *engine = m_engine ? m_engine : (Form1 ? Form1->ZKFPEngX1() : nullptr);
     const QString card = engine ? FindFingerprintCard(*engine, apppaths::file(QStringLiteral("FingerPrint")), tpl) : QString();
-    Panel_Zw->hide();
+    m_state.fingerPanel = false;
+    render();
     if (!card.isEmpty()) {
         SelectHyxx(card, true);
         return;
@@ -639,21 +621,27 @@ void TF_Hyxf::Select_FingerPrint(const QByteArray &tpl)
 
 void TF_Hyxf::applySwipeOnly(bool swipeOnly)
 {
-    m_swipeOnly = swipeOnly;
+    m_state.swipeOnly = swipeOnly;
     if (swipeOnly) {
-        Label_Cx->setText(QStringLiteral("请刷卡(F12)："));
-        // No context menu either: nothing to copy or paste.
-        AdvEdit_Cx->setContextMenuPolicy(Qt::NoContextMenu);
+        m_state.searchCaption = QStringLiteral("请刷卡(F12)：");
     } else {
-        AdvEdit_Cx->setContextMenuPolicy(Qt::DefaultContextMenu);
         Timer2->stop();
         m_swipePoll->stop();
     }
+    render();
 }
 
-void TF_Hyxf::showSwipeStateColumn(bool show) { DBGridEh1->setColumnVisible(2, show); }
+void TF_Hyxf::showSwipeStateColumn(bool show)
+{
+    m_state.swipeStateColumn = show;
+    render();
+}
 
-void TF_Hyxf::applyIcReader() { Label_Cx->setText(QStringLiteral("输入会员卡号或按F12读卡：")); }
+void TF_Hyxf::applyIcReader()
+{
+    m_state.searchCaption = QStringLiteral("输入会员卡号或按F12读卡：");
+    render();
+}
 
 void TF_Hyxf::restoreGrids()
 {
@@ -675,22 +663,10 @@ void TF_Hyxf::resizeEvent(QResizeEvent *event)
     Panel_Zp->move(Button2->x(), Panel2->y());
 }
 
-PRANA_REGISTER_SCREENS(registerFrontDesk)
+void registerFrontDesk()
 {
     shell::registerFrame(shell::FrameSlot::Hyxf, [](QWidget *p) { return new TF_Hyxf(p); });
     shell::Hooks &h = shell::hooks();
-    h.frontDeskSwipeOnly = [](bool on) {
-        if (auto *f = TF_Hyxf::instance())
-            f->applySwipeOnly(on);
-    };
-    h.frontDeskSwipeStateColumn = [](bool show) {
-        if (auto *f = TF_Hyxf::instance())
-            f->showSwipeStateColumn(show);
-    };
-    h.frontDeskIcReader = [] {
-        if (auto *f = TF_Hyxf::instance())
-            f->applyIcReader();
-    };
     h.restoreFrontDeskGrids = [] {
         if (auto *f = TF_Hyxf::instance())
             f->restoreGrids();

@@ -10,7 +10,8 @@
 //   frontdesk::registerButtonAction("Button3", ...);  // 照片操作
 //   frontdesk::registerPageLoader(1, [](TF_Hyxf &f) { ... });  // a page's lists
 //   frontdesk::setMemberPicker(...)   // the picker for several look-up rows
-// A button action that saves a member calls f.SelectHyxx(card, true).
+// A button action that saves a member calls f.SelectHyxx(card, true); the
+// shown member is f.shownCard() and f.state().panel (never the labels).
 
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/FrontDeskLogic.h"
@@ -57,45 +58,35 @@ class TF_Hyxf : public QWidget, public shell::ShellFrame
 {
     Q_OBJECT
 public:
+    // What the frame shows besides the lists: the member panel and the
+    // search bar's settings. Every handler changes it and renders.
+    struct State {
+        frontdesk::PanelState panel;
+        QString searchCaption = QStringLiteral("请输入会员编码或名称：");
+        bool swipeOnly = false;          // no copy, paste or context menu in the box
+        bool swipeStateColumn = false;   // DBGridEh1's 刷卡状态 column
+        bool fingerPanel = false;        // Panel_Zw "正在采集指纹...."
+        bool settleButton = false;       // Button11, the sale's
+    };
+
     explicit TF_Hyxf(QWidget *parent = nullptr);
     ~TF_Hyxf() override;
     // The live frame (there is one, on the navigation page); nullptr before.
     static TF_Hyxf *instance();
 
-    // --- search --------------------------------------------------------------
-    QLabel *Label_Cx = nullptr;
-    QLineEdit *AdvEdit_Cx = nullptr;
-    QToolButton *SpeedButton1 = nullptr; // 查找会员
-    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
-    QPushButton *Button12 = nullptr; // 会籍续费
-    frontdesk::SwipeTimer *Timer2 = nullptr;
+    const State &state() const { return m_state; }
+    // The shown member's card number, trimmed; empty when none is shown.
+    QString shownCard() const { return m_state.panel.member.hykh.trimmed(); }
+    // The shown member for the other front-desk actions.
+    int Hyxx_Ts() const { return m_state.panel.member.ts; }
+    int Hyxx_Cs() const { return m_state.panel.member.csValue; } // -1 unlimited
+    QString Hyxx_Lxid() const { return m_state.panel.member.lxid; }
+    QString Hyxx_Mm() const { return m_state.panel.member.mm; }
+    double Hylx_Dzl() const { return m_state.panel.member.dzl; }
+    double M_Xfje() const { return m_state.panel.member.xfje; }
 
-    // --- member panel --------------------------------------------------------
-    QWidget *Panel2 = nullptr;
-    QLabel *Label_Hykh = nullptr, *Label_Hymc = nullptr, *Label_Hylx = nullptr, *Label_Hyzt = nullptr,
-           *Label_Skcs = nullptr, *Label_Money = nullptr, *Label_Jf = nullptr, *Label_Cs = nullptr,
-           *Label_Kkrq = nullptr, *Label_Dqrq = nullptr, *Label_Syts = nullptr, *Label_Sd = nullptr,
-           *Label_Sclf = nullptr, *Label_Jsjl = nullptr, *Label_Hjgw = nullptr, *Label_Ygbh = nullptr,
-           *Label_Ygdq = nullptr, *Label_Lxdh = nullptr, *Label_Jsxq = nullptr, *Label_Tsxx = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
-    QLabel *Panel_Zw = nullptr, *Panel_Zp = nullptr;
-    QPushButton *Button11 = nullptr; // settle (the sale's)
-
-    // --- pages ---------------------------------------------------------------
-    QTabWidget *PageControl1 = nullptr;
-    QPushButton *Button8 = nullptr; // 健身登记
-    DataGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr, *DBGridEh3 = nullptr, *DBGridEh4 = nullptr,
-             *DBGridEh5 = nullptr, *DBGridEh6 = nullptr, *DBGridEh7 = nullptr, *DBGridEh8 = nullptr;
+    // The eight list datasets of the pages (page loaders fill them).
     DataSet CDS_Hysk, CDS_Xfxx, CDS_Hyjftj, CDS_Sjjl, CDS_Sjxf, CDS_Hytx, CDS_Dhjf, CDS_Hyqj;
-
-    // --- the shown member ----------------------------------------------------
-    int Hyxx_Ts = 0;
-    int Hyxx_Cs = 0;
-    QString Hyxx_Lxid;
-    QString Hyxx_Mm;
-    double Hylx_Dzl = 1.0;
-    double M_Xfje = 0;
 
     // The look-up dataset (the data module's CDS_SelectHy).
     DataSet &selectHy();
@@ -134,14 +125,42 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class CheckinSteps;
+    void render();
+    void clearSearch();
     void closeLists();
     void loadPage(int page, bool onlyEmpty);
     void runAction(const QString &button);
-    void placeSideButton(QToolButton *button, QLabel *value);
-    QList<QLabel *> valueLabels() const;
+
+    State m_state;
+
+    // --- search --------------------------------------------------------------
+    QLabel *Label_Cx = nullptr;
+    QLineEdit *AdvEdit_Cx = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // 查找会员
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
+    QPushButton *Button12 = nullptr; // 会籍续费
+    frontdesk::SwipeTimer *Timer2 = nullptr;
+
+    // --- member panel --------------------------------------------------------
+    QWidget *Panel2 = nullptr;
+    QLabel *Label_Hykh = nullptr, *Label_Hymc = nullptr, *Label_Hylx = nullptr, *Label_Hyzt = nullptr,
+           *Label_Skcs = nullptr, *Label_Money = nullptr, *Label_Jf = nullptr, *Label_Cs = nullptr,
+           *Label_Kkrq = nullptr, *Label_Dqrq = nullptr, *Label_Syts = nullptr, *Label_Sd = nullptr,
+           *Label_Sclf = nullptr, *Label_Jsjl = nullptr, *Label_Hjgw = nullptr, *Label_Ygbh = nullptr,
+           *Label_Ygdq = nullptr, *Label_Lxdh = nullptr, *Label_Jsxq = nullptr, *Label_Tsxx = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    QLabel *Panel_Zw = nullptr, *Panel_Zp = nullptr;
+    QPushButton *Button11 = nullptr; // settle (the sale's)
+
+    // --- pages ---------------------------------------------------------------
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *Button8 = nullptr; // 健身登记
+    DataGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr, *DBGridEh3 = nullptr, *DBGridEh4 = nullptr,
+             *DBGridEh5 = nullptr, *DBGridEh6 = nullptr, *DBGridEh7 = nullptr, *DBGridEh8 = nullptr;
 
     DataSet m_ownSelect;
     FingerprintEngine *m_engine = nullptr;
     QTimer *m_swipePoll = nullptr;
-    bool m_swipeOnly = false;
 };

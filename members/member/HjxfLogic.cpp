@@ -16,6 +16,36 @@ packets::MemberTerms THyxx_Hylx::terms() const
 
 namespace renewal {
 
+RenewalMember renewalMember(const DataSet &row, double balance)
+{
+    RenewalMember m;
+    m.hykh = row.asString(QStringLiteral("M_Hykh"));
+    m.hymc = row.asString(QStringLiteral("M_Hymc"));
+    m.hylx = row.asString(QStringLiteral("Hylx_Mc"));
+    THyxx_Hylx &t = m.Hyxx_Hylx;
+    t.Lxid = row.asString(QStringLiteral("M_Hylx"));
+    t.Dqrq = row.asString(QStringLiteral("M_Dqrq"));
+    t.Kkrq = row.asString(QStringLiteral("M_Kkrq"));
+    t.Ts = row.asInteger(QStringLiteral("M_Ts"));
+    t.Cs = row.asInteger(QStringLiteral("M_Cs"));
+    t.Knje = balance;
+    return m;
+}
+
+MemberTexts memberTexts(const THyxx_Hylx &t)
+{
+    const QString unlimitedDays = QStringLiteral("不限天数");
+    const QString unlimitedVisits = QStringLiteral("不限次数");
+    const QString opened = QStringLiteral("开卡后[") + QString::number(t.Ts);
+    MemberTexts m;
+    m.knje = QString::number(t.Knje, 'f', 2) + QStringLiteral("元");
+    m.cs = t.Cs == -1 ? unlimitedVisits : QString::number(t.Cs);
+    m.dqrq = t.Ts == -1 ? unlimitedDays : !t.Dqrq.isEmpty() ? t.Dqrq : opened + QStringLiteral("]天");
+    m.customExpiry = t.Ts == -1 ? unlimitedDays : !t.Dqrq.isEmpty() ? t.Dqrq : opened + QStringLiteral("]天到期");
+    m.customVisits = t.Cs == -1 ? unlimitedVisits : QString::number(t.Cs) + QStringLiteral("次");
+    return m;
+}
+
 Refusal checkRenewal(bool custom, bool typeChosen, bool paymentChosen, const QString &payment, double balance,
                      double paid)
 {

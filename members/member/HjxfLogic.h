@@ -27,6 +27,26 @@ struct THyxx_Hylx {
 
 namespace renewal {
 
+// The member a renewal starts from, as the caller hands it over: the
+// member section and the current terms.
+struct RenewalMember {
+    QString hykh, hymc;
+    QString hylx;          // the current card type's name
+    THyxx_Hylx Hyxx_Hylx;  // the current type id and terms
+};
+// From the member row (the columns of Member_SQL) and the balance read fresh.
+RenewalMember renewalMember(const DataSet &row, double balance);
+
+// The member section's texts and the custom page's first expiry and visits.
+struct MemberTexts {
+    QString knje;          // Label_Knje: the balance + "元"
+    QString cs;            // Label_Cs: "不限次数" or the visits left
+    QString dqrq;          // Label_Dqrq: "不限天数", the expiry or "开卡后[n]天"
+    QString customExpiry;  // Label_xf_dqrq2: as Label_Dqrq, "开卡后[n]天到期"
+    QString customVisits;  // Label_xf_cs2: "不限次数" or the visits + "次"
+};
+MemberTexts memberTexts(const THyxx_Hylx &t);
+
 // One renewal as the save sends it.
 struct RenewalInput {
     bool custom = false;     // "自定义续费"

@@ -23,6 +23,64 @@ QString money2(double v)
     return QString::number(v, 'f', 2);
 }
 
+void applyMemberRow(MemberForm &f, const DataSet &row)
+{
+    auto s = [&](const char *field) { return row.asString(QLatin1String(field)); };
+    f.addMode = false;
+    f.card = s("M_Hykh");
+    f.innerCard = s("M_Idkh");
+    f.name = s("M_Hymc");
+    f.typeId = s("M_Hylx");
+    f.typeName = s("Hylx_Mc");
+    const int cs = row.asInteger(QStringLiteral("M_Cs"));
+    const int ts = row.asInteger(QStringLiteral("M_Ts"));
+    f.visits = QString::number(cs);
+    f.days = QString::number(ts);
+    f.openDateShown = !s("M_Kkrq").isEmpty();
+    if (f.openDateShown) {
+        f.openDate = s("M_Kkrq");
+        f.expiry = s("M_Dqrq");
+    } else {
+        f.visitsEnabled = cs != -1;
+        f.daysEnabled = ts != -1;
+    }
+    f.joinDate = s("M_Jrrq");
+    f.paid = row.asCurrency(QStringLiteral("M_Ssje"));
+    f.payment = s("M_Fkfs");
+    f.phone = s("M_Lxdh");
+    f.password1.clear();
+    f.password2.clear();
+    f.storedPassword = s("M_Mm");
+    f.points = QString::number(row.asInteger(QStringLiteral("M_Jf")));
+    f.sex = s("M_Xb");
+    f.birthdayCalendar = row.asInteger(QStringLiteral("M_Srzt")) == 1 ? 1 : 0;
+    if (!s("M_Csrq").isEmpty()) {
+        f.birthdayTicked = true;
+        f.birthday = s("M_Csrq");
+    }
+    f.idNumber = s("M_Zjhm");
+    f.address = s("M_Lxdz");
+    if (!s("M_Jsjl").isEmpty())
+        f.coach = s("M_Jsjl");
+    if (!s("M_Hjgw").isEmpty())
+        f.consultant = s("M_Hjgw");
+    f.need = s("M_Jsxq");
+    f.locker = s("M_Ygbh");
+    f.introducerName = s("M_JsrMc");
+    f.introducerId = s("M_JsrID");
+    f.source = s("M_Xxly");
+    f.remark = s("M_Bz");
+    if (rowHasChatAccount(row)) {
+        f.nickName = s("NickName");
+        f.openId = s("OpenID");
+    }
+}
+
+bool rowHasChatAccount(const DataSet &row)
+{
+    return !row.asString(QStringLiteral("OpenID")).isEmpty();
+}
+
 CheckResult checkMemberForm(const MemberForm &f)
 {
     const QString card = f.card.trimmed();

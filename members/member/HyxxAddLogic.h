@@ -55,10 +55,23 @@ struct MemberForm {
     QString birthday;       // "yyyy-MM-dd"
     bool openDateShown = false; // edit mode of an opened card
     QString openDate;       // "yyyy-MM-dd"
+    QString expiry;         // that card's expiry, shown only (empty: "无到期日期")
     double listPrice = 0;   // AdvEdit_Yj
     double paid = 0;        // AdvEdit_Ssje
     QString openId, nickName;
 };
+
+// An edit: the member row (the columns of Member_SQL) onto the form, as
+// the dialog shows it. An opened card shows its open date and expiry in
+// the places of visits and days; an unopened one keeps its visits and
+// days, unlimited ones disabled. The password boxes are empty (the stored
+// value goes back unless a new one is typed); the coach, the consultant
+// and the birthday change only when the row has one, the chat account
+// only when the row has an OpenID. What the row does not hold (the
+// opening mode, the list price) stays as it was.
+void applyMemberRow(MemberForm &f, const DataSet &row);
+// True when the row has a chat account bound.
+bool rowHasChatAccount(const DataSet &row);
 
 // The controls a failed check focuses.
 enum class FocusField { None, Card, Name, CardType, Payment, Password, Introducer };

@@ -9,7 +9,6 @@
 #include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 
-#include <QLabel>
 #include <memory>
 
 namespace memberactions {
@@ -26,15 +25,13 @@ bool readMember(const QString &card, DataSet &row)
 
 // Runs the global dialog and frees it; the fingerprint routing tests the
 // global, so it is reset before the form goes.
-bool runMemberDialog(const std::function<void(TF_Hygl_HyxxAdd *)> &prepare, QString *savedCard)
+bool runMemberDialog(const TF_Hygl_HyxxAdd::Input &in, QString *savedCard)
 {
-    F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd(nullptr);
+    F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd(in, nullptr);
     std::unique_ptr<TF_Hygl_HyxxAdd> owner(F_Hygl_HyxxAdd);
-    if (prepare)
-        prepare(F_Hygl_HyxxAdd);
     const bool ok = lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted;
     if (ok && savedCard)
-        *savedCard = F_Hygl_HyxxAdd->savedCard();
+        *savedCard = F_Hygl_HyxxAdd->outcome().card;
     F_Hygl_HyxxAdd = nullptr;
     return ok;
 }
@@ -43,7 +40,7 @@ bool runMemberDialog(const std::function<void(TF_Hygl_HyxxAdd *)> &prepare, QStr
 
 bool addMember(QWidget *, QString *savedCard)
 {
-    return runMemberDialog({}, savedCard);
+    return runMemberDialog(TF_Hygl_HyxxAdd::Input(), savedCard);
 }
 
 bool editMember(QWidget *, const QString &card)
@@ -53,7 +50,7 @@ bool editMember(QWidget *, const QString &card)
     DataSet &row = CM->CDS_SelectHy;
     if (!readMember(card.trimmed(), row))
         return false;
-    return runMemberDialog([&](TF_Hygl_HyxxAdd *d) { d->Xghy(row); }, nullptr);
+    return runMemberDialog({TF_Hygl_HyxxAdd::Mode::Edit, &row}, nullptr);
 }
 
 bool renewMember(QWidget *parent, const QString &card)
@@ -61,36 +58,13 @@ bool renewMember(QWidget *parent, const QString &card)
     DataSet row;
     if (!readMember(card.trimmed(), row))
         return false;
-    TF_Hygl_Hjxf dlg(parent);
-    const int ts = row.asInteger(QStringLiteral("M_Ts"));
-    const int cs = row.asInteger(QStringLiteral("M_Cs"));
-    const QString dqrq = row.asString(QStringLiteral("M_Dqrq"));
     double knje = row.asCurrency(QStringLiteral("M_Money"));
     try {
         knje = Get_Knje(card.trimmed());
     } catch (const PublicError &) {
         return false;
     }
-    dlg.Label_Hykh->setText(row.asString(QStringLiteral("M_Hykh")));
-    dlg.Label_Hymc->setText(row.asString(QStringLiteral("M_Hymc")));
-    dlg.Label_Hylx->setText(row.asString(QStringLiteral("Hylx_Mc")));
-    dlg.Label_Knje->setText(QString::number(knje, 'f', 2) + QStringLiteral("元"));
-    dlg.Label_Cs->setText(cs == -1 ? QStringLiteral("不限次数") : QString::number(cs));
-    const QString unlimited = QStringLiteral("不限天数");
-    dlg.Label_Dqrq->setText(ts == -1 ? unlimited
-                                     : !dqrq.isEmpty() ? dqrq
-                                                       : QStringLiteral("开卡后[") + QString::number(ts) + QStringLiteral("]天"));
-    dlg.Label_xf_dqrq2->setText(ts == -1 ? unlimited
-                                         : !dqrq.isEmpty() ? dqrq
-                                                           : QStringLiteral("开卡后[") + QString::number(ts)
-                                                                 + QStringLiteral("]天到期"));
-    dlg.Label_xf_cs2->setText(cs == -1 ? QStringLiteral("不限次数") : QString::number(cs) + QStringLiteral("次"));
-    dlg.Hyxx_Hylx.Lxid = row.asString(QStringLiteral("M_Hylx"));
-    dlg.Hyxx_Hylx.Dqrq = dqrq;
-    dlg.Hyxx_Hylx.Kkrq = row.asString(QStringLiteral("M_Kkrq"));
-    dlg.Hyxx_Hylx.Ts = ts;
-    dlg.Hyxx_Hylx.Cs = cs;
-    dlg.Hyxx_Hylx.Knje = knje;
+    TF_Hygl_Hjxf dlg(renewal::renewalMember(row, knje), parent);
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 

@@ -6,15 +6,10 @@
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
+#include "members/members.h"
 
-#include <QLabel>
 
 namespace {
-
-QString shownCard(TF_Hyxf &f)
-{
-    return f.Label_Hykh ? f.Label_Hykh->text().trimmed() : QString();
-}
 
 void frontDeskAdd(TF_Hyxf &f)
 {
@@ -29,7 +24,7 @@ void frontDeskEdit(TF_Hyxf &f)
 {
     if (!Check_Qx(qx::Hygl, 4))
         return;
-    const QString card = shownCard(f);
+    const QString card = f.shownCard();
     if (card.isEmpty())
         return;
     if (memberactions::editMember(&f, card))
@@ -40,7 +35,7 @@ void frontDeskRenew(TF_Hyxf &f)
 {
     if (!Check_Qx(qx::Hyxf, 4))
         return;
-    const QString card = shownCard(f);
+    const QString card = f.shownCard();
     if (card.isEmpty())
         return;
     if (memberactions::renewMember(&f, card))
@@ -49,7 +44,7 @@ void frontDeskRenew(TF_Hyxf &f)
 
 } // namespace
 
-PRANA_REGISTER_SCREENS(registerMemberJoinActions)
+void registerMemberJoinActions()
 {
     frontdesk::registerButtonAction(QStringLiteral("Button1"), frontDeskAdd);
     frontdesk::registerButtonAction(QStringLiteral("Button2"), frontDeskEdit);

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TF_Hygl_Hjts::TF_Hygl_Hjts(QWidget *parent) : QDialog(parent)
+TF_Hygl_Hjts::TF_Hygl_Hjts(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Hygl_Hjts"));
     setWindowTitle(QStringLiteral("会籍续费提示"));
@@ -42,13 +42,23 @@ TF_Hygl_Hjts::TF_Hygl_Hjts(QWidget *parent) : QDialog(parent)
     buttons->addWidget(Button2);
     top->addLayout(buttons);
 
-    RadioButton1->setChecked(true);
-    CheckBox1->setEnabled(false);
-    Label3->hide();
     connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Hygl_Hjts::render()
+{
+    Label1->setText(QStringLiteral("由[") + m_in.fromType + QStringLiteral("]续费为[") + m_in.toType
+                    + QStringLiteral("]，请选择到期日期处理办法:"));
+    Label2->setText(QStringLiteral("到期日期：") + m_in.expiry);
+    Label3->setText(QStringLiteral("开卡后[") + QString::number(m_in.days) + QStringLiteral("]天到期"));
+    (m_state.reopen ? RadioButton2 : RadioButton1)->setChecked(true);
+    CheckBox1->setEnabled(m_state.reopen);
+    Label2->setVisible(!m_state.reopen);
+    Label3->setVisible(m_state.reopen);
 }
 
 void TF_Hygl_Hjts::showEvent(QShowEvent *event)
@@ -59,23 +69,19 @@ void TF_Hygl_Hjts::showEvent(QShowEvent *event)
 
 void TF_Hygl_Hjts::RadioButton1Click()
 {
-    RadioButton1->setChecked(true);
-    CheckBox1->setEnabled(false);
-    Label2->show();
-    Label3->hide();
+    m_state.reopen = false;
+    render();
 }
 
 void TF_Hygl_Hjts::RadioButton2Click()
 {
-    RadioButton2->setChecked(true);
-    CheckBox1->setEnabled(true);
-    Label3->show();
-    Label2->hide();
+    m_state.reopen = true;
+    render();
 }
 
-packets::ExpiryChoice TF_Hygl_Hjts::choice() const
+packets::ExpiryChoice TF_Hygl_Hjts::outcome() const
 {
-    if (RadioButton1->isChecked())
+    if (!m_state.reopen)
         return packets::ExpiryChoice::KeepOldExpiry;
     return CheckBox1->isChecked() ? packets::ExpiryChoice::ReopenNow : packets::ExpiryChoice::ReopenLater;
 }

@@ -2,6 +2,7 @@
 
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/net/CallPath.h"
@@ -64,7 +65,7 @@ double amountOf(const QLineEdit *e)
 
 } // namespace
 
-TF_Hygl_Hjxf::TF_Hygl_Hjxf(QWidget *parent) : QDialog(parent)
+TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), m_in(in), Hyxx_Hylx(m_in.Hyxx_Hylx)
 {
     setObjectName(QStringLiteral("F_Hygl_Hjxf"));
     setWindowTitle(QStringLiteral("会籍续费"));
@@ -95,7 +96,6 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(QWidget *parent) : QDialog(parent)
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QStringLiteral("自定义续费"), pay);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton1->setChecked(true);
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
     radios->addStretch();
@@ -177,7 +177,6 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(QWidget *parent) : QDialog(parent)
                         this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->installEventFilter(this);
-    Panel1->hide();
     top->addWidget(Panel1);
 
     auto *buttons = new QHBoxLayout;
@@ -199,7 +198,11 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(QWidget *parent) : QDialog(parent)
     connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjxf::RadioButton2Click);
     connect(AdvComboBox_Hylx, qOverload<int>(&QComboBox::activated), this, [this] { AdvComboBox_HylxChange(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { AdvComboBox_HylxChange(); });
-    connect(SpeedButton1, &QPushButton::clicked, Panel1, &QWidget::show);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        read();
+        m_state.helpShown = true;
+        render();
+    });
     connect(AdvEdit_Kyts, &QLineEdit::textEdited, this, [this] { AdvEdit_KytsChange(); });
     connect(AdvEdit_Kycs, &QLineEdit::textEdited, this, [this] { AdvEdit_KycsChange(); });
     connect(Button11, &QPushButton::clicked, this, &TF_Hygl_Hjxf::Button11Click);
@@ -209,10 +212,42 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(QWidget *parent) : QDialog(parent)
                                                         AdvEdit_Bz2, AdvComboBox_Fkfs2})
         w->installEventFilter(this);
 
-    Notebook1->setCurrentIndex(0);
     Load_Hylx(AdvComboBox_Hylx, Lx_ID);
-    AdvComboBox_Hylx->setCurrentIndex(-1);
     CDS_Ygtc.createDataSet(packets::commissionFields());
+    const renewal::MemberTexts texts = renewal::memberTexts(Hyxx_Hylx);
+    m_state.customExpiry = texts.customExpiry;
+    m_state.customVisits = texts.customVisits;
+    render();
+}
+
+void TF_Hygl_Hjxf::read()
+{
+    m_state.typeIndex = AdvComboBox_Hylx->currentIndex();
+    m_state.paid = AdvEdit_Ssje1->text();
+}
+
+void TF_Hygl_Hjxf::render()
+{
+    const renewal::MemberTexts texts = renewal::memberTexts(Hyxx_Hylx);
+    screen::setText(Label_Hykh, m_in.hykh);
+    screen::setText(Label_Hymc, m_in.hymc);
+    screen::setText(Label_Hylx, m_in.hylx);
+    screen::setText(Label_Knje, texts.knje);
+    screen::setText(Label_Cs, texts.cs);
+    screen::setText(Label_Dqrq, texts.dqrq);
+
+    screen::setChecked(m_state.custom ? RadioButton2 : RadioButton1, true);
+    RadioButton2->setEnabled(m_state.customAllowed);
+    Notebook1->setCurrentIndex(m_state.custom ? 1 : 0);
+    if (AdvComboBox_Hylx->currentIndex() != m_state.typeIndex)
+        AdvComboBox_Hylx->setCurrentIndex(m_state.typeIndex);
+    screen::setText(Label_xf_Dqrq1, m_state.expiryText);
+    screen::setText(Label_xf_cs1, m_state.visitsText);
+    screen::setText(AdvEdit_Ysje, m_state.due);
+    screen::setText(AdvEdit_Ssje1, m_state.paid);
+    screen::setText(Label_xf_dqrq2, m_state.customExpiry);
+    screen::setText(Label_xf_cs2, m_state.customVisits);
+    Panel1->setVisible(m_state.helpShown);
 }
 
 void TF_Hygl_Hjxf::showEvent(QShowEvent *event)
@@ -239,37 +274,45 @@ void TF_Hygl_Hjxf::FormShow()
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     }
     // 2. The member's current type, when it is in the list.
-    const QString current = Label_Hylx->text();
+    const QString current = m_in.hylx;
     if (!current.isEmpty()) {
         const int i = AdvComboBox_Hylx->findText(current);
         if (i >= 0) {
-            AdvComboBox_Hylx->setCurrentIndex(i);
+            read();
+            m_state.typeIndex = i;
+            render();
             AdvComboBox_HylxChange();
         }
     }
     // 3. Item 23 of the member module: custom renewal.
     if (!Qx_Allowed(qx::Hygl, 23)) {
-        RadioButton1->setChecked(true);
-        RadioButton1Click();
-        RadioButton2->setEnabled(false);
+        read();
+        m_state.custom = false;
+        m_state.customAllowed = false;
+        render();
     }
 }
 
 void TF_Hygl_Hjxf::RadioButton1Click()
 {
-    Notebook1->setCurrentIndex(0);
+    read();
+    m_state.custom = false;
+    render();
 }
 
 void TF_Hygl_Hjxf::RadioButton2Click()
 {
-    if (!RadioButton2->isEnabled())
+    if (!m_state.customAllowed)
         return;
-    Notebook1->setCurrentIndex(1);
+    read();
+    m_state.custom = true;
+    render();
 }
 
 void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
 {
-    const int i = AdvComboBox_Hylx->currentIndex();
+    read();
+    const int i = m_state.typeIndex;
     if (i < 0 || i >= Lx_ID.size())
         return;
     M_Cs = 0;
@@ -304,24 +347,27 @@ void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
     M_Kkrq = m_terms.openDate;
     M_Dqrq = m_terms.expiry;
     m_due = m_terms.due;
-    Label_xf_Dqrq1->setText(m_terms.expiryText);
-    Label_xf_cs1->setText(m_terms.visitsText);
-    AdvEdit_Ysje->setText(memberjoin::money2(m_due));
-    AdvEdit_Ssje1->setText(memberjoin::money2(m_due));
+    m_state.expiryText = m_terms.expiryText;
+    m_state.visitsText = m_terms.visitsText;
+    m_state.due = memberjoin::money2(m_due);
+    m_state.paid = m_state.due;
+    render();
 }
 
 void TF_Hygl_Hjxf::AdvEdit_KytsChange()
 {
-    const packets::RenewalTerms t =
-        packets::customRenewal(Hyxx_Hylx.terms(), memberjoin::intOf(AdvEdit_Kyts->text()), 0, 0);
-    Label_xf_dqrq2->setText(t.expiryText);
+    read();
+    m_state.customExpiry =
+        packets::customRenewal(Hyxx_Hylx.terms(), memberjoin::intOf(AdvEdit_Kyts->text()), 0, 0).expiryText;
+    render();
 }
 
 void TF_Hygl_Hjxf::AdvEdit_KycsChange()
 {
-    const packets::RenewalTerms t =
-        packets::customRenewal(Hyxx_Hylx.terms(), 0, memberjoin::intOf(AdvEdit_Kycs->text()), 0);
-    Label_xf_cs2->setText(t.visitsText);
+    read();
+    m_state.customVisits =
+        packets::customRenewal(Hyxx_Hylx.terms(), 0, memberjoin::intOf(AdvEdit_Kycs->text()), 0).visitsText;
+    render();
 }
 
 void TF_Hygl_Hjxf::Button11Click()
@@ -362,7 +408,7 @@ bool TF_Hygl_Hjxf::scanPayment(const QString &method, double amount)
 
 void TF_Hygl_Hjxf::Button1Click()
 {
-    const bool custom = Notebook1->currentIndex() == 1;
+    const bool custom = m_state.custom;
     QComboBox *methodBox = custom ? AdvComboBox_Fkfs2 : AdvComboBox_Fkfs1;
     const QString method = methodBox->currentText();
     const double paid = amountOf(custom ? AdvEdit_Ssje2 : AdvEdit_Ssje1);
@@ -379,31 +425,26 @@ void TF_Hygl_Hjxf::Button1Click()
     if (custom) {
         if (!scanPayment(method, paid))
             return;
-        in = renewal::customInput(Hyxx_Hylx, Label_Hykh->text().trimmed(), Label_Hylx->text(),
+        in = renewal::customInput(Hyxx_Hylx, m_in.hykh.trimmed(), m_in.hylx,
                                   memberjoin::intOf(AdvEdit_Kyts->text()), memberjoin::intOf(AdvEdit_Kycs->text()), paid,
                                   method, AdvEdit_Bz2->text());
     } else {
         packets::RenewalTerms terms = m_terms;
         const bool change = CheckBox1->isChecked();
         if (packets::needsExpiryChoice(Hyxx_Hylx.terms(), terms, change)) {
-            TF_Hygl_Hjts dlg(this);
-            dlg.Label1->setText(QStringLiteral("由[") + Label_Hylx->text() + QStringLiteral("]续费为[")
-                                + AdvComboBox_Hylx->currentText() + QStringLiteral("]，请选择到期日期处理办法:"));
-            dlg.Label2->setText(QStringLiteral("到期日期：") + Hyxx_Hylx.Dqrq);
-            dlg.Label3->setText(QStringLiteral("开卡后[") + QString::number(Hyxx_Hylx.Ts) + QStringLiteral("]天到期"));
+            TF_Hygl_Hjts dlg({m_in.hylx, AdvComboBox_Hylx->currentText(), Hyxx_Hylx.Dqrq, Hyxx_Hylx.Ts}, this);
             if (lists::execDialog(&dlg) != QDialog::Accepted)
                 return;
-            packets::applyExpiryChoice(terms, Hyxx_Hylx.terms(), dlg.choice(), Clock::today());
+            packets::applyExpiryChoice(terms, Hyxx_Hylx.terms(), dlg.outcome(), Clock::today());
         }
         double discount = 0;
         const double difference = qRound64((m_due - paid) * 100) / 100.0;
         if (difference != 0) {
-            TF_Fkts dlg(this);
-            dlg.SetDifference(m_due, paid);
+            TF_Fkts dlg({m_due, paid}, this);
             if (lists::execDialog(&dlg) != QDialog::Accepted)
                 return;
-            if (dlg.IsDiscount())
-                discount = dlg.Difference();
+            if (const TF_Fkts::Result r = dlg.outcome(); r.discount)
+                discount = r.difference;
         }
         if (!scanPayment(method, paid))
             return;
@@ -418,7 +459,7 @@ void TF_Hygl_Hjxf::Button1Click()
         in.discount = discount;
         in.payment = method;
         in.remark = AdvEdit_Bz1->text();
-        in.card = Label_Hykh->text().trimmed();
+        in.card = m_in.hykh.trimmed();
     }
     if (!save(in))
         return;
@@ -450,7 +491,7 @@ void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QStringList failed;
     try {
-        PrintHjjf(renewal::renewalReceipt(in, Label_Hymc->text(), now, U_Name, m_serial), false);
+        PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
     } catch (const std::exception &e) {
         failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
     }
@@ -499,7 +540,9 @@ void TF_Hygl_Hjxf::keyPressEvent(QKeyEvent *event)
 bool TF_Hygl_Hjxf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease) {
-        Panel1->hide();
+        read();
+        m_state.helpShown = false;
+        render();
         return true;
     }
     if (event->type() == QEvent::KeyPress) {

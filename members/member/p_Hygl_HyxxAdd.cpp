@@ -5,6 +5,7 @@
 #include "core/devices/U_Face.h"
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/p_Image.h"
 #include "core/lists/p_Ys_Set.h"
 #include "core/net/CallPath.h"
@@ -18,6 +19,7 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
+#include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
 #include "members/pickers/p_SelectHy.h"
@@ -116,34 +118,22 @@ double numberOf(const QLineEdit *e)
     return e->text().trimmed().toDouble();
 }
 
-// A date text of the member row onto a picker; an unreadable one leaves it.
-void setDateText(QDateEdit *d, const QString &text)
-{
-    const QDate v = QDate::fromString(text.left(10), kDate);
-    if (v.isValid())
-        d->setDate(v);
-}
-
 } // namespace
 
-TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(QWidget *parent) : QDialog(parent)
+TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(kSection);
-    setWindowTitle(QStringLiteral("添加会员"));
     buildUi();
     FormCreate();
     shell::setEnrolDialog(shell::EnrolKind::Member, this);
+    if (in.mode == Mode::Edit && in.member)
+        Xghy(*in.member);
 }
 
 TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()
 {
     if (shell::enrolDialog(shell::EnrolKind::Member) == this)
         shell::setEnrolDialog(shell::EnrolKind::Member, nullptr);
-}
-
-bool TF_Hygl_HyxxAdd::addMode() const
-{
-    return AdvEdit_Hykh->isEnabled();
 }
 
 void TF_Hygl_HyxxAdd::buildUi()
@@ -388,7 +378,6 @@ void TF_Hygl_HyxxAdd::buildUi()
     p2->addWidget(label(QStringLiteral("ID卡分为卡面号与卡内号，在“会员卡号”\n后输入卡面号，“输入ID卡号”后输入卡\n内号。"),
                         Panel2),
                   1, 0, 1, 4);
-    Panel2->hide();
     top->addWidget(Panel2);
 
     Panel1 = new QGroupBox(this);
@@ -409,14 +398,14 @@ void TF_Hygl_HyxxAdd::buildUi()
     p1->addWidget(SpeedButton9, 0, 2);
     p1->addWidget(SpeedButton10, 0, 3);
     p1->addWidget(DBGridEh3, 1, 0, 1, 4);
-    Panel1->hide();
     top->addWidget(Panel1);
 
     auto *bottom = new QHBoxLayout;
     AdvComboBox_Kkms = combo("AdvComboBox_Kkms", false, this);
     AdvComboBox_Kkms->addItems({QStringLiteral("第一次登记时开卡"), QStringLiteral("以当天日期为开卡日期"),
                                 QStringLiteral("以加入日期为开卡日期")});
-    bottom->addWidget(label(QStringLiteral("开卡模式："), this, "Label_Kkms"));
+    Label_Kkms = label(QStringLiteral("开卡模式："), this, "Label_Kkms");
+    bottom->addWidget(Label_Kkms);
     bottom->addWidget(AdvComboBox_Kkms);
     CheckBox2 = new QCheckBox(QStringLiteral("保存后打印入所登记表"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
@@ -450,6 +439,7 @@ void TF_Hygl_HyxxAdd::buildUi()
     connect(SpeedButton3, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton3Click);
     connect(SpeedButton8, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton8Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton7Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::SpeedButton2Click);
     connect(SpeedButton11, &QPushButton::clicked, this, [this] { editList(3); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { editList(4); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { editList(5); });
@@ -482,23 +472,9 @@ void TF_Hygl_HyxxAdd::buildUi()
 
 void TF_Hygl_HyxxAdd::FormCreate()
 {
-    // 1. Permissions: the boxes stay enabled, so their values are still sent.
-    if (!Qx_Allowed(qx::Hygl, 18))
-        AdvEdit_Ssje->setReadOnly(true);
-    if (!Qx_Allowed(qx::Hygl, 19)) {
-        AdvEdit_Cs->setReadOnly(true);
-        AdvEdit_Ts->setReadOnly(true);
-    }
-    // 2. Card types.
+    // The option lists: card types, the studio's lists, staff of the
+    // operator's branch.
     Load_Hylx(AdvComboBox_Hylx, Lx_ID);
-    AdvComboBox_Hylx->setCurrentIndex(-1);
-    // 3. Dates.
-    DateTimePicker_Jrrq->setDate(Clock::today());
-    DateTimePicker_Csrq->setDate(QDate(1980, 1, 1));
-    CheckBox_Csrq->setChecked(false);
-    setBirthdayCalendar(0);
-    AdvComboBox_Xb->setCurrentIndex(1);
-    // 4. The studio's lists.
     {
         DataSet ds;
         if (Select_SQL(QStringLiteral("select Fkfs, Xxly, Jsxq from Xtcs"), ds) && !ds.isEmpty()) {
@@ -506,46 +482,139 @@ void TF_Hygl_HyxxAdd::FormCreate()
             setItems(AdvComboBox_Xxly, ds.asString(QStringLiteral("Xxly")));
             setItems(AdvComboBox_Jsxq, ds.asString(QStringLiteral("Jsxq")));
         }
-        AdvComboBox_Fkfs->setCurrentIndex(AdvComboBox_Fkfs->count() > 0 ? 0 : -1);
-        AdvComboBox_Xxly->setEditText(QString());
-        AdvComboBox_Jsxq->setEditText(QString());
     }
-    // 5. Staff of the operator's branch.
     Load_Ygxx(AdvComboBox_Jsjl, QStringLiteral("教练"), 1);
     Load_Ygxx(AdvComboBox_Hjgw, QStringLiteral("会籍顾问"), 1);
-    AdvComboBox_Jsjl->setCurrentIndex(-1);
-    AdvComboBox_Hjgw->setCurrentIndex(-1);
-    // 6. The ID button; the locker picker is not part of this program yet,
-    // so its buttons stay hidden (the server takes a locker packet).
-    SpeedButton_ID->setVisible(Xtcs_UseID);
-    SpeedButton2->hide();
-    SpeedButton7->hide();
-    PageControl1->setCurrentIndex(0);
-    Select_Yg.clear();
-    // 7. Options.
+
+    // A new member: no card type chosen, joining today, the first payment
+    // method, no coach or consultant, the birthday unticked at 1980-01-01.
+    m_state = State();
+    MemberForm &f = m_state.form;
+    // Permissions: the boxes stay enabled, so their values are still sent.
+    m_state.paidReadOnly = !Qx_Allowed(qx::Hygl, 18);
+    m_state.termsReadOnly = !Qx_Allowed(qx::Hygl, 19);
+    f.joinDate = Clock::today().toString(kDate);
+    f.birthday = QDate(1980, 1, 1).toString(kDate);
+    f.birthdayTicked = false;
+    f.birthdayCalendar = 0;
+    f.sex = QStringLiteral("女");
+    f.payment = AdvComboBox_Fkfs->count() > 0 ? AdvComboBox_Fkfs->itemText(0) : QString();
+    // The ID button.
+    m_state.idButton = Xtcs_UseID;
+    // Options.
     {
         IniFile ini(apppaths::sysSetupIni());
         const int mode = ini.readInteger(kSection, QStringLiteral("AdvComboBox_Kkms"), 0);
-        const QSignalBlocker block(AdvComboBox_Kkms);
-        AdvComboBox_Kkms->setCurrentIndex(mode >= 0 && mode <= 2 ? mode : 0);
+        f.openMode = mode >= 0 && mode <= 2 ? mode : 0;
         CheckBox2->setChecked(ini.readBool(kSection, QStringLiteral("CheckBox2"), false));
     }
-    // 8. Fingerprints.
-    PageControl1->setTabVisible(2, Xtsc_Zw);
+    // Fingerprints.
+    m_state.fingerPage = Xtsc_Zw;
     Image_Zwing = Image_Zw1;
     Save_ATemplate1.clear();
     Save_ATemplate2.clear();
     ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
-
-    Label3->hide();
-    DateTimePicker_Kkrq->hide();
-    Label4->hide();
-    DateTimePicker_Dqrq->hide();
-    Label_Dqrq->hide();
-    AdvEdit_NickName->setEnabled(false);
-    AdvEdit_OpenID->setEnabled(false);
-    SpeedButton_Wx->setEnabled(false);
     memberjoin::resetCommissions(CDS_Ygtc);
+    render();
+    PageControl1->setCurrentIndex(0);
+}
+
+void TF_Hygl_HyxxAdd::read()
+{
+    m_state.form = form();
+    m_state.listPrice = AdvEdit_Yj->text();
+    m_state.paid = AdvEdit_Ssje->text();
+    m_state.chatBound = CheckBox_Wx->isChecked();
+}
+
+void TF_Hygl_HyxxAdd::render()
+{
+    const State &st = m_state;
+    const MemberForm &f = st.form;
+    const bool add = st.mode == Mode::Add;
+    setWindowTitle(add ? QStringLiteral("添加会员") : QStringLiteral("修改会员信息"));
+
+    screen::setText(AdvEdit_Hykh, f.card);
+    AdvEdit_Hykh->setEnabled(add);
+    SpeedButton_ID->setVisible(st.idButton);
+    screen::setText(Edit_ID, f.innerCard);
+    Panel2->setVisible(st.idPanel);
+    screen::setText(AdvEdit_Hyxm, f.name);
+    {
+        // Choosing a type here is no operator's choice: its handler does not run.
+        const QSignalBlocker block(AdvComboBox_Hylx);
+        const int type = Lx_ID.indexOf(f.typeId);
+        if (AdvComboBox_Hylx->currentIndex() != type)
+            AdvComboBox_Hylx->setCurrentIndex(type);
+    }
+    AdvComboBox_Hylx->setEnabled(add);
+
+    // Visits and days, or in their places the dates of an opened card.
+    for (QWidget *w : std::initializer_list<QWidget *>{Label_Cs, AdvEdit_Cs, Label_Ts, AdvEdit_Ts})
+        w->setVisible(!f.openDateShown);
+    screen::setText(AdvEdit_Cs, f.visits);
+    AdvEdit_Cs->setEnabled(f.visitsEnabled);
+    AdvEdit_Cs->setReadOnly(st.termsReadOnly);
+    screen::setText(AdvEdit_Ts, f.days);
+    AdvEdit_Ts->setEnabled(f.daysEnabled);
+    AdvEdit_Ts->setReadOnly(st.termsReadOnly);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label3, DateTimePicker_Kkrq, Label4})
+        w->setVisible(f.openDateShown);
+    screen::setDateText(DateTimePicker_Kkrq, f.openDate);
+    const bool expiryShown = f.openDateShown && !f.expiry.isEmpty();
+    DateTimePicker_Dqrq->setVisible(expiryShown);
+    DateTimePicker_Dqrq->setEnabled(!expiryShown);
+    screen::setDateText(DateTimePicker_Dqrq, f.expiry);
+    Label_Dqrq->setVisible(f.openDateShown && f.expiry.isEmpty());
+
+    screen::setDateText(DateTimePicker_Jrrq, f.joinDate);
+    screen::setText(AdvEdit_Yj, st.listPrice);
+    screen::setText(AdvEdit_Ssje, st.paid);
+    AdvEdit_Ssje->setEnabled(add);
+    AdvEdit_Ssje->setReadOnly(st.paidReadOnly);
+    screen::setComboText(AdvComboBox_Fkfs, f.payment);
+    AdvComboBox_Fkfs->setEnabled(add);
+    SpeedButton11->setVisible(add);
+    screen::setText(AdvEdit_Lxdh, f.phone);
+    screen::setText(AdvEdit_Mm1, f.password1);
+    screen::setText(AdvEdit_Mm2, f.password2);
+    screen::setText(AdvEdit_Jf, f.points);
+    AdvEdit_Jf->setEnabled(add);
+    screen::setComboText(AdvComboBox_Xb, f.sex);
+    screen::setChecked(CheckBox_Csrq, f.birthdayTicked);
+    screen::setDateText(DateTimePicker_Csrq, f.birthday);
+    DateTimePicker_Csrq->setToolTip(f.birthdayCalendar == 0 ? QStringLiteral("会员生日为公历")
+                                                            : QStringLiteral("会员生日为农历"));
+    screen::setText(AdvEdit_Zjhm, f.idNumber);
+    screen::setText(AdvEdit_Lxdz, f.address);
+
+    screen::setChecked(CheckBox_Wx, st.chatBound);
+    for (QWidget *w : std::initializer_list<QWidget *>{AdvEdit_NickName, AdvEdit_OpenID, SpeedButton_Wx})
+        w->setEnabled(st.chatBound);
+    screen::setText(AdvEdit_NickName, f.nickName);
+    screen::setText(AdvEdit_OpenID, f.openId);
+    Panel1->setVisible(st.chatPanel);
+
+    screen::setComboText(AdvComboBox_Jsjl, f.coach);
+    screen::setComboText(AdvComboBox_Hjgw, f.consultant);
+    screen::setComboText(AdvComboBox_Jsxq, f.need);
+    screen::setText(AdvEdit_Yg, f.locker);
+    // The locker is chosen only with a new member; an edit shows the held one.
+    SpeedButton2->setVisible(add);
+    SpeedButton7->setVisible(add);
+    screen::setText(AdvEdit_Jsr, f.introducerName);
+    screen::setComboText(AdvComboBox_Xxly, f.source);
+    screen::setText(AdvEdit_Bz, f.remark);
+
+    {
+        // Rendering is no operator's choice: the option is not written back.
+        const QSignalBlocker block(AdvComboBox_Kkms);
+        AdvComboBox_Kkms->setCurrentIndex(f.openMode);
+    }
+    AdvComboBox_Kkms->setVisible(add);
+    Label_Kkms->setVisible(add);
+    CheckBox2->setVisible(add);
+    PageControl1->setTabVisible(2, st.fingerPage);
 }
 
 void TF_Hygl_HyxxAdd::showEvent(QShowEvent *event)
@@ -560,12 +629,15 @@ void TF_Hygl_HyxxAdd::showEvent(QShowEvent *event)
 
 void TF_Hygl_HyxxAdd::FormShow()
 {
-    if (addMode()) {
+    if (m_state.mode == Mode::Add) {
         const QString next = Auto_id(2);
-        if (!next.isEmpty())
-            AdvEdit_Hykh->setText(next);
+        if (!next.isEmpty()) {
+            read();
+            m_state.form.card = next;
+            render();
+        }
     } else {
-        LoadImage(AdvEdit_Hykh->text().trimmed(), QStringLiteral("hy"), Image_zp);
+        LoadImage(m_state.form.card.trimmed(), QStringLiteral("hy"), Image_zp);
     }
 }
 
@@ -573,7 +645,8 @@ void TF_Hygl_HyxxAdd::FormShow()
 
 void TF_Hygl_HyxxAdd::AdvComboBox_HylxChange()
 {
-    const int i = AdvComboBox_Hylx->currentIndex();
+    read();
+    const int i = m_state.form.typeIndex;
     if (i < 0 || i >= Lx_ID.size())
         return;
     DataSet ds;
@@ -582,16 +655,17 @@ void TF_Hygl_HyxxAdd::AdvComboBox_HylxChange()
                     ds)
         || ds.isEmpty())
         return;
+    // The type's terms (0: unlimited, the box disabled), price and points.
+    MemberForm &f = m_state.form;
     const int cs = ds.asInteger(QStringLiteral("Hylx_Cs"));
     const int ts = ds.asInteger(QStringLiteral("Hylx_Ts"));
-    AdvEdit_Cs->setEnabled(cs != 0);
-    AdvEdit_Cs->setText(QString::number(cs));
-    AdvEdit_Ts->setEnabled(ts != 0);
-    AdvEdit_Ts->setText(QString::number(ts));
-    const QString price = memberjoin::money2(ds.asCurrency(QStringLiteral("Hylx_Sj")));
-    AdvEdit_Yj->setText(price);
-    AdvEdit_Ssje->setText(price);
-    AdvEdit_Jf->setText(QString::number(ds.asInteger(QStringLiteral("Hylx_Hybk_jf"))));
+    f.visitsEnabled = cs != 0;
+    f.visits = QString::number(cs);
+    f.daysEnabled = ts != 0;
+    f.days = QString::number(ts);
+    m_state.listPrice = m_state.paid = memberjoin::money2(ds.asCurrency(QStringLiteral("Hylx_Sj")));
+    f.points = QString::number(ds.asInteger(QStringLiteral("Hylx_Hybk_jf")));
+    render();
 }
 
 void TF_Hygl_HyxxAdd::AdvComboBox_KkmsChange()
@@ -608,51 +682,58 @@ void TF_Hygl_HyxxAdd::Label2Click()
 {
     const auto acts = PopupMenu_Srzt->actions();
     for (int i = 0; i < acts.size(); ++i)
-        acts[i]->setChecked(i == Srzt);
+        acts[i]->setChecked(i == m_state.form.birthdayCalendar);
     PopupMenu_Srzt->popup(Label2->mapToGlobal(QPoint(0, Label2->height())));
 }
 
 void TF_Hygl_HyxxAdd::setBirthdayCalendar(int srzt)
 {
-    Srzt = srzt == 1 ? 1 : 0;
-    DateTimePicker_Csrq->setToolTip(Srzt == 0 ? QStringLiteral("会员生日为公历") : QStringLiteral("会员生日为农历"));
+    read();
+    m_state.form.birthdayCalendar = srzt == 1 ? 1 : 0;
+    render();
 }
 
 // --- ID card and chat account ------------------------------------------------------------
 
 void TF_Hygl_HyxxAdd::SpeedButton_IDClick()
 {
-    Panel2->show();
+    read();
+    m_state.idPanel = true;
+    render();
     Edit_ID->setFocus();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton5Click()
 {
-    Panel2->hide();
+    read();
+    m_state.idPanel = false;
+    render();
     AdvEdit_Hyxm->setFocus();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton6Click()
 {
-    Panel2->hide();
+    read();
+    m_state.idPanel = false;
+    render();
 }
 
 void TF_Hygl_HyxxAdd::CheckBox_WxClick()
 {
-    const bool on = CheckBox_Wx->isChecked();
-    AdvEdit_NickName->clear();
-    AdvEdit_OpenID->clear();
-    AdvEdit_NickName->setEnabled(on);
-    AdvEdit_OpenID->setEnabled(on);
-    SpeedButton_Wx->setEnabled(on);
+    read(); // the tick as clicked
+    m_state.form.nickName.clear();
+    m_state.form.openId.clear();
+    render();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton_WxClick()
 {
-    wxSelect = 0;
+    read();
+    m_state.wxSelect = 0;
+    m_state.chatPanel = true;
+    render();
     AdvEdit_WxSelect->clear();
     Cds_WxSelect.close();
-    Panel1->show();
     AdvEdit_WxSelect->setFocus();
 }
 
@@ -668,14 +749,14 @@ void TF_Hygl_HyxxAdd::SpeedButton9Click()
     bool ok;
     {
         pickers::BusyCursor busy;
-        const int page = wxSelect;
+        const int page = m_state.wxSelect;
         ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_wxSelectUser(r, text, page, result); });
     }
     if (!ok)
         return;
     Cds_WxSelect.setIndexName(QString());
     Cds_WxSelect.loadPacket(result);
-    ++wxSelect;
+    ++m_state.wxSelect;
     if (Cds_WxSelect.recordCount() == 1)
         DBGridEh3->view()->setFocus();
 }
@@ -684,14 +765,18 @@ void TF_Hygl_HyxxAdd::DBGridEh3DblClick()
 {
     if (Cds_WxSelect.isEmpty())
         return;
-    AdvEdit_NickName->setText(Cds_WxSelect.asString(QStringLiteral("NickName")));
-    AdvEdit_OpenID->setText(Cds_WxSelect.asString(QStringLiteral("OpenID")));
-    Panel1->hide();
+    read();
+    m_state.form.nickName = Cds_WxSelect.asString(QStringLiteral("NickName"));
+    m_state.form.openId = Cds_WxSelect.asString(QStringLiteral("OpenID"));
+    m_state.chatPanel = false;
+    render();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton10Click()
 {
-    Panel1->hide();
+    read();
+    m_state.chatPanel = false;
+    render();
 }
 
 // --- introducer, locker, lists, commissions ---------------------------------------------------
@@ -701,20 +786,58 @@ void TF_Hygl_HyxxAdd::SpeedButton3Click()
     TF_SelectHy dlg(this);
     if (lists::execDialog(&dlg) != QDialog::Accepted || !CM || CM->CDS_SelectHy.isEmpty())
         return;
-    AdvEdit_Jsr->setText(CM->CDS_SelectHy.asString(QStringLiteral("M_Hymc")));
-    Jsr_id = CM->CDS_SelectHy.asString(QStringLiteral("M_Hykh"));
+    read();
+    m_state.form.introducerName = CM->CDS_SelectHy.asString(QStringLiteral("M_Hymc"));
+    m_state.form.introducerId = CM->CDS_SelectHy.asString(QStringLiteral("M_Hykh"));
+    render();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton8Click()
 {
-    AdvEdit_Jsr->clear();
-    Jsr_id.clear();
+    read();
+    m_state.form.introducerName.clear();
+    m_state.form.introducerId.clear();
+    render();
+}
+
+void TF_Hygl_HyxxAdd::SpeedButton2Click()
+{
+    read();
+    const memberjoin::TSelect_Yg &before = m_state.Select_Yg;
+    TF_Xzyg::Input in;
+    in.hideTemporary = true;
+    if (!before.Yg_ID.isEmpty()) {
+        in.lockerId = before.Yg_ID;
+        in.start = QDate::fromString(before.rq1, kDate);
+        in.end = QDate::fromString(before.rq2, kDate);
+        in.rent = before.zj;
+        in.remark = before.bz;
+        in.print = before.print;
+    }
+    TF_Xzyg dlg(in, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    const TF_Xzyg::Choice &c = dlg.choice();
+    memberjoin::TSelect_Yg &yg = m_state.Select_Yg;
+    yg.M_ID = m_state.form.card.trimmed();
+    yg.Yg_ID = c.Ygxx_ID;
+    yg.Yg_Mc = c.Ygxx_Mc;
+    yg.rq1 = c.start.toString(kDate);
+    yg.rq2 = c.end.toString(kDate);
+    yg.zj = c.rent;
+    yg.yj = c.Ygxx_Yj;
+    yg.bz = c.remark;
+    yg.print = c.print;
+    m_state.form.locker = c.Ygxx_ID;
+    render();
 }
 
 void TF_Hygl_HyxxAdd::SpeedButton7Click()
 {
-    AdvEdit_Yg->clear();
-    Select_Yg.clear();
+    read();
+    m_state.form.locker.clear();
+    m_state.Select_Yg.clear();
+    render();
 }
 
 void TF_Hygl_HyxxAdd::editList(int tag)
@@ -724,19 +847,23 @@ void TF_Hygl_HyxxAdd::editList(int tag)
     const QString what = tag == 3 ? QStringLiteral("付") : tag == 4 ? QStringLiteral("需") : QStringLiteral("信");
     const QString rest = tag == 3 ? QStringLiteral("款写成一行。") : tag == 4 ? QStringLiteral("求写成一行。")
                                                                           : QStringLiteral("息写成一行。");
-    TF_Ys_Set dlg(this);
-    dlg.Tag = tag;
-    dlg.setWindowTitle(source->toolTip());
-    dlg.Label5->setText(source->toolTip());
-    TF_Ys_Set::setLabelText(dlg.Label6, QStringLiteral("请在左边框中\r\n编辑，每个") + what + QStringLiteral("\r\n") + rest);
+    TF_Ys_Set::Input in;
+    in.Tag = tag;
+    in.caption = in.heading = source->toolTip();
+    in.hint = QStringLiteral("请在左边框中\r\n编辑，每个") + what + QStringLiteral("\r\n") + rest;
+    TF_Ys_Set dlg(in, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const QString keep = target->currentText();
-    setItems(target, dlg.Memo1->toPlainText());
-    if (target->isEditable())
-        target->setEditText(keep);
-    else
-        target->setCurrentIndex(qMax(0, target->findText(keep)));
+    read();
+    QString &value = tag == 3 ? m_state.form.payment : tag == 4 ? m_state.form.need : m_state.form.source;
+    setItems(target, dlg.outcome().text);
+    // A drop-down list keeps its choice when the new list has it, else
+    // takes the first entry; a free-text box keeps its text.
+    if (!target->isEditable()) {
+        const int i = qMax(0, target->findText(value));
+        value = i < target->count() ? target->itemText(i) : QString();
+    }
+    render();
 }
 
 void TF_Hygl_HyxxAdd::Button11Click()
@@ -751,7 +878,7 @@ void TF_Hygl_HyxxAdd::Button11Click()
 
 bool TF_Hygl_HyxxAdd::photoAllowed()
 {
-    return addMode() || Check_Qx(qx::Hygl, 20);
+    return m_state.mode == Mode::Add || Check_Qx(qx::Hygl, 20);
 }
 
 void TF_Hygl_HyxxAdd::setPhoto(const QByteArray &bytes)
@@ -785,10 +912,9 @@ void TF_Hygl_HyxxAdd::viewPhoto()
 {
     if (!photo::hasPhoto(Image_zp))
         return;
-    TF_Image dlg(this);
     QPixmap pm;
     pm.loadFromData(photo::photoBytes(Image_zp));
-    dlg.setPicture(pm);
+    TF_Image dlg(pm, this);
     lists::execDialog(&dlg);
 }
 
@@ -863,98 +989,19 @@ bool TF_Hygl_HyxxAdd::SaveZw(const QString &card)
 
 void TF_Hygl_HyxxAdd::Xghy(const DataSet &row)
 {
-    auto s = [&](const char *f) { return row.asString(QLatin1String(f)); };
-    // 1.
-    setWindowTitle(QStringLiteral("修改会员信息"));
-    AdvEdit_Hykh->setText(s("M_Hykh"));
-    AdvEdit_Hykh->setEnabled(false);
-    Edit_ID->setText(s("M_Idkh"));
-    AdvEdit_Hyxm->setText(s("M_Hymc"));
-    // 2. The card type (the change handler does not run).
-    {
-        const QSignalBlocker block(AdvComboBox_Hylx);
-        AdvComboBox_Hylx->setCurrentIndex(Lx_ID.indexOf(s("M_Hylx")));
-    }
-    AdvComboBox_Hylx->setEnabled(false);
-    const int cs = row.asInteger(QStringLiteral("M_Cs"));
-    const int ts = row.asInteger(QStringLiteral("M_Ts"));
-    AdvEdit_Cs->setText(QString::number(cs));
-    AdvEdit_Ts->setText(QString::number(ts));
-    if (!s("M_Kkrq").isEmpty()) {
-        // 3. An opened card: the open date takes the places of visits and days.
-        for (QWidget *w : {static_cast<QWidget *>(Label_Cs), static_cast<QWidget *>(AdvEdit_Cs),
-                           static_cast<QWidget *>(Label_Ts), static_cast<QWidget *>(AdvEdit_Ts)})
-            w->hide();
-        Label3->show();
-        DateTimePicker_Kkrq->show();
-        setDateText(DateTimePicker_Kkrq, s("M_Kkrq"));
-        Label4->show();
-        if (!s("M_Dqrq").isEmpty()) {
-            DateTimePicker_Dqrq->show();
-            setDateText(DateTimePicker_Dqrq, s("M_Dqrq"));
-            DateTimePicker_Dqrq->setEnabled(false);
-        } else {
-            Label_Dqrq->show();
-        }
-    } else {
-        // 4.
-        AdvEdit_Cs->setEnabled(cs != -1);
-        AdvEdit_Ts->setEnabled(ts != -1);
-    }
-    // 5.
-    setDateText(DateTimePicker_Jrrq, s("M_Jrrq"));
-    AdvEdit_Ssje->setEnabled(false);
-    AdvEdit_Ssje->setText(memberjoin::money2(row.asCurrency(QStringLiteral("M_Ssje"))));
-    AdvComboBox_Fkfs->setCurrentIndex(AdvComboBox_Fkfs->findText(s("M_Fkfs")));
-    AdvComboBox_Fkfs->setEnabled(false);
-    SpeedButton11->hide();
-    // 6. The stored password is kept, never shown.
-    AdvEdit_Lxdh->setText(s("M_Lxdh"));
-    AdvEdit_Mm1->clear();
-    AdvEdit_Mm2->clear();
-    m_storedPassword = s("M_Mm");
-    AdvEdit_Jf->setText(QString::number(row.asInteger(QStringLiteral("M_Jf"))));
-    AdvEdit_Jf->setEnabled(false);
-    AdvComboBox_Xb->setCurrentIndex(AdvComboBox_Xb->findText(s("M_Xb")));
-    setBirthdayCalendar(row.asInteger(QStringLiteral("M_Srzt")));
-    if (!s("M_Csrq").isEmpty()) {
-        CheckBox_Csrq->setChecked(true);
-        setDateText(DateTimePicker_Csrq, s("M_Csrq"));
-    }
-    // 7.
-    AdvEdit_Zjhm->setText(s("M_Zjhm"));
-    AdvEdit_Lxdz->setText(s("M_Lxdz"));
-    if (!s("M_Jsjl").isEmpty())
-        AdvComboBox_Jsjl->setCurrentIndex(AdvComboBox_Jsjl->findText(s("M_Jsjl")));
-    if (!s("M_Hjgw").isEmpty())
-        AdvComboBox_Hjgw->setCurrentIndex(AdvComboBox_Hjgw->findText(s("M_Hjgw")));
-    AdvComboBox_Jsxq->setEditText(s("M_Jsxq"));
-    AdvEdit_Yg->setText(s("M_Ygbh"));
-    SpeedButton2->hide();
-    SpeedButton7->hide();
-    AdvEdit_Jsr->setText(s("M_JsrMc"));
-    Jsr_id = s("M_JsrID");
-    AdvComboBox_Xxly->setEditText(s("M_Xxly"));
-    AdvEdit_Bz->setText(s("M_Bz"));
-    // 8.
-    AdvComboBox_Kkms->hide();
-    if (auto *l = findChild<QLabel *>(QStringLiteral("Label_Kkms")))
-        l->hide();
-    CheckBox2->hide();
-    // 9.
-    if (!s("OpenID").isEmpty()) {
-        CheckBox_Wx->setChecked(true);
-        AdvEdit_NickName->setEnabled(true);
-        AdvEdit_OpenID->setEnabled(true);
-        SpeedButton_Wx->setEnabled(true);
-        AdvEdit_NickName->setText(s("NickName"));
-        AdvEdit_OpenID->setText(s("OpenID"));
-    }
-    // 10. The list price of the member's type.
+    read();
+    m_state.mode = Mode::Edit;
+    MemberForm &f = m_state.form;
+    memberjoin::applyMemberRow(f, row);
+    m_state.paid = memberjoin::money2(f.paid);
+    if (memberjoin::rowHasChatAccount(row))
+        m_state.chatBound = true;
+    // The list price of the member's type.
     DataSet price;
-    if (Select_SQL(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID=") + QuotedStr(s("M_Hylx")), price)
+    if (Select_SQL(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID=") + QuotedStr(f.typeId), price)
         && !price.isEmpty())
-        AdvEdit_Yj->setText(memberjoin::money2(price.asCurrency(QStringLiteral("Hylx_Sj"))));
+        m_state.listPrice = memberjoin::money2(price.asCurrency(QStringLiteral("Hylx_Sj")));
+    render();
 }
 
 void Xghy(const DataSet &ds)
@@ -967,19 +1014,20 @@ void Xghy(const DataSet &ds)
 
 MemberForm TF_Hygl_HyxxAdd::form() const
 {
-    MemberForm f;
-    f.addMode = addMode();
+    // What only the state holds: the stored password, the introducer's
+    // card number, the birthday calendar, which terms are limited, an
+    // opened card's dates.
+    MemberForm f = m_state.form;
+    f.addMode = m_state.mode == Mode::Add;
     f.card = AdvEdit_Hykh->text();
     f.name = AdvEdit_Hyxm->text();
     f.typeIndex = AdvComboBox_Hylx->currentIndex();
     if (f.typeIndex >= 0 && f.typeIndex < Lx_ID.size())
         f.typeId = Lx_ID.at(f.typeIndex);
     else
-        f.typeIndex = -1;
+        f.typeIndex = -1, f.typeId.clear();
     f.typeName = AdvComboBox_Hylx->currentText();
-    f.visitsEnabled = AdvEdit_Cs->isEnabled();
     f.visits = AdvEdit_Cs->text();
-    f.daysEnabled = AdvEdit_Ts->isEnabled();
     f.days = AdvEdit_Ts->text();
     f.joinDate = DateTimePicker_Jrrq->date().toString(kDate);
     f.paymentIndex = AdvComboBox_Fkfs->currentIndex();
@@ -987,7 +1035,6 @@ MemberForm TF_Hygl_HyxxAdd::form() const
     f.phone = AdvEdit_Lxdh->text();
     f.password1 = AdvEdit_Mm1->text();
     f.password2 = AdvEdit_Mm2->text();
-    f.storedPassword = m_storedPassword;
     f.points = AdvEdit_Jf->text();
     f.idNumber = AdvEdit_Zjhm->text();
     f.sex = AdvComboBox_Xb->currentText();
@@ -996,17 +1043,15 @@ MemberForm TF_Hygl_HyxxAdd::form() const
     f.consultant = AdvComboBox_Hjgw->currentText();
     f.need = AdvComboBox_Jsxq->currentText();
     f.locker = AdvEdit_Yg->text();
-    f.introducerId = Jsr_id;
     f.introducerName = AdvEdit_Jsr->text();
     f.source = AdvComboBox_Xxly->currentText();
     f.remark = AdvEdit_Bz->text();
     f.innerCard = Edit_ID->text();
     f.openMode = qMax(0, AdvComboBox_Kkms->currentIndex());
-    f.birthdayCalendar = Srzt;
     f.birthdayTicked = CheckBox_Csrq->isChecked();
     f.birthday = DateTimePicker_Csrq->date().toString(kDate);
     // The open date is sent only where it is shown: edit mode of an opened card.
-    f.openDateShown = !AdvEdit_Cs->isVisibleTo(this) && !addMode();
+    f.openDateShown = m_state.form.openDateShown && !f.addMode;
     f.openDate = DateTimePicker_Kkrq->date().toString(kDate);
     f.listPrice = numberOf(AdvEdit_Yj);
     f.paid = numberOf(AdvEdit_Ssje);
@@ -1042,17 +1087,17 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
     debt = 0;
     const memberjoin::PaymentPlan plan = memberjoin::paymentPlan(f);
     if (plan.askDifference) {
-        TF_Fkts dlg(this);
-        dlg.SetDifference(f.listPrice, f.paid);
+        TF_Fkts dlg({f.listPrice, f.paid}, this);
         if (lists::execDialog(&dlg) != QDialog::Accepted)
             return false;
-        (dlg.IsDiscount() ? discount : debt) = dlg.Difference();
+        const TF_Fkts::Result r = dlg.outcome();
+        (r.discount ? discount : debt) = r.difference;
     }
+    const memberjoin::TSelect_Yg &Select_Yg = m_state.Select_Yg;
     const double rent = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.zj;
     const double deposit = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.yj;
     if (plan.confirmCharge(discount, debt, rent, deposit)) {
-        TF_Sfts dlg(this);
-        dlg.SetAmounts(f.paid, rent, deposit, debt, discount);
+        TF_Sfts dlg({f.paid, rent, deposit, debt, discount}, this);
         if (lists::execDialog(&dlg) != QDialog::Accepted)
             return false;
     }
@@ -1107,7 +1152,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
         DataSet &ygcz = CM->CDS_Ygcz;
         try {
             memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_orderNo : QString(), U_Name, Chain_ID);
-            memberjoin::fillLockerPacket(ygcz, f, Select_Yg, U_Name, Chain_ID);
+            memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
         } catch (const std::exception &e) {
             msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
             return;
@@ -1168,9 +1213,9 @@ QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, con
     }
     try {
         PrintHjjf(memberjoin::feeReceipt(f, discount, kkrq, dqrq, now, U_Name), false);
-        if (Select_Yg.print && !f.locker.trimmed().isEmpty())
-            PrintYgcz(memberjoin::lockerReceipt(f, Select_Yg, now, U_Name), false);
-        if (CheckBox2->isVisibleTo(this) && CheckBox2->isChecked())
+        if (m_state.Select_Yg.print && !f.locker.trimmed().isEmpty())
+            PrintYgcz(memberjoin::lockerReceipt(f, m_state.Select_Yg, now, U_Name), false);
+        if (CheckBox2->isChecked()) // offered in add mode only
             PrintRsdj(card, true);
     } catch (const std::exception &e) {
         failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
@@ -1186,7 +1231,7 @@ void TF_Hygl_HyxxAdd::keyPressEvent(QKeyEvent *event)
         reject();
         return;
     }
-    if (event->key() == Qt::Key_F12 && addMode()) {
+    if (event->key() == Qt::Key_F12 && m_state.mode == Mode::Add) {
         Read_IC(this, AdvEdit_Hykh);
         return;
     }
@@ -1202,7 +1247,7 @@ bool TF_Hygl_HyxxAdd::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
-    if (ke->key() == Qt::Key_F12 && addMode()) {
+    if (ke->key() == Qt::Key_F12 && m_state.mode == Mode::Add) {
         Read_IC(this, AdvEdit_Hykh);
         return true;
     }

@@ -1,11 +1,10 @@
 #pragma once
-// The add/edit member dialog "添加会员". A new form is in add mode; Xghy()
-// fills it from a member row and turns it into edit mode (the card-number
-// box disabled: every handler decides the mode by that test alone).
+// The add/edit member dialog "添加会员". Its mode is part of its input: a
+// new form is in add mode; Xghy() fills it from a member row and turns it
+// into edit mode (the card number and the terms locked).
 //
-//   F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd(parent);
-//   F_Hygl_HyxxAdd->Xghy(row);                 // edit mode only
-//   if (lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted) refresh(F_Hygl_HyxxAdd->savedCard());
+//   F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd({TF_Hygl_HyxxAdd::Mode::Edit, &row}, parent);  // or {} to add
+//   if (lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted) refresh(F_Hygl_HyxxAdd->outcome().card);
 //   delete F_Hygl_HyxxAdd; F_Hygl_HyxxAdd = nullptr;
 //
 // While the form exists it is the member enrolment dialog of the main
@@ -43,49 +42,49 @@ class TF_Hygl_HyxxAdd : public QDialog, public shell::FingerEnrolDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Hygl_HyxxAdd(QWidget *parent = nullptr);
+    enum class Mode { Add, Edit };
+    struct Input {
+        Mode mode = Mode::Add;
+        // Edit: the member row (the columns of Member_SQL), read while the
+        // dialog is created.
+        const DataSet *member = nullptr;
+    };
+    // What the dialog shows: the values on its controls (read() takes
+    // back what the operator typed before a handler changes them) and
+    // which of the mode-dependent controls are there.
+    struct State {
+        Mode mode = Mode::Add;
+        memberjoin::MemberForm form;
+        QString listPrice, paid; // AdvEdit_Yj, AdvEdit_Ssje as shown
+        bool chatBound = false;  // CheckBox_Wx: the chat-account boxes enabled
+        bool idPanel = false;    // Panel2, the inner card number
+        bool chatPanel = false;  // Panel1, the chat-account search
+        int wxSelect = 0;        // chat-account searches since the panel opened
+        memberjoin::TSelect_Yg Select_Yg;
+        bool idButton = false;      // SpeedButton_ID (Xtcs_UseID)
+        bool fingerPage = false;    // page 采集指纹 (Xtsc_Zw)
+        bool paidReadOnly = false;  // without item 18 of the member module
+        bool termsReadOnly = false; // without item 19
+    };
+    struct Result {
+        QString card; // the card number saved (trimmed)
+    };
+    explicit TF_Hygl_HyxxAdd(QWidget *parent = nullptr) : TF_Hygl_HyxxAdd(Input(), parent) {}
+    explicit TF_Hygl_HyxxAdd(const Input &in, QWidget *parent = nullptr);
     ~TF_Hygl_HyxxAdd() override;
 
     // Fills the dialog from the current row of a member dataset (the
     // columns of Member_SQL) and switches it to edit mode.
     void Xghy(const DataSet &row);
-    bool addMode() const;
-    // The card number of the last successful save (trimmed).
-    QString savedCard() const { return m_savedCard; }
+    Mode mode() const { return m_state.mode; }
+    const State &state() const { return m_state; }
+    // The last successful save.
+    Result outcome() const { return {m_savedCard}; }
 
-    // --- form fields -------------------------------------------------------------
-    QStringList Lx_ID;
-    memberjoin::TSelect_Yg Select_Yg;
-    QString Jsr_id;
-    int Srzt = 0;
-    int wxSelect = 0;
-    QLabel *Image_Zwing = nullptr;
-    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
-    DataSet CDS_Ygtc;
-    DataSet Cds_WxSelect;
+    DataSet CDS_Ygtc;     // commissions
+    DataSet Cds_WxSelect; // the chat-account search
     // The engine of the main window (null: no reader); tests set their own.
-    FingerprintEngine *ZKFPEngX1 = nullptr;
-
-    // --- controls -------------------------------------------------------------------
-    QLineEdit *AdvEdit_Hykh, *AdvEdit_Hyxm, *AdvEdit_Cs, *AdvEdit_Ts, *AdvEdit_Yj, *AdvEdit_Ssje, *AdvEdit_Lxdh,
-        *AdvEdit_Mm1, *AdvEdit_Mm2, *AdvEdit_Jf, *AdvEdit_Zjhm, *AdvEdit_Lxdz, *AdvEdit_NickName, *AdvEdit_OpenID,
-        *AdvEdit_Yg, *AdvEdit_Jsr, *AdvEdit_Bz, *Edit_ID, *AdvEdit_WxSelect;
-    QPushButton *SpeedButton_ID, *SpeedButton11, *SpeedButton_Wx, *SpeedButton1, *SpeedButton2, *SpeedButton7,
-        *SpeedButton3, *SpeedButton8, *SpeedButton4, *Button11, *Button7, *Button8, *Button9, *Button10, *Button1,
-        *Button2, *SpeedButton5, *SpeedButton6, *SpeedButton9, *SpeedButton10;
-    QPushButton *Button_Zp1, *Button_Zp2, *Button_Zp3, *Button_Zp4; // 采集照片, 从文件获取, 查看照片, 清除照片
-    QComboBox *AdvComboBox_Hylx, *AdvComboBox_Fkfs, *AdvComboBox_Xb, *AdvComboBox_Jsjl, *AdvComboBox_Hjgw,
-        *AdvComboBox_Jsxq, *AdvComboBox_Xxly, *AdvComboBox_Kkms;
-    QDateEdit *DateTimePicker_Jrrq, *DateTimePicker_Kkrq, *DateTimePicker_Dqrq, *DateTimePicker_Csrq;
-    QCheckBox *CheckBox_Csrq; // the birthday picker's tick box
-    QLabel *Label2, *Label3, *Label4, *Label_Dqrq, *Label_Cs, *Label_Ts, *Label_Zw1, *Label_Zw2;
-    QLabel *Image_zp, *Image_Zw1, *Image_Zw2;
-    QCheckBox *CheckBox_Wx, *CheckBox2;
-    QTabWidget *PageControl1;
-    QWidget *TabSheet1, *TabSheet2, *TabSheet3;
-    QWidget *Panel1, *Panel2;
-    DataGrid *DBGridEh3;
-    QMenu *PopupMenu_Srzt;
+    void setFingerprintEngine(FingerprintEngine *engine) { ZKFPEngX1 = engine; }
 
     // --- handlers ---------------------------------------------------------------------
     void FormShow();
@@ -104,6 +103,7 @@ public:
     void SpeedButton10Click();       // close the chat panel
     void SpeedButton3Click();        // 选择介绍人
     void SpeedButton8Click();        // 删除介绍人
+    void SpeedButton2Click();        // 选择衣柜 (TF_Xzyg, long-term only)
     void SpeedButton7Click();        // 清除衣柜
     void editList(int tag);          // 编辑付款方式 (3), 编辑健身需求 (4), 编辑信息来源 (5)
     void Button11Click();            // 员工提成
@@ -134,6 +134,8 @@ protected:
 private:
     void buildUi();
     void FormCreate();
+    void read();
+    void render();
     void focusField(memberjoin::FocusField f);
     bool collectPayment(const memberjoin::MemberForm &f, double &discount, double &debt);
     // The steps after a saved Update_Member; names of the failed ones.
@@ -142,12 +144,38 @@ private:
     void setPhoto(const QByteArray &bytes);
     bool photoAllowed();
 
+    State m_state;
+    QStringList Lx_ID; // the card types' ids, in the order of AdvComboBox_Hylx
     QString m_savedCard;
-    QString m_storedPassword;
     QString m_orderNo;        // order number of a scan payment not yet booked
     double m_orderAmount = 0; // what that payment collected
     QString m_orderMethod;
     bool m_shownOnce = false;
+    // Written by the main window's fingerprint events.
+    QLabel *Image_Zwing = nullptr;
+    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
+    FingerprintEngine *ZKFPEngX1 = nullptr;
+
+    // --- controls -------------------------------------------------------------------
+    QLineEdit *AdvEdit_Hykh, *AdvEdit_Hyxm, *AdvEdit_Cs, *AdvEdit_Ts, *AdvEdit_Yj, *AdvEdit_Ssje, *AdvEdit_Lxdh,
+        *AdvEdit_Mm1, *AdvEdit_Mm2, *AdvEdit_Jf, *AdvEdit_Zjhm, *AdvEdit_Lxdz, *AdvEdit_NickName, *AdvEdit_OpenID,
+        *AdvEdit_Yg, *AdvEdit_Jsr, *AdvEdit_Bz, *Edit_ID, *AdvEdit_WxSelect;
+    QPushButton *SpeedButton_ID, *SpeedButton11, *SpeedButton_Wx, *SpeedButton1, *SpeedButton2, *SpeedButton7,
+        *SpeedButton3, *SpeedButton8, *SpeedButton4, *Button11, *Button7, *Button8, *Button9, *Button10, *Button1,
+        *Button2, *SpeedButton5, *SpeedButton6, *SpeedButton9, *SpeedButton10;
+    QPushButton *Button_Zp1, *Button_Zp2, *Button_Zp3, *Button_Zp4; // 采集照片, 从文件获取, 查看照片, 清除照片
+    QComboBox *AdvComboBox_Hylx, *AdvComboBox_Fkfs, *AdvComboBox_Xb, *AdvComboBox_Jsjl, *AdvComboBox_Hjgw,
+        *AdvComboBox_Jsxq, *AdvComboBox_Xxly, *AdvComboBox_Kkms;
+    QDateEdit *DateTimePicker_Jrrq, *DateTimePicker_Kkrq, *DateTimePicker_Dqrq, *DateTimePicker_Csrq;
+    QCheckBox *CheckBox_Csrq; // the birthday picker's tick box
+    QLabel *Label2, *Label3, *Label4, *Label_Dqrq, *Label_Cs, *Label_Ts, *Label_Zw1, *Label_Zw2, *Label_Kkms;
+    QLabel *Image_zp, *Image_Zw1, *Image_Zw2;
+    QCheckBox *CheckBox_Wx, *CheckBox2;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3;
+    QWidget *Panel1, *Panel2;
+    DataGrid *DBGridEh3;
+    QMenu *PopupMenu_Srzt;
 };
 
 // The single instance the callers create and free (null when none).

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-TF_Fkts::TF_Fkts(QWidget *parent) : QDialog(parent)
+TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent), m_difference(DifferenceOf(in))
 {
     setObjectName(QStringLiteral("F_Fkts"));
     setWindowTitle(QStringLiteral("付款提示"));
@@ -42,23 +42,26 @@ TF_Fkts::TF_Fkts(QWidget *parent) : QDialog(parent)
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    SetDifference(0, 0);
+    render();
 }
 
-void TF_Fkts::SetDifference(double price, double paid)
+double TF_Fkts::DifferenceOf(const Input &in)
 {
-    m_difference = std::round((price - paid) * 100.0) / 100.0;
-    if (m_difference == 0)
-        m_difference = 0; // no "-0.00"
+    const double d = std::round((in.price - in.paid) * 100.0) / 100.0;
+    return d == 0 ? 0 : d; // no "-0.00"
+}
+
+void TF_Fkts::render()
+{
     const QString amount = QString::number(m_difference, 'f', 2);
     Label1->setText(QStringLiteral("原价与实收金额相差") + amount + QStringLiteral("元，差额处理办法为："));
     Label2->setText(amount + QStringLiteral("元"));
     Label3->setText(amount + QStringLiteral("元"));
 }
 
-bool TF_Fkts::IsDiscount() const
+TF_Fkts::Result TF_Fkts::outcome() const
 {
-    return RadioButton1->isChecked();
+    return {RadioButton1->isChecked(), m_difference};
 }
 
 void TF_Fkts::showEvent(QShowEvent *event)

@@ -4,10 +4,10 @@
 // operator decides whether the difference is a discount ("该客户优惠",
 // ticked when the dialog opens) or the member's debt ("该客户欠款").
 //
-//   TF_Fkts dlg(this);
-//   dlg.SetDifference(price, paid);
+//   TF_Fkts dlg({price, paid}, this);
 //   if (lists::execDialog(&dlg) != QDialog::Accepted) return;   // save abandoned
-//   (dlg.RadioButton1->isChecked() ? discount : debt) = dlg.Difference();
+//   const TF_Fkts::Result r = dlg.outcome();
+//   (r.discount ? discount : debt) = r.difference;
 
 #include <QDialog>
 
@@ -19,8 +19,27 @@ class TF_Fkts : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Fkts(QWidget *parent = nullptr);
+    struct Input {
+        double price = 0;
+        double paid = 0;
+    };
+    struct Result {
+        bool discount = true;  // 该客户优惠; false: 该客户欠款
+        double difference = 0; // price - paid, to the cent
+    };
+    explicit TF_Fkts(const Input &in, QWidget *parent = nullptr);
 
+    Result outcome() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // price - paid to the cent ("0.00" in the labels, never "-0.00").
+    static double DifferenceOf(const Input &in);
+    void render();
+
+    double m_difference = 0;
     QLabel *Label1;
     QRadioButton *RadioButton1; // 该客户优惠
     QRadioButton *RadioButton2; // 该客户欠款
@@ -28,16 +47,4 @@ public:
     QLabel *Label3;
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
-
-    // Fills the labels with price - paid ("0.00").
-    void SetDifference(double price, double paid);
-    // price - paid, to the cent.
-    double Difference() const { return m_difference; }
-    bool IsDiscount() const;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    double m_difference = 0;
 };

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_SelectHy::TF_SelectHy(QWidget *parent) : QDialog(parent)
+TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SelectHy"));
     setWindowTitle(QStringLiteral("选择会员"));
@@ -60,6 +60,9 @@ TF_SelectHy::TF_SelectHy(QWidget *parent) : QDialog(parent)
         Button1Click();
         return true;
     });
+    // A preset text searches at once (the box's change runs the query).
+    if (!in.text.isEmpty())
+        AdvEdit1->setText(in.text);
 }
 
 QString TF_SelectHy::SearchSql(const QString &text)

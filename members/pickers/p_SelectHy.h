@@ -1,8 +1,7 @@
 #pragma once
 // The member picker "选择会员".
 //
-//   TF_SelectHy dlg(this);
-//   dlg.AdvEdit1->setText(text);          // optional: searches at once
+//   TF_SelectHy dlg({text}, this);        // optional text: searches at once
 //   if (lists::execDialog(&dlg) == QDialog::Accepted)
 //       use(CM->CDS_SelectHy);             // the chosen member is its current row
 //
@@ -26,12 +25,11 @@ class TF_SelectHy : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_SelectHy(QWidget *parent = nullptr);
-
-    QLineEdit *AdvEdit1;
-    DataGrid *DBGridEh1;
-    QPushButton *Button1; // 选中
-    QPushButton *Button2; // 退出(Esc)
+    struct Input {
+        QString text; // a search text put into the box before it shows
+    };
+    explicit TF_SelectHy(QWidget *parent = nullptr) : TF_SelectHy(Input(), parent) {}
+    explicit TF_SelectHy(const Input &in, QWidget *parent = nullptr);
 
     // The query of one search text (the text as typed; a blank one adds no
     // condition).
@@ -43,4 +41,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *AdvEdit1;
+    DataGrid *DBGridEh1;
+    QPushButton *Button1; // 选中
+    QPushButton *Button2; // 退出(Esc)
 };

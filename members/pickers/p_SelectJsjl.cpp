@@ -76,6 +76,11 @@ void TF_SelectJsjl::Button1Click()
         accept();
 }
 
+TF_SelectJsjl::Result TF_SelectJsjl::outcome() const
+{
+    return {CDS_Ygxx.asString(QStringLiteral("Personnel_Mc")), CheckBox1->isChecked()};
+}
+
 void TF_SelectJsjl::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

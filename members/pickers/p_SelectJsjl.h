@@ -7,7 +7,7 @@
 //
 //   TF_SelectJsjl dlg(this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted)
-//       coach = dlg.CDS_Ygxx.asString("Personnel_Mc"), keep = dlg.CheckBox1->isChecked();
+//       coach = dlg.outcome().coach, keep = dlg.outcome().keep;
 //
 // It closes with OK only with a current row. A failed query leaves the
 // list empty.
@@ -24,13 +24,14 @@ class TF_SelectJsjl : public QDialog
 {
     Q_OBJECT
 public:
+    struct Result {
+        QString coach; // Personnel_Mc of the current row
+        bool keep = false; // CheckBox1: store the coach on the member
+    };
     explicit TF_SelectJsjl(QWidget *parent = nullptr);
 
-    DataSet CDS_Ygxx;
-    DataGrid *DBGridEh1;
-    QCheckBox *CheckBox1;
-    QPushButton *Button1; // 选中
-    QPushButton *Button2; // 退出(Esc)
+    DataSet CDS_Ygxx; // the list; the chosen coach is its current row
+    Result outcome() const;
 
     static QString CoachSql();
 
@@ -39,4 +40,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    DataGrid *DBGridEh1;
+    QCheckBox *CheckBox1;
+    QPushButton *Button1; // 选中
+    QPushButton *Button2; // 退出(Esc)
 };

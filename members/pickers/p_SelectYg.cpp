@@ -97,6 +97,11 @@ void TF_SelectYg::Button1Click()
     accept();
 }
 
+TF_SelectYg::Result TF_SelectYg::outcome() const
+{
+    return {CDS_Ygxx.asString(QStringLiteral("Personnel_Mc"))};
+}
+
 void TF_SelectYg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

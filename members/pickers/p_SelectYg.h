@@ -5,7 +5,7 @@
 //
 //   TF_SelectYg dlg(this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted)
-//       name = dlg.CDS_Ygxx.asString("Personnel_Mc");   // may be empty
+//       name = dlg.outcome().name;   // the current row's Personnel_Mc; may be empty
 //
 // "选中" closes with OK even without a current row; the caller then reads
 // an empty name. A failed query leaves the list as it was.
@@ -22,13 +22,13 @@ class TF_SelectYg : public QDialog
 {
     Q_OBJECT
 public:
+    struct Result {
+        QString name; // Personnel_Mc of the current row
+    };
     explicit TF_SelectYg(QWidget *parent = nullptr);
 
-    DataSet CDS_Ygxx;
-    QLineEdit *AdvEdit1;
-    DataGrid *DBGridEh1;
-    QPushButton *Button1; // 选中
-    QPushButton *Button2; // 退出(Esc)
+    DataSet CDS_Ygxx; // the list; the chosen staff member is its current row
+    Result outcome() const;
 
     static QString SearchSql(const QString &text);
 
@@ -38,4 +38,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *AdvEdit1;
+    DataGrid *DBGridEh1;
+    QPushButton *Button1; // 选中
+    QPushButton *Button2; // 退出(Esc)
 };

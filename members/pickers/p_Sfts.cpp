@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-TF_Sfts::TF_Sfts(QWidget *parent) : QDialog(parent)
+TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Sfts"));
     setWindowTitle(QStringLiteral("收费确认"));
@@ -38,7 +38,7 @@ TF_Sfts::TF_Sfts(QWidget *parent) : QDialog(parent)
 
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    SetAmounts(0, 0, 0, 0, 0);
+    render();
 }
 
 QString TF_Sfts::Yuan(double amount)
@@ -49,13 +49,13 @@ QString TF_Sfts::Yuan(double amount)
     return QString::number(cents, 'f', 2) + QStringLiteral("元");
 }
 
-void TF_Sfts::SetAmounts(double paid, double lockerRent, double lockerDeposit, double debt, double discount)
+void TF_Sfts::render()
 {
-    Label_Hykje->setText(Yuan(paid));
-    Label_Ygje->setText(Yuan(lockerRent + lockerDeposit));
-    Label_Qkje->setText(Yuan(debt));
-    Label_Yhje->setText(Yuan(discount));
-    Label_Ssje->setText(Yuan(paid + lockerRent + lockerDeposit));
+    Label_Hykje->setText(Yuan(m_in.paid));
+    Label_Ygje->setText(Yuan(m_in.lockerRent + m_in.lockerDeposit));
+    Label_Qkje->setText(Yuan(m_in.debt));
+    Label_Yhje->setText(Yuan(m_in.discount));
+    Label_Ssje->setText(Yuan(m_in.paid + m_in.lockerRent + m_in.lockerDeposit));
 }
 
 void TF_Sfts::showEvent(QShowEvent *event)

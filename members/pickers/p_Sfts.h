@@ -3,8 +3,7 @@
 // charging when the amounts of the save are not all zero. OK ("保存")
 // continues the save, cancelling abandons it.
 //
-//   TF_Sfts dlg(this);
-//   dlg.SetAmounts(paid, lockerRent, lockerDeposit, debt, discount);
+//   TF_Sfts dlg({paid, lockerRent, lockerDeposit, debt, discount}, this);
 //   if (lists::execDialog(&dlg) != QDialog::Accepted) return;
 
 #include <QDialog>
@@ -16,8 +15,26 @@ class TF_Sfts : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Sfts(QWidget *parent = nullptr);
+    struct Input {
+        double paid = 0;
+        double lockerRent = 0;
+        double lockerDeposit = 0;
+        double debt = 0;
+        double discount = 0;
+    };
+    explicit TF_Sfts(const Input &in, QWidget *parent = nullptr);
 
+    // "12.50元": the form every label uses.
+    static QString Yuan(double amount);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Each label: the amount "0.00" + "元"; the total is paid + rent + deposit.
+    void render();
+
+    Input m_in;
     QLabel *Label_Hykje; // 会员卡实收
     QLabel *Label_Ygje;  // 衣柜租押金
     QLabel *Label_Qkje;  // 欠款金额
@@ -25,12 +42,4 @@ public:
     QLabel *Label_Ssje;  // 实收合计
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
-
-    // Each label: the amount "0.00" + "元"; the total is paid + rent + deposit.
-    void SetAmounts(double paid, double lockerRent, double lockerDeposit, double debt, double discount);
-    // "12.50元": the form every label uses.
-    static QString Yuan(double amount);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

@@ -30,10 +30,6 @@ public:
 
     DataSet CDS_Ygtc;      // the caller's rows (Personnel_ID, Personnel_Mc, Tc_Je)
     DataSet CDS_Personnel; // consultants: Personnel_ID, Personnel_Mc, Tc_Je, Personnel_Mcjm
-    QLineEdit *AdvEdit1;
-    DataGrid *DBGridEh1;
-    QPushButton *Button1; // 保存
-    QPushButton *Button2; // 退出(Esc)
 
     static QString ConsultantSql();
 
@@ -55,4 +51,8 @@ protected:
 
 private:
     bool m_shown = false;
+    QLineEdit *AdvEdit1;
+    DataGrid *DBGridEh1;
+    QPushButton *Button1; // 保存
+    QPushButton *Button2; // 退出(Esc)
 };

@@ -295,18 +295,29 @@ bool Database::query(const QString &sql, const QVariantList &params, Packet *out
     return codec::readPacket(r, out, error);
 }
 
-QVariant Database::scalar(const QString &sql, const QVariantList &params, QString *error)
+bool Database::value(const QString &sql, const QVariantList &params, QVariant *out, QString *error)
 {
+    *out = QVariant();
     sqlite3_stmt *stmt = nullptr;
     if (!prepare(sql, params, &stmt, error))
-        return QVariant();
-    QVariant v;
+        return false;
     const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-        v = columnValue(stmt, 0);
-    else if (rc != SQLITE_DONE && error)
-        *error = lastError(m_db);
+    bool ok = true;
+    if (rc == SQLITE_ROW) {
+        *out = columnValue(stmt, 0);
+    } else if (rc != SQLITE_DONE) {
+        if (error)
+            *error = lastError(m_db);
+        ok = false;
+    }
     sqlite3_finalize(stmt);
+    return ok;
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params, QString *error)
+{
+    QVariant v;
+    value(sql, params, &v, error);
     return v;
 }
 

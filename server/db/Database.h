@@ -29,7 +29,11 @@ public:
     // business methods. Parameters bind by position ("?").
     bool exec(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
     bool query(const QString &sql, const QVariantList &params, Packet *out, QString *error = nullptr);
-    // First column of the first row, or an invalid QVariant.
+    // First column of the first row into *out (invalid when there is no
+    // row); false when the statement failed.
+    bool value(const QString &sql, const QVariantList &params, QVariant *out, QString *error = nullptr);
+    // The same where a failure needs no answer of its own (start-up probes,
+    // tests): an invalid QVariant for no row and for a failure alike.
     QVariant scalar(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
     qint64 lastInsertId() const;
     int changes() const;

@@ -26,6 +26,7 @@ enum Flags {
     Key = 1,      // NOT NULL PRIMARY KEY
     NotNull = 2,  // NOT NULL, no default: a row without it is refused
     Nullable = 4, // no default: NULL means "none" (templates, year marks)
+    Added = 8,    // came after the table's first form: older databases get it on start
 };
 
 struct Col {
@@ -46,6 +47,7 @@ struct Index {
     const char *table;
     const char *cols; // comma separated
     bool unique = false;
+    const char *where = nullptr; // partial index: only the rows it admits
 };
 
 const std::vector<Table> &tables()
@@ -252,6 +254,12 @@ const std::vector<Table> &tables()
              {"Hyjfjl_bcjf", Int},
              {"U_Name", Str, 50},
              {"Chain_ID", Str, 20},
+             // The scanned-code payment's order number, booked once. Last, so
+             // that a table given it later has the same column order.
+             {"Hyjfjl_Fkdh", Str, 50, Added},
+             // A bill left on account ("挂账") gets the id of the bill that
+             // settled it; empty while it is open.
+             {"Hyjfjl_Jzid", Str, 50, Added},
          }},
         {"Hylxjfjl",
          {
@@ -576,6 +584,14 @@ const std::vector<Table> &tables()
          },
          true},
 
+        // One sequence of bill numbers for sales and private-lesson
+        // purchases: a row per number handed out.
+        {"Bill_No",
+         {
+             {"ID", Id},
+             {"Bill_Rq", Str, 19},
+         }},
+
         {"Schema_Version", {{"Version", Int}}, true},
     };
     return t;
@@ -599,16 +615,19 @@ const std::vector<Index> &indexes()
         {"Personnel", "Personnel_Mc"},
         {"Goods", "Goods_Tm"},
         {"Goods", "Goods_Lx"},
-        {"Goods_Class", "Child_Num"},
+        // Two desks numbering a new category from the same identity: the
+        // second insert is refused instead of sharing the number.
+        {"Goods_Class", "Child_Num", true},
         {"Goods_Class", "Father_Num"},
         {"Stock", "Goods_ID,Chain_ID", true},
         {"Stock", "Chain_ID"},
-        {"Ygxx", "Chain_ID,Ygxx_ID"},
+        {"Ygxx", "Chain_ID,Ygxx_ID", true},
         {"Ygxx", "Ygxx_Hykh"},
         {"Kq_Xm", "Xm_Mc"},
         {"Hyjfjl", "Hyjfjl_M_Hykh"},
         {"Hyjfjl", "Hyjfjl_Rq"},
         {"Hyjfjl", "Hyjfjl_djid"},
+        {"Hyjfjl", "Hyjfjl_Fkdh", true, "Hyjfjl_Fkdh <> ''"},
         {"Hylxjfjl", "Hylxjfjl_M_Hykh"},
         {"Hylxjfjl", "Hylxjfjl_rq"},
         {"Hyczjl", "Hyczjl_Hykh"},
@@ -627,7 +646,8 @@ const std::vector<Index> &indexes()
         {"Member_jfjl", "Member_jfjl_Hykh"},
         {"Member_jfjl", "Member_jfjl_Rq"},
         {"Sjgl", "Sjgl_Hykh"},
-        {"Sjgl", "Sjgl_ID"},
+        // A purchase's number names one purchase (the payment row finds it by it).
+        {"Sjgl", "Sjgl_ID", true, "Sjgl_ID <> ''"},
         {"Sjgl", "Sjgl_Gmrq"},
         {"Sjxf", "Sjxf_Hykh"},
         {"Sjxf", "Sjxf_rq"},
@@ -717,8 +737,11 @@ QStringList ddl()
     for (const Index &ix : indexes()) {
         QString cols = QString::fromLatin1(ix.cols);
         QString name = QStringLiteral("idx_%1_%2").arg(QString::fromLatin1(ix.table), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
-        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, QString::fromLatin1(ix.table), cols);
+        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, QString::fromLatin1(ix.table), cols);
+        if (ix.where)
+            sql += QStringLiteral(" WHERE ") + QString::fromLatin1(ix.where);
+        out << sql;
     }
 
     // The clients write -1 for true (SQL Server converts it to 1 on store);
@@ -749,6 +772,67 @@ QStringList ddl()
                               "WHEN (SELECT count(*) FROM %1) > 0 "
                               "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
                    .arg(table);
+    }
+
+    // Lockers are addressed by number within their branch. The triggers
+    // give the operator's text where a client statement would break that
+    // or remove a locker a member rents (the unique index stays the net);
+    // clearing the members first, as the system initialisation does,
+    // leaves the lockers free to go.
+    const QString lockerNumberTaken = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(QStringLiteral("衣柜编号已经存在，请重新输入！"));
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Ygxx_number_ins BEFORE INSERT ON Ygxx "
+                          "WHEN EXISTS (SELECT 1 FROM Ygxx WHERE Chain_ID = NEW.Chain_ID AND Ygxx_ID = NEW.Ygxx_ID) "
+                          "BEGIN %1; END")
+               .arg(lockerNumberTaken);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Ygxx_number_upd BEFORE UPDATE OF Ygxx_ID, Chain_ID ON Ygxx "
+                          "WHEN EXISTS (SELECT 1 FROM Ygxx WHERE Chain_ID = NEW.Chain_ID AND Ygxx_ID = NEW.Ygxx_ID "
+                          "AND rowid <> NEW.rowid) BEGIN %1; END")
+               .arg(lockerNumberTaken);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Ygxx_rented_del BEFORE DELETE ON Ygxx "
+                          "WHEN coalesce(OLD.Ygxx_Hykh, '') <> '' AND EXISTS (SELECT 1 FROM Member WHERE M_Hykh = OLD.Ygxx_Hykh) "
+                          "BEGIN SELECT RAISE(ABORT, '%1'); END")
+               .arg(QStringLiteral("该衣柜正在租用，不能删除！"));
+
+    // Operators find their group by name (letter case ignored, as the
+    // login's join compares): a second group of a name would give them
+    // either group's rights at random.
+    const QString groupTaken = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(QStringLiteral("该权限组名称已经存在，请重新输入！"));
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_name_ins BEFORE INSERT ON U_Qx "
+                          "WHEN EXISTS (SELECT 1 FROM U_Qx WHERE Qx_Name = NEW.Qx_Name COLLATE NOCASE) BEGIN %1; END")
+               .arg(groupTaken);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_name_upd BEFORE UPDATE OF Qx_Name ON U_Qx "
+                          "WHEN EXISTS (SELECT 1 FROM U_Qx WHERE Qx_Name = NEW.Qx_Name COLLATE NOCASE AND ID <> NEW.ID) "
+                          "BEGIN %1; END")
+               .arg(groupTaken);
+    return out;
+}
+
+QList<AddedColumn> addedColumns()
+{
+    // What an older table held in place of a column it gains.
+    static const struct {
+        const char *table, *column, *fill;
+    } fills[] = {
+        // Membership and locker payments kept the order number in the bill
+        // column; a number booked on two rows of one save stays on the first.
+        {"Hyjfjl", "Hyjfjl_Fkdh",
+         "UPDATE Hyjfjl SET Hyjfjl_Fkdh = Hyjfjl_djid WHERE Hyjfjl_zt IN (1, 2) AND Hyjfjl_djid <> '' "
+         "AND ID = (SELECT min(h.ID) FROM Hyjfjl h WHERE h.Hyjfjl_djid = Hyjfjl.Hyjfjl_djid AND h.Hyjfjl_zt IN (1, 2))"},
+    };
+    QList<AddedColumn> out;
+    for (const Table &t : tables()) {
+        for (const Col &c : t.cols) {
+            if (!(c.flags & Added))
+                continue;
+            AddedColumn a;
+            a.table = QString::fromLatin1(t.name);
+            a.column = QString::fromLatin1(c.name);
+            a.add << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(a.table, columnDdl(c));
+            for (const auto &f : fills)
+                if (a.table == QLatin1String(f.table) && a.column == QLatin1String(f.column))
+                    a.add << QString::fromLatin1(f.fill);
+            out << a;
+        }
     }
     return out;
 }

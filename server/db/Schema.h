@@ -14,6 +14,7 @@
 //   integer primary key autoincrement   the identity of a journal row
 // Text compares case-insensitively everywhere, as the clients expect.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,17 @@ namespace schema {
 // CREATE TABLE / CREATE INDEX / CREATE TRIGGER statements, in order. Every
 // statement uses IF NOT EXISTS, so running the list again changes nothing.
 QStringList ddl();
+
+// A column that came after its table's first form. CREATE TABLE IF NOT
+// EXISTS leaves an older table as it was, so before ddl() (whose indexes may
+// name the column) the server runs `add` on every existing table that lacks
+// the column: the ALTER TABLE, then what fills it from the older rows.
+struct AddedColumn {
+    QString table;
+    QString column;
+    QStringList add;
+};
+QList<AddedColumn> addedColumns();
 
 // INSERT statements of the rows a new database starts with: the one-row
 // settings tables with their defaults, the head office "01", the built-in

@@ -2,7 +2,7 @@
 // inserting a new number or changing an existing one.
 
 #include "contract/packets/CardTypePacket.h"
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -25,9 +25,11 @@ bool isClockTime(const QString &s)
     return re.match(s).hasMatch();
 }
 
-int updateHylx(MethodContext &c, MethodArgs &a)
+} // namespace
+
+int handlers::Update_Hylx(MethodContext &c, args::Update_Hylx &a)
 {
-    const Packet &p = a.packet(1);
+    const Packet &p = a.v0();
     if (p.rows.isEmpty() || p.fieldIndex(QStringLiteral("Hylx_ID")) < 0 || p.fieldIndex(QStringLiteral("zt")) < 0)
         return a.fail(QStringLiteral("会员类型数据不完整，不能保存！"));
 
@@ -47,7 +49,7 @@ int updateHylx(MethodContext &c, MethodArgs &a)
     // The dialog checks the upper bound; the server keeps any client from
     // storing a factor that would raise prices or make them negative.
     const QVariant dzlValue = rowValue(p, QStringLiteral("Hylx_Dzl"));
-    const double dzl = dzlValue.isValid() ? std::round(dzlValue.toDouble() * 10000.0) / 10000.0 : 1.0;
+    const double dzl = dzlValue.isValid() ? roundedAmount(dzlValue.toDouble()) : 1.0;
     if (dzl > packets::kMaxCardTypeDiscount || dzl < 0)
         return a.fail(QStringLiteral("请输入正确的折扣率，请重新输入！"));
 
@@ -65,7 +67,7 @@ int updateHylx(MethodContext &c, MethodArgs &a)
         name,
         integer("Hylx_Cs"),
         integer("Hylx_Ts"),
-        std::round(number("Hylx_Sj") * 10000.0) / 10000.0,
+        roundedAmount(number("Hylx_Sj")),
         dzl,
         sd ? 1 : 0,
         sdzt,
@@ -76,7 +78,7 @@ int updateHylx(MethodContext &c, MethodArgs &a)
         integer("Hylx_Mtdjhy"),
         integer("Hylx_Mtdjhy_jf"),
         integer("Hylx_Hybk_jf"),
-        std::round(number("Hylx_Hyxf_je") * 10000.0) / 10000.0,
+        roundedAmount(number("Hylx_Hyxf_je")),
         // A packet without the status keeps the type in use.
         rowValue(p, QStringLiteral("Hylx_zt")).isValid() ? (flag("Hylx_zt") ? 1 : 0) : 1,
         text("Hylx_bz"),
@@ -84,9 +86,9 @@ int updateHylx(MethodContext &c, MethodArgs &a)
 
     QString error;
     QString refusal;
-    const bool ok = inTransaction(c.db, [&] {
-        const QVariant existing = c.db.scalar(QStringLiteral("SELECT Hylx_ID FROM Hylx WHERE Hylx_ID = ?"), {id}, &error);
-        if (!error.isEmpty())
+    const bool ok = [&] {
+        QVariant existing;
+        if (!c.db.value(QStringLiteral("SELECT Hylx_ID FROM Hylx WHERE Hylx_ID = ?"), {id}, &existing, &error))
             return false;
         if (isNew) {
             if (existing.isValid()) {
@@ -112,7 +114,7 @@ int updateHylx(MethodContext &c, MethodArgs &a)
                              "Hylx_Sdzt = ?, Hylx_Sd_Rq1 = ?, Hylx_Sd_Rq2 = ?, Hylx_Sd_Rq3 = ?, Hylx_Sd_Cs = ?, Hylx_Mtdjhy = ?, "
                              "Hylx_Mtdjhy_jf = ?, Hylx_Hybk_jf = ?, Hylx_Hyxf_je = ?, Hylx_zt = ?, Hylx_bz = ? WHERE Hylx_ID = ?"),
                          params, &error);
-    }, &error);
+    }();
     if (!refusal.isEmpty())
         return a.fail(refusal);
     if (!ok)
@@ -120,9 +122,3 @@ int updateHylx(MethodContext &c, MethodArgs &a)
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerCardTypeMethods)
-{
-    methods::registerHandler("Update_Hylx", updateHylx);
-}

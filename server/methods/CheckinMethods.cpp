@@ -8,8 +8,13 @@
 // member at once are served one after the other and never share a visit
 // or slip inside one minimum interval. Counters move in SQL.
 
+#include "contract/Rules.h"
 #include "contract/packets/CheckinPacket.h"
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
+#include "server/methods/CardOpening.h"
+#include "server/methods/LockerBooking.h"
+
+#include <optional>
 
 #include <QDate>
 #include <cmath>
@@ -91,10 +96,10 @@ QString nextDay(const QString &day)
 bool leaveEndingAfter(Database &db, const QString &card, const QString &today, QString *leaveEnd, QString *error)
 {
     leaveEnd->clear();
-    const QVariant end = db.scalar(QStringLiteral("SELECT Hyqj_End FROM Hyqj WHERE Hyqj_Hykh = ? AND Hyqj_Begin <> '' "
-                                                  "AND Hyqj_Begin <= ? AND Hyqj_End > ? ORDER BY Hyqj_End DESC LIMIT 1"),
-                                   {card, today, today}, error);
-    if (!error->isEmpty())
+    QVariant end;
+    if (!db.value(QStringLiteral("SELECT Hyqj_End FROM Hyqj WHERE Hyqj_Hykh = ? AND Hyqj_Begin <> '' "
+                                 "AND Hyqj_Begin <= ? AND Hyqj_End > ? ORDER BY Hyqj_End DESC LIMIT 1"),
+                  {card, today, today}, &end, error))
         return false;
     if (end.isValid())
         *leaveEnd = end.toString();
@@ -106,21 +111,14 @@ QString leaveRefusal(const QString &end)
     return QStringLiteral("该会员今天请假，不能登记！请假结束日期为%1，当天可以登记。").arg(end);
 }
 
-int entriesOn(Database &db, const QString &card, const QString &day, QString *error)
+// The member's entries on one day; nullopt when the count failed.
+std::optional<int> entriesOn(Database &db, const QString &card, const QString &day, QString *error)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM Member_Sk WHERE M_Hykh = ? AND Sk_Zt = 0 AND Sk_Rq >= ? AND Sk_Rq < ?"),
-                     {card, day, nextDay(day)}, error)
-        .toInt();
-}
-
-QString weekdayNames(const QString &flags)
-{
-    static const char *names[] = {"一", "二", "三", "四", "五", "六", "日"};
-    QStringList out;
-    for (int i = 0; i < 7 && i < flags.size(); ++i)
-        if (flags.at(i) == QLatin1Char('1'))
-            out << QString::fromUtf8(names[i]);
-    return out.join(QStringLiteral("、"));
+    QVariant n;
+    if (!db.value(QStringLiteral("SELECT count(*) FROM Member_Sk WHERE M_Hykh = ? AND Sk_Zt = 0 AND Sk_Rq >= ? AND Sk_Rq < ?"),
+                  {card, day, nextDay(day)}, &n, error))
+        return std::nullopt;
+    return n.toInt();
 }
 
 // The card type's time limit at `now`: empty when the card may be used,
@@ -147,7 +145,7 @@ bool windowRefusal(Database &db, const QString &card, const MemberState &m, cons
             return true;
         const int day = now.date().dayOfWeek(); // 1 = Monday
         if (m.weekdays.size() < day || m.weekdays.at(day - 1) != QLatin1Char('1')) {
-            const QString days = weekdayNames(m.weekdays);
+            const QString days = rules::weekdayNames(m.weekdays).join(QStringLiteral("、"));
             *refusal = days.isEmpty() ? QStringLiteral("该会员卡没有可以使用的日期，不能登记！")
                                       : QStringLiteral("该会员卡只能在星期%1使用，今天不能登记！").arg(days);
             return true;
@@ -156,11 +154,11 @@ bool windowRefusal(Database &db, const QString &card, const MemberState &m, cons
         return true;
     }
     if (m.perDay > 0) {
-        const int used = entriesOn(db, card, now.toString(kDateFormat), error);
-        if (!error->isEmpty())
+        const std::optional<int> used = entriesOn(db, card, now.toString(kDateFormat), error);
+        if (!used)
             return false;
-        if (used >= m.perDay)
-            *refusal = QStringLiteral("该会员卡每天最多可使用%1次，今天已经登记%2次，不能再登记！").arg(m.perDay).arg(used);
+        if (*used >= m.perDay)
+            *refusal = QStringLiteral("该会员卡每天最多可使用%1次，今天已经登记%2次，不能再登记！").arg(m.perDay).arg(*used);
     }
     return true;
 }
@@ -183,14 +181,16 @@ QString statusRefusal(const MemberState &m, const QString &today)
 
 // ---------------------------------------------------------------------------
 
+} // namespace
+
 // Reminders about the member's card, debts and locker, one sentence each;
 // empty when there is nothing to say. The locker text is the one the panel
 // shows: a date, "临时租用" or empty.
-int getTsxx(MethodContext &c, MethodArgs &a)
+int handlers::Get_Tsxx(MethodContext &c, args::Get_Tsxx &a)
 {
-    const QString card = a.text(2).trimmed();
-    const QString lockerEnd = a.text(3).trimmed();
-    a.setText(1, QString());
+    const QString card = a.hykh().trimmed();
+    const QString lockerEnd = a.Ygdq().trimmed();
+    a.setTsxx(QString());
     QString error;
     Packet p;
     if (!c.db.query(QStringLiteral("SELECT M_Dqrq, M_Cs, "
@@ -233,42 +233,42 @@ int getTsxx(MethodContext &c, MethodArgs &a)
     else if (visits > 0 && visits <= 3)
         notice += QStringLiteral("会员卡只剩%1次！").arg(visits);
 
-    const double owed = std::round(r[2].toDouble() * 100.0) / 100.0;
-    if (owed > 0)
-        notice += QStringLiteral("会员交费还欠款%1元！").arg(QString::number(owed, 'f', 2));
+    const Money owed = Money::fromDouble(r[2].toDouble()).roundedToCents();
+    if (owed > Money())
+        notice += QStringLiteral("会员交费还欠款%1元！").arg(owed.toText());
 
     if (lockerEnd != kTemporaryLocker)
         dueText(QStringLiteral("衣柜"), lockerEnd, lockerLead);
 
-    a.setText(1, notice);
+    a.setTsxx(notice);
     return 0;
 }
 
 // qjzt comes back true when the member may check in today.
-int selectHyqj(MethodContext &c, MethodArgs &a)
+int handlers::Select_Hyqj(MethodContext &c, args::Select_Hyqj &a)
 {
-    const QString card = a.text(1).trimmed();
-    a.setBoolean(2, false);
+    const QString card = a.hykh().trimmed();
+    a.setQjzt(false);
     QString error;
-    const QVariant exists = c.db.scalar(QStringLiteral("SELECT 1 FROM Member WHERE M_Hykh = ?"), {card}, &error);
-    if (!error.isEmpty())
+    QVariant exists;
+    if (!c.db.value(QStringLiteral("SELECT 1 FROM Member WHERE M_Hykh = ?"), {card}, &exists, &error))
         return a.fail(QStringLiteral("读取请假信息失败：") + error);
     if (!exists.isValid())
         return a.fail(notFound(card));
     QString end;
     if (!leaveEndingAfter(c.db, card, c.today(), &end, &error))
         return a.fail(QStringLiteral("读取请假信息失败：") + error);
-    a.setBoolean(2, end.isEmpty());
+    a.setQjzt(end.isEmpty());
     return 0;
 }
 
 // Yxsd comes back true when the card may be used now; otherwise Tsxx holds
 // the refusal for the operator.
-int selectYxsd(MethodContext &c, MethodArgs &a)
+int handlers::Select_Yxsd(MethodContext &c, args::Select_Yxsd &a)
 {
-    const QString card = a.text(1).trimmed();
-    a.setBoolean(2, false);
-    a.setText(3, QString());
+    const QString card = a.hykh().trimmed();
+    a.setYxsd(false);
+    a.setTsxx(QString());
     QString error;
     MemberState m;
     if (!loadMember(c.db, card, &m, &error))
@@ -278,54 +278,39 @@ int selectYxsd(MethodContext &c, MethodArgs &a)
     QString refusal;
     if (!windowRefusal(c.db, card, m, c.now(), &refusal, &error))
         return a.fail(QStringLiteral("读取会员登记记录失败：") + error);
-    a.setBoolean(2, refusal.isEmpty());
-    a.setText(3, refusal);
+    a.setYxsd(refusal.isEmpty());
+    a.setTsxx(refusal);
     return 0;
 }
 
+namespace {
+
 // Releases the member's temporary lockers as a return at the door books
-// it: the locker is free again, the member holds none, the rental journal
-// gets the return row and the deposit goes back in cash.
+// it (the locker module): the locker is free again, the member holds none,
+// the rental journal gets the return row and the deposit goes back in cash.
 bool releaseTemporaryLockers(MethodContext &c, const QString &card, const QString &operatorName, const QString &branch,
                              QString *error)
 {
-    Packet lockers;
-    if (!c.db.query(QStringLiteral(
-                        "SELECT y.rowid, y.Ygxx_ID, y.Ygxx_Yj FROM Ygxx y WHERE y.Ygxx_Hykh = ?1 AND y.Ygxx_zt = 1 AND "
-                        "(y.Ygxx_Dqrq = ?2 OR EXISTS (SELECT 1 FROM (SELECT Yhjfjl_zt, Yhjfjl_jsrq FROM Yhjfjl "
-                        "  WHERE Yhjfjl_Ygbh = y.Ygxx_ID AND Yhjfjl_Hykh = y.Ygxx_Hykh ORDER BY ID DESC LIMIT 1) j "
-                        "  WHERE j.Yhjfjl_zt = 1 AND j.Yhjfjl_jsrq <> ''))"),
-                    {card, kTemporaryLocker}, &lockers, error))
-        return false;
-    const QString now = c.nowText();
-    const QString remark = QStringLiteral("临时衣柜退柜");
-    for (const PacketRow &l : lockers.rows) {
-        const QString lockerNo = l[1].toString();
-        const double deposit = l[2].toDouble();
-        if (!c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE rowid = ?"), {l[0]}, error)
-            || !c.db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = '' WHERE M_Hykh = ? AND M_Ygbh = ?"), {card, lockerNo}, error)
-            || !c.db.exec(QStringLiteral("INSERT INTO Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, "
-                                         "Yhjfjl_yj, Yhjfjl_Znj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt, U_Name, Chain_ID) "
-                                         "VALUES (?, ?, ?, '', '', 0, ?, 0, ?, ?, 1, ?, ?)"),
-                          {lockerNo, card, now, deposit, remark, QStringLiteral("现金"), operatorName, branch}, error))
-            return false;
-        // The deposit paid back is money going out of the till.
-        if (deposit != 0
-            && !c.db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, "
-                                         "Hyjfjl_Fkfs, Hyjfjl_Bz, U_Name, Chain_ID) VALUES (?, ?, 8, ?, 0, ?, ?, ?, ?)"),
-                          {card, now, -deposit, QStringLiteral("现金"), remark, operatorName, branch}, error))
-            return false;
-    }
-    return true;
+    lockers::Booker b;
+    b.operatorName = operatorName;
+    b.chainId = branch;
+    b.now = c.nowText();
+    lockers::Outcome out;
+    if (lockers::releaseTemporary(c.db, b, card, out))
+        return true;
+    *error = out.refusal.isEmpty() ? out.error : out.refusal;
+    return false;
 }
 
 // One check-in from the packet of CDS_Jsdj. With entry-and-exit recording
 // on, a member who is inside (the newest row is today's entry, not yet
 // closed) records an exit instead: no visit or window rule refuses it, the
 // entry is closed and a temporary locker is given back.
-int updateHySk(MethodContext &c, MethodArgs &a)
+} // namespace
+
+int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
 {
-    const Packet &p = a.packet(1);
+    const Packet &p = a.v0();
     const QString card = rowValue(p, QStringLiteral("M_Hykh")).toString().trimmed();
     if (p.rows.isEmpty() || card.isEmpty())
         return a.fail(QStringLiteral("登记数据不完整，没有会员卡号！"));
@@ -345,7 +330,9 @@ int updateHySk(MethodContext &c, MethodArgs &a)
     QString error;
     QString refusal;
     bool exited = false;
-    const bool ok = inTransaction(c.db, [&] {
+    // The session holds the write lock from before the first read, so two
+    // desks swiping one card cannot both pass the checks.
+    const bool ok = [&] {
         MemberState m;
         if (!loadMember(c.db, card, &m, &error))
             return false;
@@ -358,15 +345,16 @@ int updateHySk(MethodContext &c, MethodArgs &a)
         // card read twice at the door neither counts twice nor checks out.
         // The interval must be more than the minutes set: exactly that many
         // is still too soon.
-        const int minutes = c.db.scalar(QStringLiteral("SELECT Xtcs_Sksj FROM Xtcs LIMIT 1"), {}, &error).toInt();
-        if (!error.isEmpty())
+        QVariant minutesValue;
+        if (!c.db.value(QStringLiteral("SELECT Xtcs_Sksj FROM Xtcs LIMIT 1"), {}, &minutesValue, &error))
             return false;
+        const int minutes = minutesValue.toInt();
         if (minutes > 0) {
             const QString cutoff = now.addSecs(-60 * qint64(minutes)).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            const QVariant recent = c.db.scalar(QStringLiteral("SELECT Sk_Rq FROM Member_Sk WHERE M_Hykh = ? AND Sk_Rq >= ? "
-                                                               "ORDER BY Sk_Rq DESC LIMIT 1"),
-                                                {card, cutoff}, &error);
-            if (!error.isEmpty())
+            QVariant recent;
+            if (!c.db.value(QStringLiteral("SELECT Sk_Rq FROM Member_Sk WHERE M_Hykh = ? AND Sk_Rq >= ? "
+                                           "ORDER BY Sk_Rq DESC LIMIT 1"),
+                            {card, cutoff}, &recent, &error))
                 return false;
             if (recent.isValid()) {
                 refusal = QStringLiteral("同一会员刷卡间隔必须超过%1分钟，上次刷卡时间为%2，请稍后再刷！").arg(minutes).arg(recent.toString());
@@ -412,21 +400,19 @@ int updateHySk(MethodContext &c, MethodArgs &a)
         // check in today; a member's second entry of the day earns nothing.
         bool earnsPoints = false;
         if (m.firstN > 0 && m.firstNPoints > 0) {
-            const int mine = entriesOn(c.db, card, today, &error);
-            if (!error.isEmpty())
+            const std::optional<int> mine = entriesOn(c.db, card, today, &error);
+            if (!mine)
                 return false;
-            if (mine == 0) {
+            if (*mine == 0) {
                 // Counting stops at N: the cost stays that of the first N
                 // members, however busy the day.
-                const int others = c.db.scalar(QStringLiteral(
-                                                   "SELECT count(*) FROM (SELECT DISTINCT s.M_Hykh FROM Member_Sk s "
-                                                   "JOIN Member b ON b.M_Hykh = s.M_Hykh WHERE s.Sk_Rq >= ? AND s.Sk_Rq < ? "
-                                                   "AND s.Sk_Zt = 0 AND b.M_Hylx = ? AND s.M_Hykh <> ? LIMIT ?)"),
-                                               {today, tomorrow, m.cardType, card, m.firstN}, &error)
-                                       .toInt();
-                if (!error.isEmpty())
+                QVariant others;
+                if (!c.db.value(QStringLiteral("SELECT count(*) FROM (SELECT DISTINCT s.M_Hykh FROM Member_Sk s "
+                                               "JOIN Member b ON b.M_Hykh = s.M_Hykh WHERE s.Sk_Rq >= ? AND s.Sk_Rq < ? "
+                                               "AND s.Sk_Zt = 0 AND b.M_Hylx = ? AND s.M_Hykh <> ? LIMIT ?)"),
+                                {today, tomorrow, m.cardType, card, m.firstN}, &others, &error))
                     return false;
-                earnsPoints = others < m.firstN;
+                earnsPoints = others.toInt() < m.firstN;
             }
         }
 
@@ -445,11 +431,8 @@ int updateHySk(MethodContext &c, MethodArgs &a)
         }
         // A card that opens at the first check-in opens today; its expiry
         // follows from its days (none for unlimited days).
-        if (m.openDate.isEmpty()
-            && !c.db.exec(QStringLiteral("UPDATE Member SET M_Kkrq = ?1, "
-                                         "M_Dqrq = CASE WHEN M_Ts >= 0 THEN date(?1, '+' || M_Ts || ' days') ELSE '' END "
-                                         "WHERE M_Hykh = ?2 AND (M_Kkrq = '' OR M_Kkrq IS NULL)"),
-                          {today, card}, &error))
+        bool opened = false;
+        if (m.openDate.isEmpty() && !cardopening::openCard(c.db, card, today, &opened, &error))
             return false;
         if (earnsPoints
             && !(c.db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ? WHERE M_Hykh = ?"), {m.firstNPoints, card}, &error)
@@ -460,7 +443,7 @@ int updateHySk(MethodContext &c, MethodArgs &a)
                               &error)))
             return false;
         return true;
-    }, &error);
+    }();
 
     if (!refusal.isEmpty())
         return a.fail(refusal);
@@ -472,13 +455,3 @@ int updateHySk(MethodContext &c, MethodArgs &a)
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerCheckinMethods)
-{
-    using methods::registerHandler;
-    registerHandler("Get_Tsxx", getTsxx);
-    registerHandler("Select_Hyqj", selectHyqj);
-    registerHandler("Select_Yxsd", selectYxsd);
-    registerHandler("Update_HySk", updateHySk);
-}

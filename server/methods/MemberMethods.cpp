@@ -5,15 +5,13 @@
 #include "platform/base/text/Pinyin.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
+#include "server/methods/LockerBooking.h"
 #include "server/methods/MembershipBooking.h"
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 using namespace membership;
 
 namespace {
-
-// Ordinals of Update_Member.
-enum { ArgMember = 1, ArgLocker = 2, ArgCommissions = 3, ArgKkrq = 4, ArgDqrq = 5 };
 
 const QString kJoinRemark = QStringLiteral("添加会员时交费");
 
@@ -78,16 +76,15 @@ bool checkVisitsAndDays(int visits, int days, Outcome &out)
 bool checkReferences(Database &db, const MemberFields &f, Outcome &out)
 {
     if (!f.innerCard.isEmpty()) {
-        const QVariant other = db.scalar(QStringLiteral("SELECT M_Hykh FROM Member WHERE M_Idkh = ? AND M_Hykh <> ? LIMIT 1"),
-                                         {f.innerCard, f.card}, &out.error);
-        if (!out.error.isEmpty())
+        QVariant other;
+        if (!db.value(QStringLiteral("SELECT M_Hykh FROM Member WHERE M_Idkh = ? AND M_Hykh <> ? LIMIT 1"), {f.innerCard, f.card}, &other, &out.error))
             return false;
         if (other.isValid())
             return out.refuse(QStringLiteral("ID卡号[%1]已被会员[%2]使用！").arg(f.innerCard, other.toString()));
     }
     if (!f.introducer.isEmpty()) {
-        const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.introducer}, &out.error);
-        if (!out.error.isEmpty())
+        QVariant n;
+        if (!db.value(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.introducer}, &n, &out.error))
             return false;
         if (n.toInt() == 0)
             return out.refuse(QStringLiteral("介绍人[%1]不存在！").arg(f.introducer));
@@ -95,74 +92,28 @@ bool checkReferences(Database &db, const MemberFields &f, Outcome &out)
     return true;
 }
 
-// A long-term locker rental booked with the new member: the locker, the
-// member's locker number, the rental journal and its payment.
-bool rentLocker(Database &db, const Booker &b, const Packet &lockers, const QString &card, const QString &defaultMethod,
+// A long-term locker rental booked with the new member, as every rental is
+// booked (the locker module); the order number was checked with the
+// member's payment.
+bool rentLocker(Database &db, const Booker &b, const Packet &lockerPacket, const QString &card, const QString &defaultMethod,
                 const QString &orderNo, Outcome &out)
 {
-    if (lockers.rows.isEmpty())
+    if (lockerPacket.rows.isEmpty())
         return true;
-    if (lockers.rows.size() > 1)
+    if (lockerPacket.rows.size() > 1)
         return out.refuse(QStringLiteral("一次只能出租一个衣柜！"));
-    const RowView r(lockers);
-    const QString locker = r.text("Ygbh").trimmed();
-    const QString tenant = r.text("M_Hykh").trimmed();
-    const QString start = r.text("ksrq").trimmed();
-    const QString end = r.text("jsrq").trimmed();
-    const double rent = r.money("zj");
-    const double deposit = r.money("yj");
-    QString method = r.text("Fkfs").trimmed();
-    if (method.isEmpty())
-        method = defaultMethod;
-    QString chain = r.text("Chain_ID").trimmed();
-    if (chain.isEmpty())
-        chain = b.chainId;
-
-    if (locker.isEmpty())
-        return out.refuse(QStringLiteral("请选择要出租的衣柜！"));
-    if (!tenant.isEmpty() && tenant.compare(card, Qt::CaseInsensitive) != 0)
-        return out.refuse(QStringLiteral("衣柜租用会员[%1]与会员卡号[%2]不一致！").arg(tenant, card));
-    if (r.integer("zt") != 0)
+    lockers::Rental r = lockers::rentalFrom(lockerPacket);
+    if (!r.card.isEmpty() && r.card.compare(card, Qt::CaseInsensitive) != 0)
+        return out.refuse(QStringLiteral("衣柜租用会员[%1]与会员卡号[%2]不一致！").arg(r.card, card));
+    if (r.kind != 0)
         return out.refuse(QStringLiteral("添加会员时只能长期租用衣柜！"));
-    if (!isDate(start) || !isDate(end))
-        return out.refuse(QStringLiteral("衣柜租用日期不正确！"));
-    if (end < start)
-        return out.refuse(QStringLiteral("租用起始时间不能大于结束时间，请重新输入！"));
-    if (!isAmount(rent) || !isAmount(deposit) || rent < 0 || deposit < 0)
-        return out.refuse(QStringLiteral("衣柜租金和押金不能为负数！"));
-    if (rent + deposit != 0 && method.isEmpty())
-        return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));
-
-    // Taken only while free, in the statement that takes it.
-    if (!db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 1, Ygxx_Hykh = ?, Ygxx_Dqrq = ? WHERE rowid = "
-                                "(SELECT rowid FROM Ygxx WHERE Ygxx_ID = ? AND Chain_ID = ? AND Ygxx_zt = 0 LIMIT 1)"),
-                 {card, end, locker, chain}, &out.error))
-        return false;
-    if (db.changes() == 0) {
-        const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM Ygxx WHERE Ygxx_ID = ? AND Chain_ID = ?"),
-                                     {locker, chain}, &out.error);
-        if (!out.error.isEmpty())
-            return false;
-        return out.refuse(n.toInt() == 0 ? QStringLiteral("衣柜[%1]不存在！").arg(locker)
-                                         : QStringLiteral("衣柜[%1]为非可用状态，请选择其它衣柜！").arg(locker));
-    }
-    if (!db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = ? WHERE M_Hykh = ?"), {locker, card}, &out.error))
-        return false;
-    if (!db.exec(QStringLiteral("INSERT INTO Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, "
-                                "Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_Znj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt, U_Name, Chain_ID) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0, ?, ?)"),
-                 {locker, card, b.now, start, end, rent, deposit, r.text("bz"), method, b.operatorName, chain}, &out.error))
-        return false;
-    if (method == packets::storedValuePayment() && !chargeStoredValue(db, card, rent + deposit, out))
-        return false;
-    Payment p;
-    p.card = card;
-    p.kind = 2;
-    p.paid = rent + deposit;
-    p.method = method;
-    p.remark = r.text("bz").isEmpty() ? QStringLiteral("出租衣柜") : r.text("bz");
-    p.orderNo = orderNo;
-    return addPaymentJournal(db, b, p, nullptr, out);
+    r.card = card;
+    if (r.method.isEmpty())
+        r.method = defaultMethod;
+    if (r.chainId.isEmpty())
+        r.chainId = b.chainId;
+    r.orderNo = orderNo;
+    return lockers::rent(db, b, r, out);
 }
 
 struct CardType {
@@ -184,12 +135,12 @@ bool readCardType(Database &db, const QString &id, CardType &t, Outcome &out)
     return true;
 }
 
-bool createMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberFields &f, const Booker &b,
+bool createMember(MethodContext &c, const args::Update_Member &a, const RowView &m, const MemberFields &f, const Booker &b,
                   QString &openDate, QString &expiry, Outcome &out)
 {
     Database &db = c.db;
-    const QVariant exists = db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.card}, &out.error);
-    if (!out.error.isEmpty())
+    QVariant exists;
+    if (!db.value(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = ?"), {f.card}, &exists, &out.error))
         return false;
     if (exists.toInt() > 0)
         return out.refuse(QStringLiteral("会员卡号[%1]已经存在，请重新输入！").arg(f.card));
@@ -217,7 +168,7 @@ bool createMember(MethodContext &c, MethodArgs &a, const RowView &m, const Membe
     int visits = m.integer("M_Cs", -1);
     int days = m.integer("M_Ts", -1);
     const QString today = c.today();
-    if (a.text(ArgKkrq).trimmed() == packets::memberImportMarker()) {
+    if (a.Kkrq().trimmed() == packets::memberImportMarker()) {
         // An imported card keeps the dates and visits it had elsewhere; its
         // days are what lies between them.
         openDate = m.text("Dr_Kkrq").trimmed();
@@ -271,6 +222,9 @@ bool createMember(MethodContext &c, MethodArgs &a, const RowView &m, const Membe
                  &out.error))
         return false;
 
+    // One scanned payment covers the membership and the locker; its order
+    // number is booked on the first payment row the save writes.
+    QString lockerOrderNo = orderNo;
     if (due != 0 || paid != 0 || discount != 0) {
         if (method == packets::storedValuePayment() && !chargeStoredValue(db, f.card, paid, out))
             return false;
@@ -287,15 +241,16 @@ bool createMember(MethodContext &c, MethodArgs &a, const RowView &m, const Membe
         p.points = points;
         if (!addPaymentJournal(db, b, p, nullptr, out))
             return false;
+        lockerOrderNo.clear();
     }
-    return rentLocker(db, b, a.packet(ArgLocker), f.card, method, orderNo, out)
-        && bookCommissions(db, b, a.packet(ArgCommissions), f.card, typeName, QStringLiteral("添加会员"), out)
+    return rentLocker(db, b, a.v1(), f.card, method, lockerOrderNo, out)
+        && bookCommissions(db, b, a.v2(), f.card, typeName, QStringLiteral("添加会员"), out)
         && awardIntroducerPoints(db, b, f.introducer, f.card, paid, out);
 }
 
 // A change of the member's record. Money, points, payments, the card type
 // and the locker stay as they are; so do an opened card's visits and days.
-bool editMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberFields &f, const Booker &b,
+bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m, const MemberFields &f, const Booker &b,
                 QString &openDate, QString &expiry, Outcome &out)
 {
     Database &db = c.db;
@@ -312,7 +267,7 @@ bool editMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberF
     int days = row.value(3).toInt();
     const int oldStatus = row.value(4).toInt();
 
-    if (!a.packet(ArgLocker).rows.isEmpty())
+    if (!a.v1().rows.isEmpty())
         return out.refuse(QStringLiteral("修改会员信息时不能出租衣柜，请使用衣柜出租功能！"));
     // Nothing is paid here, so an order number would be money left unbooked.
     if (!m.text("fkbz").trimmed().isEmpty())
@@ -356,12 +311,14 @@ bool editMember(MethodContext &c, MethodArgs &a, const RowView &m, const MemberF
     CardType type;
     if (!readCardType(db, row.value(5).toString(), type, out))
         return false;
-    return bookCommissions(db, b, a.packet(ArgCommissions), f.card, type.name, QStringLiteral("修改会员"), out);
+    return bookCommissions(db, b, a.v2(), f.card, type.name, QStringLiteral("修改会员"), out);
 }
 
-int updateMember(MethodContext &c, MethodArgs &a)
+} // namespace
+
+int handlers::Update_Member(MethodContext &c, args::Update_Member &a)
 {
-    const Packet &member = a.packet(ArgMember);
+    const Packet &member = a.v0();
     if (member.rows.size() != 1)
         return a.fail(QStringLiteral("会员数据包应有且只有一行！"));
     const RowView m(member);
@@ -380,25 +337,16 @@ int updateMember(MethodContext &c, MethodArgs &a)
     b.now = c.nowText();
 
     QString openDate, expiry;
-    QString error;
-    const bool ok = inTransaction(c.db, [&] {
-        return create ? createMember(c, a, m, f, b, openDate, expiry, out) : editMember(c, a, m, f, b, openDate, expiry, out);
-    }, &error);
+    const bool ok = create ? createMember(c, a, m, f, b, openDate, expiry, out) : editMember(c, a, m, f, b, openDate, expiry, out);
     if (!ok) {
         if (!out.refusal.isEmpty())
             return a.fail(out.refusal);
-        const QString why = !out.error.isEmpty() ? out.error : error;
+        const QString why = out.error;
         c.log(QStringLiteral("Update_Member failed: %1").arg(why));
         return a.fail(QStringLiteral("保存会员信息失败：") + why);
     }
-    a.setText(ArgKkrq, openDate);
-    a.setText(ArgDqrq, expiry);
+    a.setKkrq(openDate);
+    a.setDqrq(expiry);
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerMemberMethods)
-{
-    methods::registerHandler("Update_Member", updateMember);
-}

@@ -1,5 +1,7 @@
 #include "server/methods/MembershipBooking.h"
 
+#include "contract/Money.h"
+
 #include <QDate>
 #include <cmath>
 #include <limits>
@@ -31,7 +33,7 @@ int RowView::integer(const char *name, int def) const
 
 double RowView::money(const char *name) const
 {
-    return std::round(number(name) * 10000.0) / 10000.0;
+    return roundedAmount(number(name));
 }
 
 double RowView::number(const char *name) const
@@ -91,8 +93,8 @@ bool checkOrderUnbooked(Database &db, const QString &orderNo, Outcome &out)
 {
     if (orderNo.isEmpty())
         return true;
-    const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM Hyjfjl WHERE Hyjfjl_djid = ?"), {orderNo}, &out.error);
-    if (!out.error.isEmpty())
+    QVariant n;
+    if (!db.value(QStringLiteral("SELECT count(*) FROM Hyjfjl WHERE Hyjfjl_Fkdh = ?"), {orderNo}, &n, &out.error))
         return false;
     if (n.toInt() > 0)
         return out.refuse(QStringLiteral("付款单号[%1]已经入账，不能重复入账！").arg(orderNo));
@@ -117,10 +119,10 @@ bool chargeStoredValue(Database &db, const QString &card, double amount, Outcome
 bool addPaymentJournal(Database &db, const Booker &b, const Payment &p, qint64 *id, Outcome &out)
 {
     if (!db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, "
-                                "Hyjfjl_Fkfs, Hyjfjl_Bz, Hyjfjl_djid, Hyjfjl_bcjf, U_Name, Chain_ID) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {p.card, b.now, p.kind, p.paid, p.discount, p.method, p.remark, p.orderNo, p.points, b.operatorName,
-                  b.chainId},
+                                "Hyjfjl_Fkfs, Hyjfjl_Bz, Hyjfjl_djid, Hyjfjl_bcjf, U_Name, Chain_ID, Hyjfjl_Fkdh) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {p.card, b.now, p.kind, p.paid, p.discount, p.method, p.remark, p.billId, p.points, b.operatorName,
+                  b.chainId, p.orderNo},
                  &out.error))
         return false;
     if (id)
@@ -169,8 +171,8 @@ bool awardIntroducerPoints(Database &db, const Booker &b, const QString &introdu
 {
     if (introducer.isEmpty() || !(paid > 0))
         return true;
-    const QVariant rate = db.scalar(QStringLiteral("SELECT Xtcs_Jsrjf FROM Xtcs LIMIT 1"), {}, &out.error);
-    if (!out.error.isEmpty())
+    QVariant rate;
+    if (!db.value(QStringLiteral("SELECT Xtcs_Jsrjf FROM Xtcs LIMIT 1"), {}, &rate, &out.error))
         return false;
     const int points = pointsFor(paid, rate.toDouble());
     if (points == 0)

@@ -67,7 +67,7 @@ struct Booker {
 };
 
 // A scanned-code payment's order number is booked once: refused when a
-// payment row already carries it.
+// payment row already carries it (Hyjfjl_Fkdh, unique where not empty).
 bool checkOrderUnbooked(Database &db, const QString &orderNo, Outcome &out);
 
 // Takes `amount` from the member's stored-value balance, checked in the
@@ -82,7 +82,8 @@ struct Payment {
     double discount = 0;
     QString method;
     QString remark;
-    QString orderNo;     // scanned-code order number, or empty
+    QString billId;      // the bill or purchase paid for (Hyjfjl_djid), or empty
+    QString orderNo;     // scanned-code order number (Hyjfjl_Fkdh), or empty; one row of a save carries it
     int points = 0;      // points the payment earned
 };
 // One row of the payment journal Hyjfjl; *id receives its identity.

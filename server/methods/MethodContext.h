@@ -1,7 +1,10 @@
 #pragma once
 // What a business method gets: the connection's database, who is calling,
-// the server clock and the call's parameters by ordinal.
+// the server clock and the call's parameters. Each method has its typed
+// view of the parameters (server/MethodArgs.h, written from
+// contract/methods.def); this is their common base.
 
+#include "contract/Money.h"
 #include "contract/ServerMethodTable.h"
 #include "server/db/Database.h"
 
@@ -22,47 +25,52 @@ struct MethodContext {
     QString nowText() const { return now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 };
 
-// Typed access to the parameters of one call. Ordinal 0 is Result_Str for
-// every business method.
+// The call's parameters by ordinal; the typed views name them. Ordinal 0
+// is Result_Str for every business method.
 class MethodArgs {
 public:
     explicit MethodArgs(QVector<WireValue> &v) : m_v(v) {}
+
+    // The operator's message (Result_Str).
+    QString message() const { return m_v[0].text; }
+    void setMessage(const QString &s) { m_v[0].text = s; }
+    // Refuses the call: the message goes back with the status, and a
+    // writing method's transaction is rolled back.
+    int fail(const QString &message, int status = 1)
+    {
+        setMessage(message);
+        m_refused = true;
+        return status;
+    }
+    bool refused() const { return m_refused; }
+
+protected:
     QString text(int i) const { return m_v[i].text; }
     qint32 integer(int i) const { return m_v[i].integer; }
     bool boolean(int i) const { return m_v[i].boolean; }
-    double currency(int i) const { return m_v[i].currencyValue(); }
+    Money money(int i) const { return Money::fromUnits(m_v[i].currency); }
     const Packet &packet(int i) const { return m_v[i].packet; }
     QByteArray bytes(int i) const { return m_v[i].bytes; }
 
     void setText(int i, const QString &s) { m_v[i].text = s; }
+    void setInteger(int i, qint32 n) { m_v[i].integer = n; }
     void setBoolean(int i, bool b) { m_v[i].boolean = b; }
-    void setCurrency(int i, double d) { m_v[i].currency = WireValue::ofCurrency(d).currency; }
+    void setMoney(int i, Money m) { m_v[i].currency = m.units(); }
     void setPacket(int i, const Packet &p) { m_v[i].packet = p; }
-    void setEncodedPacket(int i, QByteArray b) { m_v[i].encodedPacket = std::move(b); }
     void setBytes(int i, const QByteArray &b) { m_v[i].bytes = b; }
-
-    // The operator's message.
-    void setMessage(const QString &s) { m_v[0].text = s; }
-    int fail(const QString &message, int status = 1) { setMessage(message); return status; }
+    void setEncodedPacket(int i, QByteArray b) { m_v[i].encodedPacket = std::move(b); }
 
 private:
     QVector<WireValue> &m_v;
+    bool m_refused = false;
 };
 
-using MethodHandler = std::function<int(MethodContext &, MethodArgs &)>;
+// Runs one served method on its parameters; sets *refused when the handler
+// refused the call.
+using MethodCall = int (*)(MethodContext &, QVector<WireValue> &, bool *refused);
 
 namespace methods {
-void registerHandler(const char *name, MethodHandler h);
-const MethodHandler *handlerFor(const QString &name);
-
-// Each method file registers its handlers when the program starts:
-//   PRANA_REGISTER_METHODS(registerGoodsMethods) { methods::registerHandler("Update_Goods", updateGoods); }
-struct Registrar {
-    explicit Registrar(void (*fn)()) { fn(); }
-};
+// The handler of a method of the table; nullptr when the server does not
+// serve it yet.
+MethodCall callFor(const MethodSpec &spec);
 } // namespace methods
-
-#define PRANA_REGISTER_METHODS(name)                        \
-    static void name();                                     \
-    static const methods::Registrar name##_registrar(name); \
-    static void name()

@@ -4,13 +4,11 @@
 
 #include "contract/packets/MemberPacket.h"
 #include "server/methods/MembershipBooking.h"
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 using namespace membership;
 
 namespace {
-
-enum { ArgRenewal = 1, ArgCommissions = 2 };
 
 struct Terms {
     QString card, typeId, typeName, openDate, expiry, method, remark, orderNo;
@@ -105,9 +103,11 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
         && awardIntroducerPoints(db, b, introducer, t.card, t.paid, out);
 }
 
-int updateHyxfHj(MethodContext &c, MethodArgs &a)
+} // namespace
+
+int handlers::Update_Hyxf_Hj(MethodContext &c, args::Update_Hyxf_Hj &a)
 {
-    const Packet &renewal = a.packet(ArgRenewal);
+    const Packet &renewal = a.v0();
     if (renewal.rows.size() != 1)
         return a.fail(QStringLiteral("续费数据包应有且只有一行！"));
     const RowView r(renewal);
@@ -124,12 +124,10 @@ int updateHyxfHj(MethodContext &c, MethodArgs &a)
     b.now = c.nowText();
 
     qint64 serial = 0;
-    QString error;
-    const bool ok = inTransaction(c.db, [&] { return renew(c, t, b, a.packet(ArgCommissions), &serial, out); }, &error);
-    if (!ok) {
+    if (!renew(c, t, b, a.v1(), &serial, out)) {
         if (!out.refusal.isEmpty())
             return a.fail(out.refusal);
-        const QString why = !out.error.isEmpty() ? out.error : error;
+        const QString why = out.error;
         c.log(QStringLiteral("Update_Hyxf_Hj failed: %1").arg(why));
         return a.fail(QStringLiteral("会籍续费失败：") + why);
     }
@@ -138,9 +136,3 @@ int updateHyxfHj(MethodContext &c, MethodArgs &a)
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerRenewalMethods)
-{
-    methods::registerHandler("Update_Hyxf_Hj", updateHyxfHj);
-}

@@ -36,7 +36,7 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
             return false;
         }
     }
-    const MethodHandler *handler = methods::handlerFor(QLatin1String(spec->name));
+    const MethodCall handler = methods::callFor(*spec);
     if (!spec->hasStatus) {
         params.append(WireValue::ofText(QString()));
         if (!handler) {
@@ -44,23 +44,52 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
             return false;
         }
     }
-    MethodArgs args(params);
     MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir};
     int status = 0;
     if (!handler) {
-        status = args.fail(QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name)));
+        status = 1;
+        params[0].text = QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name));
     } else {
-        try {
-            status = (*handler)(ctx, args);
-        } catch (const std::exception &e) {
-            m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec->name), QString::fromUtf8(e.what())));
-            status = args.fail(QStringLiteral("服务器内部错误：%1").arg(QString::fromUtf8(e.what())));
-        }
-        // A method must never leave a transaction open behind it.
-        while (m_db->inTransaction())
-            m_db->rollback();
+        status = run(*spec, handler, ctx, params);
     }
     if (spec->hasStatus)
         params.append(WireValue::ofInt(status));
     return true;
+}
+
+int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params)
+{
+    const auto refuse = [&](const QString &message) {
+        params[0].text = message;
+        return 1;
+    };
+    // A writing method runs in one transaction opened here, so that no
+    // handler can forget it: a refusal or a failure writes nothing. The
+    // write lock is taken before the handler's first read.
+    QString error;
+    if (spec.writes && !m_db->begin(&error)) {
+        m_log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), error));
+        return refuse(QStringLiteral("数据库忙，请稍后再试：") + error);
+    }
+    int status = 0;
+    bool refused = false;
+    try {
+        status = handler(ctx, params, &refused);
+    } catch (const std::exception &e) {
+        m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec.name), QString::fromUtf8(e.what())));
+        status = refuse(QStringLiteral("服务器内部错误：%1").arg(QString::fromUtf8(e.what())));
+        refused = true;
+    }
+    if (spec.writes) {
+        if (refused) {
+            m_db->rollback();
+        } else if (!m_db->commit(&error)) {
+            m_log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), error));
+            status = refuse(QStringLiteral("保存失败：") + error);
+        }
+    }
+    // A method must never leave a transaction open behind it.
+    while (m_db->inTransaction())
+        m_db->rollback();
+    return status;
 }

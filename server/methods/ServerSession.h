@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/db/Database.h"
+#include "server/methods/MethodContext.h"
 #include "server/net/RpcServer.h"
 
 #include <QDateTime>
@@ -17,6 +18,8 @@ public:
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
 
 private:
+    int run(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params);
+
     std::unique_ptr<Database> m_db;
     QString m_appId;
     QString m_peer;

@@ -1,21 +1,18 @@
 // Server methods that several screens call and no single screen owns.
 
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 #include <QDate>
-#include <cmath>
-
-namespace {
 
 // The late fee owed for a rented locker: every whole day past its end date
 // costs the daily fee of the settings, when expired lockers are freed by
 // hand (Xtcs_Ygdqzt = 1; lockers freed automatically owe nothing). A
 // temporary rental, or one not yet ended, owes nothing.
-int getYgznj(MethodContext &c, MethodArgs &a)
+int handlers::Get_Ygznj(MethodContext &c, args::Get_Ygznj &a)
 {
-    const QString locker = a.text(1).trimmed();
-    const QString card = a.text(2).trimmed();
-    a.setCurrency(3, 0);
+    const QString locker = a.ygid().trimmed();
+    const QString card = a.hykh().trimmed();
+    a.setZnj(Money());
 
     QString error;
     Packet rental;
@@ -31,8 +28,8 @@ int getYgznj(MethodContext &c, MethodArgs &a)
     if (settings.rows.isEmpty())
         return 0;
     const int manual = settings.rows.first().value(0).toInt();
-    const double perDay = settings.rows.first().value(1).toDouble();
-    if (manual != 1 || perDay <= 0)
+    const Money perDay = Money::fromDouble(settings.rows.first().value(1).toDouble());
+    if (manual != 1 || perDay <= Money())
         return 0;
 
     const QDate end = QDate::fromString(rental.rows.first().value(0).toString().left(10), QStringLiteral("yyyy-MM-dd"));
@@ -41,13 +38,7 @@ int getYgznj(MethodContext &c, MethodArgs &a)
     const qint64 days = end.daysTo(c.now().date());
     if (days <= 0)
         return 0;
-    a.setCurrency(3, std::round(double(days) * perDay * 100.0) / 100.0);
+    a.setZnj((perDay * days).roundedToCents());
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerSharedMethods)
-{
-    methods::registerHandler("Get_Ygznj", getYgznj);
-}

@@ -1,46 +1,42 @@
 // Methods that belong to no single screen: the probe, operator sign-in,
 // numbering, the clients' SQL, start-up housekeeping and photos.
 
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 #include <QRegularExpression>
 
-namespace {
-
-int echoString(MethodContext &, MethodArgs &a)
+int handlers::EchoString(MethodContext &, args::EchoString &a)
 {
-    a.setText(1, a.text(0));
+    a.setResult(a.Value());
     return 0;
 }
 
-int reverseString(MethodContext &, MethodArgs &a)
+int handlers::ReverseString(MethodContext &, args::ReverseString &a)
 {
-    QString s = a.text(0);
+    QString s = a.Value();
     std::reverse(s.begin(), s.end());
-    a.setText(1, s);
+    a.setResult(s);
     return 0;
 }
 
-int czydl(MethodContext &c, MethodArgs &a)
+int handlers::czydl(MethodContext &c, args::czydl &a)
 {
-    const QString name = a.text(1);
+    const QString name = a.U_Name();
     QString error;
-    const QVariant found = c.db.scalar(QStringLiteral("SELECT count(*) FROM Users WHERE U_Name = ?"), {name}, &error);
-    if (!error.isEmpty())
+    QVariant found;
+    if (!c.db.value(QStringLiteral("SELECT count(*) FROM Users WHERE U_Name = ?"), {name}, &found, &error))
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     if (found.toInt() == 0)
         return a.fail(QStringLiteral("操作员\"%1\"不存在！").arg(name));
     // Signed in on another connection that is still open: the sign-in
     // goes on, and the operator is told (status 5 is success with a text).
-    const QVariant elsewhere = c.db.scalar(QStringLiteral("SELECT Peer FROM Srv_Session WHERE U_Name = ? AND AppID <> ? LIMIT 1"),
-                                           {name, a.text(2)}, &error);
-    if (!error.isEmpty())
+    QVariant elsewhere;
+    if (!c.db.value(QStringLiteral("SELECT Peer FROM Srv_Session WHERE U_Name = ? AND AppID <> ? LIMIT 1"),
+                    {name, a.AppID()}, &elsewhere, &error))
         return a.fail(QStringLiteral("操作员登录失败：") + error);
-    const bool ok = inTransaction(c.db, [&] {
-        return c.db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {a.text(2)}, &error)
-            && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer) VALUES (?, ?, ?, ?, ?)"),
-                         {a.text(2), name, a.integer(3), c.nowText(), c.peer}, &error);
-    }, &error);
+    const bool ok = c.db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {a.AppID()}, &error)
+        && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer) VALUES (?, ?, ?, ?, ?)"),
+                     {a.AppID(), name, a.Client_Ver(), c.nowText(), c.peer}, &error);
     if (!ok)
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     c.operatorName = name;
@@ -54,7 +50,7 @@ int czydl(MethodContext &c, MethodArgs &a)
 
 // The next number of a kind: one more than the largest all-digit number in
 // use, kept at the width of the widest one (or the kind's default width).
-int autoId(MethodContext &c, MethodArgs &a)
+int handlers::Auto_id(MethodContext &c, args::Auto_id &a)
 {
     struct Kind { const char *table; const char *column; int width; };
     static const Kind kinds[] = {
@@ -62,7 +58,7 @@ int autoId(MethodContext &c, MethodArgs &a)
         {"Goods", "Goods_ID", 5},
         {"Member", "M_Hykh", 6},
     };
-    const int zt = a.integer(2);
+    const int zt = a.ZT();
     if (zt < 0 || zt > 2)
         return a.fail(QStringLiteral("未知的编号类型：%1").arg(zt));
     const Kind &k = kinds[zt];
@@ -80,42 +76,43 @@ int autoId(MethodContext &c, MethodArgs &a)
         width = qMax(width, int(top.size()));
         next = top.toULongLong() + 1;
     }
-    a.setText(1, QString::number(next).rightJustified(width, QLatin1Char('0')));
+    a.setS_ID(QString::number(next).rightJustified(width, QLatin1Char('0')));
     return 0;
 }
 
-int exeSql(MethodContext &c, MethodArgs &a)
+int handlers::Exe_SQL(MethodContext &c, args::Exe_SQL &a)
 {
     QString error;
-    if (!c.db.execClientSql(a.text(1), &error)) {
-        c.log(QStringLiteral("statement failed (%1): %2").arg(error, maskLiterals(a.text(1))));
+    if (!c.db.execClientSql(a.SqlStr(), &error)) {
+        c.log(QStringLiteral("statement failed (%1): %2").arg(error, maskLiterals(a.SqlStr())));
         return a.fail(QStringLiteral("执行失败：") + error);
     }
     return 0;
 }
 
-int getSearchData(MethodContext &c, MethodArgs &a)
+int handlers::GetSearchData(MethodContext &c, args::GetSearchData &a)
 {
     QString error;
     QByteArray packet;
-    if (!c.db.queryClientSqlEncoded(a.text(1), &packet, &error)) {
-        c.log(QStringLiteral("query failed (%1): %2").arg(error, maskLiterals(a.text(1))));
+    if (!c.db.queryClientSqlEncoded(a.SqlStr(), &packet, &error)) {
+        c.log(QStringLiteral("query failed (%1): %2").arg(error, maskLiterals(a.SqlStr())));
         return a.fail(QStringLiteral("查询失败：") + error);
     }
-    a.setEncodedPacket(2, std::move(packet));
+    a.setV1Encoded(std::move(packet));
     return 0;
 }
 
 // Memberships whose expiry date has passed become expired; cards never
 // opened are opened by force after the configured number of days.
-int updateHydq(MethodContext &c, MethodArgs &a)
+int handlers::Update_Hydq(MethodContext &c, args::Update_Hydq &a)
 {
     QString error;
     const QString today = c.today();
-    const bool ok = inTransaction(c.db, [&] {
-        const int qzkk = c.db.scalar(QStringLiteral("SELECT Xtcs_Qzkk FROM Xtcs LIMIT 1"), {}, &error).toInt();
-        if (!error.isEmpty())
+    const bool ok = [&] {
+        QVariant qzkkValue;
+        if (!c.db.value(QStringLiteral("SELECT Xtcs_Qzkk FROM Xtcs LIMIT 1"), {}, &qzkkValue, &error))
             return false;
+        const int qzkk = qzkkValue.toInt();
         if (qzkk > 0) {
             // Opened on the day the grace period ended; expiry follows from the card's days.
             const QString openDate = QStringLiteral("date(M_Jrrq, '+%1 days')").arg(qzkk);
@@ -127,7 +124,7 @@ int updateHydq(MethodContext &c, MethodArgs &a)
                 return false;
         }
         return c.db.exec(QStringLiteral("UPDATE Member SET M_zt = 1 WHERE M_zt = 0 AND M_Dqrq <> '' AND M_Dqrq < ?"), {today}, &error);
-    }, &error);
+    }();
     if (!ok)
         return a.fail(QStringLiteral("更新会员到期状态失败：") + error);
     return 0;
@@ -138,14 +135,15 @@ int updateHydq(MethodContext &c, MethodArgs &a)
 // temporary rentals (valid for the day of the visit only) on any later day,
 // whatever the setting. A rental is temporary when its latest journal row
 // says so; its end is kept either as that day's date or as a marker text.
-int updateYgdq(MethodContext &c, MethodArgs &a)
+int handlers::Update_Ygdq(MethodContext &c, args::Update_Ygdq &a)
 {
     QString error;
     const QString today = c.today();
-    const bool ok = inTransaction(c.db, [&] {
-        const int manual = c.db.scalar(QStringLiteral("SELECT Xtcs_Ygdqzt FROM Xtcs LIMIT 1"), {}, &error).toInt();
-        if (!error.isEmpty())
+    const bool ok = [&] {
+        QVariant manualValue;
+        if (!c.db.value(QStringLiteral("SELECT Xtcs_Ygdqzt FROM Xtcs LIMIT 1"), {}, &manualValue, &error))
             return false;
+        const int manual = manualValue.toInt();
         // Expiry dates are "yyyy-mm-dd" text; a marker text never compares
         // below a date.
         const QString longTermOver = QStringLiteral("(Ygxx_Dqrq <> '' AND Ygxx_Dqrq < ?1)");
@@ -160,17 +158,17 @@ int updateYgdq(MethodContext &c, MethodArgs &a)
                              .arg(over), {today}, &error)
             && c.db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE %1").arg(over),
                          {today}, &error);
-    }, &error);
+    }();
     if (!ok)
         return a.fail(QStringLiteral("更新衣柜到期状态失败：") + error);
     return 0;
 }
 
-int updateImage(MethodContext &c, MethodArgs &a)
+int handlers::Update_Image(MethodContext &c, args::Update_Image &a)
 {
-    const QString id = a.text(1).trimmed();
-    const bool member = a.text(2) == QLatin1String("hy");
-    const QByteArray bytes = a.bytes(3);
+    const QString id = a.M_id().trimmed();
+    const bool member = a.zt() == QLatin1String("hy");
+    const QByteArray bytes = a.v1();
     const QVariant value = bytes.isEmpty() ? QVariant() : QVariant(bytes);
     QString error;
     const QString sql = member ? QStringLiteral("UPDATE Member SET M_Image = ? WHERE M_Hykh = ?")
@@ -183,32 +181,17 @@ int updateImage(MethodContext &c, MethodArgs &a)
 }
 
 // A member's photo by card number, or else a staff member's by name.
-int readImage(MethodContext &c, MethodArgs &a)
+int handlers::Read_Image(MethodContext &c, args::Read_Image &a)
 {
-    const QString id = a.text(1).trimmed();
+    const QString id = a.p_id().trimmed();
     QString error;
-    QVariant v = c.db.scalar(QStringLiteral("SELECT M_Image FROM Member WHERE M_Hykh = ?"), {id}, &error);
-    if (!v.isValid() && error.isEmpty())
-        v = c.db.scalar(QStringLiteral("SELECT Personnel_Image FROM Personnel WHERE Personnel_Mc = ?"), {id}, &error);
-    if (!error.isEmpty())
+    QVariant v;
+    bool ok = c.db.value(QStringLiteral("SELECT M_Image FROM Member WHERE M_Hykh = ?"), {id}, &v, &error);
+    if (ok && !v.isValid())
+        ok = c.db.value(QStringLiteral("SELECT Personnel_Image FROM Personnel WHERE Personnel_Mc = ?"), {id}, &v, &error);
+    if (!ok)
         return a.fail(QStringLiteral("读取照片失败：") + error);
-    a.setBytes(2, v.toByteArray());
+    a.setV1(v.toByteArray());
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerSystemMethods)
-{
-    using methods::registerHandler;
-    registerHandler("EchoString", echoString);
-    registerHandler("ReverseString", reverseString);
-    registerHandler("czydl", czydl);
-    registerHandler("Auto_id", autoId);
-    registerHandler("Exe_SQL", exeSql);
-    registerHandler("GetSearchData", getSearchData);
-    registerHandler("Update_Hydq", updateHydq);
-    registerHandler("Update_Ygdq", updateYgdq);
-    registerHandler("Update_Image", updateImage);
-    registerHandler("Read_Image", readImage);
-}

@@ -1,7 +1,7 @@
 #include "server/methods/WxUsers.h"
 
 #include "platform/base/ini/IniFile.h"
-#include "server/methods/MethodContext.h"
+#include "server/MethodArgs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,18 +109,16 @@ QString serverIniPath(const QString &configDir)
 
 } // namespace wxusers
 
-namespace {
-
 // Select_wxSelectUser(var Result_Str, str, wxSelect, var v0): the matching
 // followers as NickName, OpenID and Address.
-int selectWxSelectUser(MethodContext &c, MethodArgs &a)
+int handlers::Select_wxSelectUser(MethodContext &c, args::Select_wxSelectUser &a)
 {
-    const QString text = a.text(1).trimmed();
+    const QString text = a.str().trimmed();
     if (text.isEmpty())
         return a.fail(QStringLiteral("查询条件不能为空，请重新输入！"));
     QVector<wxusers::Account> found;
     QString error;
-    if (!wxusers::search(wxusers::serverIniPath(c.configDir), text, a.integer(2), &found, &error))
+    if (!wxusers::search(wxusers::serverIniPath(c.configDir), text, a.wxSelect(), &found, &error))
         return a.fail(error);
     Packet p;
     p.fields = {
@@ -130,13 +128,7 @@ int selectWxSelectUser(MethodContext &c, MethodArgs &a)
     };
     for (const wxusers::Account &acc : std::as_const(found))
         p.rows.append({acc.nickName, acc.openId, acc.address});
-    a.setPacket(3, p);
+    a.setV0(p);
     return 0;
 }
 
-} // namespace
-
-PRANA_REGISTER_METHODS(registerWxUserMethods)
-{
-    methods::registerHandler("Select_wxSelectUser", selectWxSelectUser);
-}

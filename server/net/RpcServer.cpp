@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace {
 constexpr int kLogonTimeoutMs = 10000;
@@ -29,14 +30,17 @@ RpcServer::RpcServer(RpcServerOptions options, SessionFactory factory, Logger lo
 RpcServer::~RpcServer()
 {
     stop();
-    // Connection threads are detached; wait for them to leave.
-    for (int i = 0; i < 500 && m_active.load() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (m_listenFd >= 0)
         ::close(m_listenFd);
     for (int &p : m_wakePipe)
         if (p >= 0)
             ::close(p);
+}
+
+int RpcServer::activeConnections() const
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    return int(m_liveFds.size());
 }
 
 bool RpcServer::listen(QString *error)
@@ -92,20 +96,44 @@ bool RpcServer::listen(QString *error)
 
 void RpcServer::stop()
 {
-    if (m_stopping.exchange(true))
-        return;
-    if (m_wakePipe[1] >= 0) {
-        const char c = 1;
-        [[maybe_unused]] ssize_t r = ::write(m_wakePipe[1], &c, 1);
+    std::vector<std::unique_ptr<Connection>> owned;
+    {
+        // Under the lock, so that the accept loop starts no connection
+        // after this point.
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (!m_stopping.exchange(true) && m_wakePipe[1] >= 0) {
+            const char c = 1;
+            [[maybe_unused]] ssize_t r = ::write(m_wakePipe[1], &c, 1);
+        }
+        // Wakes every connection blocked on its socket; each one closes
+        // its own descriptor when it leaves.
+        for (int fd : m_liveFds)
+            ::shutdown(fd, SHUT_RDWR);
+        owned.swap(m_connections);
     }
-    std::lock_guard<std::mutex> g(m_threadsMutex);
-    for (int fd : m_clientFds)
-        ::shutdown(fd, SHUT_RDWR);
+    for (auto &c : owned)
+        if (c->thread.joinable())
+            c->thread.join();
+}
+
+void RpcServer::reapFinished()
+{
+    std::vector<std::unique_ptr<Connection>> done;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        auto firstDone = std::stable_partition(m_connections.begin(), m_connections.end(),
+                                               [](const auto &c) { return !c->finished.load(); });
+        std::move(firstDone, m_connections.end(), std::back_inserter(done));
+        m_connections.erase(firstDone, m_connections.end());
+    }
+    for (auto &c : done)
+        c->thread.join();
 }
 
 void RpcServer::run()
 {
     while (!m_stopping.load()) {
+        reapFinished();
         pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
         const int r = ::poll(p, 2, -1);
         if (r < 0) {
@@ -129,22 +157,37 @@ void RpcServer::run()
             ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(&ss)->sin_addr, buf, sizeof buf);
         else
             ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_addr, buf, sizeof buf);
-        const QString peer = QString::fromLatin1(buf);
-        std::lock_guard<std::mutex> g(m_threadsMutex);
-        m_clientFds.push_back(fd);
-        m_active.fetch_add(1);
-        std::thread([this, fd, peer] { serve(fd, peer); }).detach();
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        c->peer = QString::fromLatin1(buf);
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_stopping.load()) {
+            ::close(fd);
+            break;
+        }
+        m_liveFds.push_back(fd);
+        Connection *raw = c.get();
+        c->thread = std::thread([this, raw] {
+            serve(raw->fd, raw->peer);
+            closeConnection(raw);
+            raw->finished.store(true);
+        });
+        m_connections.push_back(std::move(c));
     }
+    reapFinished();
 }
 
-void RpcServer::serve(int fd, QString peer)
+void RpcServer::closeConnection(Connection *c)
 {
-    auto finish = [&] {
-        ::close(fd);
-        std::lock_guard<std::mutex> g(m_threadsMutex);
-        m_clientFds.erase(std::remove(m_clientFds.begin(), m_clientFds.end(), fd), m_clientFds.end());
-        m_active.fetch_sub(1);
-    };
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_liveFds.erase(std::remove(m_liveFds.begin(), m_liveFds.end(), c->fd), m_liveFds.end());
+    }
+    ::close(c->fd);
+}
+
+void RpcServer::serve(int fd, const QString &peer)
+{
     // Log-on: the nonce out, the identity and proof back.
     const QByteArray nonce = logon::makeNonce();
     QCborMap hello;
@@ -154,7 +197,6 @@ void RpcServer::serve(int fd, QString peer)
     if (!frame::write(fd, hello, kLogonTimeoutMs)
         || frame::read(fd, 4096, kLogonTimeoutMs, &answer) != frame::Result::Ok || !answer.isMap()) {
         m_log(QStringLiteral("connection from %1 dropped before log-on").arg(peer));
-        finish();
         return;
     }
     const QString user = codec::mapValue(answer, QLatin1String(logon::kUser)).toString();
@@ -164,7 +206,6 @@ void RpcServer::serve(int fd, QString peer)
         QCborMap no;
         no.insert(QLatin1String(logon::kLogon), false);
         frame::write(fd, no, 1000);
-        finish();
         return;
     }
     std::unique_ptr<RpcSession> session;
@@ -177,13 +218,10 @@ void RpcServer::serve(int fd, QString peer)
     if (!session) {
         m_log(QStringLiteral("could not open a session for %1").arg(peer));
         frame::write(fd, yes, 1000);
-        finish();
         return;
     }
-    if (!frame::write(fd, yes, kLogonTimeoutMs)) {
-        finish();
+    if (!frame::write(fd, yes, kLogonTimeoutMs))
         return;
-    }
     m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user.left(64)));
 
     while (!m_stopping.load()) {
@@ -213,6 +251,4 @@ void RpcServer::serve(int fd, QString peer)
             break;
     }
     m_log(QStringLiteral("%1 disconnected").arg(peer));
-    session.reset();
-    finish();
 }

@@ -46,11 +46,29 @@ public:
     quint16 port() const { return m_port; }
     // Accepts connections until stop() is called.
     void run();
+    // Ends the accept loop, closes every connection and waits for each
+    // connection's thread to finish (a call under way is let finish).
+    // Never call it from a connection's own thread.
     void stop();
-    int activeConnections() const { return m_active.load(); }
+    // Connections whose socket is still open.
+    int activeConnections() const;
 
 private:
-    void serve(int fd, QString peer);
+    struct Connection {
+        int fd = -1;
+        QString peer;
+        std::thread thread;
+        std::atomic<bool> finished{false};
+    };
+
+    // One connection from log-on to its end; the socket stays open.
+    void serve(int fd, const QString &peer);
+    // Takes the connection out of the live set, then releases its socket,
+    // so that a descriptor number reused by the next accept never meets a
+    // stale entry.
+    void closeConnection(Connection *c);
+    // Joins the threads of connections that have ended.
+    void reapFinished();
 
     RpcServerOptions m_opt;
     SessionFactory m_factory;
@@ -59,7 +77,9 @@ private:
     int m_wakePipe[2] = {-1, -1};
     quint16 m_port = 0;
     std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_active{0};
-    std::mutex m_threadsMutex;
-    std::vector<int> m_clientFds;
+    mutable std::mutex m_mutex;
+    // Guarded by m_mutex: every connection whose thread has not been
+    // joined, and the descriptors of those whose socket is still open.
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<int> m_liveFds;
 };

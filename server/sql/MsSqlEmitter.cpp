@@ -158,6 +158,14 @@ QString literal(const QString &text)
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+const QSet<QString> &arithmeticOperators()
+{
+    static const QSet<QString> ops = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                      QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("&"),
+                                      QStringLiteral("|"), QStringLiteral("^")};
+    return ops;
+}
+
 class Emitter
 {
 public:
@@ -363,12 +371,8 @@ private:
             return true;
         case ExprKind::Unary:
             return (e.text == QLatin1String("-") || e.text == QLatin1String("+")) && isNumeric(*e.args[0]);
-        case ExprKind::Binary: {
-            static const QSet<QString> arithmetic = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
-                                                     QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("&"),
-                                                     QStringLiteral("|"), QStringLiteral("^")};
-            return arithmetic.contains(e.text) && isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
-        }
+        case ExprKind::Binary:
+            return arithmeticOperators().contains(e.text) && isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
         case ExprKind::Func:
             return numericFunctions().contains(e.text.toLower());
         case ExprKind::Convert:
@@ -383,7 +387,47 @@ private:
         return QString::fromLatin1(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
 
+    // One level of an expression. Each kind that nests is written by a
+    // function of its own, kept out of line, so that a deep expression
+    // costs a small frame per level (the parser allows a thousand levels).
     QString expr(const Expr &e)
+    {
+        switch (e.kind) {
+        case ExprKind::String:
+        case ExprKind::Number:
+        case ExprKind::Null:
+        case ExprKind::Column:
+        case ExprKind::Star:
+        case ExprKind::Identity:
+        case ExprKind::DatePart:
+            return leaf(e);
+        case ExprKind::Unary:
+            return unary(e);
+        case ExprKind::Binary:
+            return binary(e);
+        case ExprKind::Func:
+            return function(e);
+        case ExprKind::Convert:
+            return convert(e);
+        case ExprKind::Case:
+            return caseExpr(e);
+        case ExprKind::SubQuery:
+            return subQuery(e, "(");
+        case ExprKind::Exists:
+            return subQuery(e, "EXISTS (");
+        case ExprKind::In:
+            return in(e);
+        case ExprKind::Between:
+            return between(e);
+        case ExprKind::Like:
+            return like(e);
+        case ExprKind::IsNull:
+            return isNull(e);
+        }
+        return QString();
+    }
+
+    Q_NEVER_INLINE QString leaf(const Expr &e)
     {
         switch (e.kind) {
         case ExprKind::String:
@@ -400,87 +444,105 @@ private:
             return QStringLiteral("last_insert_rowid()");
         case ExprKind::DatePart:
             return literal(canonicalDatePart(e.text));
-        case ExprKind::Unary: {
-            const QString operand = expr(*e.args[0]);
-            if (e.text == QLatin1String("NOT"))
-                return QStringLiteral("(NOT ") + operand + QLatin1Char(')');
-            if (e.text == QLatin1String("~"))
-                return call("ms_bitnot", {operand});
-            if (e.text == QLatin1String("+"))
-                return operand;
-            return QStringLiteral("(- ") + operand + QLatin1Char(')');
+        default:
+            return QString();
         }
-        case ExprKind::Binary: {
-            const QString a = expr(*e.args[0]);
-            const QString b = expr(*e.args[1]);
-            const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
-            // SQLite's + and - are numeric only; SQL Server's + also joins
-            // texts, and both move a date by days.
-            if (e.text == QLatin1String("+") && !numeric)
-                return call("ms_add", {a, b});
-            if (e.text == QLatin1String("-") && !numeric)
-                return call("ms_sub", {a, b});
-            if (e.text == QLatin1String("^"))
-                return call("ms_bitxor", {a, b});
-            if (e.text == QLatin1String("/"))
-                return call("ms_div", {a, b});
-            if (e.text == QLatin1String("%"))
-                return call("ms_mod", {a, b});
-            return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString unary(const Expr &e)
+    {
+        const QString operand = expr(*e.args[0]);
+        if (e.text == QLatin1String("NOT"))
+            return QStringLiteral("(NOT ") + operand + QLatin1Char(')');
+        if (e.text == QLatin1String("~"))
+            return call("ms_bitnot", {operand});
+        if (e.text == QLatin1String("+"))
+            return operand;
+        return QStringLiteral("(- ") + operand + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString binary(const Expr &e)
+    {
+        const QString a = expr(*e.args[0]);
+        const QString b = expr(*e.args[1]);
+        const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
+        // SQLite's + and - are numeric only; SQL Server's + also joins
+        // texts, and both move a date by days.
+        if (e.text == QLatin1String("+") && !numeric)
+            return call("ms_add", {a, b});
+        if (e.text == QLatin1String("-") && !numeric)
+            return call("ms_sub", {a, b});
+        if (e.text == QLatin1String("^"))
+            return call("ms_bitxor", {a, b});
+        if (e.text == QLatin1String("/"))
+            return call("ms_div", {a, b});
+        if (e.text == QLatin1String("%"))
+            return call("ms_mod", {a, b});
+        return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString convert(const Expr &e)
+    {
+        if (!knownTypes().contains(e.type.name))
+            throw EmitError{QStringLiteral("Type %1 is not a defined system type.").arg(e.type.name)};
+        QStringList args{literal(e.type.spelled()), expr(*e.args[0])};
+        if (e.args.size() > 1)
+            args << expr(*e.args[1]);
+        return call("ms_convert", args);
+    }
+
+    Q_NEVER_INLINE QString caseExpr(const Expr &e)
+    {
+        QString out = QStringLiteral("CASE");
+        size_t i = 0;
+        if (e.hasOperand)
+            out += QLatin1Char(' ') + expr(*e.args[i++]);
+        const size_t pairsEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
+        for (; i + 1 < pairsEnd; i += 2)
+            out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
+        if (e.hasElse)
+            out += QStringLiteral(" ELSE ") + expr(*e.args.back());
+        return out + QStringLiteral(" END");
+    }
+
+    Q_NEVER_INLINE QString subQuery(const Expr &e, const char *opening)
+    {
+        return QLatin1String(opening) + query(*e.query) + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString in(const Expr &e)
+    {
+        QString inner;
+        if (e.query) {
+            inner = query(*e.query);
+        } else {
+            QStringList items;
+            for (size_t i = 1; i < e.args.size(); ++i)
+                items << expr(*e.args[i]);
+            inner = items.join(QStringLiteral(", "));
         }
-        case ExprKind::Func:
-            return function(e);
-        case ExprKind::Convert: {
-            if (!knownTypes().contains(e.type.name))
-                throw EmitError{QStringLiteral("Type %1 is not a defined system type.").arg(e.type.name)};
-            QStringList args{literal(e.type.spelled()), expr(*e.args[0])};
-            if (e.args.size() > 1)
-                args << expr(*e.args[1]);
-            return call("ms_convert", args);
-        }
-        case ExprKind::Case: {
-            QString out = QStringLiteral("CASE");
-            size_t i = 0;
-            if (e.hasOperand)
-                out += QLatin1Char(' ') + expr(*e.args[i++]);
-            const size_t pairsEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
-            for (; i + 1 < pairsEnd; i += 2)
-                out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
-            if (e.hasElse)
-                out += QStringLiteral(" ELSE ") + expr(*e.args.back());
-            return out + QStringLiteral(" END");
-        }
-        case ExprKind::SubQuery:
-            return QLatin1Char('(') + query(*e.query) + QLatin1Char(')');
-        case ExprKind::Exists:
-            return QStringLiteral("EXISTS (") + query(*e.query) + QLatin1Char(')');
-        case ExprKind::In: {
-            QString inner;
-            if (e.query) {
-                inner = query(*e.query);
-            } else {
-                QStringList items;
-                for (size_t i = 1; i < e.args.size(); ++i)
-                    items << expr(*e.args[i]);
-                inner = items.join(QStringLiteral(", "));
-            }
-            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-                   + inner + QStringLiteral("))");
-        }
-        case ExprKind::Between:
-            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-                   + expr(*e.args[1]) + QStringLiteral(" AND ") + expr(*e.args[2]) + QLatin1Char(')');
-        case ExprKind::Like: {
-            QString out = QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-                          + expr(*e.args[1]);
-            if (e.args.size() > 2)
-                out += QStringLiteral(" ESCAPE ") + expr(*e.args[2]);
-            return out + QLatin1Char(')');
-        }
-        case ExprKind::IsNull:
-            return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
-        }
-        return QString();
+        return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
+               + inner + QStringLiteral("))");
+    }
+
+    Q_NEVER_INLINE QString between(const Expr &e)
+    {
+        return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
+               + expr(*e.args[1]) + QStringLiteral(" AND ") + expr(*e.args[2]) + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString like(const Expr &e)
+    {
+        QString out = QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
+                      + expr(*e.args[1]);
+        if (e.args.size() > 2)
+            out += QStringLiteral(" ESCAPE ") + expr(*e.args[2]);
+        return out + QLatin1Char(')');
+    }
+
+    Q_NEVER_INLINE QString isNull(const Expr &e)
+    {
+        return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)"));
     }
 
     QString function(const Expr &e)

@@ -311,7 +311,8 @@ void fnReplicate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (!asInt(ctx, argv[1], &n))
         return;
     const QString s = asText(argv[0]);
-    if (n < 0 || n * s.size() > 1000000)
+    // Compared by division: a huge count times the length would overflow.
+    if (n < 0 || (!s.isEmpty() && n > 1000000 / s.size()))
         return sqlite3_result_null(ctx);
     resultText(ctx, s.repeated(qsizetype(n)));
 }

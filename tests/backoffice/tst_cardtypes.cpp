@@ -5,6 +5,7 @@
 // refused while a member holds the type (also when the member arrives
 // between the page's count and the delete).
 
+#include "backoffice/backoffice.h"
 #include "backoffice/settings/p_Xtsz_Hyklx.h"
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 #include "contract/packets/CardTypePacket.h"
@@ -14,6 +15,7 @@
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -65,6 +67,18 @@ QStringList ids(DataSet &ds)
     return out;
 }
 
+template <typename T>
+T *control(QObject *screen, const char *name)
+{
+    return screen->findChild<T *>(QString::fromLatin1(name));
+}
+
+// CheckBox_z1 (星期一) .. CheckBox_z7 (星期天).
+QCheckBox *weekDay(QObject *dialog, int i)
+{
+    return dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox_z%1").arg(i + 1));
+}
+
 } // namespace
 
 class TstCardTypes : public QObject {
@@ -72,17 +86,18 @@ class TstCardTypes : public QObject {
     TestServer server;
     HookSink sink;
     QTemporaryDir tmp;
+    ClientStateFixture state;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         QVERIFY(server.start());
         GetGUID();
         QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
-        U_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
+        state.signInAdmin();
     }
     void init() { sink.clear(); }
     void cleanup() { lists::setDialogRunner({}); }
@@ -129,42 +144,42 @@ private Q_SLOTS:
         QFETCH(QVariantMap, sent);
         TF_Xtsz_HyklxAdd dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("添加会员类型"));
-        dlg.AdvEdit_ID->setText(QStringLiteral("  ") + id + QStringLiteral(" "));
-        dlg.AdvEdit_Mc->setText(QStringLiteral(" 类型") + id);
+        control<QLineEdit>(&dlg, "AdvEdit_ID")->setText(QStringLiteral("  ") + id + QStringLiteral(" "));
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(QStringLiteral(" 类型") + id);
         auto text = [&](const char *key, QLineEdit *e) {
             if (input.contains(key))
                 e->setText(input[key].toString());
         };
         if (input.value("csUnlimited").toBool())
-            dlg.CheckBox_Cs->click();
+            control<QCheckBox>(&dlg, "CheckBox_Cs")->click();
         if (input.value("tsUnlimited").toBool())
-            dlg.CheckBox_Ts->click();
-        text("cs", dlg.AdvEdit_Cs);
-        text("ts", dlg.AdvEdit_Ts);
-        text("sj", dlg.AdvEdit_Sj);
-        text("dzl", dlg.AdvEdit_Dzl);
+            control<QCheckBox>(&dlg, "CheckBox_Ts")->click();
+        text("cs", control<QLineEdit>(&dlg, "AdvEdit_Cs"));
+        text("ts", control<QLineEdit>(&dlg, "AdvEdit_Ts"));
+        text("sj", control<QLineEdit>(&dlg, "AdvEdit_Sj"));
+        text("dzl", control<QLineEdit>(&dlg, "AdvEdit_Dzl"));
         if (input.value("sd").toBool())
-            dlg.CheckBox_Sd->click();
+            control<QCheckBox>(&dlg, "CheckBox_Sd")->click();
         if (input.contains("rq1")) {
-            dlg.Hylx_Sd_Rq1->setTime(input["rq1"].toTime());
-            dlg.Hylx_Sd_Rq2->setTime(input["rq2"].toTime());
+            control<QTimeEdit>(&dlg, "Hylx_Sd_Rq1")->setTime(input["rq1"].toTime());
+            control<QTimeEdit>(&dlg, "Hylx_Sd_Rq2")->setTime(input["rq2"].toTime());
         }
-        text("sdcs1", dlg.AdvEdit_Sd_Cs1);
+        text("sdcs1", control<QLineEdit>(&dlg, "AdvEdit_Sd_Cs1"));
         if (input.contains("week")) {
-            dlg.RadioButton_Sdz->click();
-            QCOMPARE(dlg.Panel_Sd->currentIndex(), 1);
+            control<QRadioButton>(&dlg, "RadioButton_Sdz")->click();
+            QCOMPARE(control<QStackedWidget>(&dlg, "Panel_Sd")->currentIndex(), 1);
             const QString week = input["week"].toString();
             for (int i = 0; i < 7; ++i)
-                dlg.CheckBox_z[i]->setChecked(week[i] == QLatin1Char('1'));
+                weekDay(&dlg, i)->setChecked(week[i] == QLatin1Char('1'));
         }
-        text("sdcs2", dlg.AdvEdit_Sd_Cs2);
-        text("mrdjhy", dlg.AdvEdit_Mrdjhy);
-        text("mrdjhy_jf", dlg.AdvEdit_Mrdjhy_jf);
-        text("hybk_jf", dlg.AdvEdit_Hybk_jf);
-        text("hyxf_je", dlg.AdvEdit_Hyxf_je);
-        text("bz", dlg.AdvEdit_Bz);
+        text("sdcs2", control<QLineEdit>(&dlg, "AdvEdit_Sd_Cs2"));
+        text("mrdjhy", control<QLineEdit>(&dlg, "AdvEdit_Mrdjhy"));
+        text("mrdjhy_jf", control<QLineEdit>(&dlg, "AdvEdit_Mrdjhy_jf"));
+        text("hybk_jf", control<QLineEdit>(&dlg, "AdvEdit_Hybk_jf"));
+        text("hyxf_je", control<QLineEdit>(&dlg, "AdvEdit_Hyxf_je"));
+        text("bz", control<QLineEdit>(&dlg, "AdvEdit_Bz"));
         if (input.contains("lxzt"))
-            dlg.AdvComboBox_lxzt->setCurrentIndex(input["lxzt"].toInt());
+            control<QComboBox>(&dlg, "AdvComboBox_lxzt")->setCurrentIndex(input["lxzt"].toInt());
 
         dlg.Button1Click();
         QCOMPARE(sink.texts(), QStringList());
@@ -227,9 +242,9 @@ private Q_SLOTS:
         QFETCH(QString, dzl);
         QFETCH(QString, message);
         TF_Xtsz_HyklxAdd dlg;
-        dlg.AdvEdit_ID->setText(id);
-        dlg.AdvEdit_Mc->setText(name);
-        dlg.AdvEdit_Dzl->setText(dzl);
+        control<QLineEdit>(&dlg, "AdvEdit_ID")->setText(id);
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(name);
+        control<QLineEdit>(&dlg, "AdvEdit_Dzl")->setText(dzl);
         dlg.Button1Click();
         DataSet stored;
         if (message.isEmpty()) {
@@ -251,14 +266,14 @@ private Q_SLOTS:
     {
         TF_Xtsz_HyklxAdd dlg;
         dlg.FormShow();
-        const QString proposed = dlg.AdvEdit_ID->text();
+        const QString proposed = control<QLineEdit>(&dlg, "AdvEdit_ID")->text();
         QVERIFY(!proposed.isEmpty());
         DataSet none;
         QVERIFY(!loadType(proposed, none));
 
         // A number already taken comes back from the server; the dialog stays.
-        dlg.AdvEdit_ID->setText(QStringLiteral("C04"));
-        dlg.AdvEdit_Mc->setText(QStringLiteral("重复"));
+        control<QLineEdit>(&dlg, "AdvEdit_ID")->setText(QStringLiteral("C04"));
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(QStringLiteral("重复"));
         dlg.Button1Click();
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(sink.count(), 1);
@@ -277,35 +292,34 @@ private Q_SLOTS:
                             "'1010100', 3, 5, 2, 50, 100, 0, '备注')"));
         DataSet row;
         QVERIFY(loadType(QStringLiteral("L01"), row));
-        TF_Xtsz_HyklxAdd dlg;
-        dlg.FillFrom(row);
+        TF_Xtsz_HyklxAdd dlg({TF_Xtsz_HyklxAdd::Mode::Edit, &row});
         dlg.FormShow(); // a change asks for no number
         QCOMPARE(dlg.windowTitle(), QStringLiteral("修改会员类型"));
-        QCOMPARE(dlg.AdvEdit_ID->text(), QStringLiteral("L01"));
-        QVERIFY(!dlg.AdvEdit_ID->isEnabled());
-        QCOMPARE(dlg.AdvEdit_Mc->text(), QStringLiteral("次卡"));
-        QVERIFY(!dlg.CheckBox_Cs->isChecked());
-        QCOMPARE(dlg.AdvEdit_Cs->text(), QStringLiteral("20"));
-        QVERIFY(dlg.CheckBox_Ts->isChecked());
-        QVERIFY(!dlg.AdvEdit_Ts->isEnabled());
-        QCOMPARE(dlg.AdvEdit_Ts->text(), QStringLiteral("0"));
-        QCOMPARE(dlg.AdvEdit_Sj->text(), QStringLiteral("880.50"));
-        QCOMPARE(dlg.AdvEdit_Dzl->text(), QStringLiteral("0.900"));
-        QVERIFY(dlg.CheckBox_Sd->isChecked());
-        QVERIFY(dlg.RadioButton_Sdz->isChecked());
-        QVERIFY(dlg.Panel_Sd->isEnabled());
-        QCOMPARE(dlg.Panel_Sd->currentIndex(), 1);
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_ID")->text(), QStringLiteral("L01"));
+        QVERIFY(!control<QLineEdit>(&dlg, "AdvEdit_ID")->isEnabled());
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Mc")->text(), QStringLiteral("次卡"));
+        QVERIFY(!control<QCheckBox>(&dlg, "CheckBox_Cs")->isChecked());
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Cs")->text(), QStringLiteral("20"));
+        QVERIFY(control<QCheckBox>(&dlg, "CheckBox_Ts")->isChecked());
+        QVERIFY(!control<QLineEdit>(&dlg, "AdvEdit_Ts")->isEnabled());
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Ts")->text(), QStringLiteral("0"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Sj")->text(), QStringLiteral("880.50"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Dzl")->text(), QStringLiteral("0.900"));
+        QVERIFY(control<QCheckBox>(&dlg, "CheckBox_Sd")->isChecked());
+        QVERIFY(control<QRadioButton>(&dlg, "RadioButton_Sdz")->isChecked());
+        QVERIFY(control<QStackedWidget>(&dlg, "Panel_Sd")->isEnabled());
+        QCOMPARE(control<QStackedWidget>(&dlg, "Panel_Sd")->currentIndex(), 1);
         QString week;
-        for (QCheckBox *b : dlg.CheckBox_z)
-            week += b->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        for (int i = 0; i < 7; ++i)
+            week += weekDay(&dlg, i)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
         QCOMPARE(week, QStringLiteral("1010100"));
-        QCOMPARE(dlg.AdvEdit_Sd_Cs2->text(), QStringLiteral("3"));
-        QCOMPARE(dlg.AdvEdit_Mrdjhy->text(), QStringLiteral("5"));
-        QCOMPARE(dlg.AdvEdit_Mrdjhy_jf->text(), QStringLiteral("2"));
-        QCOMPARE(dlg.AdvEdit_Hybk_jf->text(), QStringLiteral("50"));
-        QCOMPARE(dlg.AdvEdit_Hyxf_je->text(), QStringLiteral("100.00"));
-        QCOMPARE(dlg.AdvComboBox_lxzt->currentText(), QStringLiteral("禁用"));
-        QCOMPARE(dlg.AdvEdit_Bz->text(), QStringLiteral("备注"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Sd_Cs2")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Mrdjhy")->text(), QStringLiteral("5"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Mrdjhy_jf")->text(), QStringLiteral("2"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Hybk_jf")->text(), QStringLiteral("50"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Hyxf_je")->text(), QStringLiteral("100.00"));
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_lxzt")->currentText(), QStringLiteral("禁用"));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Bz")->text(), QStringLiteral("备注"));
 
         // Saved unchanged, it is a change (zt false) and stores the same values.
         dlg.Button1Click();
@@ -325,14 +339,13 @@ private Q_SLOTS:
                             "values ('L02', '年卡', 0, 1, '09:00', '21:00', 4)"));
         DataSet row;
         QVERIFY(loadType(QStringLiteral("L02"), row));
-        TF_Xtsz_HyklxAdd dlg;
-        dlg.FillFrom(row);
-        QVERIFY(!dlg.CheckBox_Sd->isChecked());
-        QVERIFY(!dlg.Panel_Sd->isEnabled());
-        QVERIFY(!dlg.RadioButton_Sdt->isEnabled());
-        QCOMPARE(dlg.Hylx_Sd_Rq1->time(), QTime(0, 0, 1));
-        QCOMPARE(dlg.Hylx_Sd_Rq2->time(), QTime(0, 0, 1));
-        QCOMPARE(dlg.AdvEdit_Sd_Cs1->text(), QStringLiteral("0"));
+        TF_Xtsz_HyklxAdd dlg({TF_Xtsz_HyklxAdd::Mode::Edit, &row});
+        QVERIFY(!control<QCheckBox>(&dlg, "CheckBox_Sd")->isChecked());
+        QVERIFY(!control<QStackedWidget>(&dlg, "Panel_Sd")->isEnabled());
+        QVERIFY(!control<QRadioButton>(&dlg, "RadioButton_Sdt")->isEnabled());
+        QCOMPARE(control<QTimeEdit>(&dlg, "Hylx_Sd_Rq1")->time(), QTime(0, 0, 1));
+        QCOMPARE(control<QTimeEdit>(&dlg, "Hylx_Sd_Rq2")->time(), QTime(0, 0, 1));
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Sd_Cs1")->text(), QStringLiteral("0"));
     }
 
     void listPageAddsAndChanges()
@@ -343,15 +356,15 @@ private Q_SLOTS:
         QCOMPARE(page.windowTitle(), QStringLiteral("会员类型"));
         QVERIFY(!ids(page.CDS_Hylx).contains(QStringLiteral("L01"))); // disabled
         QVERIFY(ids(page.CDS_Hylx).contains(QStringLiteral("T01")));
-        page.CheckBox1->click();
+        control<QCheckBox>(&page, "CheckBox1")->click();
         QVERIFY(ids(page.CDS_Hylx).contains(QStringLiteral("L01")));
-        page.CheckBox1->click();
+        control<QCheckBox>(&page, "CheckBox1")->click();
 
         // 添加: after the save the new type is current.
         lists::setDialogRunner([](QDialog *d) {
             auto *dlg = qobject_cast<TF_Xtsz_HyklxAdd *>(d);
-            dlg->AdvEdit_ID->setText(QStringLiteral("Z99"));
-            dlg->AdvEdit_Mc->setText(QStringLiteral("新类型"));
+            control<QLineEdit>(dlg, "AdvEdit_ID")->setText(QStringLiteral("Z99"));
+            control<QLineEdit>(dlg, "AdvEdit_Mc")->setText(QStringLiteral("新类型"));
             dlg->Button1Click();
             return dlg->result();
         });
@@ -363,9 +376,10 @@ private Q_SLOTS:
         QVERIFY(page.CDS_Hylx.locate(QStringLiteral("Hylx_ID"), QStringLiteral("T02")));
         lists::setDialogRunner([](QDialog *d) {
             auto *dlg = qobject_cast<TF_Xtsz_HyklxAdd *>(d);
-            if (dlg->AdvEdit_ID->isEnabled() || dlg->AdvEdit_ID->text() != QLatin1String("T02"))
+            auto *number = control<QLineEdit>(dlg, "AdvEdit_ID");
+            if (number->isEnabled() || number->text() != QLatin1String("T02"))
                 return 0;
-            dlg->AdvComboBox_lxzt->setCurrentIndex(1);
+            control<QComboBox>(dlg, "AdvComboBox_lxzt")->setCurrentIndex(1);
             dlg->Button1Click();
             return dlg->result();
         });

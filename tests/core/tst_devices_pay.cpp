@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +53,7 @@ class TstDevicesPay : public QObject
     Q_OBJECT
     QTemporaryDir tmp;
     RecordingSink sink;
+    ClientStateFixture state;
 
     IniFile ini() const { return IniFile(apppaths::sysSetupIni()); }
     void set(const QString &key, const QString &value) { ini().writeString(QStringLiteral("VxPay"), key, value); }
@@ -63,8 +65,7 @@ private Q_SLOTS:
         QVERIFY(tmp.isValid());
         apppaths::setBaseDir(tmp.path());
         setMessageSink(&sink);
-        U_Name = QStringLiteral("张三");
-        Chain_ID = QStringLiteral("01");
+        state.signIn(QStringLiteral("张三"), QString(), QStringLiteral("01"), QString());
         Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     }
     void init()

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -33,6 +34,12 @@ void addLog(const QString &user, const QString &at, const QString &content)
 {
     QVERIFY(Exec_SQL(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values (%1, %2, %3)")
                          .arg(QuotedStr(user), QuotedStr(at), QuotedStr(content))));
+}
+
+template <typename T>
+T *control(QObject *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -76,13 +83,13 @@ private Q_SLOTS:
         const QString column = TF_Ys_Set::columnOfTag(tag);
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column)));
         {
-            TF_Ys_Set dlg;
-            dlg.Tag = tag;
+            TF_Ys_Set dlg({tag});
             dlg.FormShow();
-            QCOMPARE(dlg.Memo1->toPlainText(), QStringLiteral("old"));
-            dlg.Memo1->setPlainText(typed);
+            QCOMPARE(control<QPlainTextEdit>(&dlg, "Memo1")->toPlainText(), QStringLiteral("old"));
+            control<QPlainTextEdit>(&dlg, "Memo1")->setPlainText(typed);
             dlg.SpeedButton5Click();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(dlg.outcome().text, typed); // what the opener refills its list from
             QCOMPARE(sink.count(), 1);
             QCOMPARE(sink.last().text, QStringLiteral("保存成功！"));
             QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
@@ -93,31 +100,36 @@ private Q_SLOTS:
         QString stored = shown;
         stored.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); // lines as the lists keep them
         QCOMPARE(ds.asString(column), stored);
-        TF_Ys_Set again;
-        again.Tag = tag;
+        TF_Ys_Set again({tag});
         again.FormShow();
-        QCOMPARE(again.Memo1->toPlainText(), shown);
+        QCOMPARE(control<QPlainTextEdit>(&again, "Memo1")->toPlainText(), shown);
     }
 
     void listEditorWithoutAListDoesNothing()
     {
         TF_Ys_Set dlg; // Tag 0: no list
         dlg.FormShow();
-        QVERIFY(dlg.Memo1->toPlainText().isEmpty());
-        dlg.Memo1->setPlainText(QStringLiteral("x"));
+        QVERIFY(control<QPlainTextEdit>(&dlg, "Memo1")->toPlainText().isEmpty());
+        control<QPlainTextEdit>(&dlg, "Memo1")->setPlainText(QStringLiteral("x"));
         dlg.SpeedButton5Click();
         QCOMPARE(sink.count(), 0);
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("设置员工职务"));
-        QCOMPARE(dlg.Label5->text(), QStringLiteral("编辑基本配置"));
+        QCOMPARE(control<QLabel>(&dlg, "Label5")->text(), QStringLiteral("编辑基本配置"));
+
+        // The opener's texts; "\r\n" in them breaks the line.
+        TF_Ys_Set payments({3, QStringLiteral("编辑付款方式"), QStringLiteral("编辑付款方式"),
+                            QStringLiteral("请在左边框中\r\n编辑，每个付\r\n款写成一行。")});
+        QCOMPARE(payments.windowTitle(), QStringLiteral("编辑付款方式"));
+        QCOMPARE(control<QLabel>(&payments, "Label5")->text(), QStringLiteral("编辑付款方式"));
+        QCOMPARE(control<QLabel>(&payments, "Label6")->text(), QStringLiteral("请在左边框中\n编辑，每个付\n款写成一行。"));
     }
 
     void listEditorStaysOpenWhenTheSaveFails()
     {
-        TF_Ys_Set dlg;
-        dlg.Tag = 1;
+        TF_Ys_Set dlg({1});
         server.stop();
-        dlg.Memo1->setPlainText(QStringLiteral("教练"));
+        control<QPlainTextEdit>(&dlg, "Memo1")->setPlainText(QStringLiteral("教练"));
         dlg.SpeedButton5Click();
         QVERIFY(server.start());
         QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
@@ -138,12 +150,12 @@ private Q_SLOTS:
 
         TF_Log dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("查看日志"));
-        QCOMPARE(dlg.DateTimePicker1->date(), QDate(2024, 3, 31));
-        QCOMPARE(dlg.DateTimePicker2->date(), QDate(2024, 3, 31));
-        QCOMPARE(dlg.ComboBox1->count(), 3);
-        QCOMPARE(dlg.ComboBox1->itemText(0), TF_Log::allOperators());
-        QCOMPARE(dlg.ComboBox1->itemText(1), QStringLiteral("admin"));
-        QCOMPARE(dlg.ComboBox1->currentIndex(), 0);
+        QCOMPARE(control<QDateEdit>(&dlg, "DateTimePicker1")->date(), QDate(2024, 3, 31));
+        QCOMPARE(control<QDateEdit>(&dlg, "DateTimePicker2")->date(), QDate(2024, 3, 31));
+        QCOMPARE(control<QComboBox>(&dlg, "ComboBox1")->count(), 3);
+        QCOMPARE(control<QComboBox>(&dlg, "ComboBox1")->itemText(0), TF_Log::allOperators());
+        QCOMPARE(control<QComboBox>(&dlg, "ComboBox1")->itemText(1), QStringLiteral("admin"));
+        QCOMPARE(control<QComboBox>(&dlg, "ComboBox1")->currentIndex(), 0);
 
         auto contents = [&dlg] {
             QStringList out;
@@ -151,22 +163,22 @@ private Q_SLOTS:
                 out << dlg.CDS_Log.asString(QStringLiteral("Content"));
             return out;
         };
-        dlg.BitBtn1->click();
+        control<QPushButton>(&dlg, "BitBtn1")->click();
         QCOMPARE(contents(), (QStringList{"b", "c"}));
-        QCOMPARE(dlg.DBGridEh1->footerValue(1), QStringLiteral("2"));
-        QCOMPARE(dlg.DBGridEh1->footerValue(0), QStringLiteral("记录数："));
-        dlg.ComboBox1->setCurrentIndex(1); // the first operator alone
-        dlg.BitBtn1->click();
+        QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->footerValue(1), QStringLiteral("2"));
+        QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->footerValue(0), QStringLiteral("记录数："));
+        control<QComboBox>(&dlg, "ComboBox1")->setCurrentIndex(1); // the first operator alone
+        control<QPushButton>(&dlg, "BitBtn1")->click();
         QCOMPARE(contents(), (QStringList{"b"}));
-        dlg.ComboBox1->setCurrentIndex(2);
-        dlg.DateTimePicker1->setDate(QDate(2000, 1, 1));
-        dlg.DateTimePicker2->setDate(QDate(2024, 4, 1));
-        dlg.BitBtn1->click();
+        control<QComboBox>(&dlg, "ComboBox1")->setCurrentIndex(2);
+        control<QDateEdit>(&dlg, "DateTimePicker1")->setDate(QDate(2000, 1, 1));
+        control<QDateEdit>(&dlg, "DateTimePicker2")->setDate(QDate(2024, 4, 1));
+        control<QPushButton>(&dlg, "BitBtn1")->click();
         QCOMPARE(contents(), (QStringList{"c", "d"}));
-        dlg.ComboBox1->setCurrentIndex(0);
-        dlg.DateTimePicker1->setDate(QDate(2024, 4, 1)); // from after to
-        dlg.DateTimePicker2->setDate(QDate(2024, 3, 30));
-        dlg.BitBtn1->click();
+        control<QComboBox>(&dlg, "ComboBox1")->setCurrentIndex(0);
+        control<QDateEdit>(&dlg, "DateTimePicker1")->setDate(QDate(2024, 4, 1)); // from after to
+        control<QDateEdit>(&dlg, "DateTimePicker2")->setDate(QDate(2024, 3, 30));
+        control<QPushButton>(&dlg, "BitBtn1")->click();
         QVERIFY(contents().isEmpty());
         QCOMPARE(sink.count(), 0);
     }
@@ -177,7 +189,7 @@ private Q_SLOTS:
         const int before = logRows();
         QVERIFY(before > 0);
         TF_Log dlg;
-        dlg.BitBtn1->click();
+        control<QPushButton>(&dlg, "BitBtn1")->click();
         const int shown = dlg.CDS_Log.recordCount();
         QVERIFY(shown > 0);
 
@@ -193,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.CDS_Log.recordCount(), shown);
 
         sink.pushAnswer(MsgYes);
-        dlg.SpeedButton8->click();
+        control<QPushButton>(&dlg, "SpeedButton8")->click();
         QCOMPARE(logRows(), 0);
         QCOMPARE(dlg.CDS_Log.recordCount(), 0);
         QVERIFY(dlg.CDS_Log.active());
@@ -210,24 +222,23 @@ private Q_SLOTS:
         QCOMPARE(logRows(), 0);
         QVERIFY(dlg.CDS_Log.active());
         QCOMPARE(dlg.CDS_Log.recordCount(), 0);
-        QCOMPARE(dlg.DBGridEh1->footerValue(1), QStringLiteral("0"));
+        QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->footerValue(1), QStringLiteral("0"));
     }
 
     void pictureViewerClosesOnDoubleClick()
     {
-        TF_Image dlg;
         QPixmap pic(400, 200);
         pic.fill(Qt::red);
-        dlg.setPicture(pic);
+        TF_Image dlg(pic);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("浏览图片"));
-        QCOMPARE(dlg.Image1->toolTip(), QStringLiteral("双击关闭窗口"));
-        const QPixmap shown = dlg.Image1->pixmap();
+        QCOMPARE(control<QLabel>(&dlg, "Image1")->toolTip(), QStringLiteral("双击关闭窗口"));
+        const QPixmap shown = control<QLabel>(&dlg, "Image1")->pixmap();
         QVERIFY(!shown.isNull());
-        QCOMPARE(shown.width(), dlg.Image1->width()); // wider than high: fits the width
-        QCOMPARE(shown.height(), dlg.Image1->width() / 2);
-        QTest::mouseDClick(dlg.Image1, Qt::LeftButton);
+        QCOMPARE(shown.width(), control<QLabel>(&dlg, "Image1")->width()); // wider than high: fits the width
+        QCOMPARE(shown.height(), control<QLabel>(&dlg, "Image1")->width() / 2);
+        QTest::mouseDClick(control<QLabel>(&dlg, "Image1"), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
     }
 };

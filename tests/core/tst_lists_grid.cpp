@@ -176,9 +176,10 @@ private Q_SLOTS:
                 if (!chooser)
                     return int(QDialog::Rejected);
                 caption = chooser->windowTitle();
-                for (int i = 0; i < chooser->CheckListBox1->count(); ++i)
-                    offered << chooser->CheckListBox1->item(i)->text();
-                chooser->CheckListBox1->item(1)->setCheckState(Qt::Unchecked); // 会员姓名
+                auto *ticks = chooser->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+                for (int i = 0; i < ticks->count(); ++i)
+                    offered << ticks->item(i)->text();
+                ticks->item(1)->setCheckState(Qt::Unchecked); // 会员姓名
                 return int(QDialog::Accepted);
             });
             SeTtitle(page.grid);

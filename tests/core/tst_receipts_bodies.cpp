@@ -9,6 +9,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/report/Report.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QtTest>
 
@@ -58,6 +59,7 @@ class TstReceiptsBodies : public QObject {
     Q_OBJECT
     QTemporaryDir tmp;
     RecordingSink sink;
+    ClientStateFixture state;
     RecordingRawPrinter printer;
     QStringList reports; // template files the template variants opened
 

@@ -6,6 +6,7 @@
 #include "core/shell/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -132,6 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Clock::setFixed(QDateTime(QDate(2024, 5, 15), QTime(7, 0)));
         QCOMPARE(Get_Lftx(lastVisit, threshold), expected);
+        ClientStateFixture keep;
         Xtcs_Lftx = threshold;
         QCOMPARE(Get_Lftx(lastVisit), expected);
     }

@@ -8,7 +8,9 @@
 #include "core/shared/U_Public.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QBuffer>
@@ -56,14 +58,7 @@ class TstSharedServer : public QObject {
     TestServer server;
     RecordingSink sink;
     QTemporaryDir clientA, clientB;
-
-    QString one(const QString &sql)
-    {
-        DataSet ds;
-        if (!Select_SQL(sql, ds) || ds.isEmpty())
-            return QStringLiteral("<none>");
-        return ds.value(0).toString();
-    }
+    ClientStateFixture state;
 
 private Q_SLOTS:
     void initTestCase()
@@ -71,8 +66,7 @@ private Q_SLOTS:
         setMessageSink(&sink);
         apppaths::setBaseDir(clientA.path());
         QVERIFY(connectClient(server));
-        U_Name = QStringLiteral("admin");
-        Chain_Name = QStringLiteral("东门店");
+        state.signIn(QStringLiteral("admin"), QString(), QString(), QStringLiteral("东门店"));
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sj, Hylx_zt) values ('07', '年卡', 1888.5, 1);"
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sj, Hylx_zt) values ('03', '停用卡', 99, 0);"
@@ -230,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(znj, 0.0);
         QCOMPARE(sink.count(), 1);
         QVERIFY(sink.last().text.startsWith(u"服务器返回提示！"_qs));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt = 0, Xtcs_Ygdqje = 0; delete from Ygxx")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt = 0, Xtcs_Ygdqje = 0; update Ygxx set Ygxx_Hykh = ''; delete from Ygxx")));
     }
 
     void operatorLog()
@@ -238,7 +232,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2024, 5, 15), QTime(9, 8, 7)));
         QVERIFY(InsertLog(u"删除会员'000999'"_qs));
         Clock::reset();
-        QCOMPARE(one(u"select Date_Time + '|' + U_Name from UseLog where Content = '删除会员''000999'''"_qs),
+        QCOMPARE(queryRow(u"select Date_Time + '|' + U_Name from UseLog where Content = '删除会员''000999'''"_qs),
                  u"2024-05-15 09:08:07|admin"_qs);
     }
 
@@ -321,7 +315,7 @@ private Q_SLOTS:
         QLabel empty;
         QVERIFY(SaveImage(u"000123"_qs, u"hy"_qs, &empty));
         QVERIFY(!QFile::exists(clientA.filePath(u"Picture/000123.jpg"_qs)));
-        QCOMPARE(one(u"select case when M_Image is null then 'null' else 'set' end from Member where M_Hykh = '000123'"_qs),
+        QCOMPARE(queryRow(u"select case when M_Image is null then 'null' else 'set' end from Member where M_Hykh = '000123'"_qs),
                  u"null"_qs);
         apppaths::setBaseDir(clientB.path());
         QVERIFY(QFile::remove(cached));
@@ -366,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(!LoadImage(name, u"hy"_qs, &picture));
         QVERIFY(!photo::hasPhoto(&picture));
         QCOMPARE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-        QCOMPARE(one(u"select case when M_Image is null then 'null' else 'set' end from Member where M_Hykh = 'a/b'"_qs),
+        QCOMPARE(queryRow(u"select case when M_Image is null then 'null' else 'set' end from Member where M_Hykh = 'a/b'"_qs),
                  u"null"_qs);
         apppaths::setBaseDir(clientA.path());
     }

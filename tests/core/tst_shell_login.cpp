@@ -14,6 +14,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "contract/ServerProxy.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -35,10 +36,16 @@ void whenModal(std::function<void(QWidget *)> f, int tries = 100)
     });
 }
 
+template <typename T>
+T *control(QObject *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QString::fromLatin1(name));
+}
+
 void loginAs(TF_Login &dlg, const QString &name, const QString &password)
 {
-    dlg.AdvComboBox1->setCurrentText(name);
-    dlg.AdvEdit1->setText(password);
+    control<QComboBox>(&dlg, "AdvComboBox1")->setCurrentText(name);
+    control<QLineEdit>(&dlg, "AdvEdit1")->setText(password);
     dlg.Button1Click();
 }
 
@@ -50,6 +57,7 @@ class TstShellLogin : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM cm;
+    ClientStateFixture state;
     QList<int> exits;
 
     QString stored(const QString &name)
@@ -66,7 +74,7 @@ private Q_SLOTS:
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         shell::setTerminateHandler([this](int code) { exits << code; });
-        CM = &cm;
+        state.useDataModule(&cm);
         QVERIFY(connectClient(server));
         Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15)));
         QVERIFY(Exec_SQL(QStringLiteral(
@@ -85,7 +93,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         shell::setTerminateHandler({});
-        CM = nullptr;
         setMessageSink(nullptr);
         Clock::reset();
     }
@@ -94,12 +101,12 @@ private Q_SLOTS:
     {
         TF_Login dlg(0);
         QStringList names;
-        for (int i = 0; i < dlg.AdvComboBox1->count(); ++i)
-            names << dlg.AdvComboBox1->itemText(i);
+        for (int i = 0; i < control<QComboBox>(&dlg, "AdvComboBox1")->count(); ++i)
+            names << control<QComboBox>(&dlg, "AdvComboBox1")->itemText(i);
         QCOMPARE(names, (QStringList{"admin", "amy", "Admin", "bob"}));
-        QCOMPARE(dlg.Label4->text(), QStringLiteral("所属分店：总店"));
-        dlg.AdvComboBox1->setCurrentText(QStringLiteral("amy"));
-        QCOMPARE(dlg.Label4->text(), QStringLiteral("所属分店：东店"));
+        QCOMPARE(control<QLabel>(&dlg, "Label4")->text(), QStringLiteral("所属分店：总店"));
+        control<QComboBox>(&dlg, "AdvComboBox1")->setCurrentText(QStringLiteral("amy"));
+        QCOMPARE(control<QLabel>(&dlg, "Label4")->text(), QStringLiteral("所属分店：东店"));
         QComboBox other;
         Load_Users(&other);
         QCOMPARE(other.count(), 4);
@@ -158,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(U_Name, before);
         // A list with no selection: the name box is empty.
-        dlg.AdvComboBox1->setCurrentIndex(-1);
+        control<QComboBox>(&dlg, "AdvComboBox1")->setCurrentIndex(-1);
         dlg.Button1Click();
         QCOMPARE(sink.last().text, QStringLiteral("请选择要登录的操作员！"));
         QVERIFY(exits.isEmpty());
@@ -207,8 +214,8 @@ private Q_SLOTS:
         whenModal([](QWidget *w) {
             auto *dlg = qobject_cast<TF_Login *>(w);
             QVERIFY(dlg);
-            dlg->AdvComboBox1->setCurrentText(QStringLiteral("Admin"));
-            dlg->AdvEdit1->setText(QStringLiteral("x"));
+            control<QComboBox>(dlg, "AdvComboBox1")->setCurrentText(QStringLiteral("Admin"));
+            control<QLineEdit>(dlg, "AdvEdit1")->setText(QStringLiteral("x"));
             dlg->Button1Click();
         });
         QVERIFY(U_Login(0));
@@ -217,11 +224,11 @@ private Q_SLOTS:
         const QString qx2 = Qx[2];
 
         // Cancel button, then Esc: both keep the operator and the program.
-        whenModal([](QWidget *w) { qobject_cast<TF_Login *>(w)->AdvShapeButton2->click(); });
+        whenModal([](QWidget *w) { control<QPushButton>(w, "AdvShapeButton2")->click(); });
         QVERIFY(!U_Login(1));
         whenModal([](QWidget *w) {
             auto *dlg = qobject_cast<TF_Login *>(w);
-            dlg->AdvComboBox1->setCurrentText(QStringLiteral("bob"));
+            control<QComboBox>(dlg, "AdvComboBox1")->setCurrentText(QStringLiteral("bob"));
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QVERIFY(!U_Login(1));
@@ -242,7 +249,7 @@ private Q_SLOTS:
         {
             TF_Login dlg(0);
             dlg.show();
-            dlg.AdvShapeButton2->click();
+            control<QPushButton>(&dlg, "AdvShapeButton2")->click();
         }
         QCOMPARE(exits, (QList<int>{0, 0}));
     }
@@ -254,19 +261,19 @@ private Q_SLOTS:
         QCOMPARE(U_Name, QStringLiteral("amy"));
         {
             TF_ChangePassword dlg;
-            QCOMPARE(dlg.AdvEdit1->text(), QStringLiteral("amy"));
-            QVERIFY(!dlg.AdvEdit1->isEnabled());
-            dlg.AdvEdit2->setText(QString());
-            dlg.AdvEdit3->setText(QStringLiteral("n3w"));
-            dlg.AdvEdit4->setText(QStringLiteral("n3w2"));
+            QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit1")->text(), QStringLiteral("amy"));
+            QVERIFY(!control<QLineEdit>(&dlg, "AdvEdit1")->isEnabled());
+            control<QLineEdit>(&dlg, "AdvEdit2")->setText(QString());
+            control<QLineEdit>(&dlg, "AdvEdit3")->setText(QStringLiteral("n3w"));
+            control<QLineEdit>(&dlg, "AdvEdit4")->setText(QStringLiteral("n3w2"));
             dlg.Button1Click();
             QCOMPARE(sink.last().text, QStringLiteral("新密码与确认密码不相同，请重新输入！"));
-            dlg.AdvEdit4->setText(QStringLiteral(" n3w "));
-            dlg.AdvEdit2->setText(QStringLiteral("guess"));
+            control<QLineEdit>(&dlg, "AdvEdit4")->setText(QStringLiteral(" n3w "));
+            control<QLineEdit>(&dlg, "AdvEdit2")->setText(QStringLiteral("guess"));
             dlg.Button1Click();
             QCOMPARE(sink.last().text, QStringLiteral("旧密码不正确，请重新输入！"));
             QCOMPARE(stored(QStringLiteral("amy")), QString());
-            dlg.AdvEdit2->setText(QString());
+            control<QLineEdit>(&dlg, "AdvEdit2")->setText(QString());
             dlg.Button1Click();
             QCOMPARE(sink.last().text, QStringLiteral("密码修改完成！"));
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -285,9 +292,9 @@ private Q_SLOTS:
 
         // Changing it again verifies against the hashed value.
         TF_ChangePassword again;
-        again.AdvEdit2->setText(QStringLiteral("n3w"));
-        again.AdvEdit3->setText(QString());
-        again.AdvEdit4->setText(QString());
+        control<QLineEdit>(&again, "AdvEdit2")->setText(QStringLiteral("n3w"));
+        control<QLineEdit>(&again, "AdvEdit3")->setText(QString());
+        control<QLineEdit>(&again, "AdvEdit4")->setText(QString());
         again.Button1Click();
         QCOMPARE(sink.last().text, QStringLiteral("密码修改完成！"));
         QVERIFY(security::verifyPassword(QString(), stored(QStringLiteral("amy"))));
@@ -297,9 +304,9 @@ private Q_SLOTS:
     {
         U_Name = QStringLiteral("Admin");
         TF_ChangePassword dlg;
-        dlg.AdvEdit2->setText(QStringLiteral("x"));
-        dlg.AdvEdit3->setText(QStringLiteral("y"));
-        dlg.AdvEdit4->setText(QStringLiteral("y"));
+        control<QLineEdit>(&dlg, "AdvEdit2")->setText(QStringLiteral("x"));
+        control<QLineEdit>(&dlg, "AdvEdit3")->setText(QStringLiteral("y"));
+        control<QLineEdit>(&dlg, "AdvEdit4")->setText(QStringLiteral("y"));
         dlg.Button1Click();
         QCOMPARE(sink.last().text, QStringLiteral("密码修改完成！"));
         DataSet ds;
@@ -313,7 +320,7 @@ private Q_SLOTS:
     {
         server.stop();
         TF_Login dlg(0);
-        QCOMPARE(dlg.AdvComboBox1->count(), 0);
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox1")->count(), 0);
         QVERIFY(sink.last().text.startsWith(QStringLiteral("本地提示：\r")));
         QVERIFY(server.restart());
     }

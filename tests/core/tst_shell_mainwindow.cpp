@@ -13,6 +13,7 @@
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -81,6 +82,7 @@ class TstShellMainWindow : public QObject {
     Calls frontDesk, members, staffPage;
     int xtcsh = 0, mrtx = 0;
     SimulatedFingerprintEngine *engine = nullptr;
+    ClientStateFixture state;
     std::unique_ptr<TForm1> w;
 
     QTabWidget *tabs() { return w->AdvPageControl1; }
@@ -250,6 +252,7 @@ private Q_SLOTS:
     {
         QAction *init = w->menuAction(QStringLiteral("系统设置"), QStringLiteral("系统初始化"));
         QVERIFY(init);
+        ClientStateFixture keep;
         Qx[6] = QStringLiteral("111111111110");
         init->trigger();
         QCOMPARE(xtcsh, 0);
@@ -259,11 +262,11 @@ private Q_SLOTS:
         Qx[6] = QStringLiteral("11111111111"); // saved before the item existed
         init->trigger();
         QCOMPARE(xtcsh, 1);
-        Qx[6].clear();
     }
 
     void toolbarChecksItsRights()
     {
+        ClientStateFixture keep;
         Qx[5] = QStringLiteral("1111110");
         w->AdvShapeButton4->click();
         QCOMPARE(tabs()->count(), 1);

@@ -9,9 +9,11 @@
 #include "core/shell/NetTime.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
+#include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QDateEdit>
@@ -24,6 +26,17 @@ class TstShellSetup : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM cm;
+    ClientStateFixture state;
+
+    // Runs Set_Setup and returns what `probe` saw at each announcement.
+    QStringList announced(const std::function<QString()> &probe)
+    {
+        QStringList seen;
+        const auto c = connect(&appState().params(), &SystemParams::changed, this, [&] { seen << probe(); });
+        Set_Setup();
+        disconnect(c);
+        return seen;
+    }
 
     QStringList cards(const QString &extra = QString())
     {
@@ -41,7 +54,7 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        CM = &cm;
+        state.useDataModule(&cm);
         QVERIFY(connectClient(server));
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"
@@ -62,7 +75,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        CM = nullptr;
         setMessageSink(nullptr);
     }
 
@@ -71,15 +83,15 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_UseID=1, Xtcs_Hytcsk=1, Xtcs_ShowHyxx=1, Xtcs_Hyxfjf=2.56789, "
                                         "Xtcs_Dhjf=100, Xtcs_Dhhj=7, Xtcs_Hydqtx=9, Xtcs_Ygdqtx=4, Xtcs_Hysrtx=5, "
                                         "Xtcs_Lftx=21, Xtcs_Sjtx=0")));
-        bool swipeColumn = false;
-        shell::hooks().frontDeskSwipeStateColumn = [&](bool show) { swipeColumn = show; };
-        Set_Setup();
-        shell::hooks().frontDeskSwipeStateColumn = nullptr;
+        // Frames hear of the parameters once, when every value is in place.
+        const QStringList seen = announced([] {
+            return QStringLiteral("%1 %2 %3").arg(Xtcs_Hytcsk).arg(!Member_SQL.isEmpty()).arg(CM->CDS_Czy.active());
+        });
+        QCOMPARE(seen, QStringList{QStringLiteral("1 1 1")});
         QCOMPARE(sink.count(), 0);
         QVERIFY(Xtcs_UseID);
         QVERIFY(!Xtcs_UseIDcx);
         QVERIFY(Xtcs_Hytcsk);
-        QVERIFY(swipeColumn);
         QVERIFY(Xtcs_ShowHyxx);
         QCOMPARE(Xtcs_Hyxfjf, 2.5679);
         QCOMPARE(Xtcs_Dhjf, 100);
@@ -114,19 +126,12 @@ private Q_SLOTS:
     {
         IniFile(apppaths::sysSetupIni()).writeBool(QStringLiteral("F_Xtsz_Qtsz"), QStringLiteral("CheckBox_Zw"), true);
         IniFile(apppaths::sysSetup2Ini()).writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), true);
-        int icCalls = 0;
-        shell::hooks().frontDeskIcReader = [&] { ++icCalls; };
-        Set_Setup();
-        shell::hooks().frontDeskIcReader = nullptr;
-        QVERIFY(Xtsc_Zw);
-        QVERIFY(Xtsc_ICzt);
-        QCOMPARE(icCalls, 1);
+        const auto switches = [] { return QStringLiteral("%1 %2").arg(Xtsc_Zw).arg(Xtsc_ICzt); };
+        QCOMPARE(announced(switches), QStringList{QStringLiteral("1 1")});
         QCOMPARE(StatusPaneText(2), QStringLiteral("按F12读卡"));
         QFile::remove(apppaths::sysSetupIni());
         QFile::remove(apppaths::sysSetup2Ini());
-        Set_Setup();
-        QVERIFY(!Xtsc_Zw);
-        QVERIFY(!Xtsc_ICzt);
+        QCOMPARE(announced(switches), QStringList{QStringLiteral("0 0")});
     }
 
     void memberQueryComputesItsColumns()

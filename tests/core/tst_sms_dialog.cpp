@@ -12,6 +12,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ class TstSmsDialog : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     std::shared_ptr<sms::SimulatedSmsGateway> gw;
+    ClientStateFixture state;
 
     static Thyxx_SMS record(const QString &templ, bool confirm)
     {
@@ -77,19 +79,14 @@ private Q_SLOTS:
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         QVERIFY(connectClient(server));
-        U_Name = QStringLiteral("admin");
+        state.signInAdmin();
     }
     void init()
     {
         sink.clear();
         gw = std::make_shared<sms::SimulatedSmsGateway>();
         sms::setGateway(gw);
-        {
-            std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
-            SMS_Name = QStringLiteral("u");
-            SMS_Pass = QStringLiteral("p");
-            Net_Str = QStringLiteral("h:1");
-        }
+        state.smsAccount(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("h:1"));
         setNoDialog(false);
         QVERIFY(Exec_SQL(QStringLiteral("delete from SMS_Record")));
     }

@@ -6,19 +6,18 @@
 #include "core/sms/U_SMS.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QtTest>
 
 class TstSmsTexts : public QObject {
     Q_OBJECT
     std::shared_ptr<sms::SimulatedSmsGateway> gw;
+    ClientStateFixture state;
 
-    static void setAccount(const QString &name, const QString &pass, const QString &hosts)
+    void setAccount(const QString &name, const QString &pass, const QString &hosts)
     {
-        std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
-        SMS_Name = name;
-        SMS_Pass = pass;
-        Net_Str = hosts;
+        state.smsAccount(name, pass, hosts);
     }
 
 private Q_SLOTS:

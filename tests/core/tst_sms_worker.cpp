@@ -13,6 +13,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QFile>
@@ -31,13 +32,11 @@ class TstSmsWorker : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     std::shared_ptr<sms::SimulatedSmsGateway> gw;
+    ClientStateFixture state;
 
-    static void setAccount(const QString &name, const QString &pass)
+    void setAccount(const QString &name, const QString &pass)
     {
-        std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
-        SMS_Name = name;
-        SMS_Pass = pass;
-        Net_Str = QStringLiteral("127.0.0.1:8801");
+        state.smsAccount(name, pass, QStringLiteral("127.0.0.1:8801"));
     }
 
     static DataSet &rows(DataSet &ds, const QString &sql)

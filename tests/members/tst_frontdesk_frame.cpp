@@ -2,6 +2,7 @@
 // several rows, a failed query), the panel it fills, and the check-in chain
 // from the permission to the recorded visit, its counters and its exit.
 
+#include "members/members.h"
 #include "core/lists/ListKit.h"
 #include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
@@ -9,6 +10,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "members/frontdesk/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
@@ -17,6 +19,8 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QLabel>
@@ -36,41 +40,37 @@ class TstFrontdeskFrame : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM cm;
+    ClientStateFixture state;
     std::unique_ptr<TF_Hyxf> f;
     int confirms = 0;
 
-    QString one(const QString &sql)
+    template <typename T>
+    T *control(const char *name)
     {
-        DataSet ds;
-        if (!Select_SQL(sql, ds) || ds.isEmpty())
-            return QStringLiteral("<none>");
-        QStringList cols;
-        for (int i = 0; i < ds.fieldCount(); ++i)
-            cols << ds.value(i).toString();
-        return cols.join(QLatin1Char('|'));
+        return f->findChild<T *>(QString::fromLatin1(name));
     }
+    // What a value label of the panel shows.
+    QString label(const char *name) { return control<QLabel>(name)->text(); }
     void show(const QString &card)
     {
         f->SelectHyxx(card, true);
-        QCOMPARE(f->Label_Hykh->text(), card);
+        QCOMPARE(f->shownCard(), card);
+        QCOMPARE(label("Label_Hykh"), card);
     }
-    int visits(const QString &card) { return one("select count(*) from Member_Sk where M_Hykh='" + card + "'").toInt(); }
+    int visits(const QString &card) { return queryRow("select count(*) from Member_Sk where M_Hykh='" + card + "'").toInt(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerMemberScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        CM = &cm;
+        state.useDataModule(&cm);
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
         QVERIFY(server.start());
         GetGUID();
         QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
-        U_Name = QStringLiteral("admin");
-        U_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Chain_Name = QStringLiteral("总店");
-        Member_SQL = BuildMember_SQL();
+        state.signInAdmin().buildMemberSql();
         Xtcs_Lftx = 30;
         const QString member = QStringLiteral(
             "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, M_Skcs, "
@@ -107,23 +107,24 @@ private Q_SLOTS:
 
     void lookupRows()
     {
+        ClientStateFixture keep;
         // No row: the message, the box emptied, the panel kept.
         show("A01");
-        f->AdvEdit_Cx->setText("nobody");
+        control<QLineEdit>("AdvEdit_Cx")->setText("nobody");
         f->SpeedButton1Click();
         QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
         QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
-        QCOMPARE(f->AdvEdit_Cx->text(), QString());
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        QCOMPARE(control<QLineEdit>("AdvEdit_Cx")->text(), QString());
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A01"));
 
         // An apostrophe is searched literally; leading blanks trimmed for equality.
         f->Button4Click();
         Xtcs_Hyskmhcx = true;
         f->SelectHyxx(QStringLiteral("O'Nei"), false);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A06"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A06"));
         Xtcs_Hyskmhcx = false;
         f->SelectHyxx(QStringLiteral("  A03 "), false);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A03"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A03"));
 
         // Several rows: the picker chooses; cancelled, nothing changes.
         Xtcs_Hyskmhcx = true;
@@ -137,37 +138,35 @@ private Q_SLOTS:
         f->SelectHyxx(QStringLiteral("王"), false);
         offered.sort();
         QCOMPARE(offered, QStringList({"A03", "A04"}));
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A04"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A04"));
         setMemberPicker([](QWidget *, DataSet &) { return false; });
         f->SelectHyxx(QStringLiteral("王"), false);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A04"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A04"));
         setMemberPicker({});
         Xtcs_Hyskmhcx = false;
 
         // A physical card number only, when the ID card is on without like.
         Xtcs_UseID = true;
         f->SelectHyxx(QStringLiteral("ID01"), false);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A01"));
         sink.clear();
         f->SelectHyxx(QStringLiteral("A03"), false);
         QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
-        Xtcs_UseID = false;
     }
 
     void branchScope()
     {
+        ClientStateFixture keep;
         Xtcs_ShowHyxx = true;
         f->SelectHyxx(QStringLiteral("B01"), true); // the head-office administrator sees every branch
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("B01"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("B01"));
         U_ID = QStringLiteral("07");
         f->SelectHyxx(QStringLiteral("A01"), true);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A01"));
         sink.clear();
         f->SelectHyxx(QStringLiteral("B01"), true);
         QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
-        U_ID = QStringLiteral("01");
-        Xtcs_ShowHyxx = false;
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A01"));
     }
 
     void failedQueryKeepsPanel()
@@ -178,39 +177,39 @@ private Q_SLOTS:
         f->SelectHyxx(QStringLiteral("A02"), true);
         Member_SQL = saved;
         QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A01"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A01"));
         QCOMPARE(cm.CDS_SelectHy.asString("M_Hykh"), QStringLiteral("A01"));
     }
 
     void panel()
     {
         show("A01");
-        QCOMPARE(f->Label_Hymc->text(), QStringLiteral("张三"));
-        QCOMPARE(f->Label_Hylx->text(), QStringLiteral("十次卡"));
-        QCOMPARE(f->Label_Hyzt->text(), QStringLiteral("可用"));
-        QCOMPARE(f->Label_Cs->text(), QStringLiteral("5"));
-        QCOMPARE(f->Label_Money->text(), QStringLiteral("50元"));
-        QCOMPARE(f->Label_Syts->text(), QString());
-        QCOMPARE(f->Label_Sd->text(), QStringLiteral("无"));
-        QCOMPARE(f->Label_Ygbh->text(), QStringLiteral("G12"));
-        QCOMPARE(f->Label_Ygdq->text(), QStringLiteral("2026-03-11"));
-        QVERIFY2(f->Label_Tsxx->text().contains(QStringLiteral("衣柜")), qPrintable(f->Label_Tsxx->text()));
-        QCOMPARE(f->Label_Sclf->text(), QString());
-        QVERIFY(f->SpeedButton2->isVisibleTo(f.get()));
-        QCOMPARE(f->Hyxx_Cs, 5);
+        QCOMPARE(label("Label_Hymc"), QStringLiteral("张三"));
+        QCOMPARE(label("Label_Hylx"), QStringLiteral("十次卡"));
+        QCOMPARE(label("Label_Hyzt"), QStringLiteral("可用"));
+        QCOMPARE(label("Label_Cs"), QStringLiteral("5"));
+        QCOMPARE(label("Label_Money"), QStringLiteral("50元"));
+        QCOMPARE(label("Label_Syts"), QString());
+        QCOMPARE(label("Label_Sd"), QStringLiteral("无"));
+        QCOMPARE(label("Label_Ygbh"), QStringLiteral("G12"));
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("2026-03-11"));
+        QVERIFY2(label("Label_Tsxx").contains(QStringLiteral("衣柜")), qPrintable(label("Label_Tsxx")));
+        QCOMPARE(label("Label_Sclf"), QString());
+        QVERIFY(control<QToolButton>("SpeedButton2")->isVisibleTo(f.get()));
+        QCOMPARE(f->Hyxx_Cs(), 5);
 
         show("A04");
-        QCOMPARE(f->Label_Cs->text(), QStringLiteral("不限次数"));
-        QCOMPARE(f->Label_Syts->text(), QStringLiteral("0天"));
+        QCOMPARE(label("Label_Cs"), QStringLiteral("不限次数"));
+        QCOMPARE(label("Label_Syts"), QStringLiteral("0天"));
         show("A06");
-        QCOMPARE(f->Label_Sd->text(), QStringLiteral("二"));
-        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 07:00:00"));
+        QCOMPARE(label("Label_Sd"), QStringLiteral("二"));
+        QCOMPARE(label("Label_Sclf"), QStringLiteral("2026-03-10 07:00:00"));
 
         f->Button4Click();
-        QCOMPARE(f->Label_Hykh->text(), QString());
-        QCOMPARE(f->Label_Tsxx->text(), QString());
-        QVERIFY(!f->SpeedButton2->isVisibleTo(f.get()));
-        QCOMPARE(f->Hylx_Dzl, 1.0);
+        QCOMPARE(label("Label_Hykh"), QString());
+        QCOMPARE(label("Label_Tsxx"), QString());
+        QVERIFY(!control<QToolButton>("SpeedButton2")->isVisibleTo(f.get()));
+        QCOMPARE(f->Hylx_Dzl(), 1.0);
         QVERIFY(!f->CDS_Hysk.active());
     }
 
@@ -218,10 +217,12 @@ private Q_SLOTS:
     {
         // Operator without check-in rights.
         show("A01");
-        Qx[1] = QStringLiteral("0111");
-        f->Button8Click();
-        QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
-        Qx[1].clear();
+        {
+            ClientStateFixture keep;
+            Qx[1] = QStringLiteral("0111");
+            f->Button8Click();
+            QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
+        }
 
         struct Case {
             const char *card;
@@ -260,6 +261,7 @@ private Q_SLOTS:
 
     void wrongPassword()
     {
+        ClientStateFixture keep;
         Xtcs_Hyjsmm = true;
         show("A07");
         QStringList tried;
@@ -268,7 +270,7 @@ private Q_SLOTS:
             if (!mm)
                 return int(QDialog::Accepted);
             for (const QString &pw : {QStringLiteral("1234"), QStringLiteral("12 34 ")}) {
-                mm->AdvEdit_Mm1->setText(pw);
+                mm->findChild<QLineEdit *>(QStringLiteral("AdvEdit_Mm1"))->setText(pw);
                 mm->Button1Click();
                 tried << sink.last().text;
                 if (mm->result() == QDialog::Accepted)
@@ -282,34 +284,34 @@ private Q_SLOTS:
         QCOMPARE(confirms, before);
         QCOMPARE(visits("A07"), 0);
         lists::setDialogRunner({});
-        Xtcs_Hyjsmm = false;
     }
 
     void goodCheckinAndExit()
     {
+        ClientStateFixture keep;
         show("A01");
         f->Button8Click();
         QCOMPARE(sink.count(), 0);
-        QCOMPARE(one("select Sk_Bz, Sk_Zt, Sk_Jsjl, Sk_Rq from Member_Sk where M_Hykh='A01'"),
+        QCOMPARE(queryRow("select Sk_Bz, Sk_Zt, Sk_Jsjl, Sk_Rq from Member_Sk where M_Hykh='A01'"),
                  QStringLiteral("后台|0|王教练|2026-03-10 10:00:00"));
-        QCOMPARE(one("select M_Cs, M_Skcs, M_Kkrq, M_Jf from Member where M_Hykh='A01'"),
+        QCOMPARE(queryRow("select M_Cs, M_Skcs, M_Kkrq, M_Jf from Member where M_Hykh='A01'"),
                  QStringLiteral("4|1|2026-03-10|5"));
-        QVERIFY(one("select M_Dqrq from Member where M_Hykh='A01'") > QStringLiteral("2026-03-10"));
+        QVERIFY(queryRow("select M_Dqrq from Member where M_Hykh='A01'") > QStringLiteral("2026-03-10"));
         // The panel is the reloaded member with the visit on top.
-        QCOMPARE(f->Label_Cs->text(), QStringLiteral("4"));
-        QCOMPARE(f->Label_Kkrq->text(), QStringLiteral("2026-03-10"));
-        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 10:00:00"));
+        QCOMPARE(label("Label_Cs"), QStringLiteral("4"));
+        QCOMPARE(label("Label_Kkrq"), QStringLiteral("2026-03-10"));
+        QCOMPARE(label("Label_Sclf"), QStringLiteral("2026-03-10 10:00:00"));
 
         // Entry-and-exit recording: the next swipe is the exit, the count stays.
         Xtcs_Hytcsk = true;
-        f->showSwipeStateColumn(true);
+        appState().params().announce(); // the visit-state column appears
         f->Button8Click();
         Xtcs_Hytcsk = false;
         QCOMPARE(visits("A01"), 2);
-        QCOMPARE(one("select M_Cs from Member where M_Hykh='A01'"), QStringLiteral("4"));
+        QCOMPARE(queryRow("select M_Cs from Member where M_Hykh='A01'"), QStringLiteral("4"));
         QCOMPARE(f->CDS_Hysk.recordCount(), 2);
-        QCOMPARE(f->DBGridEh1->displayText(0, 2), QStringLiteral("退场"));
-        QCOMPARE(f->Label_Sclf->text(), QStringLiteral("2026-03-10 10:00:00"));
+        QCOMPARE(control<DataGrid>("DBGridEh1")->displayText(0, 2), QStringLiteral("退场"));
+        QCOMPARE(label("Label_Sclf"), QStringLiteral("2026-03-10 10:00:00"));
         f->grab().save(tmp.filePath("frontdesk.png"));
         if (qEnvironmentVariableIsSet("PRANA_FRONTDESK_PNG"))
             f->grab().save(qEnvironmentVariable("PRANA_FRONTDESK_PNG"));
@@ -320,7 +322,7 @@ private Q_SLOTS:
         f->Button8Click();
         Xtcs_Hyxfzdqc = false;
         QCOMPARE(visits("A04"), 2);
-        QCOMPARE(f->Label_Hykh->text(), QString());
+        QCOMPARE(label("Label_Hykh"), QString());
     }
 
     void ticketAndMessageCount()
@@ -354,30 +356,57 @@ private Q_SLOTS:
         f->Button4Click();
         f->showFingerPanel();
         f->Select_FingerPrint(tpl);
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A07"));
-        QVERIFY(!f->Panel_Zw->isVisibleTo(f.get()));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A07"));
+        QVERIFY(!control<QLabel>("Panel_Zw")->isVisibleTo(f.get()));
         f->Select_FingerPrint(SimulatedFingerprintEngine::templateFor(QStringLiteral("stranger")));
         QCOMPARE(sink.last().text, QStringLiteral("在本地未找到指纹信息，是否要从服务器上下载指纹信息?"));
-        QCOMPARE(f->Label_Hykh->text(), QStringLiteral("A07"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("A07"));
         f->setFingerprintEngine(nullptr);
+    }
+
+    void followsTheParameters()
+    {
+        // The frame applies what the parameter owner announces, as the
+        // start-up's load does; a frame made later starts from them.
+        ClientStateFixture keep;
+        Xtcs_Hyznsk = true;
+        Xtcs_Hytcsk = true;
+        appState().params().announce();
+        QVERIFY(f->state().swipeOnly);
+        QVERIFY(f->state().swipeStateColumn);
+        QCOMPARE(f->state().searchCaption, QStringLiteral("请刷卡(F12)："));
+        Xtsc_ICzt = true;
+        appState().params().announce();
+        QCOMPARE(f->state().searchCaption, QStringLiteral("输入会员卡号或按F12读卡："));
+        {
+            TF_Hyxf later;
+            QVERIFY(later.state().swipeOnly);
+            QVERIFY(later.state().swipeStateColumn);
+            QCOMPARE(later.state().searchCaption, QStringLiteral("输入会员卡号或按F12读卡："));
+        }
+        Xtcs_Hyznsk = false;
+        Xtcs_Hytcsk = false;
+        appState().params().announce();
+        QVERIFY(!f->state().swipeOnly);
+        QVERIFY(!f->state().swipeStateColumn);
     }
 
     void dialogOptions()
     {
         {
-            TF_Hyxf_Jsdj d;
-            QCOMPARE(d.copies(), 1);
-            QVERIFY(!d.printTicket());
-            QVERIFY(!d.CheckBox2->isVisibleTo(&d));
-            d.CheckBox1->setChecked(true);
-            d.AdvEdit_Xp->setValue(3);
-            d.setNotice("  ");
-            QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("无提醒内容"));
+            TF_Hyxf_Jsdj d({QString(), QStringLiteral("  ")});
+            QCOMPARE(d.outcome().copies, 1);
+            QVERIFY(!d.outcome().print);
+            QVERIFY(!d.findChild<QCheckBox *>(QStringLiteral("CheckBox2"))->isVisibleTo(&d));
+            d.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(true);
+            d.findChild<QSpinBox *>(QStringLiteral("AdvEdit_Xp"))->setValue(3);
+            QCOMPARE(d.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("无提醒内容"));
         }
-        TF_Hyxf_Jsdj again;
-        QCOMPARE(again.copies(), 3);
-        QVERIFY(again.printTicket());
-        QVERIFY(!again.sendMessage());
+        TF_Hyxf_Jsdj again({QString(), QStringLiteral("门禁卡已到期")});
+        QCOMPARE(again.outcome().copies, 3);
+        QVERIFY(again.outcome().print);
+        QVERIFY(!again.outcome().sms);
+        QCOMPARE(again.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("门禁卡已到期"));
     }
 };
 

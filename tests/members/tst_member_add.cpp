@@ -4,6 +4,7 @@
 // database, edits of opened and unopened cards, a duplicate card refused
 // with the dialog open, and a scan payment that survives a failed save.
 
+#include "members/members.h"
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
@@ -21,7 +22,9 @@
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -73,6 +76,12 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+template <typename T, typename Screen>
+T *control(const Screen &screen, const char *name)
+{
+    return screen->template findChild<T *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 class TstMemberAdd : public QObject {
@@ -81,38 +90,30 @@ class TstMemberAdd : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM *cm = nullptr;
+    ClientStateFixture state;
     // What the sub-dialogs answer: the payment prompt's choice and whether
     // each prompt is accepted; the list of prompts that came up.
     bool debtChoice = false;
     bool acceptPrompts = true;
     QStringList prompts;
 
-    QString one(const QString &sql)
-    {
-        DataSet ds;
-        if (!Select_SQL(sql, ds) || ds.isEmpty())
-            return QStringLiteral("<none>");
-        QStringList parts;
-        for (int i = 0; i < ds.fieldCount(); ++i)
-            parts << ds.value(i).toString();
-        return parts.join(QLatin1Char('|'));
-    }
-
     // A new dialog filled as an operator would for a new member.
     std::unique_ptr<TF_Hygl_HyxxAdd> newDialog(const QString &card, const QString &type)
     {
         auto d = std::make_unique<TF_Hygl_HyxxAdd>();
-        d->AdvEdit_Hykh->setText(card);
-        d->AdvEdit_Hyxm->setText(QStringLiteral("新会员") + card);
-        d->AdvComboBox_Hylx->setCurrentIndex(d->AdvComboBox_Hylx->findText(type));
+        control<QLineEdit>(d, "AdvEdit_Hykh")->setText(card);
+        control<QLineEdit>(d, "AdvEdit_Hyxm")->setText(QStringLiteral("新会员") + card);
+        auto *types = control<QComboBox>(d, "AdvComboBox_Hylx");
+        types->setCurrentIndex(types->findText(type));
         d->AdvComboBox_HylxChange();
-        d->AdvEdit_Lxdh->setText(QStringLiteral("13800000000"));
+        control<QLineEdit>(d, "AdvEdit_Lxdh")->setText(QStringLiteral("13800000000"));
         return d;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerMemberScreens();
         QVERIFY(tmp.isValid());
         apppaths::setBaseDir(tmp.path());
         setMessageSink(&sink);
@@ -128,22 +129,17 @@ private Q_SLOTS:
         }
         QVERIFY(connectClient(server));
         cm = new TCM;
-        CM = cm;
-        U_Name = QStringLiteral("admin");
-        U_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Chain_Name = QStringLiteral("总店");
-        for (QString &q : Qx)
-            q.clear(); // every item allowed
-        Member_SQL = BuildMember_SQL();
+        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
         lists::setDialogRunner([this](QDialog *d) -> int {
             if (auto *f = qobject_cast<TF_Fkts *>(d)) {
-                prompts << QStringLiteral("Fkts:") + f->Label2->text();
-                (debtChoice ? f->RadioButton2 : f->RadioButton1)->setChecked(true);
+                prompts << QStringLiteral("Fkts:") + control<QLabel>(f, "Label2")->text();
+                control<QRadioButton>(f, debtChoice ? "RadioButton2" : "RadioButton1")->setChecked(true);
             } else if (auto *s = qobject_cast<TF_Sfts *>(d)) {
-                prompts << QStringLiteral("Sfts:") + s->Label_Hykje->text() + QLatin1Char('/') + s->Label_Qkje->text()
-                               + QLatin1Char('/') + s->Label_Yhje->text() + QLatin1Char('/') + s->Label_Ssje->text();
+                prompts << QStringLiteral("Sfts:") + control<QLabel>(s, "Label_Hykje")->text() + QLatin1Char('/')
+                               + control<QLabel>(s, "Label_Qkje")->text() + QLatin1Char('/')
+                               + control<QLabel>(s, "Label_Yhje")->text() + QLatin1Char('/')
+                               + control<QLabel>(s, "Label_Ssje")->text();
             } else {
                 prompts << QString::fromLatin1(d->metaObject()->className());
             }
@@ -163,7 +159,7 @@ private Q_SLOTS:
         lists::setDialogRunner({});
         setMessageSink(nullptr);
         Clock::reset();
-        CM = nullptr;
+        state.useDataModule(nullptr);
         delete cm;
     }
 
@@ -187,21 +183,22 @@ private Q_SLOTS:
         auto d = newDialog(QStringLiteral("C01"), QStringLiteral("年卡"));
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        d->AdvEdit_Hykh->setText(QStringLiteral("C01")); // over the number FormShow proposed
-        d->AdvEdit_Bz->setFocus();
+        control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("C01")); // over the number FormShow proposed
+        control<QLineEdit>(d, "AdvEdit_Bz")->setFocus();
         if (change == QLatin1String("card"))
-            d->AdvEdit_Hykh->setText(QStringLiteral("  "));
+            control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("  "));
         else if (change == QLatin1String("name"))
-            d->AdvEdit_Hyxm->clear();
+            control<QLineEdit>(d, "AdvEdit_Hyxm")->clear();
         else if (change == QLatin1String("type"))
-            d->AdvComboBox_Hylx->setCurrentIndex(-1);
+            control<QComboBox>(d, "AdvComboBox_Hylx")->setCurrentIndex(-1);
         else if (change == QLatin1String("payment"))
-            d->AdvComboBox_Fkfs->setCurrentIndex(-1);
+            control<QComboBox>(d, "AdvComboBox_Fkfs")->setCurrentIndex(-1);
         else if (change == QLatin1String("password"))
-            d->AdvEdit_Mm1->setText(QStringLiteral("1")), d->AdvEdit_Mm2->setText(QStringLiteral("2"));
+            control<QLineEdit>(d, "AdvEdit_Mm1")->setText(QStringLiteral("1")),
+                control<QLineEdit>(d, "AdvEdit_Mm2")->setText(QStringLiteral("2"));
         else if (change == QLatin1String("introducer"))
-            d->Jsr_id = QStringLiteral("C01");
-        const QString before = one(QStringLiteral("select count(*) from Member"));
+            pickIntroducer(d, QStringLiteral("C01"), QStringLiteral("本人"));
+        const QString before = queryRow(QStringLiteral("select count(*) from Member"));
         d->Button1Click();
         QCOMPARE(sink.texts(), QStringList{message});
         QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
@@ -209,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(d->focusWidget()->objectName(), focus);
         QVERIFY(d->isVisible());
         QVERIFY(prompts.isEmpty());
-        QCOMPARE(one(QStringLiteral("select count(*) from Member")), before);
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Member")), before);
     }
 
     void enterMovesOnAndSavesFromTheRemark()
@@ -217,13 +214,13 @@ private Q_SLOTS:
         auto d = newDialog(QStringLiteral("C02"), QStringLiteral("年卡"));
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        d->AdvEdit_Hyxm->clear();
+        control<QLineEdit>(d, "AdvEdit_Hyxm")->clear();
         // Visits are unlimited (disabled), so Enter on the type goes to days.
-        QTest::keyClick(d->AdvComboBox_Hylx, Qt::Key_Return);
-        QCOMPARE(d->focusWidget(), d->AdvEdit_Ts);
-        QTest::keyClick(d->AdvEdit_Bz, Qt::Key_Return);
+        QTest::keyClick(control<QComboBox>(d, "AdvComboBox_Hylx"), Qt::Key_Return);
+        QCOMPARE(d->focusWidget(), control<QLineEdit>(d, "AdvEdit_Ts"));
+        QTest::keyClick(control<QLineEdit>(d, "AdvEdit_Bz"), Qt::Key_Return);
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("会员姓名不能为空，请重新输入！")});
-        QCOMPARE(d->focusWidget(), d->AdvEdit_Hyxm);
+        QCOMPARE(d->focusWidget(), control<QLineEdit>(d, "AdvEdit_Hyxm"));
     }
 
     void newMemberInEachOpeningMode_data()
@@ -252,43 +249,42 @@ private Q_SLOTS:
         debtChoice = debt;
         const QString card = QStringLiteral("N0") + QString::number(mode);
         auto d = newDialog(card, QStringLiteral("年卡"));
-        QCOMPARE(d->AdvEdit_Yj->text(), QStringLiteral("1200.00"));
-        QCOMPARE(d->AdvEdit_Jf->text(), QStringLiteral("10"));
-        QVERIFY(!d->AdvEdit_Cs->isEnabled()); // unlimited visits
-        d->AdvComboBox_Kkms->setCurrentIndex(mode);
-        d->DateTimePicker_Jrrq->setDate(QDate(2026, 12, 10));
-        d->AdvEdit_Ssje->setText(QString::number(paid));
-        d->AdvEdit_Mm1->setText(QStringLiteral("8888"));
-        d->AdvEdit_Mm2->setText(QStringLiteral("8888"));
-        d->AdvComboBox_Xb->setCurrentIndex(0);
-        d->CheckBox_Csrq->setChecked(true);
-        d->DateTimePicker_Csrq->setDate(QDate(1990, 2, 3));
-        d->Jsr_id = QStringLiteral("J01");
-        d->AdvEdit_Jsr->setText(QStringLiteral("介绍人"));
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Yj")->text(), QStringLiteral("1200.00"));
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Jf")->text(), QStringLiteral("10"));
+        QVERIFY(!control<QLineEdit>(d, "AdvEdit_Cs")->isEnabled()); // unlimited visits
+        control<QComboBox>(d, "AdvComboBox_Kkms")->setCurrentIndex(mode);
+        control<QDateEdit>(d, "DateTimePicker_Jrrq")->setDate(QDate(2026, 12, 10));
+        control<QLineEdit>(d, "AdvEdit_Ssje")->setText(QString::number(paid));
+        control<QLineEdit>(d, "AdvEdit_Mm1")->setText(QStringLiteral("8888"));
+        control<QLineEdit>(d, "AdvEdit_Mm2")->setText(QStringLiteral("8888"));
+        control<QComboBox>(d, "AdvComboBox_Xb")->setCurrentIndex(0);
+        control<QCheckBox>(d, "CheckBox_Csrq")->setChecked(true);
+        control<QDateEdit>(d, "DateTimePicker_Csrq")->setDate(QDate(1990, 2, 3));
+        pickIntroducer(d, QStringLiteral("J01"), QStringLiteral("介绍人"));
         d->CDS_Ygtc.appendRecord({QStringLiteral("李顾问"), QStringLiteral("李顾问"), 50.0});
         d->Button1Click();
 
         QCOMPARE(this->prompts, prompts);
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(d->savedCard(), card);
+        QCOMPARE(d->outcome().card, card);
         if (mode == 0)
             QVERIFY(!sink.count()); // nothing to say about dates
         else
             QCOMPARE(sink.texts(), QStringList{QStringLiteral("保存成功！\r开卡时间为：") + dates.section('|', 0, 0)
                                                + QStringLiteral("\r到期时间为：") + dates.section('|', 1, 1)});
-        QCOMPARE(one(QStringLiteral("select M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Jf, M_Xb, M_Csrq, M_JsrID, "
+        QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Fkfs, M_Jf, M_Xb, M_Csrq, M_JsrID, "
                                     "M_Mcjm from Member where M_Hykh=")
                      + QuotedStr(card)),
                  QStringLiteral("新会员") + card + QStringLiteral("|01|-1|365|2026-12-10|现金|10|男|1990-02-03|J01|xhy") + card);
-        QCOMPARE(one(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)), dates);
+        QCOMPARE(queryRow(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)), dates);
         QVERIFY(security::verifyPassword(QStringLiteral("8888"),
-                                         one(QStringLiteral("select M_Mm from Member where M_Hykh=") + QuotedStr(card))));
-        QCOMPARE(one(QStringLiteral("select Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje from Hylxjfjl where Hylxjfjl_M_Hykh=")
+                                         queryRow(QStringLiteral("select M_Mm from Member where M_Hykh=") + QuotedStr(card))));
+        QCOMPARE(queryRow(QStringLiteral("select Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje from Hylxjfjl where Hylxjfjl_M_Hykh=")
                      + QuotedStr(card)),
                  payment);
-        QCOMPARE(one(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_M_Hykh=") + QuotedStr(card)),
+        QCOMPARE(queryRow(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_M_Hykh=") + QuotedStr(card)),
                  QStringLiteral("1|") + QString::number(paid));
-        QCOMPARE(one(QStringLiteral("select Personnel_Mc, Tc_Je from Personnel_Tc where Tc_Hykh=") + QuotedStr(card)),
+        QCOMPARE(queryRow(QStringLiteral("select Personnel_Mc, Tc_Je from Personnel_Tc where Tc_Hykh=") + QuotedStr(card)),
                  QStringLiteral("李顾问|50"));
         // A changed opening mode is remembered for the next dialog.
         if (mode != 0)
@@ -299,72 +295,76 @@ private Q_SLOTS:
     void unlimitedCardWithoutPaymentAsksNothing()
     {
         auto d = newDialog(QStringLiteral("N10"), QStringLiteral("畅游卡"));
-        QVERIFY(!d->AdvEdit_Cs->isEnabled());
-        QVERIFY(!d->AdvEdit_Ts->isEnabled());
-        d->AdvEdit_Yj->setText(QStringLiteral("0.00"));
-        d->AdvEdit_Ssje->setText(QStringLiteral("0"));
-        d->AdvComboBox_Fkfs->setCurrentIndex(-1);
+        QVERIFY(!control<QLineEdit>(d, "AdvEdit_Cs")->isEnabled());
+        QVERIFY(!control<QLineEdit>(d, "AdvEdit_Ts")->isEnabled());
+        control<QLineEdit>(d, "AdvEdit_Yj")->setText(QStringLiteral("0.00"));
+        control<QLineEdit>(d, "AdvEdit_Ssje")->setText(QStringLiteral("0"));
+        control<QComboBox>(d, "AdvComboBox_Fkfs")->setCurrentIndex(-1);
         d->Button1Click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QVERIFY(prompts.isEmpty());
-        QCOMPARE(one(QStringLiteral("select M_Cs, M_Ts, M_Fkfs, M_Kkrq from Member where M_Hykh='N10'")), QStringLiteral("-1|-1||"));
-        QCOMPARE(one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='N10'")), QStringLiteral("0"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Cs, M_Ts, M_Fkfs, M_Kkrq from Member where M_Hykh='N10'")), QStringLiteral("-1|-1||"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='N10'")), QStringLiteral("0"));
     }
 
     void cancelledPromptSendsNothing()
     {
         acceptPrompts = false;
         auto d = newDialog(QStringLiteral("N11"), QStringLiteral("年卡"));
-        d->AdvEdit_Ssje->setText(QStringLiteral("100"));
+        control<QLineEdit>(d, "AdvEdit_Ssje")->setText(QStringLiteral("100"));
         d->Button1Click();
         QCOMPARE(prompts, QStringList{QStringLiteral("Fkts:1100.00元")});
         QVERIFY(d->result() != QDialog::Accepted);
-        QCOMPARE(one(QStringLiteral("select count(*) from Member where M_Hykh='N11'")), QStringLiteral("0"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Member where M_Hykh='N11'")), QStringLiteral("0"));
     }
 
     void duplicateCardRefusedWithDialogOpen()
     {
-        const QString before = one(QStringLiteral("select count(*), sum(M_Money) from Member")) + QLatin1Char('/')
-            + one(QStringLiteral("select count(*) from Hyjfjl")) + QLatin1Char('/')
-            + one(QStringLiteral("select count(*) from Hylxjfjl")) + QLatin1Char('/')
-            + one(QStringLiteral("select count(*) from Personnel_Tc"));
+        const QString before = queryRow(QStringLiteral("select count(*), sum(M_Money) from Member")) + QLatin1Char('/')
+            + queryRow(QStringLiteral("select count(*) from Hyjfjl")) + QLatin1Char('/')
+            + queryRow(QStringLiteral("select count(*) from Hylxjfjl")) + QLatin1Char('/')
+            + queryRow(QStringLiteral("select count(*) from Personnel_Tc"));
         auto d = newDialog(QStringLiteral("E01"), QStringLiteral("年卡"));
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        d->AdvEdit_Hykh->setText(QStringLiteral("E01"));
-        d->AdvEdit_Hyxm->setText(QStringLiteral("重复"));
+        control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("E01"));
+        control<QLineEdit>(d, "AdvEdit_Hyxm")->setText(QStringLiteral("重复"));
         d->CDS_Ygtc.appendRecord({QStringLiteral("李顾问"), QStringLiteral("李顾问"), 20.0});
         d->Button1Click();
         QVERIFY(d->isVisible());
         QVERIFY(d->result() != QDialog::Accepted);
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("服务器返回提示！会员卡号[E01]已经存在，请重新输入！")});
-        QCOMPARE(d->AdvEdit_Hyxm->text(), QStringLiteral("重复")); // kept as typed
-        QCOMPARE(one(QStringLiteral("select count(*), sum(M_Money) from Member")) + QLatin1Char('/')
-                     + one(QStringLiteral("select count(*) from Hyjfjl")) + QLatin1Char('/')
-                     + one(QStringLiteral("select count(*) from Hylxjfjl")) + QLatin1Char('/')
-                     + one(QStringLiteral("select count(*) from Personnel_Tc")),
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Hyxm")->text(), QStringLiteral("重复")); // kept as typed
+        QCOMPARE(queryRow(QStringLiteral("select count(*), sum(M_Money) from Member")) + QLatin1Char('/')
+                     + queryRow(QStringLiteral("select count(*) from Hyjfjl")) + QLatin1Char('/')
+                     + queryRow(QStringLiteral("select count(*) from Hylxjfjl")) + QLatin1Char('/')
+                     + queryRow(QStringLiteral("select count(*) from Personnel_Tc")),
                  before);
-        QCOMPARE(one(QStringLiteral("select M_Hymc from Member where M_Hykh='E01'")), QStringLiteral("已开卡"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Hymc from Member where M_Hykh='E01'")), QStringLiteral("已开卡"));
     }
 
     void editOpenedCardKeepsMoneyAndTerms()
     {
         const QString keep = QStringLiteral("select M_Money, M_Xfje, M_Jf, M_Skcs, M_Cs, M_Ts, M_Ssje from Member "
                                             "where M_Hykh='E01'");
-        const QString before = one(keep);
-        const QString payments = one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='E01'"));
+        const QString before = queryRow(keep);
+        const QString payments = queryRow(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='E01'"));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             auto *d = qobject_cast<TF_Hygl_HyxxAdd *>(dlg);
             if (!d)
                 return QDialog::Rejected;
             // Edit mode of an opened card: the open date replaces visits and days.
             prompts << QStringLiteral("edit");
-            if (d->addMode() || d->AdvEdit_Cs->isVisibleTo(d) || !d->DateTimePicker_Kkrq->isVisibleTo(d)
-                || d->DateTimePicker_Dqrq->isEnabled() || d->AdvEdit_Ssje->isEnabled() || d->AdvComboBox_Hylx->isEnabled()
-                || !d->AdvEdit_Mm1->text().isEmpty() || d->CheckBox2->isVisibleTo(d))
+            if (d->mode() == TF_Hygl_HyxxAdd::Mode::Add || control<QLineEdit>(d, "AdvEdit_Cs")->isVisibleTo(d)
+                || !control<QDateEdit>(d, "DateTimePicker_Kkrq")->isVisibleTo(d)
+                || control<QDateEdit>(d, "DateTimePicker_Dqrq")->isEnabled()
+                || control<QLineEdit>(d, "AdvEdit_Ssje")->isEnabled()
+                || control<QComboBox>(d, "AdvComboBox_Hylx")->isEnabled()
+                || !control<QLineEdit>(d, "AdvEdit_Mm1")->text().isEmpty()
+                || control<QCheckBox>(d, "CheckBox2")->isVisibleTo(d))
                 return QDialog::Rejected;
-            d->AdvEdit_Hyxm->setText(QStringLiteral("改名"));
-            d->DateTimePicker_Kkrq->setDate(QDate(2026, 11, 10));
+            control<QLineEdit>(d, "AdvEdit_Hyxm")->setText(QStringLiteral("改名"));
+            control<QDateEdit>(d, "DateTimePicker_Kkrq")->setDate(QDate(2026, 11, 10));
             d->Button1Click();
             return d->result();
         });
@@ -372,13 +372,13 @@ private Q_SLOTS:
         QVERIFY(!F_Hygl_HyxxAdd);
         initTestCase_runner();
         QVERIFY(ok);
-        QCOMPARE(one(keep), before);
+        QCOMPARE(queryRow(keep), before);
         // Untouched password boxes keep the password (a value stored before
         // hashing existed may come back in the hashed form).
-        QVERIFY(security::verifyPassword(QStringLiteral("old-pw"), one(QStringLiteral("select M_Mm from Member where M_Hykh='E01'"))));
-        QCOMPARE(one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='E01'")), payments);
+        QVERIFY(security::verifyPassword(QStringLiteral("old-pw"), queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='E01'"))));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='E01'")), payments);
         // The expiry follows the edited open date by the card's days.
-        QCOMPARE(one(QStringLiteral("select M_Hymc, M_Kkrq, M_Dqrq, M_Mcjm from Member where M_Hykh='E01'")),
+        QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Kkrq, M_Dqrq, M_Mcjm from Member where M_Hykh='E01'")),
                  QStringLiteral("改名|2026-11-10|2026-12-10|gm"));
         QVERIFY(sink.texts().isEmpty());
     }
@@ -387,20 +387,21 @@ private Q_SLOTS:
     {
         lists::setDialogRunner([](QDialog *dlg) -> int {
             auto *d = qobject_cast<TF_Hygl_HyxxAdd *>(dlg);
-            if (!d || !d->AdvEdit_Cs->isVisibleTo(d) || !d->AdvEdit_Cs->isEnabled() || d->AdvEdit_Ts->isEnabled())
+            if (!d || !control<QLineEdit>(d, "AdvEdit_Cs")->isVisibleTo(d) || !control<QLineEdit>(d, "AdvEdit_Cs")->isEnabled()
+                || control<QLineEdit>(d, "AdvEdit_Ts")->isEnabled())
                 return QDialog::Rejected; // visits 10 shown, days -1 disabled
-            d->AdvEdit_Cs->setText(QStringLiteral("15"));
-            d->AdvEdit_Mm1->setText(QStringLiteral("new"));
-            d->AdvEdit_Mm2->setText(QStringLiteral("new"));
+            control<QLineEdit>(d, "AdvEdit_Cs")->setText(QStringLiteral("15"));
+            control<QLineEdit>(d, "AdvEdit_Mm1")->setText(QStringLiteral("new"));
+            control<QLineEdit>(d, "AdvEdit_Mm2")->setText(QStringLiteral("new"));
             d->Button1Click();
             return d->result();
         });
         const bool ok = memberactions::editMember(nullptr, QStringLiteral("E02"));
         initTestCase_runner();
         QVERIFY(ok);
-        QCOMPARE(one(QStringLiteral("select M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh='E02'")),
+        QCOMPARE(queryRow(QStringLiteral("select M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh='E02'")),
                  QStringLiteral("15|-1||"));
-        QVERIFY(security::verifyPassword(QStringLiteral("new"), one(QStringLiteral("select M_Mm from Member where M_Hykh='E02'"))));
+        QVERIFY(security::verifyPassword(QStringLiteral("new"), queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='E02'"))));
     }
 
     void scanPaymentSurvivesFailedSave()
@@ -413,7 +414,8 @@ private Q_SLOTS:
         SimulatedLibrary::resetJournal();
 
         auto d = newDialog(QStringLiteral("E01"), QStringLiteral("次卡")); // a taken number: the save fails
-        d->AdvComboBox_Fkfs->setCurrentIndex(d->AdvComboBox_Fkfs->findText(QStringLiteral("支付宝")));
+        auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs");
+        methods->setCurrentIndex(methods->findText(QStringLiteral("支付宝")));
         int scans = 0;
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
@@ -430,7 +432,7 @@ private Q_SLOTS:
 
         // The operator corrects the number and saves again: no second scan.
         sink.clear();
-        d->AdvEdit_Hykh->setText(QStringLiteral("N20"));
+        control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("N20"));
         QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
             s->reject();
@@ -441,11 +443,11 @@ private Q_SLOTS:
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(scans, 1);
         QCOMPARE(SimulatedLibrary::charges().size(), 1);
-        QCOMPARE(one(QStringLiteral("select count(*), max(Hyjfjl_djid), sum(Hyjfjl_Jfje), max(Hyjfjl_Fkfs) from Hyjfjl "
-                                    "where Hyjfjl_djid=")
+        QCOMPARE(queryRow(QStringLiteral("select count(*), max(Hyjfjl_Fkdh), sum(Hyjfjl_Jfje), max(Hyjfjl_Fkfs) from Hyjfjl "
+                                    "where Hyjfjl_Fkdh=")
                      + QuotedStr(orderNo)),
                  QStringLiteral("1|") + orderNo + QStringLiteral("|500|支付宝"));
-        QCOMPARE(one(QStringLiteral("select Hyjfjl_M_Hykh from Hyjfjl where Hyjfjl_djid=") + QuotedStr(orderNo)),
+        QCOMPARE(queryRow(QStringLiteral("select Hyjfjl_M_Hykh from Hyjfjl where Hyjfjl_Fkdh=") + QuotedStr(orderNo)),
                  QStringLiteral("N20"));
         QFile::remove(apppaths::sysSetupIni());
     }
@@ -453,34 +455,34 @@ private Q_SLOTS:
     void chatAccountBinding()
     {
         auto d = newDialog(QStringLiteral("N40"), QStringLiteral("次卡"));
-        QVERIFY(!d->AdvEdit_OpenID->isEnabled());
-        d->CheckBox_Wx->setChecked(true);
+        QVERIFY(!control<QLineEdit>(d, "AdvEdit_OpenID")->isEnabled());
+        control<QCheckBox>(d, "CheckBox_Wx")->setChecked(true);
         d->CheckBox_WxClick();
-        QVERIFY(d->AdvEdit_OpenID->isEnabled() && d->SpeedButton_Wx->isEnabled());
+        QVERIFY(control<QLineEdit>(d, "AdvEdit_OpenID")->isEnabled() && control<QPushButton>(d, "SpeedButton_Wx")->isEnabled());
         d->SpeedButton_WxClick();
-        QVERIFY(d->Panel1->isVisibleTo(d.get()));
-        d->AdvEdit_WxSelect->setText(QStringLiteral("  "));
+        QVERIFY(control<QWidget>(d, "Panel1")->isVisibleTo(d.get()));
+        control<QLineEdit>(d, "AdvEdit_WxSelect")->setText(QStringLiteral("  "));
         d->SpeedButton9Click();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("查询条件不能为空，请重新输入！")});
-        QCOMPARE(d->wxSelect, 0);
-        d->AdvEdit_WxSelect->setText(QStringLiteral("小"));
+        QCOMPARE(d->state().wxSelect, 0);
+        control<QLineEdit>(d, "AdvEdit_WxSelect")->setText(QStringLiteral("小"));
         d->SpeedButton9Click();
         QCOMPARE(d->Cds_WxSelect.recordCount(), 2);
-        QCOMPARE(d->wxSelect, 1);
-        d->AdvEdit_WxSelect->setText(QStringLiteral(" mike "));
+        QCOMPARE(d->state().wxSelect, 1);
+        control<QLineEdit>(d, "AdvEdit_WxSelect")->setText(QStringLiteral(" mike "));
         d->SpeedButton9Click();
         QCOMPARE(d->Cds_WxSelect.recordCount(), 1);
-        QCOMPARE(d->wxSelect, 2);
+        QCOMPARE(d->state().wxSelect, 2);
         d->DBGridEh3DblClick();
-        QVERIFY(!d->Panel1->isVisibleTo(d.get()));
-        QCOMPARE(d->AdvEdit_NickName->text(), QStringLiteral("Mike"));
-        QCOMPARE(d->AdvEdit_OpenID->text(), QStringLiteral("oB3"));
+        QVERIFY(!control<QWidget>(d, "Panel1")->isVisibleTo(d.get()));
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_NickName")->text(), QStringLiteral("Mike"));
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_OpenID")->text(), QStringLiteral("oB3"));
         d->SpeedButton_WxClick(); // a new search session
-        QCOMPARE(d->wxSelect, 0);
+        QCOMPARE(d->state().wxSelect, 0);
         d->SpeedButton10Click();
         d->Button1Click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(one(QStringLiteral("select OpenID, NickName from Member where M_Hykh='N40'")), QStringLiteral("oB3|Mike"));
+        QCOMPARE(queryRow(QStringLiteral("select OpenID, NickName from Member where M_Hykh='N40'")), QStringLiteral("oB3|Mike"));
     }
 
     void laterFailureIsNamedAndTheSaveStands()
@@ -492,15 +494,15 @@ private Q_SLOTS:
         ini.writeString(QStringLiteral("Face"), QStringLiteral("AdvEdit_Face"), QStringLiteral("127.0.0.9"));
         SimulatedFingerprintEngine engine;
         auto d = newDialog(QStringLiteral("N30"), QStringLiteral("次卡"));
-        d->ZKFPEngX1 = &engine;
-        d->Edit_ID->setText(QStringLiteral("77001"));
+        d->setFingerprintEngine(&engine);
+        control<QLineEdit>(d, "Edit_ID")->setText(QStringLiteral("77001"));
         QImage img(8, 8, QImage::Format_RGB32);
         img.fill(Qt::red);
         QByteArray jpeg;
         QBuffer buf(&jpeg);
         buf.open(QIODevice::WriteOnly);
         img.save(&buf, "JPG");
-        QVERIFY(photo::setPhoto(d->Image_zp, jpeg));
+        QVERIFY(photo::setPhoto(control<QLabel>(d, "Image_zp"), jpeg));
         QCOMPARE(shell::enrolDialog(shell::EnrolKind::Member), d.get());
         d->enrolFinger(2);
         QCOMPARE(d->fingerUnderEnrolment(), 2);
@@ -511,8 +513,8 @@ private Q_SLOTS:
         QCOMPARE(sink.count(), 1);
         QVERIFY2(sink.last().text.startsWith(QStringLiteral("会员信息已保存，但以下操作未完成：\r更新人脸设备")),
                  qPrintable(sink.last().text));
-        QCOMPARE(one(QStringLiteral("select count(*) from Member where M_Hykh='N30'")), QStringLiteral("1"));
-        QCOMPARE(one(QStringLiteral("select FingerPrint1, FingerPrint2 from Member where M_Hykh='N30'")),
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Member where M_Hykh='N30'")), QStringLiteral("1"));
+        QCOMPARE(queryRow(QStringLiteral("select FingerPrint1, FingerPrint2 from Member where M_Hykh='N30'")),
                  QStringLiteral("|") + engine.EncodeTemplate1(tpl));
         QVERIFY(QFile::exists(apppaths::file(QStringLiteral("FingerPrint/N30_2.tpl"))));
         QVERIFY(!QFile::exists(apppaths::file(QStringLiteral("FingerPrint/N30_1.tpl"))));
@@ -523,12 +525,25 @@ private Q_SLOTS:
     }
 
 private:
+    // The introducer as the member picker hands it back ("选择介绍人").
+    void pickIntroducer(const std::unique_ptr<TF_Hygl_HyxxAdd> &d, const QString &card, const QString &name)
+    {
+        DataSet &picked = cm->CDS_SelectHy;
+        picked.close();
+        picked.createDataSet({{QStringLiteral("M_Hykh"), FieldType::String, 20}, {QStringLiteral("M_Hymc"), FieldType::String, 50}});
+        picked.appendRecord({card, name});
+        control<QPushButton>(d, "SpeedButton3")->click();
+        prompts.removeAll(QStringLiteral("TF_SelectHy"));
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Jsr")->text(), name);
+        QCOMPARE(d->form().introducerId, card);
+    }
+
     void initTestCase_runner()
     {
         lists::setDialogRunner([this](QDialog *d) -> int {
             if (auto *f = qobject_cast<TF_Fkts *>(d)) {
-                prompts << QStringLiteral("Fkts:") + f->Label2->text();
-                (debtChoice ? f->RadioButton2 : f->RadioButton1)->setChecked(true);
+                prompts << QStringLiteral("Fkts:") + control<QLabel>(f, "Label2")->text();
+                control<QRadioButton>(f, debtChoice ? "RadioButton2" : "RadioButton1")->setChecked(true);
             } else if (qobject_cast<TF_Sfts *>(d)) {
                 prompts << QStringLiteral("Sfts");
             }

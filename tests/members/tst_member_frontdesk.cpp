@@ -2,6 +2,7 @@
 // Pranaserver: a member added at the desk is shown there, edited, renewed,
 // and each action stops at a denied permission.
 
+#include "members/members.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -14,7 +15,9 @@
 #include "members/pickers/p_Sfts.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,62 +26,55 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+template <typename T>
+T *control(QObject *screen, const char *name)
+{
+    return screen->findChild<T *>(QString::fromLatin1(name));
+}
+} // namespace
+
 class TstMemberFrontdesk : public QObject {
     Q_OBJECT
     TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM *cm = nullptr;
+    ClientStateFixture state;
     QStringList opened;
-
-    QString one(const QString &sql)
-    {
-        DataSet ds;
-        if (!Select_SQL(sql, ds) || ds.isEmpty())
-            return QStringLiteral("<none>");
-        QStringList parts;
-        for (int i = 0; i < ds.fieldCount(); ++i)
-            parts << ds.value(i).toString();
-        return parts.join(QLatin1Char('|'));
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerMemberScreens();
         QVERIFY(tmp.isValid());
         apppaths::setBaseDir(tmp.path());
         setMessageSink(&sink);
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         QVERIFY(connectClient(server));
         cm = new TCM;
-        CM = cm;
-        U_Name = QStringLiteral("admin");
-        U_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Chain_Name = QStringLiteral("总店");
-        for (QString &q : Qx)
-            q.clear();
-        Member_SQL = BuildMember_SQL();
+        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1)")));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             opened << QString::fromLatin1(dlg->metaObject()->className());
             if (auto *d = qobject_cast<TF_Hygl_HyxxAdd *>(dlg)) {
-                if (d->addMode()) {
-                    d->AdvEdit_Hykh->setText(QStringLiteral("F001"));
-                    d->AdvEdit_Hyxm->setText(QStringLiteral("前台新会员"));
-                    d->AdvComboBox_Hylx->setCurrentIndex(d->AdvComboBox_Hylx->findText(QStringLiteral("月卡")));
+                if (d->mode() == TF_Hygl_HyxxAdd::Mode::Add) {
+                    control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("F001"));
+                    control<QLineEdit>(d, "AdvEdit_Hyxm")->setText(QStringLiteral("前台新会员"));
+                    control<QComboBox>(d, "AdvComboBox_Hylx")->setCurrentIndex(control<QComboBox>(d, "AdvComboBox_Hylx")->findText(QStringLiteral("月卡")));
                     d->AdvComboBox_HylxChange();
-                    d->AdvComboBox_Kkms->setCurrentIndex(1);
+                    control<QComboBox>(d, "AdvComboBox_Kkms")->setCurrentIndex(1);
                 } else {
-                    d->AdvEdit_Lxdh->setText(QStringLiteral("13900000000"));
+                    control<QLineEdit>(d, "AdvEdit_Lxdh")->setText(QStringLiteral("13900000000"));
                 }
                 d->Button1Click();
                 return d->result();
             }
             if (auto *r = qobject_cast<TF_Hygl_Hjxf *>(dlg)) {
                 r->show();
-                if (r->Label_Hykh->text() != QLatin1String("F001") || r->AdvComboBox_Hylx->currentText() != QStringLiteral("月卡"))
+                if (control<QLabel>(r, "Label_Hykh")->text() != QLatin1String("F001")
+                    || control<QComboBox>(r, "AdvComboBox_Hylx")->currentText() != QStringLiteral("月卡"))
                     return QDialog::Rejected;
                 r->Button1Click();
                 r->hide();
@@ -92,23 +88,24 @@ private Q_SLOTS:
         lists::setDialogRunner({});
         setMessageSink(nullptr);
         Clock::reset();
-        CM = nullptr;
+        state.useDataModule(nullptr);
         delete cm;
     }
 
     void addEditRenewAtTheDesk()
     {
         TF_Hyxf desk;
-        desk.Button1->click();
+        control<QPushButton>(&desk, "Button1")->click();
         QCOMPARE(opened, (QStringList{"TF_Hygl_HyxxAdd", "TF_Sfts"}));
-        QCOMPARE(desk.Label_Hykh->text(), QStringLiteral("F001"));
-        QCOMPARE(desk.Label_Dqrq->text(), QStringLiteral("2027-01-13"));
+        QCOMPARE(desk.shownCard(), QStringLiteral("F001"));
+        QCOMPARE(control<QLabel>(&desk, "Label_Hykh")->text(), QStringLiteral("F001"));
+        QCOMPARE(control<QLabel>(&desk, "Label_Dqrq")->text(), QStringLiteral("2027-01-13"));
         QVERIFY(!F_Hygl_HyxxAdd);
 
         opened.clear();
-        desk.Button2->click();
+        control<QPushButton>(&desk, "Button2")->click();
         QCOMPARE(opened, QStringList{"TF_Hygl_HyxxAdd"});
-        QCOMPARE(desk.Label_Lxdh->text(), QStringLiteral("13900000000"));
+        QCOMPARE(control<QLabel>(&desk, "Label_Lxdh")->text(), QStringLiteral("13900000000"));
 
         // The renewal the desk's "会籍续费" starts (the frame has no such
         // button yet; its action is registered under "Button12").
@@ -116,19 +113,19 @@ private Q_SLOTS:
         sink.clear();
         QVERIFY2(memberactions::renewMember(&desk, QStringLiteral("F001")), qPrintable(sink.texts().join(";") + opened.join(",")));
         QCOMPARE(opened, QStringList{"TF_Hygl_Hjxf"});
-        QCOMPARE(one(QStringLiteral("select M_Ts, M_Dqrq from Member where M_Hykh='F001'")), QStringLiteral("60|2027-02-12"));
-        QCOMPARE(one(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='F001'")), QStringLiteral("2"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Ts, M_Dqrq from Member where M_Hykh='F001'")), QStringLiteral("60|2027-02-12"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='F001'")), QStringLiteral("2"));
     }
 
     void deniedPermissionOpensNothing()
     {
+        ClientStateFixture keep;
         TF_Hyxf desk;
         opened.clear();
         sink.clear();
         Qx[2] = QStringLiteral("1100"); // 添加会员 (3) and 修改会员 (4) denied
-        desk.Button1->click();
-        desk.Button2->click();
-        Qx[2].clear();
+        control<QPushButton>(&desk, "Button1")->click();
+        control<QPushButton>(&desk, "Button2")->click();
         QVERIFY(opened.isEmpty());
         QCOMPARE(sink.count(), 2);
     }

@@ -6,6 +6,7 @@
 // stored-value refusal on both sides; a scan payment kept across a failed
 // save.
 
+#include "members/members.h"
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
@@ -21,7 +22,9 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,6 +73,12 @@ QTimer *onModal(std::function<void(D *)> act)
     return timer;
 }
 
+template <typename T>
+T *control(QObject *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 class TstMemberRenewal : public QObject {
@@ -78,6 +87,7 @@ class TstMemberRenewal : public QObject {
     RecordingSink sink;
     QTemporaryDir tmp;
     TCM *cm = nullptr;
+    ClientStateFixture state;
 
     // What the renewal dialog is to do once shown; the prompts it raised.
     std::function<void(TF_Hygl_Hjxf *)> operate;
@@ -85,40 +95,24 @@ class TstMemberRenewal : public QObject {
     QStringList prompts;
     Packet sent;
 
-    QString one(const QString &sql)
-    {
-        DataSet ds;
-        if (!Select_SQL(sql, ds) || ds.isEmpty())
-            return QStringLiteral("<none>");
-        QStringList parts;
-        for (int i = 0; i < ds.fieldCount(); ++i)
-            parts << ds.value(i).toString();
-        return parts.join(QLatin1Char('|'));
-    }
-
     static void chooseType(TF_Hygl_Hjxf *d, const QString &name)
     {
-        d->AdvComboBox_Hylx->setCurrentIndex(d->AdvComboBox_Hylx->findText(name));
+        auto *types = control<QComboBox>(d, "AdvComboBox_Hylx");
+        types->setCurrentIndex(types->findText(name));
         d->AdvComboBox_HylxChange();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerMemberScreens();
         QVERIFY(tmp.isValid());
         apppaths::setBaseDir(tmp.path());
         setMessageSink(&sink);
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         QVERIFY(connectClient(server));
         cm = new TCM;
-        CM = cm;
-        U_Name = QStringLiteral("admin");
-        U_ID = QStringLiteral("01");
-        Chain_ID = QStringLiteral("01");
-        Chain_Name = QStringLiteral("总店");
-        for (QString &q : Qx)
-            q.clear();
-        Member_SQL = BuildMember_SQL();
+        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             if (auto *d = qobject_cast<TF_Hygl_Hjxf *>(dlg)) {
@@ -129,17 +123,18 @@ private Q_SLOTS:
                 return d->result();
             }
             if (auto *f = qobject_cast<TF_Fkts *>(dlg)) {
-                prompts << QStringLiteral("Fkts:") + f->Label2->text();
+                prompts << QStringLiteral("Fkts:") + control<QLabel>(f, "Label2")->text();
                 return QDialog::Accepted; // 该客户优惠
             }
             if (auto *h = qobject_cast<TF_Hygl_Hjts *>(dlg)) {
-                prompts << QStringLiteral("Hjts:") + h->Label1->text() + QLatin1Char('|') + h->Label2->text()
-                               + QLatin1Char('|') + h->Label3->text();
+                prompts << QStringLiteral("Hjts:") + control<QLabel>(h, "Label1")->text() + QLatin1Char('|')
+                               + control<QLabel>(h, "Label2")->text() + QLatin1Char('|')
+                               + control<QLabel>(h, "Label3")->text();
                 if (expiryAnswer < 0)
                     return QDialog::Rejected;
                 if (expiryAnswer > 0) {
                     h->RadioButton2Click();
-                    h->CheckBox1->setChecked(expiryAnswer == 1);
+                    control<QCheckBox>(h, "CheckBox1")->setChecked(expiryAnswer == 1);
                 }
                 return QDialog::Accepted;
             }
@@ -158,7 +153,7 @@ private Q_SLOTS:
         lists::setDialogRunner({});
         setMessageSink(nullptr);
         Clock::reset();
-        CM = nullptr;
+        state.useDataModule(nullptr);
         delete cm;
     }
 
@@ -207,20 +202,21 @@ private Q_SLOTS:
         QString seen;
         operate = [&](TF_Hygl_Hjxf *d) {
             if (type.isEmpty()) {
-                d->RadioButton2->setChecked(true);
+                control<QRadioButton>(d, "RadioButton2")->setChecked(true);
                 d->RadioButton2Click();
-                d->AdvEdit_Kyts->setText(QStringLiteral("10"));
+                control<QLineEdit>(d, "AdvEdit_Kyts")->setText(QStringLiteral("10"));
                 d->AdvEdit_KytsChange();
-                QCOMPARE(d->Label_xf_dqrq2->text(), QStringLiteral("2026-11-10"));
-                d->AdvEdit_Ssje2->setText(QStringLiteral("88"));
-                d->AdvEdit_Bz2->setText(QStringLiteral("补"));
+                QCOMPARE(control<QLabel>(d, "Label_xf_dqrq2")->text(), QStringLiteral("2026-11-10"));
+                control<QLineEdit>(d, "AdvEdit_Ssje2")->setText(QStringLiteral("88"));
+                control<QLineEdit>(d, "AdvEdit_Bz2")->setText(QStringLiteral("补"));
             } else {
-                d->CheckBox1->setChecked(change);
+                control<QCheckBox>(d, "CheckBox1")->setChecked(change);
                 chooseType(d, type);
-                seen = d->Label_xf_Dqrq1->text() + QLatin1Char('|') + d->Label_xf_cs1->text() + QLatin1Char('|')
-                    + d->AdvEdit_Ysje->text();
+                seen = control<QLabel>(d, "Label_xf_Dqrq1")->text() + QLatin1Char('|')
+                       + control<QLabel>(d, "Label_xf_cs1")->text() + QLatin1Char('|')
+                       + control<QLineEdit>(d, "AdvEdit_Ysje")->text();
                 if (change)
-                    d->AdvEdit_Ssje1->setText(QStringLiteral("0"));
+                    control<QLineEdit>(d, "AdvEdit_Ssje1")->setText(QStringLiteral("0"));
             }
             d->Button1Click();
         };
@@ -236,31 +232,32 @@ private Q_SLOTS:
             fields << p.value(QLatin1String(f)).toString();
         QCOMPARE(fields.join(QLatin1Char('|')), packet);
         QCOMPARE(p.asString("fkbz"), QString());
-        QCOMPARE(one(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)),
+        QCOMPARE(queryRow(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)),
                  stored);
-        QCOMPARE(one(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh=") + QuotedStr(card)),
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh=") + QuotedStr(card)),
                  QStringLiteral("1"));
     }
 
     void expiryPromptCancelledSavesNothing()
     {
         expiryAnswer = -1;
-        const QString before = one(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'"));
+        const QString before = queryRow(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'"));
         operate = [&](TF_Hygl_Hjxf *d) {
             chooseType(d, QStringLiteral("畅游卡"));
             d->Button1Click();
         };
         QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("R09")));
         QCOMPARE(prompts.size(), 1);
-        QCOMPARE(one(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'")), before);
+        QCOMPARE(queryRow(QStringLiteral("select M_Hylx, M_Dqrq from Member where M_Hykh='R09'")), before);
     }
 
     void storedValueShortRefusedOnBothSides()
     {
         operate = [&](TF_Hygl_Hjxf *d) {
-            QCOMPARE(d->AdvComboBox_Fkfs1->itemText(d->AdvComboBox_Fkfs1->count() - 1), QStringLiteral("储值卡"));
+            auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs1");
+            QCOMPARE(methods->itemText(methods->count() - 1), QStringLiteral("储值卡"));
             chooseType(d, QStringLiteral("月卡"));
-            d->AdvComboBox_Fkfs1->setCurrentIndex(d->AdvComboBox_Fkfs1->findText(QStringLiteral("储值卡")));
+            methods->setCurrentIndex(methods->findText(QStringLiteral("储值卡")));
             d->Button1Click();
             QVERIFY(d->result() != QDialog::Accepted);
         };
@@ -285,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, ds.toPacket(), ygtc.toPacket()); },
                             CallOptions{QStringLiteral("服务器返回提示！"), 0, false, true}, &message));
         QVERIFY2(message.contains(QStringLiteral("余额")), qPrintable(message));
-        QCOMPARE(one(QStringLiteral("select M_Money, M_Ts, M_Dqrq from Member where M_Hykh='S01'")),
+        QCOMPARE(queryRow(QStringLiteral("select M_Money, M_Ts, M_Dqrq from Member where M_Hykh='S01'")),
                  QStringLiteral("299.99|30|2026-12-20"));
     }
 
@@ -301,7 +298,8 @@ private Q_SLOTS:
         QString orderNo;
         operate = [&](TF_Hygl_Hjxf *d) {
             chooseType(d, QStringLiteral("月卡"));
-            d->AdvComboBox_Fkfs1->setCurrentIndex(d->AdvComboBox_Fkfs1->findText(QStringLiteral("微信")));
+            auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs1");
+            methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
             // The first save fails at the server: the member's row is away
             // while the dialog is open.
             QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09-away' where M_Hykh='R09'")));
@@ -331,7 +329,7 @@ private Q_SLOTS:
         DataSet p;
         p.loadPacket(sent);
         QCOMPARE(p.asString("fkbz"), orderNo);
-        QCOMPARE(one(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_M_Hykh) from Hyjfjl where Hyjfjl_djid=")
+        QCOMPARE(queryRow(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_M_Hykh) from Hyjfjl where Hyjfjl_Fkdh=")
                      + QuotedStr(orderNo)),
                  QStringLiteral("1|300|R09"));
         QFile::remove(apppaths::sysSetupIni());
@@ -339,11 +337,14 @@ private Q_SLOTS:
 
     void customRenewalNeedsItem23()
     {
+        ClientStateFixture keep;
         Qx[2] = QString(22, QLatin1Char('1')) + QLatin1Char('0');
         bool customOff = false;
-        operate = [&](TF_Hygl_Hjxf *d) { customOff = !d->RadioButton2->isEnabled() && d->Notebook1->currentIndex() == 0; };
+        operate = [&](TF_Hygl_Hjxf *d) {
+            customOff = !control<QRadioButton>(d, "RadioButton2")->isEnabled()
+                        && control<QStackedWidget>(d, "Notebook1")->currentIndex() == 0;
+        };
         QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("R09")));
-        Qx[2].clear();
         QVERIFY(customOff);
     }
 };

@@ -4,6 +4,7 @@
 // scope and the coach box kept in the settings file; the commission
 // dialog's consultant list, amounts and the rows it hands back.
 
+#include "members/members.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -17,6 +18,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -44,6 +46,12 @@ void exec(const QString &sql)
     QVERIFY2(Exec_SQL(sql), qPrintable(sql));
 }
 
+template <typename T>
+T *control(QObject *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 class TstPickersLookup : public QObject {
@@ -51,21 +59,20 @@ class TstPickersLookup : public QObject {
     TestServer server;
     RecordingSink sink;
     TCM cm;
+    ClientStateFixture state;
     QTemporaryDir tmp;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        registerMemberScreens();
         setMessageSink(&sink);
-        CM = &cm;
+        state.useDataModule(&cm);
         apppaths::setBaseDir(tmp.path());
         QVERIFY(server.start());
         GetGUID();
         QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
-        U_ID = QStringLiteral("01");
-        U_Name = QStringLiteral("admin");
-        Chain_ID = QStringLiteral("01");
-        Chain_Name = QStringLiteral("总店");
+        state.signInAdmin();
 
         exec(QStringLiteral("insert into Chain (Chain_ID, Chain_Name) values ('02', '东城店')"));
         exec(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_zt) values ('01', '年卡', 1)"));
@@ -108,7 +115,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        CM = nullptr;
         apppaths::setBaseDir(QString());
         setMessageSink(nullptr);
     }
@@ -136,14 +142,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, cards);
+        ClientStateFixture keep;
         for (const QString &operatorId : {QStringLiteral("01"), QStringLiteral("05")}) {
             U_ID = operatorId; // the head-office administrator is scoped like anyone
             TF_SelectHy dlg;
-            dlg.AdvEdit1->setText(QStringLiteral("x"));
-            dlg.AdvEdit1->setText(text);
+            control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("x"));
+            control<QLineEdit>(&dlg, "AdvEdit1")->setText(text);
             QCOMPARE(column(cm.CDS_SelectHy, QStringLiteral("M_Hykh")), cards);
         }
-        U_ID = QStringLiteral("01");
         QCOMPARE(sink.count(), 0);
     }
 
@@ -153,10 +159,10 @@ private Q_SLOTS:
         QVERIFY(Select_SQL(BuildMember_SQL() + QStringLiteral(" and M_Hymc like '张三%'"), cm.CDS_SelectHy));
         TF_SelectHy dlg;
         QCOMPARE(column(cm.CDS_SelectHy, QStringLiteral("M_Hykh")), (QStringList{"A001", "B001"}));
-        QCOMPARE(dlg.DBGridEh1->rowCount(), 2);
-        dlg.AdvEdit1->setText(QStringLiteral("张"));
+        QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->rowCount(), 2);
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("张"));
         QCOMPARE(column(cm.CDS_SelectHy, QStringLiteral("M_Hykh")), (QStringList{"A001", "A004"}));
-        dlg.AdvEdit1->clear();
+        control<QLineEdit>(&dlg, "AdvEdit1")->clear();
         QCOMPARE(cm.CDS_SelectHy.recordCount(), 4);
     }
 
@@ -166,31 +172,31 @@ private Q_SLOTS:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.activateWindow();
-        dlg.AdvEdit1->setFocus();
+        control<QLineEdit>(&dlg, "AdvEdit1")->setFocus();
 
         // Several rows: Down and Up move, Enter hands over to the grid.
-        dlg.AdvEdit1->setText(QStringLiteral("A00"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
         QCOMPARE(cm.CDS_SelectHy.currentRow(), 0);
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Down);
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Down);
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Down);
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Down);
         QCOMPARE(cm.CDS_SelectHy.currentRow(), 2);
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Up);
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Up);
         QCOMPARE(cm.CDS_SelectHy.currentRow(), 1);
         dlg.AdvEdit1KeyDown(Qt::Key_Return);
         QVERIFY(dlg.isVisible());
         QCOMPARE(dlg.result(), 0);
 
         // No row: the text is selected, nothing is picked.
-        dlg.AdvEdit1->setText(QStringLiteral("无此人"));
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Down); // no rows: nothing to move
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Return);
-        QCOMPARE(dlg.AdvEdit1->selectedText(), QStringLiteral("无此人"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("无此人"));
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Down); // no rows: nothing to move
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Return);
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit1")->selectedText(), QStringLiteral("无此人"));
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(sink.count(), 0);
 
         // One row: Enter picks it.
-        dlg.AdvEdit1->setText(QStringLiteral("VIP"));
-        QTest::keyClick(dlg.AdvEdit1, Qt::Key_Return);
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("VIP"));
+        QTest::keyClick(control<QLineEdit>(&dlg, "AdvEdit1"), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(cm.CDS_SelectHy.asString(QStringLiteral("M_Hykh")), QStringLiteral("A002"));
     }
@@ -198,9 +204,9 @@ private Q_SLOTS:
     void memberPickerGridPicks()
     {
         TF_SelectHy dlg;
-        dlg.AdvEdit1->setText(QStringLiteral("A00"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
         cm.CDS_SelectHy.moveTo(2);
-        QTest::keyClick(dlg.DBGridEh1->view(), Qt::Key_Return);
+        QTest::keyClick(control<DataGrid>(&dlg, "DBGridEh1")->view(), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(cm.CDS_SelectHy.currentRow(), 2);
     }
@@ -208,7 +214,7 @@ private Q_SLOTS:
     void memberPickerRefusesWithoutARow()
     {
         TF_SelectHy dlg;
-        dlg.AdvEdit1->setText(QStringLiteral("无此人"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("无此人"));
         dlg.Button1Click();
         QCOMPARE(dlg.result(), 0);
         QCOMPARE(sink.count(), 1);
@@ -236,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         TF_SelectYg dlg; // queries on creation
         QCOMPARE(dlg.CDS_Ygxx.recordCount(), 3);
-        dlg.AdvEdit1->setText(text);
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(text);
         QStringList expected = names;
         expected.sort();
         QCOMPARE(column(dlg.CDS_Ygxx, QStringLiteral("Personnel_Mc")), expected);
@@ -247,7 +253,7 @@ private Q_SLOTS:
     void staffPickerClosesEvenWithoutARow()
     {
         TF_SelectYg dlg;
-        dlg.AdvEdit1->setText(QStringLiteral("无此人"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("无此人"));
         dlg.AdvEdit1KeyDown(Qt::Key_Return);
         QCOMPARE(dlg.result(), 0); // Enter with no row only selects the text
         dlg.Button1Click();
@@ -263,15 +269,15 @@ private Q_SLOTS:
             TF_SelectJsjl dlg;
             QCOMPARE(column(dlg.CDS_Ygxx, QStringLiteral("Personnel_Mc")), QStringList{"赵教练"});
             QCOMPARE(dlg.CDS_Ygxx.fieldNames(), QStringList{"Personnel_Mc"});
-            QVERIFY(!dlg.CheckBox1->isChecked());
-            dlg.CheckBox1->click();
+            QVERIFY(!control<QCheckBox>(&dlg, "CheckBox1")->isChecked());
+            control<QCheckBox>(&dlg, "CheckBox1")->click();
             QVERIFY(IniFile(ini).readBool(QStringLiteral("F_SelectJsjl"), QStringLiteral("CheckBox1"), false));
             dlg.Button1Click();
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
         TF_SelectJsjl again;
-        QVERIFY(again.CheckBox1->isChecked());
-        again.CheckBox1->click();
+        QVERIFY(control<QCheckBox>(&again, "CheckBox1")->isChecked());
+        control<QCheckBox>(&again, "CheckBox1")->click();
         QVERIFY(!IniFile(ini).readBool(QStringLiteral("F_SelectJsjl"), QStringLiteral("CheckBox1"), true));
 
         // Without a coach there is nothing to choose.
@@ -281,7 +287,7 @@ private Q_SLOTS:
         Chain_Name = keep;
         QCOMPARE(none.CDS_Ygxx.recordCount(), 0);
         none.Button1Click();
-        QTest::keyClick(none.DBGridEh1->view(), Qt::Key_Return);
+        QTest::keyClick(control<DataGrid>(&none, "DBGridEh1")->view(), Qt::Key_Return);
         QCOMPARE(none.result(), 0);
     }
 
@@ -308,24 +314,24 @@ private Q_SLOTS:
         QCOMPARE(dlg.CDS_Personnel.asCurrency(QStringLiteral("Tc_Je")), 30.0);
 
         // The filter narrows by initials; an amount typed is posted at once.
-        dlg.AdvEdit1->setText(QStringLiteral("zg"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("zg"));
         QCOMPARE(dlg.CDS_Personnel.recordCount(), 1);
-        QCOMPARE(dlg.DBGridEh1->footerValue(0), QStringLiteral("1"));
-        DataSetModel *model = dlg.DBGridEh1->dataModel();
+        QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->footerValue(0), QStringLiteral("1"));
+        DataSetModel *model = control<DataGrid>(&dlg, "DBGridEh1")->dataModel();
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("12.345")));
         QCOMPARE(dlg.CDS_Personnel.state(), DataSet::State::Browse);
         QCOMPARE(dlg.CDS_Personnel.asCurrency(QStringLiteral("Tc_Je")), 12.345);
 
         // A consultant set back to 0 leaves the packet.
-        dlg.AdvEdit1->setText(QStringLiteral("吴"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("吴"));
         QVERIFY(model->setData(model->index(0, 1), 0));
-        dlg.AdvEdit1->setText(QStringLiteral("周"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("周"));
 
         dlg.Button1Click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         dlg.SaveTo(caller);
         QVERIFY(!dlg.CDS_Personnel.filtered());
-        QCOMPARE(dlg.AdvEdit1->text(), QString());
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit1")->text(), QString());
         QCOMPARE(caller.recordCount(), 1);
         caller.first();
         QCOMPARE(caller.asString(QStringLiteral("Personnel_ID")), QStringLiteral("周顾问"));
@@ -336,9 +342,9 @@ private Q_SLOTS:
     void commissionDialogFilterTakesQuotesLiterally()
     {
         TF_Ygtc dlg;
-        dlg.AdvEdit1->setText(QStringLiteral("'%_"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("'%_"));
         QCOMPARE(dlg.CDS_Personnel.recordCount(), 0);
-        dlg.AdvEdit1->clear();
+        control<QLineEdit>(&dlg, "AdvEdit1")->clear();
         QCOMPARE(dlg.CDS_Personnel.recordCount(), 2);
     }
 
@@ -346,10 +352,10 @@ private Q_SLOTS:
     void failedQueryKeepsTheList()
     {
         TF_SelectHy dlg;
-        dlg.AdvEdit1->setText(QStringLiteral("张"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("张"));
         QCOMPARE(cm.CDS_SelectHy.recordCount(), 2);
         server.stop();
-        dlg.AdvEdit1->setText(QStringLiteral("李"));
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("李"));
         QCOMPARE(column(cm.CDS_SelectHy, QStringLiteral("M_Hykh")), (QStringList{"A001", "A004"}));
         QVERIFY(sink.count() >= 1);
         QVERIFY(sink.last().text.startsWith(QStringLiteral("本地提示：")));

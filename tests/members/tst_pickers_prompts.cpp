@@ -10,6 +10,18 @@
 #include <QRadioButton>
 #include <QtTest>
 
+namespace {
+template <typename T>
+T *control(QObject *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QString::fromLatin1(name));
+}
+QString text(QObject *dialog, const char *label)
+{
+    return control<QLabel>(dialog, label)->text();
+}
+} // namespace
+
 class TstPickersPrompts : public QObject {
     Q_OBJECT
 
@@ -32,27 +44,28 @@ private Q_SLOTS:
         QFETCH(double, paid);
         QFETCH(QString, amount);
         QFETCH(double, difference);
-        TF_Fkts dlg;
+        TF_Fkts dlg({price, paid});
         QCOMPARE(dlg.windowTitle(), QStringLiteral("付款提示"));
-        dlg.SetDifference(price, paid);
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("原价与实收金额相差") + amount + QStringLiteral("元，差额处理办法为："));
-        QCOMPARE(dlg.Label2->text(), amount + QStringLiteral("元"));
-        QCOMPARE(dlg.Label3->text(), amount + QStringLiteral("元"));
-        QCOMPARE(dlg.Difference(), difference);
+        QCOMPARE(text(&dlg, "Label1"), QStringLiteral("原价与实收金额相差") + amount + QStringLiteral("元，差额处理办法为："));
+        QCOMPARE(text(&dlg, "Label2"), amount + QStringLiteral("元"));
+        QCOMPARE(text(&dlg, "Label3"), amount + QStringLiteral("元"));
+        QCOMPARE(dlg.outcome().difference, difference);
     }
 
     void differenceChoice()
     {
-        TF_Fkts dlg;
-        QVERIFY(dlg.RadioButton1->isChecked()); // 该客户优惠 when it opens
-        QVERIFY(dlg.IsDiscount());
-        QCOMPARE(dlg.RadioButton1->text(), QStringLiteral("该客户优惠"));
-        QCOMPARE(dlg.RadioButton2->text(), QStringLiteral("该客户欠款"));
-        dlg.RadioButton2->click();
-        QVERIFY(!dlg.IsDiscount());
-        dlg.Button2->click();
+        TF_Fkts dlg({});
+        auto *discount = control<QRadioButton>(&dlg, "RadioButton1");
+        auto *debt = control<QRadioButton>(&dlg, "RadioButton2");
+        QVERIFY(discount->isChecked()); // 该客户优惠 when it opens
+        QVERIFY(dlg.outcome().discount);
+        QCOMPARE(discount->text(), QStringLiteral("该客户优惠"));
+        QCOMPARE(debt->text(), QStringLiteral("该客户欠款"));
+        debt->click();
+        QVERIFY(!dlg.outcome().discount);
+        control<QPushButton>(&dlg, "Button2")->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        dlg.Button1->click();
+        control<QPushButton>(&dlg, "Button1")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 
@@ -73,20 +86,19 @@ private Q_SLOTS:
     {
         QFETCH(QList<double>, amounts);
         QFETCH(QStringList, labels);
-        TF_Sfts dlg;
+        TF_Sfts dlg({amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]});
         QCOMPARE(dlg.windowTitle(), QStringLiteral("收费确认"));
-        dlg.SetAmounts(amounts[0], amounts[1], amounts[2], amounts[3], amounts[4]);
-        QCOMPARE((QStringList{dlg.Label_Hykje->text(), dlg.Label_Ygje->text(), dlg.Label_Qkje->text(),
-                              dlg.Label_Yhje->text(), dlg.Label_Ssje->text()}),
+        QCOMPARE((QStringList{text(&dlg, "Label_Hykje"), text(&dlg, "Label_Ygje"), text(&dlg, "Label_Qkje"),
+                              text(&dlg, "Label_Yhje"), text(&dlg, "Label_Ssje")}),
                  labels);
     }
 
     void chargeConfirmation()
     {
-        TF_Sfts dlg;
+        TF_Sfts dlg({});
         QTest::keyClick(&dlg, Qt::Key_Escape);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        dlg.Button1->click();
+        control<QPushButton>(&dlg, "Button1")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
 };

@@ -4,6 +4,7 @@
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/CardTypePacket.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -51,8 +52,8 @@ Q_DECLARE_METATYPE(CardType)
 class TstCardTypeMethods : public QObject {
     Q_OBJECT
     TestServer server;
-    std::unique_ptr<RpcClient> con;
     std::unique_ptr<TServerMethods1Client> proxy;
+    ServerQueries db;
 
     int save(const CardType &t, bool isNew, QString *msg = nullptr)
     {
@@ -62,26 +63,13 @@ class TstCardTypeMethods : public QObject {
             *msg = m;
         return status;
     }
-    Packet select(const QString &sql)
-    {
-        QString msg;
-        Packet p;
-        if (proxy->GetSearchData(msg, sql, p) != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return p;
-    }
-    QVariant cell(const Packet &p, const char *field)
-    {
-        const int i = p.fieldIndex(QString::fromLatin1(field));
-        return (i < 0 || p.rows.isEmpty()) ? QVariant() : p.rows.first().at(i);
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server.start());
-        con = server.connect();
-        proxy = std::make_unique<TServerMethods1Client>(con.get());
+        proxy = connectProxy(server);
+        db = ServerQueries(proxy.get());
     }
 
     void packetLayoutIsTheDialogs()
@@ -127,27 +115,27 @@ private Q_SLOTS:
         QFETCH(CardType, t);
         QString msg;
         QCOMPARE(save(t, true, &msg), 0);
-        const Packet p = select(QStringLiteral("select * from hylx where Hylx_ID = '%1'").arg(t.id));
+        const Packet p = db.select(QStringLiteral("select * from hylx where Hylx_ID = '%1'").arg(t.id));
         QCOMPARE(p.rows.size(), 1);
-        QCOMPARE(cell(p, "Hylx_Mc").toString(), t.name);
-        QCOMPARE(cell(p, "Hylx_Cs").toInt(), t.cs);
-        QCOMPARE(cell(p, "Hylx_Ts").toInt(), t.ts);
-        QCOMPARE(cell(p, "Hylx_Sj").toDouble(), t.sj);
-        QCOMPARE(cell(p, "Hylx_Dzl").toDouble(), t.dzl);
-        QCOMPARE(cell(p, "Hylx_Sd").toBool(), t.sd);
-        QCOMPARE(cell(p, "Hylx_Sdzt").toInt(), t.sdzt);
-        QCOMPARE(cell(p, "Hylx_Sd_Rq1").toString(), t.rq1);
-        QCOMPARE(cell(p, "Hylx_Sd_Rq2").toString(), t.rq2);
-        QCOMPARE(cell(p, "Hylx_Sd_Rq3").toString(), t.rq3);
-        QCOMPARE(cell(p, "Hylx_Sd_Cs").toInt(), t.sdCs);
-        QCOMPARE(cell(p, "Hylx_Mtdjhy").toInt(), t.mtdjhy);
-        QCOMPARE(cell(p, "Hylx_Mtdjhy_jf").toInt(), t.mtdjhyJf);
-        QCOMPARE(cell(p, "Hylx_Hybk_jf").toInt(), t.hybkJf);
-        QCOMPARE(cell(p, "Hylx_Hyxf_je").toDouble(), t.hyxfJe);
-        QCOMPARE(cell(p, "Hylx_zt").toBool(), t.inUse);
-        QCOMPARE(cell(p, "Hylx_bz").toString(), t.bz);
+        QCOMPARE(db.cell(p, "Hylx_Mc").toString(), t.name);
+        QCOMPARE(db.cell(p, "Hylx_Cs").toInt(), t.cs);
+        QCOMPARE(db.cell(p, "Hylx_Ts").toInt(), t.ts);
+        QCOMPARE(db.cell(p, "Hylx_Sj").toDouble(), t.sj);
+        QCOMPARE(db.cell(p, "Hylx_Dzl").toDouble(), t.dzl);
+        QCOMPARE(db.cell(p, "Hylx_Sd").toBool(), t.sd);
+        QCOMPARE(db.cell(p, "Hylx_Sdzt").toInt(), t.sdzt);
+        QCOMPARE(db.cell(p, "Hylx_Sd_Rq1").toString(), t.rq1);
+        QCOMPARE(db.cell(p, "Hylx_Sd_Rq2").toString(), t.rq2);
+        QCOMPARE(db.cell(p, "Hylx_Sd_Rq3").toString(), t.rq3);
+        QCOMPARE(db.cell(p, "Hylx_Sd_Cs").toInt(), t.sdCs);
+        QCOMPARE(db.cell(p, "Hylx_Mtdjhy").toInt(), t.mtdjhy);
+        QCOMPARE(db.cell(p, "Hylx_Mtdjhy_jf").toInt(), t.mtdjhyJf);
+        QCOMPARE(db.cell(p, "Hylx_Hybk_jf").toInt(), t.hybkJf);
+        QCOMPARE(db.cell(p, "Hylx_Hyxf_je").toDouble(), t.hyxfJe);
+        QCOMPARE(db.cell(p, "Hylx_zt").toBool(), t.inUse);
+        QCOMPARE(db.cell(p, "Hylx_bz").toString(), t.bz);
         // The page lists only types in use unless disabled ones are asked for.
-        const bool listed = !select(QStringLiteral("select * from hylx where hylx_zt=1 and Hylx_ID = '%1'").arg(t.id)).rows.isEmpty();
+        const bool listed = !db.select(QStringLiteral("select * from hylx where hylx_zt=1 and Hylx_ID = '%1'").arg(t.id)).rows.isEmpty();
         QCOMPARE(listed, t.inUse);
     }
 
@@ -176,7 +164,7 @@ private Q_SLOTS:
         QString msg;
         const int status = save(t, true, &msg);
         QCOMPARE(status == 0, accepted);
-        QCOMPARE(select(QStringLiteral("select * from Hylx where Hylx_ID = '%1'").arg(t.id)).rows.size(), accepted ? 1 : 0);
+        QCOMPARE(db.select(QStringLiteral("select * from Hylx where Hylx_ID = '%1'").arg(t.id)).rows.size(), accepted ? 1 : 0);
         if (!accepted)
             QCOMPARE(msg, QStringLiteral("请输入正确的折扣率，请重新输入！"));
     }
@@ -189,7 +177,7 @@ private Q_SLOTS:
         QString msg;
         QVERIFY(save(t, true, &msg) != 0);
         QVERIFY2(msg.contains(QStringLiteral("21")) && msg.contains(QStringLiteral("已经存在")), qPrintable(msg));
-        QCOMPARE(cell(select(QStringLiteral("select Hylx_Mc from Hylx where Hylx_ID = '21'")), "Hylx_Mc").toString(), QStringLiteral("年卡"));
+        QCOMPARE(db.cell(db.select(QStringLiteral("select Hylx_Mc from Hylx where Hylx_ID = '21'")), "Hylx_Mc").toString(), QStringLiteral("年卡"));
     }
 
     void changeUpdatesByNumberAndNeedsAnExistingOne()
@@ -202,16 +190,16 @@ private Q_SLOTS:
         t.sdzt = 2;
         t.rq3 = QStringLiteral("1111100");
         QCOMPARE(save(t, false), 0);
-        const Packet p = select(QStringLiteral("select * from Hylx where Hylx_ID = '31'"));
-        QCOMPARE(cell(p, "Hylx_Mc").toString(), QStringLiteral("二十次卡"));
-        QCOMPARE(cell(p, "Hylx_Cs").toInt(), 20);
-        QCOMPARE(cell(p, "Hylx_Sd_Rq3").toString(), QStringLiteral("1111100"));
+        const Packet p = db.select(QStringLiteral("select * from Hylx where Hylx_ID = '31'"));
+        QCOMPARE(db.cell(p, "Hylx_Mc").toString(), QStringLiteral("二十次卡"));
+        QCOMPARE(db.cell(p, "Hylx_Cs").toInt(), 20);
+        QCOMPARE(db.cell(p, "Hylx_Sd_Rq3").toString(), QStringLiteral("1111100"));
 
         CardType ghost = basic(QStringLiteral("99"), QStringLiteral("无此类型"), 1, 1, 0, 1);
         QString msg;
         QVERIFY(save(ghost, false, &msg) != 0);
         QVERIFY(!msg.isEmpty());
-        QVERIFY(select(QStringLiteral("select * from Hylx where Hylx_ID = '99'")).rows.isEmpty());
+        QVERIFY(db.select(QStringLiteral("select * from Hylx where Hylx_ID = '99'")).rows.isEmpty());
     }
 
     void malformedPacketsAreRefused_data()
@@ -236,7 +224,7 @@ private Q_SLOTS:
         QString msg;
         QVERIFY(save(t, true, &msg) != 0);
         QVERIFY(!msg.isEmpty());
-        QVERIFY(select(QStringLiteral("select * from Hylx where Hylx_ID = '%1'").arg(t.id.trimmed())).rows.isEmpty());
+        QVERIFY(db.select(QStringLiteral("select * from Hylx where Hylx_ID = '%1'").arg(t.id.trimmed())).rows.isEmpty());
     }
 
     // Deleting is the page's own statements: it counts the holders first
@@ -247,11 +235,11 @@ private Q_SLOTS:
         QCOMPARE(save(basic(QStringLiteral("51"), QStringLiteral("团购卡"), 5, 5, 0, 1), true), 0);
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, Chain_ID) values ('H51', '持卡人', '51', '01')")), 0);
         const QString count = QStringLiteral("select count(*) as sl from Member where M_Hylx='51'");
-        QCOMPARE(cell(select(count), "sl").toInt(), 1);
+        QCOMPARE(db.cell(db.select(count), "sl").toInt(), 1);
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("delete from Member where M_Hykh = 'H51'")), 0);
-        QCOMPARE(cell(select(count), "sl").toInt(), 0);
+        QCOMPARE(db.cell(db.select(count), "sl").toInt(), 0);
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("delete from Hylx where Hylx_ID='51'")), 0);
-        QVERIFY(select(QStringLiteral("select * from Hylx where Hylx_ID = '51'")).rows.isEmpty());
+        QVERIFY(db.select(QStringLiteral("select * from Hylx where Hylx_ID = '51'")).rows.isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/CheckinPacket.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -30,35 +31,14 @@ Packet checkin(const QString &card, bool exitRecording = false, const QString &s
 class TstCheckinMethods : public QObject {
     Q_OBJECT
     TestServer server{TestServer::Options{QString::fromLatin1(kNow)}};
-    std::unique_ptr<RpcClient> con;
     std::unique_ptr<TServerMethods1Client> proxy;
+    ServerQueries db;
     int serial = 0;
 
-    bool exec(const QString &sql)
-    {
-        QString msg;
-        const int status = proxy->Exe_SQL(msg, sql);
-        if (status != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return status == 0;
-    }
-    Packet select(const QString &sql)
-    {
-        QString msg;
-        Packet p;
-        if (proxy->GetSearchData(msg, sql, p) != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return p;
-    }
-    QVariant value(const QString &sql)
-    {
-        const Packet p = select(sql);
-        return p.rows.isEmpty() ? QVariant() : p.rows.first().first();
-    }
-    int visits(const QString &card) { return value(QStringLiteral("select count(*) from Member_Sk where M_Hykh = '%1'").arg(card)).toInt(); }
+    int visits(const QString &card) { return db.value(QStringLiteral("select count(*) from Member_Sk where M_Hykh = '%1'").arg(card)).toInt(); }
     QString member(const QString &card, const char *column)
     {
-        return value(QStringLiteral("select %1 from Member where M_Hykh = '%2'").arg(QLatin1String(column), card)).toString();
+        return db.value(QStringLiteral("select %1 from Member where M_Hykh = '%2'").arg(QLatin1String(column), card)).toString();
     }
 
     // A card type of its own and a member holding it; `typeSql` are extra
@@ -67,13 +47,13 @@ class TstCheckinMethods : public QObject {
     {
         const QString card = QStringLiteral("C%1").arg(++serial, 3, 10, QLatin1Char('0'));
         const QString type = QStringLiteral("T%1").arg(serial);
-        bool ok = exec(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_zt) values ('%1', '测试卡', 10, 365, 1)").arg(type))
-            && exec(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Skcs, Chain_ID) "
+        bool ok = db.exec(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_zt) values ('%1', '测试卡', 10, 365, 1)").arg(type))
+            && db.exec(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Skcs, Chain_ID) "
                                    "values ('%1', '会员', '%2', 5, 365, '2024-01-01', '2024-12-31', 0, 0, '01')").arg(card, type));
         if (ok && !typeSet.isEmpty())
-            ok = exec(QStringLiteral("update Hylx set %1 where Hylx_ID = '%2'").arg(typeSet, type));
+            ok = db.exec(QStringLiteral("update Hylx set %1 where Hylx_ID = '%2'").arg(typeSet, type));
         if (ok && !memberSet.isEmpty())
-            ok = exec(QStringLiteral("update Member set %1 where M_Hykh = '%2'").arg(memberSet, card));
+            ok = db.exec(QStringLiteral("update Member set %1 where M_Hykh = '%2'").arg(memberSet, card));
         return ok ? card : QString();
     }
     int swipe(const QString &card, bool exitRecording = false, QString *msg = nullptr)
@@ -89,11 +69,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server.start());
-        con = server.connect();
-        proxy = std::make_unique<TServerMethods1Client>(con.get());
-        QVERIFY(exec(QStringLiteral("update Xtcs set Xtcs_Hydqtx = 7, Xtcs_Ygdqtx = 3")));
+        proxy = connectProxy(server);
+        db = ServerQueries(proxy.get());
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hydqtx = 7, Xtcs_Ygdqtx = 3")));
     }
-    void init() { QVERIFY(exec(QStringLiteral("update Xtcs set Xtcs_Sksj = 0"))); }
+    void init() { QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Sksj = 0"))); }
 
     void packetLayoutIsTheDataModules()
     {
@@ -143,7 +123,7 @@ private Q_SLOTS:
     void noticeTellsOfDebtOnMembershipPayments()
     {
         const QString card = addMember();
-        QVERIFY(exec(QStringLiteral("insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje) "
+        QVERIFY(db.exec(QStringLiteral("insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje) "
                                     "values ('%1', '2024-01-01 09:00:00', 1000, 700, 100);"
                                     "insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje) "
                                     "values ('%1', '2024-02-01 09:00:00', 0, 50, 0)").arg(card)));
@@ -174,7 +154,7 @@ private Q_SLOTS:
         QFETCH(bool, mayCheckIn);
         const QString card = addMember();
         if (!begin.isEmpty())
-            QVERIFY(exec(QStringLiteral("insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('%1', '2024-01-01 08:00', '%2', '%3', 1)")
+            QVERIFY(db.exec(QStringLiteral("insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('%1', '2024-01-01 08:00', '%2', '%3', 1)")
                              .arg(card, begin, end)));
         QString msg;
         bool qjzt = !mayCheckIn;
@@ -222,7 +202,7 @@ private Q_SLOTS:
         const QStringList earlier = visitsToday.split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString &v : earlier) {
             const QString rq = v == QLatin1String("old") ? QStringLiteral("2024-03-14 09:00:00") : QStringLiteral("2024-03-15 08:00:00");
-            QVERIFY(exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '%2', %3, 1)")
+            QVERIFY(db.exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '%2', %3, 1)")
                              .arg(card, rq, v == QLatin1String("out") ? QStringLiteral("1") : QStringLiteral("0"))));
         }
         QString msg, text = QStringLiteral("stale");
@@ -285,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(swipe(card, false, &msg), 0);
         QCOMPARE(msg, packets::checkinEntryText());
 
-        const Packet row = select(QStringLiteral("select M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, Sk_Jsjl, Sk_Bz "
+        const Packet row = db.select(QStringLiteral("select M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, U_Name, Sk_Jsjl, Sk_Bz "
                                                  "from Member_Sk where M_Hykh = '%1'").arg(card));
         QCOMPARE(row.rows.size(), 1);
         QCOMPARE(row.rows.first(), (PacketRow{card, QString::fromLatin1(kNow), QString(), 0, 0, QStringLiteral("总店"), QStringLiteral("01"),
@@ -295,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(member(card, "M_Kkrq"), QStringLiteral("2024-03-15"));
         QCOMPARE(member(card, "M_Dqrq"), QStringLiteral("2024-04-14"));
         QCOMPARE(member(card, "M_Jf"), QStringLiteral("17"));
-        QCOMPARE(value(QStringLiteral("select Member_jfjl_Add from Member_jfjl where Member_jfjl_Hykh = '%1'").arg(card)).toInt(), 10);
+        QCOMPARE(db.value(QStringLiteral("select Member_jfjl_Add from Member_jfjl where Member_jfjl_Hykh = '%1'").arg(card)).toInt(), 10);
 
         // The same member's second entry of the day earns nothing; an opened
         // card keeps its dates.
@@ -328,12 +308,12 @@ private Q_SLOTS:
 
     void secondSwipeInsideTheMinimumIntervalIsRefused()
     {
-        QVERIFY(exec(QStringLiteral("update Xtcs set Xtcs_Sksj = 10")));
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Sksj = 10")));
         const QString card = addMember();
         const QString recent = addMember();
         const QString earlier = addMember();
         // A swipe exactly ten minutes ago is not yet "more than" ten.
-        QVERIFY(exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '2024-03-15 09:50:00', 0, 0);"
+        QVERIFY(db.exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '2024-03-15 09:50:00', 0, 0);"
                                     "insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%2', '2024-03-15 09:49:59', 0, 0)")
                          .arg(recent, earlier)));
         QString msg;
@@ -352,7 +332,7 @@ private Q_SLOTS:
         // The member's last visit: the entry uses it, the exit is still
         // recorded, and only the next entry is refused.
         const QString card = addMember(QString(), QStringLiteral("M_Cs = 1, M_Ygbh = 'Y01'"));
-        QVERIFY(exec(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+        QVERIFY(db.exec(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
                                     "values ('Y01', '一号柜', 50, 1, '01', '%1', '临时租用');"
                                     "insert into Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_yj, Yhjfjl_zt) "
                                     "values ('Y01', '%1', '2024-03-15 09:59:00', '2024-03-15', '2024-03-15', 50, 1)").arg(card)));
@@ -363,21 +343,22 @@ private Q_SLOTS:
 
         QCOMPARE(swipe(card, true, &msg), 0);
         QCOMPARE(msg, packets::checkinExitText());
-        const Packet rows = select(QStringLiteral("select Sk_Zt, Tc_Zt, Tc_Rq from Member_Sk where M_Hykh = '%1' order by ID").arg(card));
+        const Packet rows = db.select(QStringLiteral("select Sk_Zt, Tc_Zt, Tc_Rq from Member_Sk where M_Hykh = '%1' order by ID").arg(card));
         QCOMPARE(rows.rows.size(), 2);
         QCOMPARE(rows.rows[0], (PacketRow{0, 1, QString::fromLatin1(kNow)}));
         QCOMPARE(rows.rows[1].first().toInt(), 1);
         QCOMPARE(member(card, "M_Cs"), QStringLiteral("0"));
         QCOMPARE(member(card, "M_Skcs"), QStringLiteral("1"));
 
-        QCOMPARE(value(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'Y01'")).toInt(), 0);
-        QCOMPARE(value(QStringLiteral("select Ygxx_Hykh from Ygxx where Ygxx_ID = 'Y01'")).toString(), QString());
+        QCOMPARE(db.value(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'Y01'")).toInt(), 0);
+        QCOMPARE(db.value(QStringLiteral("select Ygxx_Hykh from Ygxx where Ygxx_ID = 'Y01'")).toString(), QString());
         QCOMPARE(member(card, "M_Ygbh"), QString());
-        const Packet ret = select(QStringLiteral("select Yhjfjl_jsrq, Yhjfjl_yj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt from Yhjfjl "
+        const Packet ret = db.select(QStringLiteral("select Yhjfjl_jsrq, Yhjfjl_yj, Yhjfjl_bz, Yhjfjl_Fkfs, Yhjfjl_zt from Yhjfjl "
                                                  "where Yhjfjl_Hykh = '%1' order by ID desc").arg(card));
         QCOMPARE(ret.rows.size(), 2);
-        QCOMPARE(ret.rows.first(), (PacketRow{QString(), 50.0, QStringLiteral("临时衣柜退柜"), QStringLiteral("现金"), 1}));
-        QCOMPARE(value(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh = '%1' and Hyjfjl_zt = 8").arg(card)).toInt(), 1);
+        // The deposit goes back, negative as in every return.
+        QCOMPARE(ret.rows.first(), (PacketRow{QString(), -50.0, QStringLiteral("临时衣柜退柜"), QStringLiteral("现金"), 1}));
+        QCOMPARE(db.value(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh = '%1' and Hyjfjl_zt = 8").arg(card)).toInt(), 1);
 
         // Outside again: this swipe is an entry, and the card has no visit left.
         QVERIFY(swipe(card, true, &msg) != 0);
@@ -388,20 +369,20 @@ private Q_SLOTS:
     void exitKeepsALongTermLocker()
     {
         const QString card = addMember(QString(), QStringLiteral("M_Ygbh = 'Y02'"));
-        QVERIFY(exec(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+        QVERIFY(db.exec(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
                                     "values ('Y02', 80, 1, '01', '%1', '2024-06-30');"
                                     "insert into Yhjfjl (Yhjfjl_Ygbh, Yhjfjl_Hykh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zt) "
                                     "values ('Y02', '%1', '2024-03-01 09:00:00', '2024-03-01', '2024-06-30', 0)").arg(card)));
         QCOMPARE(swipe(card, true), 0);
         QCOMPARE(swipe(card, true), 0);
-        QCOMPARE(value(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'Y02'")).toInt(), 1);
+        QCOMPARE(db.value(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'Y02'")).toInt(), 1);
         QCOMPARE(member(card, "M_Ygbh"), QStringLiteral("Y02"));
     }
 
     void yesterdaysOpenEntryDoesNotMakeAnExit()
     {
         const QString card = addMember();
-        QVERIFY(exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '2024-03-14 19:00:00', 0, 0)").arg(card)));
+        QVERIFY(db.exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Tc_Zt) values ('%1', '2024-03-14 19:00:00', 0, 0)").arg(card)));
         QString msg;
         QCOMPARE(swipe(card, true, &msg), 0);
         QCOMPARE(msg, packets::checkinEntryText());

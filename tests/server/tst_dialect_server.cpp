@@ -3,6 +3,7 @@
 // gives. The server's clock is fixed so that getdate() is known.
 
 #include "contract/ServerProxy.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -50,27 +51,16 @@ const char kFixture[] =
 class TstDialectServer : public QObject {
     Q_OBJECT
     TestServer server{TestServer::Options{QStringLiteral("2024-03-15 09:30:05")}};
-    std::unique_ptr<RpcClient> con;
     std::unique_ptr<TServerMethods1Client> proxy;
-
-    Packet select(const QString &sql)
-    {
-        QString msg;
-        Packet p;
-        const int status = proxy->GetSearchData(msg, sql, p);
-        if (status != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return p;
-    }
+    ServerQueries db;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server.start());
-        con = server.connect();
-        proxy = std::make_unique<TServerMethods1Client>(con.get());
-        QString msg;
-        QCOMPARE(proxy->Exe_SQL(msg, QString::fromUtf8(kFixture)), 0);
+        proxy = connectProxy(server);
+        db = ServerQueries(proxy.get());
+        QVERIFY(db.exec(QString::fromUtf8(kFixture)));
     }
 
     void selects_data()
@@ -107,7 +97,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         QFETCH(QString, expected);
-        QCOMPARE(render(select(sql)), expected);
+        QCOMPARE(render(db.select(sql)), expected);
     }
 
     void writesThatTheScreensSend()
@@ -115,12 +105,12 @@ private Q_SLOTS:
         QString msg;
         // ~ flips a bit; ident_current gives the last identity of a table.
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Hylx set Hylx_zt = ~Hylx_zt where Hylx_ID = '02'")), 0);
-        QCOMPARE(render(select(QStringLiteral("select Hylx_zt from Hylx where Hylx_ID = '02'"))), QStringLiteral("true"));
-        QCOMPARE(render(select(QStringLiteral("select ident_current('Hyjfjl')"))), QStringLiteral("3"));
-        QCOMPARE(render(select(QStringLiteral("select ident_current('hyjfjl') + 1"))), QStringLiteral("4"));
+        QCOMPARE(render(db.select(QStringLiteral("select Hylx_zt from Hylx where Hylx_ID = '02'"))), QStringLiteral("true"));
+        QCOMPARE(render(db.select(QStringLiteral("select ident_current('Hyjfjl')"))), QStringLiteral("3"));
+        QCOMPARE(render(db.select(QStringLiteral("select ident_current('hyjfjl') + 1"))), QStringLiteral("4"));
         // An apostrophe doubled inside a literal arrives as one.
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Member set M_Bz = 'it''s; -- fine' where M_Hykh = '0002'")), 0);
-        QCOMPARE(render(select(QStringLiteral("select M_Bz from Member where M_Hykh = '0002'"))), QStringLiteral("it's; -- fine"));
+        QCOMPARE(render(db.select(QStringLiteral("select M_Bz from Member where M_Hykh = '0002'"))), QStringLiteral("it's; -- fine"));
     }
 
     void batchIsAllOrNothing()
@@ -131,14 +121,14 @@ private Q_SLOTS:
             "insert into NoSuchTable (a) values (1)"));
         QVERIFY(status != 0);
         QVERIFY(!msg.isEmpty());
-        QCOMPARE(render(select(QStringLiteral("select M_Bz from Member where M_Hykh = '0001'"))), QString());
+        QCOMPARE(render(db.select(QStringLiteral("select M_Bz from Member where M_Hykh = '0001'"))), QString());
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Member set M_Bz = 'a' where M_Hykh = '0001'; update Member set M_Bz = 'b' where M_Hykh = '0003'")), 0);
-        QCOMPARE(render(select(QStringLiteral("select M_Bz from Member where M_Hykh in ('0001', '0003') order by M_Hykh"))), QStringLiteral("a;b"));
+        QCOMPARE(render(db.select(QStringLiteral("select M_Bz from Member where M_Hykh in ('0001', '0003') order by M_Hykh"))), QStringLiteral("a;b"));
     }
 
     void emptyResultKeepsItsFields()
     {
-        const Packet p = select(QStringLiteral("select M_Hykh, M_Money, M_Cs from Member where 1 = 0"));
+        const Packet p = db.select(QStringLiteral("select M_Hykh, M_Money, M_Cs from Member where 1 = 0"));
         QCOMPARE(p.rows.size(), 0);
         QCOMPARE(p.fields.size(), 3);
         QCOMPARE(p.fields[0].type, FieldType::String);

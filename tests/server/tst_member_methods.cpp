@@ -8,7 +8,8 @@
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
-#include "platform/base/data/DataSet.h"
+#include "tests/support/PacketBuilders.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -26,13 +27,6 @@ const char kFixture[] =
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, Chain_ID) values ('000100', '老会员', '01', -1, 365, '01');"
     "update Xtcs set Xtcs_Jsrjf = 100";
 
-Packet emptyPacket(const QVector<FieldDef> &fields)
-{
-    DataSet ds;
-    ds.createDataSet(fields);
-    return ds.toPacket();
-}
-
 // The member packet as the add dialog fills it, with `values` over the defaults.
 Packet memberPacket(const QVariantMap &values)
 {
@@ -43,31 +37,14 @@ Packet memberPacket(const QVariantMap &values)
                   {"Yhje", 0.0},      {"M_Money", 0.0},    {"M_Xfje", 0.0}};
     for (auto it = values.begin(); it != values.end(); ++it)
         v.insert(it.key(), it.value());
-    DataSet ds;
-    ds.createDataSet(packets::memberFields());
-    ds.append();
-    for (auto it = v.begin(); it != v.end(); ++it)
-        ds.setValue(it.key(), it.value());
-    ds.post();
-    return ds.toPacket();
+    return packetByName(packets::memberFields(), v);
 }
 
 Packet lockerPacket(const QString &locker, const QString &card)
 {
-    DataSet ds;
-    ds.createDataSet(packets::lockerRentalFields());
-    ds.appendRecord({locker, card, QStringLiteral("2026-12-14"), QStringLiteral("2027-01-14"), 150.0, 100.0,
-                     QStringLiteral("入会租柜"), 0, QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("现金"), 0.0});
-    return ds.toPacket();
-}
-
-Packet commissionPacket(const QList<QPair<QString, double>> &rows)
-{
-    DataSet ds;
-    ds.createDataSet(packets::commissionFields());
-    for (const auto &r : rows)
-        ds.appendRecord({r.first, r.first, r.second});
-    return ds.toPacket();
+    return packetOf(packets::lockerRentalFields(),
+                    {{locker, card, QStringLiteral("2026-12-14"), QStringLiteral("2027-01-14"), 150.0, 100.0,
+                      QStringLiteral("入会租柜"), 0, QStringLiteral("admin"), QStringLiteral("01"), QStringLiteral("现金"), 0.0}});
 }
 
 } // namespace
@@ -75,39 +52,26 @@ Packet commissionPacket(const QList<QPair<QString, double>> &rows)
 class TstMemberMethods : public QObject {
     Q_OBJECT
     TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
-    std::unique_ptr<RpcClient> con;
     std::unique_ptr<TServerMethods1Client> proxy;
+    ServerQueries db;
 
     struct Saved {
         int status = -1;
         QString message, kkrq, dqrq;
     };
-    Saved save(const Packet &member, const Packet &locker = emptyPacket(packets::lockerRentalFields()),
-               const Packet &commissions = emptyPacket(packets::commissionFields()))
+    Saved save(const Packet &member, const Packet &locker = packetOf(packets::lockerRentalFields()),
+               const Packet &commissions = packetOf(packets::commissionFields()))
     {
         Saved s;
         s.status = proxy->Update_Member(s.message, member, locker, commissions, s.kkrq, s.dqrq);
         return s;
-    }
-    Packet select(const QString &sql)
-    {
-        QString msg;
-        Packet p;
-        if (proxy->GetSearchData(msg, sql, p) != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return p;
-    }
-    QVariant one(const QString &sql)
-    {
-        const Packet p = select(sql);
-        return p.rows.isEmpty() ? QVariant() : p.rows.first().value(0);
     }
     // Rows of every table a save writes, so that a refusal can be shown to
     // have written nothing.
     QString footprint()
     {
         QStringList cells;
-        const Packet p = select(QStringLiteral(
+        const Packet p = db.select(QStringLiteral(
             "select (select count(*) from Member), (select count(*) from Hylxjfjl), (select count(*) from Hyjfjl), "
             "(select count(*) from Personnel_Tc), (select count(*) from Yhjfjl), "
             "(select count(*) from Ygxx where Ygxx_zt = 1), (select count(*) from Member_jfjl), "
@@ -127,10 +91,9 @@ private Q_SLOTS:
         ini.close();
         writeWxUsers("oA1\t小明\t广东 深圳\noA2\t小红\t北京\n# a comment\n\noB3\tMike\t上海\n");
         QVERIFY(server.start());
-        con = server.connect();
-        proxy = std::make_unique<TServerMethods1Client>(con.get());
-        QString msg;
-        QCOMPARE(proxy->Exe_SQL(msg, QString::fromUtf8(kFixture)), 0);
+        proxy = connectProxy(server);
+        db = ServerQueries(proxy.get());
+        QVERIFY(db.exec(QString::fromUtf8(kFixture)));
     }
 
     void createInEachOpeningMode_data()
@@ -163,13 +126,13 @@ private Q_SLOTS:
         const QString stored = security::hashPassword(QStringLiteral("1234"));
         const Saved s = save(memberPacket({{"M_Hykh", card}, {"kkzt", mode}, {"M_Jrrq", join}, {"Ssje", paid},
                                            {"Yhje", discount}, {"M_Mm", stored}, {"M_Jf", 20}}),
-                             emptyPacket(packets::lockerRentalFields()),
+                             packetOf(packets::lockerRentalFields()),
                              commissionPacket({{QStringLiteral("王顾问"), 50.0}, {QStringLiteral("李教练"), 30.5}}));
         QVERIFY2(s.status == 0, qPrintable(s.message));
         QCOMPARE(s.kkrq, open);
         QCOMPARE(s.dqrq, expiry);
 
-        const Packet m = select(QStringLiteral("select M_Kkrq, M_Dqrq, M_Mcjm, M_Cs, M_Ts, M_zt, M_Ssje, M_Mm, M_Jf, M_Ygbh "
+        const Packet m = db.select(QStringLiteral("select M_Kkrq, M_Dqrq, M_Mcjm, M_Cs, M_Ts, M_zt, M_Ssje, M_Mm, M_Jf, M_Ygbh "
                                                "from Member where M_Hykh = '%1'").arg(card));
         QCOMPARE(m.rows.size(), 1);
         const PacketRow &r = m.rows.first();
@@ -183,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(r[7].toString(), stored);
         QCOMPARE(r[8].toInt(), 20);
 
-        const Packet pay = select(QStringLiteral("select Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje, "
+        const Packet pay = db.select(QStringLiteral("select Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje, "
                                                  "Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje, Hylxjfjl_Fkfs, U_Name "
                                                  "from Hylxjfjl where Hylxjfjl_M_Hykh = '%1'").arg(card));
         QCOMPARE(pay.rows.size(), 1);
@@ -195,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(pay.rows[0][5].toString(), QStringLiteral("现金"));
         QCOMPARE(pay.rows[0][6].toString(), QStringLiteral("admin"));
 
-        const Packet journal = select(QStringLiteral("select Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, Hyjfjl_bcjf, Hyjfjl_Rq "
+        const Packet journal = db.select(QStringLiteral("select Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, Hyjfjl_bcjf, Hyjfjl_Rq "
                                                      "from Hyjfjl where Hyjfjl_M_Hykh = '%1'").arg(card));
         QCOMPARE(journal.rows.size(), 1);
         QCOMPARE(journal.rows[0][0].toInt(), 1);
@@ -204,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(journal.rows[0][3].toInt(), 20);
         QCOMPARE(journal.rows[0][4].toString(), QStringLiteral("2026-12-14 10:00:00"));
 
-        const Packet tc = select(QStringLiteral("select Personnel_ID, Personnel_Mc, Tc_Je, Hylx_Mc from Personnel_Tc "
+        const Packet tc = db.select(QStringLiteral("select Personnel_ID, Personnel_Mc, Tc_Je, Hylx_Mc from Personnel_Tc "
                                                 "where Tc_Hykh = '%1' order by Tc_Je desc").arg(card));
         QCOMPARE(tc.rows.size(), 2);
         QCOMPARE(tc.rows[0][1].toString(), QStringLiteral("王顾问"));
@@ -220,35 +183,35 @@ private Q_SLOTS:
                              lockerPacket(QStringLiteral("A01"), QStringLiteral("200001")));
         QVERIFY2(s.status == 0, qPrintable(s.message));
 
-        const Packet locker = select(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq from Ygxx where Ygxx_ID = 'A01'"));
+        const Packet locker = db.select(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq from Ygxx where Ygxx_ID = 'A01'"));
         QCOMPARE(locker.rows[0][0].toInt(), 1);
         QCOMPARE(locker.rows[0][1].toString(), QStringLiteral("200001"));
         QCOMPARE(locker.rows[0][2].toString(), QStringLiteral("2027-01-14"));
-        QCOMPARE(one(QStringLiteral("select M_Ygbh from Member where M_Hykh = '200001'")).toString(), QStringLiteral("A01"));
-        const Packet rent = select(QStringLiteral("select Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_zt "
+        QCOMPARE(db.value(QStringLiteral("select M_Ygbh from Member where M_Hykh = '200001'")).toString(), QStringLiteral("A01"));
+        const Packet rent = db.select(QStringLiteral("select Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_zt "
                                                   "from Yhjfjl where Yhjfjl_Hykh = '200001'"));
         QCOMPARE(rent.rows.size(), 1);
         QCOMPARE(rent.rows[0][0].toString(), QStringLiteral("2026-12-14"));
         QCOMPARE(rent.rows[0][2].toDouble(), 150.0);
         QCOMPARE(rent.rows[0][3].toDouble(), 100.0);
-        QCOMPARE(one(QStringLiteral("select Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh = '200001' and Hyjfjl_zt = 2")).toDouble(),
+        QCOMPARE(db.value(QStringLiteral("select Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh = '200001' and Hyjfjl_zt = 2")).toDouble(),
                  250.0);
 
         // A password that arrives in clear text is kept hashed.
-        const QString pw = one(QStringLiteral("select M_Mm from Member where M_Hykh = '200001'")).toString();
+        const QString pw = db.value(QStringLiteral("select M_Mm from Member where M_Hykh = '200001'")).toString();
         QVERIFY(security::isHashedPassword(pw));
         QVERIFY(security::verifyPassword(QStringLiteral("clear"), pw));
 
         // One point per 100 of the 1050 paid for the card (the locker does not count).
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 15);
-        QCOMPARE(one(QStringLiteral("select Member_jfjl_Add from Member_jfjl where Member_jfjl_Hykh = 'J001'")).toInt(), 10);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 15);
+        QCOMPARE(db.value(QStringLiteral("select Member_jfjl_Add from Member_jfjl where Member_jfjl_Hykh = 'J001'")).toInt(), 10);
 
         // With the rate at 0 the introducer earns nothing.
         QString msg;
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Xtcs set Xtcs_Jsrjf = 0")), 0);
         QCOMPARE(save(memberPacket({{"M_Hykh", "200002"}, {"M_JsrID", "J001"}})).status, 0);
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Xtcs set Xtcs_Jsrjf = 100")), 0);
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 15);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 15);
     }
 
     void refusalsWriteNothing_data()
@@ -276,12 +239,12 @@ private Q_SLOTS:
         const QString before = footprint();
         const QString card = values.value(QStringLiteral("M_Hykh")).toString();
         const Saved s = save(memberPacket(values),
-                             locker.isEmpty() ? emptyPacket(packets::lockerRentalFields()) : lockerPacket(locker, card),
+                             locker.isEmpty() ? packetOf(packets::lockerRentalFields()) : lockerPacket(locker, card),
                              commissionPacket({{QStringLiteral("王顾问"), 50.0}}));
         QVERIFY(s.status != 0);
         QVERIFY2(s.message.contains(expected), qPrintable(s.message));
         QCOMPARE(footprint(), before);
-        QCOMPARE(one(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'A03'")).toInt(), 0);
+        QCOMPARE(db.value(QStringLiteral("select Ygxx_zt from Ygxx where Ygxx_ID = 'A03'")).toInt(), 0);
     }
 
     void editOfAnOpenedCardKeepsMoneyTermsAndPayments()
@@ -291,8 +254,8 @@ private Q_SLOTS:
         QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update Member set M_Money = 300, M_Xfje = 88.5, M_Jf = 40, M_Cs = 7, "
                                                     "M_Skcs = 3 where M_Hykh = '400001'")),
                  0);
-        const QString payments = select(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl")).rows.value(0).value(0).toString();
-        const int tcBefore = one(QStringLiteral("select count(*) from Personnel_Tc")).toInt();
+        const QString payments = db.select(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl")).rows.value(0).value(0).toString();
+        const int tcBefore = db.value(QStringLiteral("select count(*) from Personnel_Tc")).toInt();
 
         const Saved s = save(memberPacket({{"zt", false}, {"M_Hykh", "400001"}, {"M_Hymc", "李四"}, {"M_Hylx", "02"},
                                            {"M_Cs", 99}, {"M_Ts", 10}, {"M_Jf", 0}, {"M_Money", 0.0}, {"M_Xfje", 0.0},
@@ -301,7 +264,7 @@ private Q_SLOTS:
         QCOMPARE(s.kkrq, QStringLiteral("2026-12-20"));
         QCOMPARE(s.dqrq, QStringLiteral("2027-12-20"));
 
-        const Packet m = select(QStringLiteral("select M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Money, M_Xfje, M_Jf, M_Skcs, "
+        const Packet m = db.select(QStringLiteral("select M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Money, M_Xfje, M_Jf, M_Skcs, "
                                                "M_Kkrq, M_Dqrq, M_Lxdh, M_Ssje from Member where M_Hykh = '400001'"));
         const PacketRow &r = m.rows.first();
         QCOMPARE(r[0].toString(), QStringLiteral("李四"));
@@ -317,15 +280,15 @@ private Q_SLOTS:
         QCOMPARE(r[10].toString(), QStringLiteral("2027-12-20"));
         QCOMPARE(r[11].toString(), QStringLiteral("13800000000"));
         QCOMPARE(r[12].toDouble(), 1200.0);
-        QCOMPARE(select(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl")).rows.value(0).value(0).toString(), payments);
-        QCOMPARE(one(QStringLiteral("select count(*) from Personnel_Tc")).toInt(), tcBefore);
+        QCOMPARE(db.select(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl")).rows.value(0).value(0).toString(), payments);
+        QCOMPARE(db.value(QStringLiteral("select count(*) from Personnel_Tc")).toInt(), tcBefore);
 
         // An unset open date leaves both dates as they are.
         const Saved again = save(memberPacket({{"zt", false}, {"M_Hykh", "400001"}, {"M_Hymc", "李四"}}));
         QVERIFY2(again.status == 0, qPrintable(again.message));
         QCOMPARE(again.kkrq, QStringLiteral("2026-12-20"));
         QCOMPARE(again.dqrq, QStringLiteral("2027-12-20"));
-        QCOMPARE(one(QStringLiteral("select M_Dqrq from Member where M_Hykh = '400001'")).toString(), QStringLiteral("2027-12-20"));
+        QCOMPARE(db.value(QStringLiteral("select M_Dqrq from Member where M_Hykh = '400001'")).toString(), QStringLiteral("2027-12-20"));
     }
 
     void editOfAnUnopenedCardChangesVisitsAndDays()
@@ -335,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(s.status == 0, qPrintable(s.message));
         QCOMPARE(s.kkrq, QString());
         QCOMPARE(s.dqrq, QString());
-        const Packet m = select(QStringLiteral("select M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh = '400002'"));
+        const Packet m = db.select(QStringLiteral("select M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh = '400002'"));
         QCOMPARE(m.rows[0][0].toInt(), 20);
         QCOMPARE(m.rows[0][1].toInt(), 90);
         QCOMPARE(m.rows[0][2].toString(), QString());
@@ -363,7 +326,7 @@ private Q_SLOTS:
         // ... the retry with the same order number books it ...
         s = save(memberPacket({{"M_Hykh", "500001"}, {"M_Fkfs", "支付宝"}, {"fkbz", order}}));
         QVERIFY2(s.status == 0, qPrintable(s.message));
-        QCOMPARE(one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_djid = '%1'").arg(order)).toInt(), 1);
+        QCOMPARE(db.value(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_Fkdh = '%1'").arg(order)).toInt(), 1);
         // ... and a further save with it is refused.
         const QString before = footprint();
         s = save(memberPacket({{"M_Hykh", "500002"}, {"M_Fkfs", "支付宝"}, {"fkbz", order}}));

@@ -7,6 +7,8 @@
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/RenewalPacket.h"
 #include "platform/base/data/DataSet.h"
+#include "tests/support/PacketBuilders.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -38,40 +40,18 @@ const char kFixture[] =
 
 const QDate kToday(2026, 12, 14);
 
-Packet commissionPacket(const QList<QPair<QString, double>> &rows)
-{
-    DataSet ds;
-    ds.createDataSet(packets::commissionFields());
-    for (const auto &r : rows)
-        ds.appendRecord({r.first, r.first, r.second});
-    return ds.toPacket();
-}
-
 } // namespace
 
 class TstRenewalMethods : public QObject {
     Q_OBJECT
     TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
-    std::unique_ptr<RpcClient> con;
     std::unique_ptr<TServerMethods1Client> proxy;
+    ServerQueries db;
 
-    Packet select(const QString &sql)
-    {
-        QString msg;
-        Packet p;
-        if (proxy->GetSearchData(msg, sql, p) != 0)
-            qWarning("%s -> %s", qPrintable(sql), qPrintable(msg));
-        return p;
-    }
-    QVariant one(const QString &sql)
-    {
-        const Packet p = select(sql);
-        return p.rows.isEmpty() ? QVariant() : p.rows.first().value(0);
-    }
     // What the caller hands the dialog: the member's current terms.
     packets::MemberTerms currentTerms(const QString &card)
     {
-        const Packet p = select(QStringLiteral("select M_Hylx, M_Dqrq, M_Kkrq, M_Ts, M_Cs, M_Money from Member where M_Hykh = '%1'").arg(card));
+        const Packet p = db.select(QStringLiteral("select M_Hylx, M_Dqrq, M_Kkrq, M_Ts, M_Cs, M_Money from Member where M_Hykh = '%1'").arg(card));
         packets::MemberTerms t;
         const PacketRow &r = p.rows.value(0);
         t.typeId = r.value(0).toString();
@@ -84,18 +64,16 @@ class TstRenewalMethods : public QObject {
     }
     packets::RenewalCardType cardType(const QString &id)
     {
-        const Packet p = select(QStringLiteral("select Hylx_Cs, Hylx_Ts, Hylx_Sj from Hylx where Hylx_ID = '%1'").arg(id));
+        const Packet p = db.select(QStringLiteral("select Hylx_Cs, Hylx_Ts, Hylx_Sj from Hylx where Hylx_ID = '%1'").arg(id));
         return {id, p.rows.value(0).value(0).toInt(), p.rows.value(0).value(1).toInt(), p.rows.value(0).value(2).toDouble()};
     }
     Packet renewalPacket(const QString &card, const QString &typeId, const QString &typeName, const packets::RenewalTerms &t,
                          double paid, double discount, const QString &method, const QString &remark,
                          const QString &orderNo = QString())
     {
-        DataSet ds;
-        ds.createDataSet(packets::renewalFields());
-        ds.appendRecord({typeId, t.visits, t.days, t.openDate, t.expiry, 0, card, typeName, t.due, paid, discount,
-                         QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo});
-        return ds.toPacket();
+        return packetOf(packets::renewalFields(),
+                        {{typeId, t.visits, t.days, t.openDate, t.expiry, 0, card, typeName, t.due, paid, discount,
+                          QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo}});
     }
     int renew(const Packet &renewal, QString *message, const Packet &commissions = commissionPacket({}))
     {
@@ -108,7 +86,7 @@ class TstRenewalMethods : public QObject {
              {QStringLiteral("select (select count(*) from Hylxjfjl), (select count(*) from Hyjfjl), "
                              "(select count(*) from Personnel_Tc), (select count(*) from Member_jfjl)"),
               QStringLiteral("select M_Hykh, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Jf, M_Money from Member order by M_Hykh")})
-            for (const PacketRow &r : select(sql).rows)
+            for (const PacketRow &r : db.select(sql).rows)
                 for (const QVariant &v : r)
                     cells << v.toString();
         return cells.join(QLatin1Char('|'));
@@ -118,10 +96,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server.start());
-        con = server.connect();
-        proxy = std::make_unique<TServerMethods1Client>(con.get());
-        QString msg;
-        QCOMPARE(proxy->Exe_SQL(msg, QString::fromUtf8(kFixture)), 0);
+        proxy = connectProxy(server);
+        db = ServerQueries(proxy.get());
+        QVERIFY(db.exec(QString::fromUtf8(kFixture)));
     }
 
     void termTable_data()
@@ -187,14 +164,14 @@ private Q_SLOTS:
         QCOMPARE(t.expiryText, expiryText);
 
         // ... and in the database.
-        const QString typeName = one(QStringLiteral("select Hylx_Mc from Hylx where Hylx_ID = '%1'").arg(type)).toString();
+        const QString typeName = db.value(QStringLiteral("select Hylx_Mc from Hylx where Hylx_ID = '%1'").arg(type)).toString();
         const QString remark = (mode == QLatin1String("custom") ? packets::customRenewalRemarkPrefix() : packets::renewalRemarkPrefix())
             + QStringLiteral("备注");
         QString msg;
         QCOMPARE(renew(renewalPacket(card, type, typeName, t, t.due, 0, QStringLiteral("现金"), remark), &msg), 0);
-        QCOMPARE(msg, one(QStringLiteral("select max(ID) from Hyjfjl where Hyjfjl_M_Hykh = '%1'").arg(card)).toString());
+        QCOMPARE(msg, db.value(QStringLiteral("select max(ID) from Hyjfjl where Hyjfjl_M_Hykh = '%1'").arg(card)).toString());
 
-        const Packet m = select(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt from Member where M_Hykh = '%1'").arg(card));
+        const Packet m = db.select(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt from Member where M_Hykh = '%1'").arg(card));
         const PacketRow &r = m.rows.first();
         QCOMPARE(r[0].toString(), type);
         QCOMPARE(r[1].toInt(), visits);
@@ -202,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(r[3].toString(), open);
         QCOMPARE(r[4].toString(), expiry);
         QCOMPARE(r[5].toInt(), status);
-        const Packet pay = select(QStringLiteral("select Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Bz from Hylxjfjl "
+        const Packet pay = db.select(QStringLiteral("select Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Bz from Hylxjfjl "
                                                  "where Hylxjfjl_M_Hykh = '%1'").arg(card));
         QCOMPARE(pay.rows.size(), 1);
         QCOMPARE(pay.rows[0][0].toString(), typeName);
@@ -261,8 +238,8 @@ private Q_SLOTS:
                                      QStringLiteral("储值卡"), QStringLiteral("会籍续费;")),
                        &msg),
                  0);
-        QCOMPARE(one(QStringLiteral("select M_Money from Member where M_Hykh = 'S01'")).toDouble(), 0.0);
-        QCOMPARE(one(QStringLiteral("select M_Dqrq from Member where M_Hykh = 'S01'")).toString(), QStringLiteral("2027-01-19"));
+        QCOMPARE(db.value(QStringLiteral("select M_Money from Member where M_Hykh = 'S01'")).toDouble(), 0.0);
+        QCOMPARE(db.value(QStringLiteral("select M_Dqrq from Member where M_Hykh = 'S01'")).toString(), QStringLiteral("2027-01-19"));
     }
 
     void pointsCommissionsAndDebt()
@@ -276,13 +253,13 @@ private Q_SLOTS:
                        &msg, commissionPacket({{QStringLiteral("王顾问"), 60.0}})),
                  0);
         // One point per 100 paid for the member, and as much for the introducer.
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
-        QCOMPARE(one(QStringLiteral("select Hyjfjl_bcjf from Hyjfjl where ID = %1").arg(msg)).toInt(), 10);
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 10);
-        QCOMPARE(one(QStringLiteral("select Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje from Hylxjfjl "
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
+        QCOMPARE(db.value(QStringLiteral("select Hyjfjl_bcjf from Hyjfjl where ID = %1").arg(msg)).toInt(), 10);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 10);
+        QCOMPARE(db.value(QStringLiteral("select Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje from Hylxjfjl "
                                     "where Hylxjfjl_M_Hykh = 'P01'")).toDouble(),
                  200.0);
-        const Packet tc = select(QStringLiteral("select Personnel_Mc, Tc_Je, Hylx_Mc, Tc_Bz from Personnel_Tc where Tc_Hykh = 'P01'"));
+        const Packet tc = db.select(QStringLiteral("select Personnel_Mc, Tc_Je, Hylx_Mc, Tc_Bz from Personnel_Tc where Tc_Hykh = 'P01'"));
         QCOMPARE(tc.rows.size(), 1);
         QCOMPARE(tc.rows[0][1].toDouble(), 60.0);
         QCOMPARE(tc.rows[0][2].toString(), QStringLiteral("年卡"));
@@ -293,8 +270,8 @@ private Q_SLOTS:
                                      QStringLiteral("现金"), QStringLiteral("会籍续费;")),
                        &msg),
                  0);
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
-        QCOMPARE(one(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 13);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'P01'")).toInt(), 17);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = 'J001'")).toInt(), 13);
     }
 
     void malformedTermsAreRefused_data()
@@ -352,7 +329,7 @@ private Q_SLOTS:
                       &msg) != 0);
         QVERIFY2(msg.contains(QStringLiteral("已经入账")), qPrintable(msg));
         QCOMPARE(footprint(), before);
-        QCOMPARE(one(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_djid = '%1'").arg(order)).toInt(), 1);
+        QCOMPARE(db.value(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_Fkdh = '%1'").arg(order)).toInt(), 1);
     }
 };
 

@@ -1,8 +1,12 @@
 // The database schema and its seed rows, run on an in-memory SQLite database.
 
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
 #include "server/db/Schema.h"
+#include "server/db/SmsSecret.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -127,7 +131,7 @@ private slots:
             "Sjxm", "Kq_Sbsd", "Kq_Xm", "Kq_Qjlx", "Hyjfjl", "Hylxjfjl", "Hyczjl", "Consumption", "StockChange",
             "Exchange", "Member_Sk", "Member_Hk", "Member_jfjl", "Sjgl", "Sjxf", "Yhjfjl", "Hyqj", "Sjtx",
             "Temp_Hyxx", "Personnel_Tc", "Kq_Ygqj", "Kq_Ygqkjl", "UseLog", "SMS_Record", "Xtcs", "SMS_SYS",
-            "Kq_Setup", "Schema_Version"};
+            "Kq_Setup", "Bill_No", "Schema_Version"};
         for (const QString &t : expected)
             QVERIFY2(names.contains(t), qPrintable(t));
         QCOMPARE(names.size(), expected.size());
@@ -365,6 +369,40 @@ private slots:
         for (const char *t : {"Xtcs", "SMS_SYS", "Kq_Setup"})
             QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt() == 1, t);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kq_Xm")).toInt(), 4);
+    }
+
+    // A database made before the payment journal kept order numbers apart
+    // gains the column on start; the numbers its membership rows held in
+    // the bill column move over, once each.
+    void olderJournalGainsTheOrderNumber()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.db"));
+        QString error;
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        {
+            Database db;
+            QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+            // Altering a table re-reads the triggers, which call the sealing functions.
+            QVERIFY(registerSmsSecretFunctions(db.handle(), dir.filePath(QStringLiteral("Pranaserver.smskey"))));
+            for (const char *sql : {"DROP INDEX idx_Hyjfjl_Hyjfjl_Fkdh", "ALTER TABLE Hyjfjl DROP COLUMN Hyjfjl_Fkdh",
+                                    // a join with a locker booked one number on two rows
+                                    "INSERT INTO Hyjfjl (ID, Hyjfjl_zt, Hyjfjl_djid) VALUES (1, 1, 'ZFK1'), "
+                                    "(2, 2, 'ZFK1'), (3, 2, 'WFK2'), (4, 9, 'X5'), (5, 1, '')"})
+                QVERIFY2(db.exec(QString::fromLatin1(sql), {}, &error), qPrintable(error));
+        }
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error)); // a second start changes nothing
+        Database db;
+        QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ID || ':' || Hyjfjl_Fkdh, ' ') FROM "
+                                          "(SELECT ID, Hyjfjl_Fkdh FROM Hyjfjl ORDER BY ID)"))
+                     .toString(),
+                 QStringLiteral("1:ZFK1 2: 3:WFK2 4: 5:"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Hyjfjl WHERE Hyjfjl_djid = 'ZFK1'")).toInt(), 2);
+        // Unique where not empty, whatever the letter case.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_Fkdh) VALUES ('zfk1')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_Fkdh) VALUES (''), ('')")));
     }
 };
 

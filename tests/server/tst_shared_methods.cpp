@@ -36,7 +36,9 @@ class TstSharedMethods : public QObject {
     // A rented locker with its tenant; kind 0 long-term, 1 temporary (journal).
     void rent(const QString &locker, const QString &card, const QString &end, int kind = 0, const QString &day = QString())
     {
-        exec(QStringLiteral("delete from Ygxx where Ygxx_ID = '%1'; delete from Member where M_Hykh = '%2'; "
+        // A rented locker cannot be deleted: it is freed first.
+        exec(QStringLiteral("update Ygxx set Ygxx_Hykh = '' where Ygxx_ID = '%1'; delete from Ygxx where Ygxx_ID = '%1'; "
+                            "delete from Member where M_Hykh = '%2'; "
                             "delete from Yhjfjl where Yhjfjl_Ygbh = '%1'").arg(locker, card));
         exec(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
                             "values ('%1', '%1', 100, 1, '01', '%2', '%3')").arg(locker, card, end));

@@ -1,0 +1,49 @@
+// Pranagate: the door terminal. A member swipes a card or lays a finger on
+// the reader; the window shows the member and records the visit at once.
+
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/ErrorFilter.h"
+#include "core/shell/Login.h"
+#include "core/shell/SingleInstance.h"
+#include "gate/GateStartup.h"
+#include "gate/GateWindow.h"
+#include "gate/gate.h"
+#include "platform/base/devices/fingerprint/FingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/ui/MessageBoxSink.h"
+
+#include <QLocale>
+#include <QScreen>
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pranagate"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
+    QLocale::setDefault(QLocale::system());
+    static MessageBoxSink boxes;
+    setMessageSink(&boxes);
+
+    if (!AcquireSingleInstance(QStringLiteral("Pranagate")))
+        return 0;
+    registerGateScreens();
+
+    TCM cm;
+    CM = &cm;
+    gate::TForm1 form;
+    const QString kind =
+        IniFile(apppaths::sysSetupIni()).readString(QStringLiteral("Fingerprint"), QStringLiteral("Engine"));
+    std::unique_ptr<FingerprintEngine> engine = createFingerprintEngine(kind);
+    form.setEngine(engine.get());
+    if (!gate::RunDoorStart(&form) || !U_Login(0))
+        return 0;
+    form.Button2Click();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
+    form.showMaximized();
+    form.FormShow();
+    const int rc = app.exec();
+    CM = nullptr;
+    return rc;
+}

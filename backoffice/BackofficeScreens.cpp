@@ -1,0 +1,14 @@
+#include "backoffice/backoffice.h"
+
+void registerBackofficeScreens()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerCardTypeScreens();
+    registerGoodsScreens();
+    registerLockerSettingsScreens();
+    registerSettingsScreens();
+    registerStaffScreens();
+}

@@ -1,1 +1,0 @@
-// Anchor so that the library always has one source.

@@ -1,0 +1,178 @@
+#include "backoffice/goods/p_M_Input_new.h"
+
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_M_Input_new"));
+    setWindowTitle(QStringLiteral("导入产品信息"));
+    auto *v = new QVBoxLayout(this);
+    PageControl1 = new QStackedWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v->addWidget(PageControl1);
+
+    auto *choose = new QWidget;
+    auto *cv = new QVBoxLayout(choose);
+    cv->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件")));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("请选择文件：")));
+    Edit_File = new QLineEdit;
+    Edit_File->setObjectName(QStringLiteral("Edit_File"));
+    Edit_File->setReadOnly(true);
+    fileRow->addWidget(Edit_File, 1);
+    Button_File = new QPushButton(QStringLiteral("..."));
+    Button_File->setObjectName(QStringLiteral("Button_File"));
+    fileRow->addWidget(Button_File);
+    cv->addLayout(fileRow);
+    cv->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")));
+    AdvStringGrid2 = new QTableWidget(9, 2);
+    AdvStringGrid2->setObjectName(QStringLiteral("AdvStringGrid2"));
+    AdvStringGrid2->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
+    AdvStringGrid2->horizontalHeader()->setStretchLastSection(true);
+    const QStringList fields = goods::importFieldNames();
+    for (int r = 0; r < fields.size(); ++r) {
+        auto *item = new QTableWidgetItem(fields[r]);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        AdvStringGrid2->setItem(r, 0, item);
+        auto *box = new QComboBox;
+        box->setObjectName(QStringLiteral("Mapping%1").arg(r));
+        AdvStringGrid2->setCellWidget(r, 1, box);
+        m_boxes << box;
+        connect(box, &QComboBox::activated, this, [this, r](int i) { SetMapping(r, i); });
+    }
+    cv->addWidget(AdvStringGrid2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    Button_Import = new QPushButton(QStringLiteral("导入"));
+    Button_Import->setObjectName(QStringLiteral("Button_Import"));
+    Button_Exit = new QPushButton(QStringLiteral("退出"));
+    Button_Exit->setObjectName(QStringLiteral("Button_Exit"));
+    buttons->addWidget(Button_Import);
+    buttons->addWidget(Button_Exit);
+    cv->addLayout(buttons);
+    PageControl1->addWidget(choose);
+
+    auto *done = new QWidget;
+    auto *dv = new QVBoxLayout(done);
+    dv->addWidget(new QLabel(QStringLiteral("第三步：导入完成")));
+    dv->addWidget(new QLabel(QStringLiteral("导入信息")));
+    Memo1 = new QPlainTextEdit;
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    dv->addWidget(Memo1, 1);
+    Button_Finish = new QPushButton(QStringLiteral("完成"));
+    Button_Finish->setObjectName(QStringLiteral("Button_Finish"));
+    dv->addWidget(Button_Finish, 0, Qt::AlignRight);
+    PageControl1->addWidget(done);
+
+    connect(Button_File, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
+        if (!path.isEmpty())
+            OpenFile(path);
+    });
+    connect(Button_Import, &QPushButton::clicked, this, [this] { ImportClick(); });
+    connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button_Finish, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_M_Input_new::OpenFile(const QString &path)
+{
+    m_state.path = path;
+    QString error;
+    if (!xls::readFirstSheet(path, &m_sheet, &error)) {
+        m_state.importEnabled = false;
+        m_state.headers = {QStringLiteral("无")};
+        m_state.mapping.fill(0);
+        render();
+        msg::error(QStringLiteral("打开EXCEL失败,错误信息:") + error);
+        return;
+    }
+    m_state.headers = goods::sheetHeaders(m_sheet);
+    m_state.mapping = goods::autoMapping(m_state.headers);
+    render();
+}
+
+void TF_M_Input_new::SetMapping(int field, int headerIndex)
+{
+    if (field < 0 || field >= m_state.mapping.size() || headerIndex < 0 || headerIndex >= m_state.headers.size())
+        return;
+    m_state.mapping[field] = headerIndex;
+    render();
+}
+
+goods::CallResult TF_M_Input_new::saveRow(const Packet &p)
+{
+    goods::CallResult r;
+    bool reached = false;
+    QString local = QStringLiteral("连接服务器失败！");
+    QString message;
+    CallOptions quiet;
+    quiet.quiet = true;
+    r.ok = CallServer(
+        [&](TServerMethods1Client &s, QString &res) {
+            try {
+                const int status = s.Update_Goods(res, p);
+                reached = true;
+                return status;
+            } catch (const RpcError &e) {
+                local = e.text();
+                throw;
+            }
+        },
+        quiet, &message);
+    if (!r.ok)
+        r.reason = reached ? QStringLiteral("服务器返回提示！") + message
+                           : QStringLiteral("本地提示：") + QLatin1Char('\r') + local;
+    return r;
+}
+
+void TF_M_Input_new::ImportClick()
+{
+    if (m_state.mapping.value(goods::ImId) <= 0) {
+        msg::info(QStringLiteral("请选产品编码对应字段！"));
+        return;
+    }
+    const goods::Operator op{Chain_ID, Chain_Name, U_Name};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_state.log = goods::runImport(m_sheet, m_state.mapping, op, [this](const Packet &p) { return saveRow(p); });
+    QApplication::restoreOverrideCursor();
+    m_state.page = 1;
+    render();
+}
+
+void TF_M_Input_new::render()
+{
+    Edit_File->setText(m_state.path);
+    for (int f = 0; f < m_boxes.size(); ++f) {
+        QComboBox *box = m_boxes[f];
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        if (items != m_state.headers) {
+            box->clear();
+            box->addItems(m_state.headers);
+        }
+        box->setCurrentIndex(m_state.mapping.value(f));
+    }
+    Button_Import->setEnabled(m_state.importEnabled);
+    PageControl1->setCurrentIndex(m_state.page);
+    const QString log = m_state.log.join(QLatin1Char('\n'));
+    if (Memo1->toPlainText() != log)
+        Memo1->setPlainText(log);
+}

@@ -1,0 +1,308 @@
+#include "backoffice/goods/p_Spgl_Spjh.h"
+
+#include "contract/packets/GoodsPacket.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/SystemCell.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QString fixed2(double v)
+{
+    return QString::number(v, 'f', 2);
+}
+
+} // namespace
+
+TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Spgl_SpjhAdd"));
+    setWindowTitle(in.isReturn ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
+    m_price = in.line.price;
+    m_quantity = in.line.quantity;
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    f->addRow(QStringLiteral("商品编号："), label(this, "Label_id", in.line.id));
+    f->addRow(QStringLiteral("商品名称："), label(this, "Label_Spmc", in.line.name));
+    f->addRow(QStringLiteral("单位："), label(this, "Label_dw", in.line.unit));
+    f->addRow(QStringLiteral("库存数量："), label(this, "Label_kcsl", QString::number(in.line.stock)));
+    f->addRow(QStringLiteral("参考进价："), label(this, "Label_jhje", fixed2(in.line.referencePrice)));
+    AdvEdit_Jhje = new QLineEdit(fixed2(m_price), this);
+    AdvEdit_Jhje->setObjectName(QStringLiteral("AdvEdit_Jhje"));
+    AdvEdit_jhsl = new QLineEdit(fixed2(m_quantity), this);
+    AdvEdit_jhsl->setObjectName(QStringLiteral("AdvEdit_jhsl"));
+    f->addRow(in.isReturn ? QStringLiteral("退货单价：") : QStringLiteral("进货单价："), AdvEdit_Jhje);
+    f->addRow(in.isReturn ? QStringLiteral("退货数量：") : QStringLiteral("进货数量："), AdvEdit_jhsl);
+    Label_zje = label(this, "Label_zje", QString());
+    f->addRow(QStringLiteral("合计金额："), Label_zje);
+    v->addLayout(f);
+    auto *b = new QHBoxLayout;
+    QPushButton *save = button(this, "Button_Save", QStringLiteral("保存"));
+    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    b->addStretch();
+    b->addWidget(save);
+    b->addWidget(exit);
+    v->addLayout(b);
+    v->addWidget(new QLabel(QStringLiteral("进货记录"), this));
+    auto *grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setDataSet(&CDS_jhjl);
+    const int d = grid->addColumn(QStringLiteral("Date_Time"), QStringLiteral("进货日期"), 130);
+    grid->setFooterText(d, QStringLiteral("记录数："));
+    grid->setFooterCount(grid->addColumn(QStringLiteral("dj"), QStringLiteral("进货单价"), 70));
+    grid->setFooterSum(grid->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
+    grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    v->addWidget(grid, 1);
+    Select_SQL(goods::purchaseHistorySql(in.line.id, in.chainId), CDS_jhjl);
+
+    connect(AdvEdit_Jhje, &QLineEdit::textChanged, this, [this] { readAndRender(); });
+    connect(AdvEdit_jhsl, &QLineEdit::textChanged, this, [this] { readAndRender(); });
+    connect(AdvEdit_jhsl, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    readAndRender();
+}
+
+void TF_Spgl_SpjhAdd::readAndRender()
+{
+    m_price = AdvEdit_Jhje->text().trimmed().toDouble();
+    m_quantity = AdvEdit_jhsl->text().trimmed().toDouble();
+    Label_zje->setText(packets::purchaseLineTotal(m_price, m_quantity).toText());
+}
+
+void TF_Spgl_SpjhAdd::SaveClick()
+{
+    readAndRender();
+    const QString refusal = goods::checkPurchaseQuantity(m_quantity);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        AdvEdit_jhsl->setFocus();
+        return;
+    }
+    accept();
+}
+
+TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
+    : TListPage(mode == Mode::Purchase ? QStringLiteral("F_Spgl_Spjh") : QStringLiteral("F_Spgl_Spth"), parent)
+{
+    m_state.mode = mode;
+    setWindowTitle(mode == Mode::Purchase ? QStringLiteral("商品进货") : QStringLiteral("采购退货"));
+    auto *h = new QHBoxLayout(this);
+    auto *split = new QSplitter(this);
+    h->addWidget(split);
+
+    auto *left = new QWidget(split);
+    auto *lv = new QVBoxLayout(left);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), left));
+    AdvEdit2 = new QLineEdit(left);
+    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    bar->addWidget(AdvEdit2);
+    QPushButton *add = button(left, "Button1", QStringLiteral("添加所选商品"));
+    bar->addWidget(add);
+    lv->addLayout(bar);
+    auto *pick = new QSplitter(Qt::Horizontal, left);
+    RzTreeView1 = new QTreeWidget(pick);
+    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1->setHeaderHidden(true);
+    DBGridEh1 = new DataGrid(pick);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
+    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("参考进价"), 70);
+    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70));
+    lv->addWidget(pick, 1);
+
+    auto *right = new QWidget(split);
+    auto *rv = new QVBoxLayout(right);
+    rv->addWidget(new QLabel(QStringLiteral("选中的商品"), right));
+    DBGridEh2 = new DataGrid(right);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_SelectSpxx);
+    DBGridEh2->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh2->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
+    DBGridEh2->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
+    DBGridEh2->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    rv->addWidget(DBGridEh2, 1);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *edit = button(right, "Button_Edit", QStringLiteral("修改"));
+    QPushButton *del = button(right, "Button_Delete", QStringLiteral("删除"));
+    QPushButton *save = button(right, "Button_Save", QStringLiteral("保存"));
+    QPushButton *exit = button(right, "Button_Exit", QStringLiteral("退出"));
+    for (QPushButton *b : {edit, del, save, exit})
+        buttons->addWidget(b);
+    rv->addLayout(buttons);
+    CDS_SelectSpxx.createDataSet(packets::purchaseLineFields());
+
+    connect(AdvEdit2, &QLineEdit::textChanged, this, [this](const QString &t) { SetSearch(t); });
+    connect(AdvEdit2, &QLineEdit::returnPressed, this, [this] {
+        if (CDS_Spxx.recordCount() == 1)
+            AddClick();
+        else if (CDS_Spxx.recordCount() > 1)
+            DBGridEh1->view()->setFocus();
+        else
+            AdvEdit2->selectAll();
+    });
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
+    connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { AddClick(); });
+    connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+    connect(edit, &QPushButton::clicked, this, [this] { EditClick(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    if (Form1 && Form1->RzTreeView1) {
+        for (int i = 0; i < Form1->RzTreeView1->topLevelItemCount(); ++i)
+            RzTreeView1->addTopLevelItem(Form1->RzTreeView1->topLevelItem(i)->clone());
+    } else {
+        LoadTree_Splx(RzTreeView1);
+    }
+    if (RzTreeView1->topLevelItemCount() > 0)
+        RzTreeView1->topLevelItem(0)->setExpanded(true);
+    SetDBGrid(this);
+    Query();
+    restoreLayouts();
+    render();
+}
+
+void TF_Spgl_Spjh::Query()
+{
+    Select_SQL(goods::pickListSql(Chain_ID, m_state.search, m_state.selectID), CDS_Spxx);
+}
+
+void TF_Spgl_Spjh::SetSearch(const QString &text)
+{
+    if (m_state.search == text)
+        return;
+    m_state.search = text;
+    render();
+    Query();
+}
+
+void TF_Spgl_Spjh::SelectNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    m_state.selectID = GoodsClassSelectID(node);
+    Query();
+}
+
+int TF_Spgl_Spjh::runLineDialog(TF_Spgl_SpjhAdd::Input in, goods::PurchaseLine *out)
+{
+    in.isReturn = m_state.mode == Mode::Return;
+    in.chainId = Chain_ID;
+    TF_Spgl_SpjhAdd dlg(in, this);
+    const int r = lists::execDialog(&dlg);
+    if (r == QDialog::Accepted) {
+        *out = in.line;
+        out->price = dlg.price();
+        out->quantity = dlg.quantity();
+    }
+    return r;
+}
+
+void TF_Spgl_Spjh::AddClick()
+{
+    if (!CDS_Spxx.active() || CDS_Spxx.currentRow() < 0)
+        return;
+    goods::PurchaseLine l;
+    l.id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
+    l.name = CDS_Spxx.asString(QStringLiteral("Goods_Mc"));
+    l.unit = CDS_Spxx.asString(QStringLiteral("Goods_dw"));
+    l.category = CDS_Spxx.asString(QStringLiteral("NoteName"));
+    l.stock = CDS_Spxx.asFloat(QStringLiteral("Stock_Sl"));
+    l.referencePrice = CDS_Spxx.asFloat(QStringLiteral("Goods_Jhje"));
+    l.price = l.referencePrice;
+    l.quantity = 1;
+    goods::PurchaseLine done;
+    if (runLineDialog({false, l, QString()}, &done) != QDialog::Accepted)
+        return;
+    m_state.lines << done;
+    render();
+    CDS_SelectSpxx.last();
+}
+
+void TF_Spgl_Spjh::EditClick()
+{
+    const int row = CDS_SelectSpxx.currentRow();
+    if (row < 0 || row >= m_state.lines.size())
+        return;
+    goods::PurchaseLine done;
+    if (runLineDialog({false, m_state.lines[row], QString()}, &done) != QDialog::Accepted)
+        return;
+    m_state.lines[row] = done;
+    render();
+    CDS_SelectSpxx.moveTo(row);
+}
+
+void TF_Spgl_Spjh::DeleteClick()
+{
+    const int row = CDS_SelectSpxx.currentRow();
+    if (row < 0 || row >= m_state.lines.size() || !msg::ask(QStringLiteral("是否要删除该进货信息?")))
+        return;
+    m_state.lines.removeAt(row);
+    render();
+}
+
+void TF_Spgl_Spjh::SaveClick()
+{
+    if (m_state.lines.isEmpty()) {
+        msg::info(QStringLiteral("请选择要进货的商品！"));
+        return;
+    }
+    const Packet p = goods::purchasePacket(m_state.lines);
+    const bool isReturn = m_state.mode == Mode::Return;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) {
+            return isReturn ? s.Update_Goods_Th(r, p, Chain_ID, Chain_Name, U_Name)
+                            : s.Update_Goods_Jh(r, p, Chain_ID, Chain_Name, U_Name);
+        }))
+        return; // the list stays for another try
+    msg::info(QStringLiteral("保存完成！"));
+    m_state.lines.clear();
+    render();
+    Query();
+}
+
+void TF_Spgl_Spjh::render()
+{
+    if (AdvEdit2->text() != m_state.search)
+        AdvEdit2->setText(m_state.search);
+    const int keep = CDS_SelectSpxx.currentRow();
+    CDS_SelectSpxx.loadPacket(goods::purchasePacket(m_state.lines));
+    if (keep >= 0)
+        CDS_SelectSpxx.moveTo(std::min(keep, CDS_SelectSpxx.recordCount() - 1));
+}

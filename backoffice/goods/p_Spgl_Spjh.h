@@ -1,0 +1,77 @@
+#pragma once
+// Purchasing "商品进货" and purchase returns "采购退货": one page in two
+// modes (form names "F_Spgl_Spjh" and "F_Spgl_Spth", also their
+// "Grid.ini" sections). The operator picks stocked goods, gives each line
+// its price and quantity in TF_Spgl_SpjhAdd, and saves the whole list with
+// one Update_Goods_Jh or Update_Goods_Th call for the operator's branch.
+
+#include "core/lists/ListKit.h"
+#include "core/logic/goods/GoodsLogic.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The line dialog "采购进货" / "采购退货".
+class TF_Spgl_SpjhAdd : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Input {
+        bool isReturn = false;
+        goods::PurchaseLine line; // what the labels show, and the price and quantity proposed
+        QString chainId;          // whose earlier purchases are listed
+    };
+    explicit TF_Spgl_SpjhAdd(const Input &in, QWidget *parent = nullptr);
+    double price() const { return m_price; }
+    double quantity() const { return m_quantity; }
+    void SaveClick(); // 保存: refuses a quantity of 0
+    DataSet CDS_jhjl;
+
+private:
+    void readAndRender();
+    double m_price = 0, m_quantity = 1;
+    QLineEdit *AdvEdit_Jhje, *AdvEdit_jhsl;
+    QLabel *Label_zje;
+};
+
+class TF_Spgl_Spjh : public TListPage
+{
+    Q_OBJECT
+public:
+    enum class Mode { Purchase, Return };
+    explicit TF_Spgl_Spjh(Mode mode, QWidget *parent = nullptr);
+
+    struct State {
+        Mode mode = Mode::Purchase;
+        QString search;
+        QString selectID;
+        QVector<goods::PurchaseLine> lines; // "选中的商品"
+    };
+    const State &state() const { return m_state; }
+    DataSet CDS_Spxx;        // the pick list
+    DataSet CDS_SelectSpxx;  // the lines, as the grid shows them
+
+    void SetSearch(const QString &text); // runs the pick query
+    void SelectNode(QTreeWidgetItem *node);
+    void AddClick();    // 添加所选商品 (the line dialog through lists::execDialog)
+    void EditClick();   // 修改
+    void DeleteClick(); // 删除
+    void SaveClick();   // 保存
+    QTreeWidget *tree() const { return RzTreeView1; }
+
+private:
+    void Query();
+    void render();
+    int runLineDialog(TF_Spgl_SpjhAdd::Input in, goods::PurchaseLine *out);
+
+    State m_state;
+    QLineEdit *AdvEdit2;
+    QTreeWidget *RzTreeView1;
+    DataGrid *DBGridEh1, *DBGridEh2;
+};

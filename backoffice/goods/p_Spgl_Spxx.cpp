@@ -1,0 +1,410 @@
+#include "backoffice/goods/p_Spgl_Spxx.h"
+
+#include "backoffice/backoffice.h"
+#include "core/logic/goods/GoodsLogic.h"
+#include "backoffice/goods/GoodsTree.h"
+#include "backoffice/goods/p_M_Input_new.h"
+#include "backoffice/goods/p_Spgl_SpxxAdd.h"
+#include "contract/packets/GoodsPacket.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/SystemCell.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TF_Spgl_Spxx *F_Spgl_Spxx = nullptr;
+
+namespace {
+
+const QString kFormName = QStringLiteral("F_Spgl_Spxx");
+const QString kTable = QStringLiteral("Goods_Class");
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void copyTree(const QTreeWidget *from, QTreeWidget *to)
+{
+    to->clear();
+    for (int i = 0; i < from->topLevelItemCount(); ++i)
+        to->addTopLevelItem(from->topLevelItem(i)->clone());
+}
+
+void infoBox(const QString &text)
+{
+    msg::info(text, QStringLiteral("信息提示"));
+}
+void errorBox(const QString &text)
+{
+    msg::error(text, QStringLiteral("信息提示"));
+}
+
+} // namespace
+
+TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
+{
+    F_Spgl_Spxx = this;
+    setWindowTitle(QStringLiteral("商品信息"));
+    auto *h = new QHBoxLayout(this);
+    auto *split = new QSplitter(this);
+    h->addWidget(split);
+
+    auto *left = new QWidget(split);
+    auto *lv = new QVBoxLayout(left);
+    auto *treeBar = new QHBoxLayout;
+    QPushButton *add = button(left, "Button_TreeAdd", QStringLiteral("增加"));
+    QPushButton *rename = button(left, "Button_TreeEdit", QStringLiteral("修改"));
+    QPushButton *del = button(left, "Button_TreeDelete", QStringLiteral("删除"));
+    for (QPushButton *b : {add, rename, del})
+        treeBar->addWidget(b);
+    lv->addLayout(treeBar);
+    RzTreeView1 = new QTreeWidget(left);
+    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1->setHeaderHidden(true);
+    RzTreeView1->setAcceptDrops(true);
+    RzTreeView1->viewport()->installEventFilter(this);
+    RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    lv->addWidget(RzTreeView1, 1);
+
+    auto *right = new QWidget(split);
+    auto *rv = new QVBoxLayout(right);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("请输入商品编码或名称："), right));
+    AdvEdit1 = new QLineEdit(right);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    bar->addWidget(AdvEdit1);
+    BitBtn1 = button(right, "BitBtn1", QStringLiteral("查询"));
+    bar->addWidget(BitBtn1);
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用商品"), right);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addWidget(CheckBox1);
+    bar->addStretch();
+    rv->addLayout(bar);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *gAdd = button(right, "Button_Add", QStringLiteral("添加商品"));
+    QPushButton *gEdit = button(right, "Button_Edit", QStringLiteral("修改商品"));
+    QPushButton *gDel = button(right, "Button_Delete", QStringLiteral("删除商品"));
+    QPushButton *gExport = button(right, "Button_Export", QStringLiteral("导出商品"));
+    QPushButton *gImport = button(right, "Button_Import", QStringLiteral("导入商品"));
+    QPushButton *gPrint = button(right, "Button_Print", QStringLiteral("打印"));
+    QPushButton *gExit = button(right, "Button_Exit", QStringLiteral("退出"));
+    gExit->setToolTip(QStringLiteral("快捷键是：Esc"));
+    for (QPushButton *b : {gAdd, gEdit, gDel, gExport, gImport, gPrint, gExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    rv->addLayout(buttons);
+
+    DBGridEh1 = new DataGrid(right);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140));
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
+    DBGridEh1->addColumn(QStringLiteral("Kcsp"), QStringLiteral("库存商品"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Goods_zt"), QStringLiteral("商品状态"), 60);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("进货单价"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("销售单价"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Goods_bz"), QStringLiteral("备注"), 140);
+    rv->addWidget(DBGridEh1, 1);
+    split->setStretchFactor(1, 1);
+
+    // The grid's menu: the kit's items, then the page's.
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    QAction *disable = new QAction(QStringLiteral("禁用商品"), menu);
+    disable->setCheckable(true);
+    const QList<QPair<QString, std::function<void()>>> items = {
+        {QStringLiteral("添加商品"), [this] { AddClick(); }},     {QStringLiteral("修改商品"), [this] { EditClick(); }},
+        {QStringLiteral("删除商品"), [this] { DeleteClick(); }},  {QStringLiteral("导入商品"), [this] { ImportClick(); }},
+    };
+    for (const auto &it : items)
+        connect(menu->addAction(it.first), &QAction::triggered, this, it.second);
+    menu->addAction(disable);
+    connect(menu, &QMenu::aboutToShow, this, [this, disable] {
+        disable->setChecked(CDS_Spxx.active() && CDS_Spxx.currentRow() >= 0 && !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool());
+    });
+    connect(disable, &QAction::triggered, this, [this] { ToggleDisabled(); });
+
+    auto *treeMenu = new QMenu(this);
+    connect(treeMenu->addAction(QStringLiteral("增加子类型")), &QAction::triggered, this, [this] { AddCategory(); });
+    connect(treeMenu->addAction(QStringLiteral("修改类型")), &QAction::triggered, rename, &QPushButton::click);
+    connect(treeMenu->addAction(QStringLiteral("删除类型")), &QAction::triggered, this, [this] { DeleteCategory(); });
+    connect(RzTreeView1, &QWidget::customContextMenuRequested, this, [this, treeMenu](const QPoint &p) {
+        if (QTreeWidgetItem *n = RzTreeView1->itemAt(p))
+            RzTreeView1->setCurrentItem(n);
+        treeMenu->popup(RzTreeView1->viewport()->mapToGlobal(p));
+    });
+
+    connect(add, &QPushButton::clicked, this, [this] { AddCategory(); });
+    connect(rename, &QPushButton::clicked, this, [this] {
+        QTreeWidgetItem *n = RzTreeView1->currentItem();
+        if (!n || NodeNum(n) == QLatin1String(GoodsRootNum))
+            return;
+        n->setFlags(n->flags() | Qt::ItemIsEditable);
+        RzTreeView1->editItem(n);
+    });
+    connect(RzTreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *n) {
+        const TTree_NodeDate *d = NodeData(n);
+        if (d && n->text(0) != d->Caption && n == RzTreeView1->currentItem())
+            RenameCategory(n->text(0));
+    });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteCategory(); });
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.showDisabled = on;
+        Query();
+    });
+    connect(gAdd, &QPushButton::clicked, this, [this] { AddClick(); });
+    connect(gEdit, &QPushButton::clicked, this, [this] { EditClick(); });
+    connect(gDel, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(gExport, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(gImport, &QPushButton::clicked, this, [this] { ImportClick(); });
+    connect(gPrint, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(gExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+
+    // The main window's tree, or the table's when there is none.
+    if (Form1 && Form1->RzTreeView1)
+        copyTree(Form1->RzTreeView1, RzTreeView1);
+    else
+        LoadTree_Splx(RzTreeView1);
+    if (RzTreeView1->topLevelItemCount() > 0)
+        RzTreeView1->topLevelItem(0)->setExpanded(true);
+
+    SetDBGrid(this);
+    // Several rows at once, to drag them onto a category.
+    DBGridEh1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridEh1->view()->setDragEnabled(true);
+    restoreLayouts();
+    render();
+}
+
+TF_Spgl_Spxx::~TF_Spgl_Spxx()
+{
+    if (F_Spgl_Spxx == this)
+        F_Spgl_Spxx = nullptr;
+}
+
+void TF_Spgl_Spxx::closeEvent(QCloseEvent *event)
+{
+    // Categories changed here reach the pages opened later.
+    if (Form1 && Form1->RzTreeView1)
+        copyTree(RzTreeView1, Form1->RzTreeView1);
+    TListPage::closeEvent(event);
+}
+
+bool TF_Spgl_Spxx::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == RzTreeView1->viewport()) {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto *d = static_cast<QDropEvent *>(e);
+            if (d->source() == DBGridEh1->view()) {
+                d->acceptProposedAction();
+                return true;
+            }
+        } else if (e->type() == QEvent::Drop) {
+            auto *d = static_cast<QDropEvent *>(e);
+            if (d->source() == DBGridEh1->view()) {
+                DropOnNode(RzTreeView1->itemAt(d->position().toPoint()));
+                d->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    return TListPage::eventFilter(o, e);
+}
+
+void TF_Spgl_Spxx::render()
+{
+    if (AdvEdit1->text() != m_state.search)
+        AdvEdit1->setText(m_state.search);
+    CheckBox1->setChecked(m_state.showDisabled);
+}
+
+void TF_Spgl_Spxx::SetSearch(const QString &text)
+{
+    m_state.search = text;
+    render();
+}
+
+void TF_Spgl_Spxx::Query()
+{
+    Select_SQL(goods::goodsListSql(m_state.search, m_state.showDisabled, m_state.selectID), CDS_Spxx);
+}
+
+void TF_Spgl_Spxx::SelectNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    RzTreeView1->setCurrentItem(node);
+    m_state.selectID = GoodsClassSelectID(node);
+    Query();
+}
+
+void TF_Spgl_Spxx::AddCategory()
+{
+    if (RzTreeView1->topLevelItemCount() == 0) {
+        errorBox(QStringLiteral("请先添加根类型!"));
+        return;
+    }
+    QTreeWidgetItem *parent = RzTreeView1->currentItem();
+    if (!parent)
+        return;
+    QTreeWidgetItem *node = nullptr;
+    if (!Add_Tree_Child_Node(QString(), kTable, NodeNum(parent), parent, RzTreeView1, &node)) {
+        errorBox(QStringLiteral("添加类型失败!"));
+        return;
+    }
+    parent->setExpanded(true);
+    RzTreeView1->setCurrentItem(node);
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    RzTreeView1->editItem(node);
+}
+
+void TF_Spgl_Spxx::RenameCategory(const QString &name)
+{
+    QTreeWidgetItem *n = RzTreeView1->currentItem();
+    TTree_NodeDate *d = NodeData(n);
+    if (!d || d->Num == QLatin1String(GoodsRootNum))
+        return;
+    const QString old = d->Caption;
+    if (!Update_NodeName(n, RzTreeView1, name, kTable)) {
+        // The node keeps the table's name, so the tree never shows what was not stored.
+        const QSignalBlocker block(RzTreeView1);
+        n->setText(0, old);
+        errorBox(QStringLiteral("修改类型失败!"));
+        return;
+    }
+    d->Caption = name;
+    const QSignalBlocker block(RzTreeView1);
+    n->setText(0, name);
+}
+
+void TF_Spgl_Spxx::DeleteCategory()
+{
+    QTreeWidgetItem *n = RzTreeView1->currentItem();
+    if (!n || !msg::ask(QStringLiteral("是否要删除该类型?")))
+        return;
+    if (n->childCount() > 0) {
+        infoBox(QStringLiteral("该类型下有子类型不能删除!"));
+        return;
+    }
+    const TTree_NodeDate *d = NodeData(n);
+    if (!d || d->Num == QLatin1String(GoodsRootNum)) {
+        infoBox(QStringLiteral("该类型不能删除!"));
+        return;
+    }
+    Del_Tree_Node(QString(), kTable, n);
+    if (!Del_Tree_Record(QString(), kTable, d->Auto_ID))
+        return; // the call path told why; the node stays as the table does
+    delete n;
+}
+
+void TF_Spgl_Spxx::AddClick()
+{
+    TF_Spgl_SpxxAdd dlg({true, nullptr, RzTreeView1}, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Spxx.last();
+}
+
+void TF_Spgl_Spxx::EditClick()
+{
+    if (!CDS_Spxx.active() || CDS_Spxx.currentRow() < 0)
+        return;
+    TF_Spgl_SpxxAdd dlg({false, &CDS_Spxx, RzTreeView1}, this);
+    const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Spxx.locate(QStringLiteral("Goods_ID"), id);
+}
+
+void TF_Spgl_Spxx::DeleteClick()
+{
+    if (!CDS_Spxx.active() || CDS_Spxx.currentRow() < 0)
+        return;
+    if (!msg::ask(QStringLiteral("是否要删除该商品信息?")))
+        return;
+    const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Delete_Goods(r, id, U_Name); }))
+        return;
+    if (CDS_Spxx.locate(QStringLiteral("Goods_ID"), id))
+        CDS_Spxx.deleteRecord();
+}
+
+void TF_Spgl_Spxx::ToggleDisabled()
+{
+    if (!CDS_Spxx.active() || CDS_Spxx.currentRow() < 0)
+        return;
+    const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
+    if (!Exec_SQL(QStringLiteral("update Goods set Goods_zt=~Goods_zt where Goods_ID=%1").arg(QuotedStr(id))))
+        return;
+    const bool now = !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool();
+    CDS_Spxx.edit();
+    CDS_Spxx.setValue(QStringLiteral("Goods_zt"), now);
+    CDS_Spxx.post();
+}
+
+void TF_Spgl_Spxx::ImportClick()
+{
+    TF_M_Input_new dlg(this);
+    lists::execDialog(&dlg);
+}
+
+void TF_Spgl_Spxx::DropOnNode(QTreeWidgetItem *node)
+{
+    const TTree_NodeDate *d = NodeData(node);
+    if (!d || !CDS_Spxx.active())
+        return;
+    QList<int> rows;
+    for (const QModelIndex &i : DBGridEh1->view()->selectionModel()->selectedIndexes())
+        if (!rows.contains(i.row()))
+            rows << i.row();
+    if (rows.isEmpty() && CDS_Spxx.currentRow() >= 0)
+        rows << CDS_Spxx.currentRow();
+    std::sort(rows.begin(), rows.end());
+    Packet p;
+    p.fields = packets::retypeFields();
+    const int keep = CDS_Spxx.currentRow();
+    for (int r : rows) {
+        CDS_Spxx.moveTo(r);
+        p.rows << PacketRow{CDS_Spxx.asString(QStringLiteral("Goods_ID"))};
+    }
+    const QString target = d->Num;
+    const QString caption = node->text(0);
+    if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Spxx_lb(res, target, p); })) {
+        CDS_Spxx.moveTo(keep);
+        return;
+    }
+    for (int r : rows) {
+        CDS_Spxx.moveTo(r);
+        CDS_Spxx.edit();
+        CDS_Spxx.setValue(QStringLiteral("NoteName"), caption);
+        CDS_Spxx.setValue(QStringLiteral("Goods_Lx"), target);
+        CDS_Spxx.post();
+    }
+    CDS_Spxx.moveTo(keep);
+}

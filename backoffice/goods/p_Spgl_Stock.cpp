@@ -1,0 +1,386 @@
+#include "backoffice/goods/p_Spgl_Stock.h"
+
+#include "core/logic/goods/GoodsLogic.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/SystemCell.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "platform/base/Clock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QString day(const QDateEdit *d)
+{
+    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(Clock::today(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// "查询日期：" from "至" to, the quick ranges and "查询".
+QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2)
+{
+    bar->addWidget(new QLabel(QStringLiteral("查询日期："), owner));
+    ds1 = datePicker(owner, "ds1");
+    bar->addWidget(ds1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
+    ds2 = datePicker(owner, "ds2");
+    bar->addWidget(ds2);
+    QPushButton *query = button(owner, "BitBtn1", QStringLiteral("查询"));
+    auto *quick = new QToolButton(owner);
+    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
+    quick->setText(QStringLiteral("▼"));
+    quick->setPopupMode(QToolButton::InstantPopup);
+    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
+    bar->addWidget(quick);
+    bar->addWidget(query);
+    return query;
+}
+
+} // namespace
+
+// ---- category picker ----------------------------------------------------------
+
+CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("商品类型："), this));
+    m_edit = new QLineEdit(QStringLiteral("所有类型"), this);
+    m_edit->setObjectName(QStringLiteral("AdvEditBtn_Lx"));
+    m_edit->setReadOnly(true);
+    h->addWidget(m_edit);
+    QPushButton *open = button(this, "Button_Lx", QStringLiteral(">"));
+    h->addWidget(open);
+    v->addLayout(h);
+    m_panel = new QWidget(this);
+    auto *pv = new QVBoxLayout(m_panel);
+    m_tree = new QTreeWidget(m_panel);
+    m_tree->setObjectName(QStringLiteral("RzTreeView1"));
+    m_tree->setHeaderHidden(true);
+    if (Form1 && Form1->RzTreeView1) {
+        for (int i = 0; i < Form1->RzTreeView1->topLevelItemCount(); ++i)
+            m_tree->addTopLevelItem(Form1->RzTreeView1->topLevelItem(i)->clone());
+    } else {
+        LoadTree_Splx(m_tree);
+    }
+    if (m_tree->topLevelItemCount() > 0)
+        m_tree->topLevelItem(0)->setExpanded(true);
+    pv->addWidget(m_tree);
+    auto *pb = new QHBoxLayout;
+    QPushButton *ok = button(m_panel, "Button_LxOk", QStringLiteral("确定"));
+    QPushButton *cancel = button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
+    pb->addWidget(ok);
+    pb->addWidget(cancel);
+    pv->addLayout(pb);
+    m_panel->hide();
+    v->addWidget(m_panel);
+    connect(open, &QPushButton::clicked, m_panel, &QWidget::show);
+    connect(ok, &QPushButton::clicked, this, [this] { Take(); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Take(); });
+    connect(cancel, &QPushButton::clicked, m_panel, &QWidget::hide);
+}
+
+void CategoryPicker::Take()
+{
+    m_selectID.clear();
+    if (QTreeWidgetItem *n = m_tree->currentItem()) {
+        m_edit->setText(n->text(0));
+        if (n->text(0) != QLatin1String("所有类型"))
+            m_selectID = GoodsClassSelectID(n);
+    }
+    m_panel->hide();
+    emit picked();
+}
+
+// ---- movement detail ----------------------------------------------------------------
+
+TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Spgl_StockMx"));
+    setWindowTitle(QStringLiteral("库存变动明细"));
+    auto *v = new QVBoxLayout(this);
+    auto *info = new QHBoxLayout;
+    info->addWidget(new QLabel(QStringLiteral("商品编号：") + in.goodsId, this));
+    info->addWidget(new QLabel(QStringLiteral("商品名称：") + in.goodsName, this));
+    info->addWidget(new QLabel(QStringLiteral("库存数量：") + QString::number(in.stock), this));
+    v->addLayout(info);
+    auto *bar = new QHBoxLayout;
+    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    bar->addStretch();
+    v->addLayout(bar);
+    auto *grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setDataSet(&CDS_Mx);
+    const int d = grid->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130);
+    grid->setFooterText(d, QStringLiteral("记录数："));
+    grid->setFooterCount(grid->addColumn(QStringLiteral("ztsm"), QStringLiteral("变动说明"), 80));
+    grid->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    grid->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
+    grid->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
+    grid->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    grid->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    grid->setFooterSum(grid->addColumn(QStringLiteral("rksl"), QStringLiteral("入库数量"), 70));
+    grid->setFooterSum(grid->addColumn(QStringLiteral("cksl"), QStringLiteral("出库数量"), 70));
+    grid->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
+    grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    grid->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
+    AddGridMenu(grid, [this] { return windowTitle(); });
+    v->addWidget(grid, 1);
+    connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    Query();
+}
+
+void TF_Spgl_StockMx::setPeriod(const QDate &from, const QDate &to)
+{
+    ds1->setDate(from);
+    ds2->setDate(to);
+}
+
+void TF_Spgl_StockMx::Query()
+{
+    Select_SQL(goods::movementSql(m_in.goodsId, m_in.chainId, day(ds1), day(ds2)), CDS_Mx);
+}
+
+// ---- stock query ----------------------------------------------------------------------
+
+TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl_Stock"), parent)
+{
+    setWindowTitle(QStringLiteral("商品库存查询"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    ComboBox_Chain = new QComboBox(this);
+    ComboBox_Chain->setObjectName(QStringLiteral("ComboBox_Chain"));
+    QStringList ids;
+    Load_Chain(ComboBox_Chain, ids);
+    ComboBox_Chain->insertItem(0, QStringLiteral("所有分店"));
+    ComboBox_Chain->setCurrentIndex(0);
+    bar->addWidget(ComboBox_Chain);
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    bar->addWidget(AdvEdit1);
+    QPushButton *query = button(this, "BitBtn1", QStringLiteral("查询"));
+    bar->addWidget(query);
+    m_picker = new CategoryPicker(this);
+    bar->addWidget(m_picker);
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用产品"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox2 = new QCheckBox(QStringLiteral("显示0库存产品"), this);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    bar->addWidget(CheckBox1);
+    bar->addWidget(CheckBox2);
+    v->addLayout(bar);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *detail = button(this, "Button_Mx", QStringLiteral("查看明细"));
+    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    for (QPushButton *b : {detail, exp, print, exit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Stock);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
+    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70));
+    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("售价"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Goods_zt"), QStringLiteral("是否可用"), 60);
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 90);
+    v->addWidget(DBGridEh1, 1);
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    connect(menu->addAction(QStringLiteral("明细")), &QAction::triggered, this, [this] { DetailClick(); });
+
+    connect(ComboBox_Chain, &QComboBox::activated, this, [this](int i) {
+        m_state.chainName = i <= 0 ? QString() : ComboBox_Chain->itemText(i);
+        Query();
+    });
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    connect(m_picker, &CategoryPicker::picked, this, [this] {
+        Query();
+        AdvEdit1->setFocus();
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.showDisabled = on;
+        Query();
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.showZero = on;
+        Query();
+    });
+    connect(detail, &QPushButton::clicked, this, [this] { DetailClick(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DetailClick(); });
+    connect(exp, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+void TF_Spgl_Stock::setState(const State &s)
+{
+    m_state = s;
+    render();
+}
+
+void TF_Spgl_Stock::render()
+{
+    const int i = m_state.chainName.isEmpty() ? 0 : ComboBox_Chain->findText(m_state.chainName);
+    ComboBox_Chain->setCurrentIndex(i < 0 ? 0 : i);
+    if (AdvEdit1->text() != m_state.search)
+        AdvEdit1->setText(m_state.search);
+    CheckBox1->setChecked(m_state.showDisabled);
+    CheckBox2->setChecked(m_state.showZero);
+}
+
+void TF_Spgl_Stock::Query()
+{
+    Select_SQL(goods::stockSql(m_state.chainName, m_picker->selectID(), m_state.search, m_state.showDisabled, m_state.showZero),
+               CDS_Stock);
+}
+
+void TF_Spgl_Stock::DetailClick()
+{
+    if (!CDS_Stock.active() || CDS_Stock.currentRow() < 0)
+        return;
+    // The movements of the stock row's own branch.
+    TF_Spgl_StockMx dlg({CDS_Stock.asString(QStringLiteral("Goods_ID")), CDS_Stock.asString(QStringLiteral("Goods_Mc")),
+                         CDS_Stock.asString(QStringLiteral("Chain_ID")), CDS_Stock.asFloat(QStringLiteral("Stock_Sl"))},
+                        this);
+    lists::execDialog(&dlg);
+}
+
+// ---- purchase and sales queries ------------------------------------------------------------
+
+TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
+    : TListPage(mode == Mode::Purchases ? QStringLiteral("F_Spgl_Jhcx") : QStringLiteral("F_Spgl_Xfcx"), parent), m_mode(mode)
+{
+    const bool sales = mode == Mode::Sales;
+    setWindowTitle(sales ? QStringLiteral("商品消费查询") : QStringLiteral("商品采购查询"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    bar->addWidget(AdvEdit1);
+    if (sales) {
+        m_picker = new CategoryPicker(this);
+        bar->addWidget(m_picker);
+        connect(m_picker, &CategoryPicker::picked, this, [this] {
+            Query();
+            AdvEdit1->setFocus();
+        });
+    }
+    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    for (QPushButton *b : {exp, print, exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    const QString qty = sales ? QStringLiteral("消费数量") : QStringLiteral("进货数量");
+    DBGridEh1 = new DataGrid(PageControl1);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Hz);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("sl"), qty, 70));
+    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    DBGridEh2 = new DataGrid(PageControl1);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_Mx);
+    DBGridEh2->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130);
+    DBGridEh2->addColumn(QStringLiteral("ztsm"), QStringLiteral("变动说明"), 80);
+    DBGridEh2->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh2->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
+    DBGridEh2->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
+    DBGridEh2->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), qty, 70));
+    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    if (sales)
+        DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    DBGridEh2->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
+    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
+    PageControl1->addTab(DBGridEh1, sales ? QStringLiteral("商品消费汇总") : QStringLiteral("商品采购汇总"));
+    PageControl1->addTab(DBGridEh2, sales ? QStringLiteral("商品消费明细") : QStringLiteral("商品采购明细"));
+    v->addWidget(PageControl1, 1);
+    auto active = [this] { return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2; };
+    auto title = [this] { return PageControl1->tabText(PageControl1->currentIndex()); };
+    for (DataGrid *g : {DBGridEh1, DBGridEh2})
+        AddGridMenu(g, title);
+    connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_search = t; });
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(exp, &QPushButton::clicked, this, [active] { SaveExcel(active()); });
+    connect(print, &QPushButton::clicked, this, [active, title] { PrintGrid(active(), title()); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+void TF_Spgl_Cx::setPeriod(const QDate &from, const QDate &to)
+{
+    ds1->setDate(from);
+    ds2->setDate(to);
+}
+
+void TF_Spgl_Cx::setSearch(const QString &text)
+{
+    AdvEdit1->setText(text);
+}
+
+void TF_Spgl_Cx::Query()
+{
+    const QString from = day(ds1), to = day(ds2);
+    if (m_mode == Mode::Purchases) {
+        Select_SQL(goods::purchaseSummarySql(Chain_ID, from, to, m_search), CDS_Hz);
+        Select_SQL(goods::purchaseDetailSql(Chain_ID, from, to, m_search), CDS_Mx);
+    } else {
+        const QString cats = m_picker->selectID();
+        Select_SQL(goods::salesSummarySql(Chain_ID, from, to, cats, m_search), CDS_Hz);
+        Select_SQL(goods::salesDetailSql(Chain_ID, from, to, cats, m_search), CDS_Mx);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The widget-free half of the locker settings: the range dialog's packet
+// and check, and the edit dialog's one batch of statements.
+
+#include "platform/base/data/DataSet.h"
+
+#include <QString>
+
+namespace lockersettings {
+
+// The range dialog's values as typed.
+struct RangeForm {
+    int first = 0, last = 0;
+    int naming = 0; // 0 "[编号]+衣柜", 1 "[编号]"
+    QString prefix;
+    double deposit = 0;
+    QString remark;
+};
+// "起始编号不能大于结束编号，请重新输入！" or empty.
+QString checkRange(const RangeForm &f);
+// Recreates the dataset with the range layout and one row at the branch.
+void fillRangePacket(DataSet &cds, const RangeForm &f, const QString &chainId);
+
+// The edit dialog's values.
+struct LockerForm {
+    QString oldId; // Old_ID
+    QString id, name;
+    int state = 0; // the state list's index
+    double deposit = 0;
+    QString remark;
+};
+enum class FormFocus { None, Id, Name };
+struct Refusal {
+    FormFocus focus = FormFocus::None;
+    QString message;
+    bool ok() const { return focus == FormFocus::None; }
+};
+Refusal checkLocker(const LockerForm &f);
+// One batch: a locker set free ("可用") loses its tenant, end and the
+// tenant's locker number; a renumbered locker takes the tenant's locker
+// number along; then the locker row itself.
+QString updateBatch(const LockerForm &f, const QString &chainId);
+
+// The delete of one locker at the branch (the schema refuses a rented one).
+QString deleteSql(const QString &id, const QString &chainId);
+
+} // namespace lockersettings

@@ -1,0 +1,160 @@
+#include "backoffice/lockers/p_Xtsz_Ygsz.h"
+
+#include "backoffice/backoffice.h"
+#include "backoffice/lockers/p_Xtsc_YgszAdd.h"
+#include "backoffice/lockers/p_Xtsz_YgszMod.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/lockers/LockerLogic.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Xtsz_Ygsz *F_Xtsz_Ygsz = nullptr;
+
+namespace {
+
+const QString kFormName = QStringLiteral("F_Xtsz_Ygsz");
+
+} // namespace
+
+TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
+{
+    F_Xtsz_Ygsz = this;
+    setWindowTitle(QStringLiteral("衣柜设置"));
+
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    auto button = [this, bar](const char *name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(60);
+        bar->addWidget(b);
+        return b;
+    };
+    ToolButton_Add = button("ToolButton_Add", QStringLiteral("添加"));
+    ToolButton_Edit = button("ToolButton_Edit", QStringLiteral("修改"));
+    ToolButton_Delete = button("ToolButton_Delete", QStringLiteral("删除"));
+    ToolButton_Print = button("ToolButton_Print", QStringLiteral("打印"));
+    ToolButton_Exit = button("ToolButton_Exit", QStringLiteral("退出"));
+    ToolButton_Exit->setToolTip(QStringLiteral("快捷键是：Esc"));
+    ToolButton_Export = button("ToolButton_Export", QStringLiteral("导出"));
+    bar->addStretch();
+    v->addLayout(bar);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygxx);
+    const int id = DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 90);
+    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 120));
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 80);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 200);
+    v->addWidget(DBGridEh1, 1);
+
+    // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    QAction *before = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("导出")) {
+            before = a;
+            break;
+        }
+    const QList<QPair<QString, std::function<void()>>> actions = {
+        {QStringLiteral("添加"), [this] { AddClick(); }},
+        {QStringLiteral("修改"), [this] { EditClick(); }},
+        {QStringLiteral("删除"), [this] { DeleteClick(); }}};
+    for (const auto &a : actions) {
+        auto *act = new QAction(a.first, menu);
+        menu->insertAction(before, act);
+        connect(act, &QAction::triggered, this, a.second);
+    }
+
+    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
+    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
+    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+
+    SetDBGrid(this);
+    Query();
+    restoreLayouts();
+}
+
+TF_Xtsz_Ygsz::~TF_Xtsz_Ygsz()
+{
+    if (F_Xtsz_Ygsz == this)
+        F_Xtsz_Ygsz = nullptr;
+}
+
+void TF_Xtsz_Ygsz::Query()
+{
+    Select_SQL(lockerscreens::lockerListSql(Chain_ID), CDS_Ygxx);
+}
+
+void TF_Xtsz_Ygsz::AddClick()
+{
+    TF_Xtsc_YgszAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Ygxx.last();
+}
+
+void TF_Xtsz_Ygsz::EditClick()
+{
+    if (!CDS_Ygxx.active() || CDS_Ygxx.currentRow() < 0)
+        return;
+    lockersettings::LockerForm f;
+    f.oldId = f.id = CDS_Ygxx.asString(QStringLiteral("Ygxx_ID"));
+    f.name = CDS_Ygxx.asString(QStringLiteral("Ygxx_Mc"));
+    f.state = qBound(0, CDS_Ygxx.asInteger(QStringLiteral("Ygxx_zt")), 3);
+    f.deposit = CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj"));
+    f.remark = CDS_Ygxx.asString(QStringLiteral("Ygxx_bz"));
+    TF_Xtsz_YgszMod dlg(f, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    const QString id = dlg.form().id.trimmed();
+    Query();
+    CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id);
+}
+
+void TF_Xtsz_Ygsz::DeleteClick()
+{
+    if (!CDS_Ygxx.active() || CDS_Ygxx.currentRow() < 0)
+        return;
+    const QString id = CDS_Ygxx.asString(QStringLiteral("Ygxx_ID"));
+    if (!msg::ask(QStringLiteral("是否要删除该衣柜信息?")))
+        return;
+    // A rented locker is refused by the server with its reason; the row stays.
+    if (!Exec_SQL(lockersettings::deleteSql(id, Chain_ID)))
+        return;
+    if (CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id))
+        CDS_Ygxx.deleteRecord();
+}
+
+void Open_Xtsz_Ygsz()
+{
+    if (!Check_Qx(qx::Xtsz, kQxXtszYgsz))
+        return;
+    Load_TabSheet(shell::screenFactory(kFormName), kFormName);
+}
+
+void registerLockerSettingsScreens()
+{
+    shell::registerScreen(kFormName, [] { return new TF_Xtsz_Ygsz; });
+    // "系统设置 → 衣柜设置" until the settings frame takes its button over.
+    shell::registerFrameButton(shell::FrameSlot::Xtsc, kQxXtszYgsz, [] { Open_Xtsz_Ygsz(); });
+}

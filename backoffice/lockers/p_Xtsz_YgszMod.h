@@ -1,0 +1,33 @@
+#pragma once
+// The edit dialog "修改衣柜": one locker's number, name, state, deposit and
+// remark, saved as one batch (lockersettings::updateBatch). It closes with
+// OK only when the batch ran; a refused statement (a number in use at the
+// branch) leaves it open with the server's message.
+
+#include "backoffice/lockers/LockerSettingsLogic.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TF_Xtsz_YgszMod : public QDialog
+{
+    Q_OBJECT
+public:
+    // The locker as the list shows it; form.oldId is the number it has now.
+    explicit TF_Xtsz_YgszMod(const lockersettings::LockerForm &in, QWidget *parent = nullptr);
+
+    const lockersettings::LockerForm &form() const { return m_form; }
+    void Button1Click(); // 保存
+
+private:
+    void read();
+    void render();
+
+    lockersettings::LockerForm m_form;
+    QLineEdit *AdvEdit_ID, *AdvEdit_Mc, *AdvEdit_Yj, *AdvEdit_Bz;
+    QComboBox *AdvComboBox_zt;
+    QPushButton *Button1, *Button2;
+};

@@ -1,0 +1,124 @@
+#include "backoffice/settings/p_Xtcs_Czy.h"
+
+#include "backoffice/settings/p_Xtcs_CzyAdd.h"
+#include "core/lists/ListKit.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/ShellRegistry.h"
+#include "backoffice/settings/SettingsWidgets.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Xtcs_Czy"));
+    setWindowTitle(QStringLiteral("操作员设置"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    SpeedButton5 = settingsui::toolButton(this, "SpeedButton5", QStringLiteral("添加"));
+    SpeedButton7 = settingsui::toolButton(this, "SpeedButton7", QStringLiteral("修改"));
+    SpeedButton8 = settingsui::toolButton(this, "SpeedButton8", QStringLiteral("删除"));
+    SpeedButton12 = settingsui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
+    SpeedButton13 = settingsui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
+    SpeedButton11 = settingsui::toolButton(this, "SpeedButton11", QStringLiteral("导出"));
+    for (QToolButton *b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton12, SpeedButton13, SpeedButton11})
+        bar->addWidget(b);
+    Button1 = new QPushButton(QStringLiteral("权限组设置"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setAutoDefault(false);
+    bar->addSpacing(12);
+    bar->addWidget(Button1);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Czy);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员名称"), 120),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qx_Name"), QStringLiteral("所任职务"), 120));
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 140);
+    v->addWidget(DBGridEh1, 1);
+
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    connect(SpeedButton12, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(SpeedButton13, &QToolButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { SpeedButton7Click(); });
+
+    SetDBGrid(this);
+    Open_Czy();
+}
+
+void TF_Xtcs_Czy::Open_Czy()
+{
+    Select_SQL(QStringLiteral("select * from Users"), CDS_Czy);
+}
+
+void TF_Xtcs_Czy::SpeedButton5Click()
+{
+    TF_Xtcs_CzyAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Open_Czy();
+    CDS_Czy.last();
+}
+
+void TF_Xtcs_Czy::SpeedButton7Click()
+{
+    if (!CDS_Czy.active() || CDS_Czy.currentRow() < 0)
+        return;
+    TF_Xtcs_CzyAdd::Input in;
+    in.mode = TF_Xtcs_CzyAdd::Mode::Edit;
+    in.id = CDS_Czy.asString(QStringLiteral("ID"));
+    in.name = CDS_Czy.asString(QStringLiteral("U_Name"));
+    in.group = CDS_Czy.asString(QStringLiteral("Qx_Name"));
+    in.chainName = CDS_Czy.asString(QStringLiteral("Chain_Name"));
+    TF_Xtcs_CzyAdd dlg(in, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Open_Czy();
+    CDS_Czy.locate(QStringLiteral("ID"), in.id);
+}
+
+void TF_Xtcs_Czy::SpeedButton8Click()
+{
+    if (!CDS_Czy.active() || CDS_Czy.currentRow() < 0)
+        return;
+    const QString id = CDS_Czy.asString(QStringLiteral("ID"));
+    if (id == QLatin1String("01")) {
+        msg::info(QStringLiteral("该操作员为系统默认不能被删除！"));
+        return;
+    }
+    if (!msg::ask(QStringLiteral("是否要删除该操作员信息吗?")))
+        return;
+    if (!Exec_SQL(QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id))))
+        return; // the call path has told why; the row stays
+    if (CDS_Czy.locate(QStringLiteral("ID"), id))
+        CDS_Czy.deleteRecord();
+}
+
+void TF_Xtcs_Czy::Button1Click()
+{
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Qxz))
+        return;
+    const QString form = QStringLiteral("F_Xtsc_Qx");
+    if (const shell::ScreenFactory create = shell::screenFactory(form))
+        Load_TabSheet(create, form);
+}
+
+void Open_Xtcs_Czy()
+{
+    TF_Xtcs_Czy dlg;
+    lists::execDialog(&dlg);
+}

@@ -1,0 +1,121 @@
+#include "backoffice/settings/p_Xtcs_QxAdd.h"
+
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "core/shell/Permissions.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const char *const kListNames[7] = {"CheckListBox_Hyxf", "CheckListBox_Hygl", "CheckListBox_Spgl", "CheckListBox_Ygkq",
+                                   "CheckListBox_Tjbb", "CheckListBox_Xtcs", "CheckListBox_Mobile"};
+} // namespace
+
+TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Xtcs_QxAdd"));
+    setWindowTitle(in.mode == Mode::Edit ? QStringLiteral("权限组修改") : QStringLiteral("权限组添加"));
+    m_state.mode = in.mode;
+    m_state.id = in.mode == Mode::Edit ? in.id : 0;
+    m_state.oldName = in.mode == Mode::Edit ? in.name : QString();
+    m_state.name = in.name;
+    for (int m = 0; m < 7; ++m) {
+        m_state.ticks[m] = QVector<bool>(qx::items(m + 1).size(), false);
+        if (m < in.rights.size())
+            operators::applyRights(in.rights.at(m), m_state.ticks[m]);
+    }
+
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1->setMaxLength(50);
+    top->addWidget(new QLabel(QStringLiteral("权限组名称(职务)："), this));
+    top->addWidget(AdvEdit1, 1);
+    v->addLayout(top);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (int m = 0; m < 7; ++m) {
+        auto *list = new QListWidget(PageControl1);
+        list->setObjectName(QString::fromLatin1(kListNames[m]));
+        const int n = qx::items(m + 1).size();
+        for (int i = 0; i < n; ++i) {
+            auto *item = new QListWidgetItem(qx::itemCaption(m + 1, i + 1), list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        m_lists[m] = list;
+        PageControl1->addTab(list, qx::moduleTitle(m + 1));
+    }
+    PageControl1->setCurrentIndex(0);
+    v->addWidget(PageControl1, 1);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("全选"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    buttons->insertWidget(0, CheckBox1);
+    v->addLayout(buttons);
+
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Xtcs_QxAdd::read()
+{
+    m_state.name = AdvEdit1->text();
+    for (int m = 0; m < 7; ++m)
+        for (int i = 0; i < m_lists[m]->count() && i < m_state.ticks[m].size(); ++i)
+            m_state.ticks[m][i] = m_lists[m]->item(i)->checkState() == Qt::Checked;
+}
+
+void TF_Xtcs_QxAdd::render()
+{
+    screen::setText(AdvEdit1, m_state.name);
+    for (int m = 0; m < 7; ++m)
+        for (int i = 0; i < m_lists[m]->count() && i < m_state.ticks[m].size(); ++i) {
+            const Qt::CheckState want = m_state.ticks[m][i] ? Qt::Checked : Qt::Unchecked;
+            if (m_lists[m]->item(i)->checkState() != want)
+                m_lists[m]->item(i)->setCheckState(want);
+        }
+}
+
+void TF_Xtcs_QxAdd::CheckBox1Click()
+{
+    read();
+    const int page = PageControl1->currentIndex();
+    if (page >= 0 && page < 7)
+        m_state.ticks[page].fill(CheckBox1->isChecked());
+    render();
+}
+
+void TF_Xtcs_QxAdd::Button1Click()
+{
+    read();
+    if (m_state.name.trimmed().isEmpty()) {
+        msg::info(operators::groupNameMissing());
+        AdvEdit1->setFocus();
+        return;
+    }
+    operators::GroupForm g;
+    g.name = m_state.name.trimmed();
+    for (int m = 0; m < 7; ++m)
+        g.rights << operators::rightsString(m_state.ticks[m]);
+    const QString sql = m_state.mode == Mode::Add ? operators::insertGroupSql(g)
+                                                  : operators::updateGroupSql(m_state.id, g, m_state.oldName);
+    if (!Exec_SQL(sql))
+        return; // the call path has told why (a name in use among them); the dialog stays open
+    m_result.name = g.name;
+    accept();
+}

@@ -1,0 +1,163 @@
+#include "backoffice/settings/p_Xtcsh.h"
+
+#include "contract/InitBoxes.h"
+#include "contract/ServerProxy.h"
+#include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Box {
+    const char *name;
+    const char *text;
+};
+
+const Box kGroup1[] = {{"CheckBox_Hyxx_Hyxx", "所有会员信息"},   {"CheckBox_Hyxx_Hyczjl", "会员交费记录"},
+                       {"CheckBox_Hyxx_Hydjjl", "会员登记记录"}, {"CheckBox_Hyxx_Hysjtx", "会员事件提醒"},
+                       {"CheckBox_Hyxx_Hyqj", "会员请假"},       {"CheckBox_Hyxx_Hyxfjl", "会员消费记录"},
+                       {"CheckBox_Hyxx_Gmsjjl", "购买私教记录"}, {"CheckBox_Hyxx_Sjxfjl", "私教消费记录"},
+                       {"CheckBox_Hyxx_Dhspjl", "兑换商品记录"}, {"CheckBox_Hyxx_Ygczjl", "衣柜出租记录"},
+                       {"CheckBox_Hyxx_Hygz", "会员挂账"}};
+const Box kGroup2[] = {{"CheckBox_Spxx_Spxx", "所有商品信息"},
+                       {"CheckBox_Spxx_Spkcql", "商品库存清零"},
+                       {"CheckBox_Spxx_Spjhjl", "商品进货记录"},
+                       {"CheckBox_Spxx_Spthjl", "商品退货记录"}};
+const Box kGroup3[] = {{"CheckBox_Qtxx_Hylx", "会员类型"},
+                       {"CheckBox_Qtxx_Ygxx", "衣柜信息"},
+                       {"CheckBox_Qtxx_Personel", "员工信息"},
+                       {"CheckBox_Qtxx_Ygqdjl", "员工签到记录"}};
+const Box kGroup4[] = {{"CheckBox_All_Syxx", "清除所有信息"},
+                       {"CheckBox_All_Hyxx", "清除所有会员信息"},
+                       {"CheckBox_All_Jfxx", "清除所有交费信息"},
+                       {"CheckBox_All_Kqxx", "清除所有考勤信息"}};
+
+} // namespace
+
+int TF_Xtcsh::groupOf(const QString &boxName)
+{
+    if (boxName.startsWith(QLatin1String("CheckBox_Hyxx_")))
+        return 1;
+    if (boxName.startsWith(QLatin1String("CheckBox_Spxx_")))
+        return 2;
+    if (boxName.startsWith(QLatin1String("CheckBox_Qtxx_")))
+        return 3;
+    return 0;
+}
+
+TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Xtcsh"));
+    setWindowTitle(QStringLiteral("系统初始化"));
+    auto *v = new QVBoxLayout(this);
+
+    auto group = [&](const QString &title, const Box *boxes, int n, int tag, const char *allName) {
+        auto *g = new QGroupBox(title, this);
+        auto *grid = new QGridLayout(g);
+        for (int i = 0; i < n; ++i) {
+            auto *b = new QCheckBox(QString::fromUtf8(boxes[i].text), g);
+            b->setObjectName(QString::fromLatin1(boxes[i].name));
+            b->setProperty("Tag", tag);
+            m_boxes.insert(b->objectName(), b);
+            grid->addWidget(b, i / 4, i % 4);
+        }
+        if (allName) {
+            auto *all = new QCheckBox(QStringLiteral("全部选中"), g);
+            all->setObjectName(QString::fromLatin1(allName));
+            grid->addWidget(all, (n + 3) / 4, 0);
+            m_all[tag - 1] = all;
+            connect(all, &QCheckBox::clicked, this, [this, tag] { selectGroup(tag); });
+        }
+        v->addWidget(g);
+    };
+    group(QStringLiteral("会员信息"), kGroup1, 11, 1, "CheckBox_Hyxx_All");
+    group(QStringLiteral("商品信息"), kGroup2, 4, 2, "CheckBox_Spxx_All");
+    group(QStringLiteral("其它信息"), kGroup3, 4, 3, "CheckBox_Qtxx_All");
+    group(QStringLiteral("清除所有信息"), kGroup4, 4, 0, nullptr);
+
+    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("确定"), &Button1, &Button2);
+    v->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QCheckBox *b : std::as_const(m_boxes))
+        connect(b, &QCheckBox::clicked, this, [this] { read(); });
+    read();
+}
+
+void TF_Xtcsh::read()
+{
+    m_state.ticked.clear();
+    for (const QString &name : initboxes::all())
+        if (QCheckBox *b = m_boxes.value(name); b && b->isChecked())
+            m_state.ticked << name;
+}
+
+void TF_Xtcsh::render()
+{
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        screen::setChecked(it.value(), m_state.ticked.contains(it.key()));
+}
+
+void TF_Xtcsh::selectGroup(int group)
+{
+    if (group < 1 || group > 3)
+        return;
+    read();
+    const bool on = m_all[group - 1]->isChecked();
+    QStringList ticked;
+    for (const QString &name : initboxes::all()) {
+        const bool was = m_state.ticked.contains(name);
+        if (groupOf(name) == group ? on : was)
+            ticked << name;
+    }
+    m_state.ticked = ticked;
+    render();
+}
+
+void TF_Xtcsh::Button1Click()
+{
+    read();
+    if (!msg::ask(QStringLiteral("是否要删除所有相关数据，删除后不能恢复，是否继续?")))
+        return;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        const QString names = initboxes::join(m_state.ticked);
+        // Everything or nothing: the server names the box that failed.
+        if (!CallServer([&](TServerMethods1Client &s, QString &r) {
+                r = names;
+                return s.Update_Xtcsh(r);
+            }))
+            return;
+    }
+    ++m_state.runs;
+    msg::info(QStringLiteral("初始化完成！"));
+}
+
+void TF_Xtcsh::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Open_Xtcsh()
+{
+    TF_Xtcsh dlg;
+    lists::execDialog(&dlg);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The permission-group list "权限组设置": a docked tab page (form name
+// "F_Xtsc_Qx", its "Grid.ini" section too) over the U_Qx rows. Add and
+// change go through TF_Xtcs_QxAdd; a delete keeps a group an operator uses.
+
+#include "core/lists/ListKit.h"
+#include "platform/base/data/DataSet.h"
+
+class QToolButton;
+
+class TF_Xtsc_Qx : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TF_Xtsc_Qx(QWidget *parent = nullptr);
+    ~TF_Xtsc_Qx() override;
+
+    DataSet CDS_Qx; // the list; the grid shows it
+
+    void Select_Qx();
+    void SpeedButton5Click(); // 添加
+    void SpeedButton7Click(); // 修改
+    void SpeedButton8Click(); // 删除
+
+private:
+    DataGrid *DBGridEh1;
+    QToolButton *SpeedButton5, *SpeedButton7, *SpeedButton8, *SpeedButton12, *SpeedButton13, *SpeedButton11;
+};
+
+extern TF_Xtsc_Qx *F_Xtsc_Qx;

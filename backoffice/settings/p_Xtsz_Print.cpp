@@ -1,0 +1,263 @@
+#include "backoffice/settings/p_Xtsz_Print.h"
+
+#include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/public/AppPaths.h"
+#include "core/receipts/U_Receipts.h"
+#include "platform/base/ini/IniFile.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/print/RawPrinter.h"
+#include "platform/ui/report/ReportEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+std::function<QStringList()> TF_Xtsz_Print::printerNames = [] { return rawprint::printerNames(); };
+
+TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Xtsz_Print"));
+    setWindowTitle(QStringLiteral("打印设置"));
+    auto *v = new QVBoxLayout(this);
+    auto check = [this](const char *name, const QString &text, QWidget *parent) {
+        auto *b = new QCheckBox(text, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto edit = [](const char *name, QWidget *parent) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    CheckBox_Dyxp = check("CheckBox_Dyxp", QStringLiteral("是否打印小票"), this);
+    RadioButton_Xp = new QRadioButton(QStringLiteral("使用小票打印机"), this);
+    RadioButton_Xp->setObjectName(QStringLiteral("RadioButton_Xp"));
+    RadioButton_Pt = new QRadioButton(QStringLiteral("使用普通打印机"), this);
+    RadioButton_Pt->setObjectName(QStringLiteral("RadioButton_Pt"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(CheckBox_Dyxp);
+    top->addWidget(RadioButton_Xp);
+    top->addWidget(RadioButton_Pt);
+    top->addStretch();
+    v->addLayout(top);
+
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    auto *page1 = new QWidget(Notebook1);
+    page1->setObjectName(QStringLiteral("1"));
+    auto *g = new QGridLayout(page1);
+    AdvComboBox_Dyj = new QComboBox(page1);
+    AdvComboBox_Dyj->setObjectName(QStringLiteral("AdvComboBox_Dyj"));
+    AdvEdit_Bt1 = edit("AdvEdit_Bt1", page1);
+    AdvEdit_Bt2 = edit("AdvEdit_Bt2", page1);
+    AdvEdit_Jz1 = edit("AdvEdit_Jz1", page1);
+    AdvEdit_Jz2 = edit("AdvEdit_Jz2", page1);
+    AdvEdit_Dysl = new QSpinBox(page1);
+    AdvEdit_Dysl->setObjectName(QStringLiteral("AdvEdit_Dysl"));
+    AdvEdit_Dysl->setRange(0, 99);
+    AdvEdit_Dykh = new QSpinBox(page1);
+    AdvEdit_Dykh->setObjectName(QStringLiteral("AdvEdit_Dykh"));
+    AdvEdit_Dykh->setRange(0, 99);
+    CheckBox_Image1 = check("CheckBox_Image1", QStringLiteral("小票开头打印公司图标"), page1);
+    AdvEdit_Image1 = edit("AdvEdit_Image1", page1);
+    SpeedButton5 = new QToolButton(page1);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    SpeedButton5->setText(QStringLiteral("..."));
+    CheckBox_Image2 = check("CheckBox_Image2", QStringLiteral("小票结尾打印二维码"), page1);
+    AdvEdit_Image2 = edit("AdvEdit_Image2", page1);
+    SpeedButton6 = new QToolButton(page1);
+    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    SpeedButton6->setText(QStringLiteral("..."));
+    CheckBox_Dylxdh = check("CheckBox_Dylxdh", QStringLiteral("打印会员电话"), page1);
+    int r = 0;
+    auto row = [&](const QString &caption, QWidget *w) {
+        g->addWidget(new QLabel(caption, page1), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    };
+    row(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
+    row(QStringLiteral("标题一："), AdvEdit_Bt1);
+    row(QStringLiteral("标题二："), AdvEdit_Bt2);
+    row(QStringLiteral("脚注一："), AdvEdit_Jz1);
+    row(QStringLiteral("脚注二："), AdvEdit_Jz2);
+    {
+        auto *h = new QHBoxLayout;
+        h->addWidget(new QLabel(QStringLiteral("打印"), page1));
+        h->addWidget(AdvEdit_Dysl);
+        h->addWidget(new QLabel(QStringLiteral("张小票"), page1));
+        h->addSpacing(12);
+        h->addWidget(new QLabel(QStringLiteral("小票结尾留"), page1));
+        h->addWidget(AdvEdit_Dykh);
+        h->addWidget(new QLabel(QStringLiteral("行空行"), page1));
+        h->addStretch();
+        g->addLayout(h, r++, 0, 1, 3);
+    }
+    g->addWidget(CheckBox_Image1, r++, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("选择图片："), page1), r, 0);
+    g->addWidget(AdvEdit_Image1, r, 1);
+    g->addWidget(SpeedButton5, r++, 2);
+    g->addWidget(CheckBox_Image2, r++, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("选择图片："), page1), r, 0);
+    g->addWidget(AdvEdit_Image2, r, 1);
+    g->addWidget(SpeedButton6, r++, 2);
+    g->addWidget(CheckBox_Dylxdh, r++, 0, 1, 3);
+
+    auto *page2 = new QWidget(Notebook1);
+    page2->setObjectName(QStringLiteral("2"));
+    auto *g2 = new QGridLayout(page2);
+    int count = 0;
+    const printsettings::Template *t = printsettings::templates(&count);
+    for (int i = 0; i < count; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(t[i].caption), page2);
+        b->setObjectName(QStringLiteral("Button%1").arg(i + 3));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { templateClick(i); });
+        g2->addWidget(b, i / 3, i % 3);
+    }
+    Notebook1->addWidget(page1);
+    Notebook1->addWidget(page2);
+    v->addWidget(Notebook1, 1);
+
+    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    v->addLayout(buttons);
+
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{RadioButton_Xp, RadioButton_Pt, CheckBox_Image1,
+                                                                        CheckBox_Image2})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            read();
+            render();
+        });
+    auto browse = [this](QLineEdit *target) {
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                          QStringLiteral("Bitmaps (*.bmp);;JPEG Image File (*.jpg)"));
+        if (!file.isEmpty())
+            target->setText(QFileInfo(file).absoluteFilePath());
+    };
+    connect(SpeedButton5, &QToolButton::clicked, this, [browse, this] { browse(AdvEdit_Image1); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [browse, this] { browse(AdvEdit_Image2); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    AdvComboBox_Dyj->addItems(printerNames ? printerNames() : QStringList());
+    Load_Print();
+}
+
+void TF_Xtsz_Print::Load_Print()
+{
+    m_state.form = printsettings::load(IniFile(apppaths::sysSetupIni()));
+    render();
+}
+
+void TF_Xtsz_Print::read()
+{
+    printsettings::PrintForm &f = m_state.form;
+    f.printReceipt = CheckBox_Dyxp->isChecked();
+    f.kind = RadioButton_Xp->isChecked()   ? printsettings::Kind::Receipt
+             : RadioButton_Pt->isChecked() ? printsettings::Kind::Ordinary
+                                           : printsettings::Kind::None;
+    f.printer = AdvComboBox_Dyj->currentIndex() >= 0 ? AdvComboBox_Dyj->currentText() : QString();
+    f.bt1 = AdvEdit_Bt1->text();
+    f.bt2 = AdvEdit_Bt2->text();
+    f.jz1 = AdvEdit_Jz1->text();
+    f.jz2 = AdvEdit_Jz2->text();
+    f.copies = AdvEdit_Dysl->value();
+    f.blankLines = AdvEdit_Dykh->value();
+    f.logo = CheckBox_Image1->isChecked();
+    f.qrCode = CheckBox_Image2->isChecked();
+    f.logoPath = AdvEdit_Image1->text();
+    f.qrPath = AdvEdit_Image2->text();
+    f.phone = CheckBox_Dylxdh->isChecked();
+}
+
+void TF_Xtsz_Print::render()
+{
+    const printsettings::PrintForm &f = m_state.form;
+    screen::setChecked(CheckBox_Dyxp, f.printReceipt);
+    if (f.kind == printsettings::Kind::None) {
+        for (QRadioButton *b : {RadioButton_Xp, RadioButton_Pt}) {
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        }
+    } else {
+        screen::setChecked(f.kind == printsettings::Kind::Receipt ? RadioButton_Xp : RadioButton_Pt, true);
+    }
+    Notebook1->setCurrentIndex(f.kind == printsettings::Kind::Ordinary ? 1 : 0);
+    AdvComboBox_Dyj->setCurrentIndex(f.printer.isEmpty() ? -1 : AdvComboBox_Dyj->findText(f.printer));
+    screen::setText(AdvEdit_Bt1, f.bt1);
+    screen::setText(AdvEdit_Bt2, f.bt2);
+    screen::setText(AdvEdit_Jz1, f.jz1);
+    screen::setText(AdvEdit_Jz2, f.jz2);
+    if (AdvEdit_Dysl->value() != f.copies)
+        AdvEdit_Dysl->setValue(f.copies);
+    if (AdvEdit_Dykh->value() != f.blankLines)
+        AdvEdit_Dykh->setValue(f.blankLines);
+    screen::setChecked(CheckBox_Image1, f.logo);
+    screen::setChecked(CheckBox_Image2, f.qrCode);
+    screen::setText(AdvEdit_Image1, f.logoPath);
+    screen::setText(AdvEdit_Image2, f.qrPath);
+    AdvEdit_Image1->setEnabled(f.logo);
+    SpeedButton5->setEnabled(f.logo);
+    AdvEdit_Image2->setEnabled(f.qrCode);
+    SpeedButton6->setEnabled(f.qrCode);
+    screen::setChecked(CheckBox_Dylxdh, f.phone);
+}
+
+bool TF_Xtsz_Print::Save_Print()
+{
+    read();
+    IniFile ini(apppaths::sysSetupIni());
+    const printsettings::Refusal refusal = printsettings::save(ini, m_state.form);
+    if (refusal.ok())
+        return true;
+    msg::info(refusal.message);
+    switch (refusal.focus) {
+    case printsettings::Focus::Printer: AdvComboBox_Dyj->setFocus(); break;
+    case printsettings::Focus::Logo: AdvEdit_Image1->setFocus(); break;
+    case printsettings::Focus::QrCode: AdvEdit_Image2->setFocus(); break;
+    case printsettings::Focus::None: break;
+    }
+    return false;
+}
+
+void TF_Xtsz_Print::Button1Click()
+{
+    if (!Save_Print())
+        return;
+    msg::info(QStringLiteral("保存成功！"));
+    accept();
+}
+
+void TF_Xtsz_Print::templateClick(int n)
+{
+    int count = 0;
+    const printsettings::Template *t = printsettings::templates(&count);
+    if (n < 0 || n >= count)
+        return;
+    const QString path = ReportTemplatePath(QString::fromLatin1(t[n].file));
+    // The editor would start an empty template; a missing file is an error
+    // the operator should see.
+    if (!QFileInfo::exists(path)) {
+        msg::error(QStringLiteral("模板文件不存在：%1").arg(path));
+        return;
+    }
+    ReportEditor::editTemplate(path, this);
+}
+
+void Open_Xtsz_Print()
+{
+    TF_Xtsz_Print dlg;
+    lists::execDialog(&dlg);
+}

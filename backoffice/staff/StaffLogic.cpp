@@ -1,0 +1,52 @@
+#include "backoffice/staff/StaffLogic.h"
+
+#include "contract/packets/StaffPacket.h"
+#include "core/logic/sql/SqlQuote.h"
+
+namespace staff {
+
+QString listSql(const ListFilter &f)
+{
+    QString sql = QStringLiteral(
+        "select Personnel_Mc, Personnel_Zw, Personnel_Lxdh, Personnel_Lxdz, Personnel_Zt, Personnel_Bz, Chain_Name, "
+        "case Personnel_Zt when 0 then '正常' when 1 then '离职' end as ztsm from Personnel where 1=1");
+    if (f.position != QStringLiteral("所有职务") && !f.position.isEmpty())
+        sql += QStringLiteral(" and Personnel_Zw=%1").arg(QuotedStr(f.position));
+    if (!f.showLeft)
+        sql += QStringLiteral(" and Personnel_Zt=0");
+    const QString search = f.search.trimmed();
+    if (!search.isEmpty()) {
+        const QString like = LikeStr(search);
+        sql += QStringLiteral(" and (Personnel_Mc like %1 or Personnel_Mcjm like %1 or Personnel_Lxdh like %1)").arg(like);
+    }
+    return sql;
+}
+
+StaffForm formFromRow(const DataSet &row)
+{
+    StaffForm f;
+    f.name = row.asString(QStringLiteral("Personnel_Mc"));
+    f.position = row.asString(QStringLiteral("Personnel_Zw"));
+    f.phone = row.asString(QStringLiteral("Personnel_Lxdh"));
+    f.address = row.asString(QStringLiteral("Personnel_Lxdz"));
+    f.status = row.asInteger(QStringLiteral("Personnel_Zt"));
+    f.remark = row.asString(QStringLiteral("Personnel_Bz"));
+    f.branch = row.asString(QStringLiteral("Chain_Name"));
+    return f;
+}
+
+QString checkForm(const StaffForm &f)
+{
+    if (f.name.trimmed().isEmpty())
+        return QStringLiteral("员工姓名不能为空，请重新输入！");
+    return QString();
+}
+
+void fillPacket(DataSet &cds, const StaffForm &f, bool isNew, const QString &oldName)
+{
+    cds.createDataSet(packets::staffFields());
+    cds.appendRecord({f.name.trimmed(), f.position, f.phone, f.address, f.status, f.remark, isNew,
+                      isNew ? QString() : oldName, f.branch});
+}
+
+} // namespace staff

@@ -1,0 +1,184 @@
+#include "backoffice/staff/p_Xtsc_Personnel.h"
+
+#include "backoffice/backoffice.h"
+#include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/ShellRegistry.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Xtsc_Personnel *F_Xtsc_Personnel = nullptr;
+
+namespace {
+
+const QString kFormName = QStringLiteral("F_Xtsc_Personnel");
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(60);
+    return b;
+}
+
+} // namespace
+
+TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, parent)
+{
+    F_Xtsc_Personnel = this;
+    setWindowTitle(QStringLiteral("员工设置"));
+
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    ToolButton_Add = toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
+    ToolButton_Edit = toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
+    ToolButton_Delete = toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
+    ToolButton_Print = toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    ToolButton_Exit = toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    ToolButton_Export = toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    for (QToolButton *b : {ToolButton_Add, ToolButton_Edit, ToolButton_Delete, ToolButton_Print, ToolButton_Exit,
+                           ToolButton_Export})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    auto *search = new QHBoxLayout;
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用员工"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    AdvComboBox_zw = new QComboBox(this);
+    AdvComboBox_zw->setObjectName(QStringLiteral("AdvComboBox_zw"));
+    search->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), this));
+    search->addWidget(AdvEdit1);
+    search->addWidget(BitBtn1);
+    search->addWidget(CheckBox1);
+    search->addWidget(new QLabel(QStringLiteral("员工职务："), this));
+    search->addWidget(AdvComboBox_zw);
+    search->addStretch();
+    v->addLayout(search);
+
+    // "所有职务" first, then the positions; filled before the change signal
+    // is connected, so that filling runs no query.
+    Load_YgZw(AdvComboBox_zw);
+    AdvComboBox_zw->insertItem(0, QStringLiteral("所有职务"));
+    AdvComboBox_zw->setCurrentIndex(0);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Personnel);
+    const int first = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
+    DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90));
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("员工状态"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 160);
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 110);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 160);
+    v->addWidget(DBGridEh1, 1);
+
+    // 设置显示列, 添加, 修改, 删除, 导出, 打印.
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    QAction *before = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("导出")) {
+            before = a;
+            break;
+        }
+    auto *add = new QAction(QStringLiteral("添加"), menu);
+    auto *edit = new QAction(QStringLiteral("修改"), menu);
+    auto *del = new QAction(QStringLiteral("删除"), menu);
+    menu->insertActions(before, {add, edit, del});
+    connect(add, &QAction::triggered, this, [this] { AddClick(); });
+    connect(edit, &QAction::triggered, this, [this] { EditClick(); });
+    connect(del, &QAction::triggered, this, [this] { DeleteClick(); });
+
+    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
+    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
+    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
+    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
+    connect(AdvComboBox_zw, &QComboBox::currentIndexChanged, this, [this] { Query(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+TF_Xtsc_Personnel::~TF_Xtsc_Personnel()
+{
+    if (F_Xtsc_Personnel == this)
+        F_Xtsc_Personnel = nullptr;
+}
+
+staff::ListFilter TF_Xtsc_Personnel::filter() const
+{
+    return {AdvEdit1->text(), AdvComboBox_zw->currentText(), CheckBox1->isChecked()};
+}
+
+void TF_Xtsc_Personnel::Query()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Select_SQL(staff::listSql(filter()), CDS_Personnel);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TF_Xtsc_Personnel::AddClick()
+{
+    TF_Xtsc_PersonnelAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Personnel.last();
+}
+
+void TF_Xtsc_Personnel::EditClick()
+{
+    if (!CDS_Personnel.active() || CDS_Personnel.currentRow() < 0)
+        return;
+    TF_Xtsc_PersonnelAdd dlg({TF_Xtsc_PersonnelAdd::Mode::Edit, &CDS_Personnel}, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    const QString name = dlg.outcome().name;
+    Query();
+    CDS_Personnel.locate(QStringLiteral("Personnel_Mc"), name);
+}
+
+void TF_Xtsc_Personnel::DeleteClick()
+{
+    if (!CDS_Personnel.active() || CDS_Personnel.currentRow() < 0)
+        return;
+    if (!msg::ask(QStringLiteral("是否要删除该员工信息?")))
+        return;
+    const QString name = CDS_Personnel.asString(QStringLiteral("Personnel_Mc"));
+    // A failed delete keeps its row: the call path has told why.
+    if (!Exec_SQL(QStringLiteral("delete from Personnel where Personnel_Mc=%1").arg(QuotedStr(name))))
+        return;
+    CDS_Personnel.deleteRecord();
+}
+
+void registerStaffScreens()
+{
+    shell::registerScreen(kFormName, [] { return new TF_Xtsc_Personnel; });
+}

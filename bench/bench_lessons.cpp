@@ -1,0 +1,206 @@
+// The private-lesson page's queries, timed on a studio of 100,000 members
+// with 200,000 lesson packages and 1,000,000 lesson uses: the purchases
+// summary and detail for a year, one summary row's purchases, and the
+// member page's three lists. Once through an in-process Pranaserver as the
+// client sends them (the call path's probe before every call, every result
+// loaded into a dataset), and once as the server's own translation of the
+// same statements run directly on SQLite in this process, every value of
+// every row read. Goal: the server within 3x of direct SQLite.
+// Prints the figures; this is a benchmark, not a test.
+
+#include "contract/ServerProxy.h"
+#include "core/logic/lessons/LessonSql.h"
+#include "core/logic/sql/MemberSql.h"
+#include "platform/base/data/DataSet.h"
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
+#include "server/sql/MsSqlDialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMembers = 100000;
+constexpr int kPackages = 200000;
+constexpr int kUses = 1000000;
+constexpr int kRounds = 5;
+
+bool fill(const QString &path, QString *err)
+{
+    Database db;
+    if (!db.open(path, [] { return QDateTime::currentDateTime(); }, err))
+        return false;
+    // Sizes are bound as parameters: the printf patterns hold '%' signs.
+    const QList<QPair<QString, QVariantList>> steps = {
+        {QStringLiteral("INSERT INTO Hylx (Hylx_ID, Hylx_Mc, Hylx_Ts, Hylx_zt) VALUES ('01', '年卡', 365, 1)"), {}},
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                        "INSERT INTO Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, M_Lxdh, "
+                        "M_Money, M_zt, Chain_ID, M_Csrq) SELECT printf('%08d', i), '会员' || i, 'HY' || i, '01', -1, 365, "
+                        "'2025-01-01', '2025-01-01', '2099-12-31', printf('138%08d', i), 0, 0, '01', '1990-01-01' FROM n"),
+         {kMembers}},
+        // Two packages for most members (every tenth none, so that the
+        // lists of members without one are not empty), over two years,
+        // twenty coaches and ten items.
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                        "INSERT INTO Sjgl (Sjgl_ID, Sjgl_jrrq, Sjgl_Gmrq, Sjgl_Dqrq, Sjgl_Hykh, Sjgl_Ygmc, Sjgl_Xmmc, Sjgl_Dj, "
+                        "Sjgl_Sl, Sjgl_Sysl, Sjgl_Fkfs, Sjgl_Ssje, Sjgl_Bz, U_Name, Chain_ID, Sjgl_Zt) "
+                        "SELECT 'L' || i, '2025-01-01 10:00:00', date('2025-01-01', '+' || (i % 730) || ' days'), '', "
+                        "printf('%08d', ((i / 2) % 90000) / 9 * 10 + ((i / 2) % 90000) % 9), '教练' || (i % 20), "
+                        "'项目' || (i % 10), 100, 10, 10 - i % 6, '现金', 1000, '', 'admin', '01', '购买' FROM n"),
+         {kPackages}},
+        // Uses of the first packages' members only, so that some bought
+        // and never used.
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+                        "INSERT INTO Sjxf (Sjxf_rq, Sjxf_Hykh, Sjxf_Xmmc, Sjxf_Sl, Sjxf_Jsjl, Sjxf_Sysl, Sjxf_Bz, U_Name, Chain_ID) "
+                        "SELECT '2026-01-01 10:00', printf('%08d', (i % 45000) / 9 * 10 + (i % 45000) % 9), '项目1', 1, "
+                        "'教练1', 5, '', 'admin', '01' FROM n"),
+         {kUses}},
+    };
+    return inTransaction(db, [&] {
+        for (const auto &s : steps)
+            if (!db.exec(s.first, s.second, err))
+                return false;
+        return true;
+    }, err) && db.exec(QStringLiteral("ANALYZE"), {}, err);
+}
+
+struct Query {
+    const char *name;
+    QString sql;      // as the client sends it
+    bool goal = true; // under the 3x goal; a one-row look-up is all round-trip cost and only shown
+};
+
+// Through the server: probe, GetSearchData, load into a dataset.
+int viaServer(TServerMethods1Client &s, const QString &sql)
+{
+    s.EchoString(QString());
+    QString msg;
+    Packet p;
+    if (s.GetSearchData(msg, sql, p) != 0) {
+        std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+        return -1;
+    }
+    DataSet ds;
+    ds.loadPacket(p);
+    return ds.recordCount();
+}
+
+// Directly: the server's translation on this process's own connection.
+int direct(sqlite3 *db, const QString &translated)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = translated.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+        return -1;
+    }
+    int rows = 0;
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (const unsigned char *t = sqlite3_column_text(st, c))
+                bytes += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return bytes >= 0 ? rows : -1;
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ServerSettings s = ServerSettings::load(dir.path());
+    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.port = 0;
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
+        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+        return 1;
+    }
+    std::printf("database of %d members, %d packages and %d uses filled in %.1f s\n", kMembers, kPackages, kUses,
+                double(t.elapsed()) / 1000.0);
+
+    ServerApp server(s);
+    if (!server.start(&err)) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
+        return 1;
+    }
+    server.runInBackground();
+    RpcClient con;
+    con.setHost(QStringLiteral("127.0.0.1"));
+    con.setPort(QString::number(server.port()));
+    con.setUser(QStringLiteral("vemrix-BENCH"));
+    con.setPassword(s.password);
+    con.open();
+    TServerMethods1Client proxy(&con);
+    QString msg;
+    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
+
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    mssql::registerFunctions(db, {});
+
+    const lessons::PageFilter year{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")};
+    const QString memberSql = BuildMember_SQL();
+    const QString chain = QStringLiteral("01");
+    const std::vector<Query> queries = {
+        {"summary, a year", lessons::summarySql(year)},
+        {"detail, a year", lessons::detailSql(year)},
+        {"one member's purchases", lessons::cardPurchasesSql(QStringLiteral("00004711"), year.from, year.to), false},
+        {"members who bought", lessons::memberPageSql(memberSql, chain, QString(), lessons::MemberList::Bought)},
+        {"members who never bought", lessons::memberPageSql(memberSql, chain, QString(), lessons::MemberList::NeverBought)},
+        {"bought, never used", lessons::memberPageSql(memberSql, chain, QString(), lessons::MemberList::BoughtNeverUsed)},
+    };
+
+    std::printf("%-26s %8s %12s %12s %8s\n", "query", "rows", "server ms", "direct ms", "ratio");
+    double worst = 0;
+    for (const Query &q : queries) {
+        QString translated;
+        if (!mssql::translate(q.sql, &translated, &err)) {
+            std::fprintf(stderr, "%s: %s\n", q.name, qPrintable(err));
+            return 1;
+        }
+        std::vector<double> a, b;
+        int rowsA = 0, rowsB = 0;
+        viaServer(proxy, q.sql); // warm both
+        direct(db, translated);
+        for (int i = 0; i < kRounds; ++i) {
+            t.restart();
+            rowsA = viaServer(proxy, q.sql);
+            a.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            rowsB = direct(db, translated);
+            b.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double ma = medianOf(a), mb = medianOf(b);
+        const double ratio = mb > 0 ? ma / mb : 0;
+        if (q.goal)
+            worst = std::max(worst, ratio);
+        std::printf("%-26s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, rowsA, ma, mb, ratio, q.goal ? "" : "  (not under the goal)",
+                    rowsA == rowsB ? "" : "  (row counts differ!)");
+    }
+    std::printf("median of %d rounds each; worst server / direct of the page's lists: %.2f x; goal <= 3 x: %s\n", kRounds, worst,
+                worst <= 3.0 ? "met" : "MISSED");
+    sqlite3_close(db);
+    server.stop();
+    return 0;
+}

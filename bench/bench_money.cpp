@@ -1,0 +1,209 @@
+// The member payments window's queries, timed on a studio of 100,000
+// members in ten branches and 1,000,000 payment-journal rows, of which the
+// 300,000 membership sales also have their membership payment: one branch's
+// members, the debts list with one member's detail, a month of journal, the
+// year's renewal ranking and the year analysis. Each is sent exactly as the
+// window sends it, once through an in-process Pranaserver as the client
+// does it (the call path's probe, GetSearchData, the result loaded into a
+// dataset) and once directly on SQLite in this process (the statement as
+// the server translates it, every value of every row read as text). Both
+// paths run side by side in one run. Goals: members and debts within 3x of
+// direct SQLite, the others within 2x.
+// Prints the figures; this is a benchmark, not a test.
+
+#include "contract/ServerProxy.h"
+#include "core/logic/sql/MemberSql.h"
+#include "members/money/HyjfQueries.h"
+#include "platform/base/data/DataSet.h"
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
+#include "server/sql/MsSqlDialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMembers = 100000;
+constexpr int kJournal = 1000000;
+constexpr int kRounds = 5;
+
+bool fill(const QString &path, QString *err)
+{
+    Database db;
+    if (!db.open(path, [] { return QDateTime::currentDateTime(); }, err))
+        return false;
+    const QString members = QString::number(kMembers);
+    const QString journal = QString::number(kJournal);
+    const QStringList steps = {
+        QStringLiteral("INSERT INTO Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) VALUES ('01', '年卡', 0, 365, 1200, 1)"),
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                       "INSERT INTO Chain (Chain_ID, Chain_Name) SELECT printf('%02d', i), '分店' || i FROM n"),
+        // Members in ten branches; every twentieth expired.
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") + members + QStringLiteral(") "
+                       "INSERT INTO Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, M_Lxdh, M_Money, "
+                       "M_zt, M_Skcs, M_Jf, Chain_ID, M_Csrq, M_Srzt) "
+                       "SELECT printf('%08d', i), '会员' || i, 'HY' || i, '01', -1, 365, '2025-01-01', '2025-01-01', "
+                       "'2027-12-31', printf('138%08d', i), 100.5, CASE WHEN i % 20 = 0 THEN 1 ELSE 0 END, 10, 0, "
+                       "printf('%02d', i % 10 + 1), '1990-01-01', 0 FROM n"),
+        // The journal over two years, about one row a minute; three in ten are membership sales.
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ") + journal + QStringLiteral(") "
+                       "INSERT INTO Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, Hyjfjl_Fkfs, Hyjfjl_Bz, "
+                       "U_Name, Chain_ID) "
+                       "SELECT printf('%08d', (i * 7) % ") + members + QStringLiteral("), "
+                       "strftime('%Y-%m-%d %H:%M:%S', '2025-01-01', '+' || (i * 63) || ' seconds'), "
+                       "CASE WHEN i % 10 < 3 THEN 1 ELSE i % 8 + 2 END, 100 + i % 50, 0, '现金', '', 'admin', "
+                       "printf('%02d', ((i * 7) % ") + members + QStringLiteral(") % 10 + 1) FROM n"),
+        // Each membership sale's payment, some of it left owed.
+        QStringLiteral("INSERT INTO Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje, "
+                       "Hylxjfjl_Fkfs, U_Name, Chain_ID) "
+                       "SELECT Hyjfjl_M_Hykh, Hyjfjl_Rq, '年卡', 1200, 1200 - (ID % 4) * 100, 0, '现金', 'admin', Chain_ID "
+                       "FROM Hyjfjl WHERE Hyjfjl_zt = 1"),
+    };
+    return inTransaction(db, [&] {
+        for (const QString &s : steps)
+            if (!db.exec(s, {}, err))
+                return false;
+        return true;
+    }, err) && db.exec(QStringLiteral("ANALYZE"), {}, err);
+}
+
+struct Query {
+    const char *name;
+    double goal;
+    QStringList sql; // the statements of one look, in order
+};
+
+// The client's way: probe, query, load the dataset.
+int viaServer(TServerMethods1Client &s, const QStringList &sql)
+{
+    int rows = 0;
+    for (const QString &q : sql) {
+        s.EchoString(QString());
+        QString msg;
+        Packet p;
+        if (s.GetSearchData(msg, q, p) != 0) {
+            std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+            return -1;
+        }
+        DataSet ds;
+        ds.loadPacket(p);
+        rows += ds.recordCount();
+    }
+    return rows;
+}
+
+// The translated statements stepped on SQLite, every value read as text.
+int direct(sqlite3 *db, const QStringList &translated)
+{
+    int rows = 0;
+    for (const QString &q : translated) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, q.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+            return -1;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                sqlite3_column_text(st, c);
+            ++rows;
+        }
+        sqlite3_finalize(st);
+    }
+    return rows;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ServerSettings s = ServerSettings::load(dir.path());
+    s.bindAddress = QStringLiteral("127.0.0.1");
+    s.port = 0;
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
+        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+        return 1;
+    }
+    std::printf("database of %d members and %d journal rows filled in %.1f s\n", kMembers, kJournal, double(t.elapsed()) / 1000.0);
+
+    ServerApp server(s);
+    if (!server.start(&err)) {
+        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
+        return 1;
+    }
+    server.runInBackground();
+    RpcClient con;
+    con.setHost(QStringLiteral("127.0.0.1"));
+    con.setPort(QString::number(server.port()));
+    con.setUser(QStringLiteral("vemrix-BENCH"));
+    con.setPassword(s.password);
+    con.open();
+    TServerMethods1Client proxy(&con);
+    QString msg;
+    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
+
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    mssql::registerFunctions(db, {});
+
+    const QDate today(2026, 12, 14);
+    const Query queries[] = {
+        {"one branch's members", 3.0, {money::membersQuery(BuildMember_SQL(), QStringLiteral("03"), QString(), false, false)}},
+        {"debts with one detail", 3.0, {money::debtsQuery(QString()), money::debtDetailQuery(QStringLiteral("00000070"))}},
+        {"a month of journal", 2.0, {money::journalQuery(QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), 0, QString())}},
+        {"the year's ranking", 2.0, {money::rankingQuery(QDate(2026, 1, 1), today, QString())}},
+        {"year analysis", 2.0, {money::analysisQuery(QDate(2016, 1, 1), today, 2)}},
+    };
+    std::printf("%d rounds each, median of the rounds, both paths interleaved\n", kRounds);
+    std::printf("  %-24s %8s %10s %10s %8s %6s\n", "query", "rows", "server ms", "sqlite ms", "ratio", "goal");
+    bool allMet = true;
+    for (const Query &q : queries) {
+        QStringList translated;
+        for (const QString &sql : q.sql) {
+            QString lite;
+            if (!mssql::translate(sql, &lite, &err)) {
+                std::fprintf(stderr, "%s: %s\n", q.name, qPrintable(err));
+                return 1;
+            }
+            translated << lite;
+        }
+        viaServer(proxy, q.sql); // warm both
+        const int rows = direct(db, translated);
+        std::vector<double> ms, md;
+        int rowsServer = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            t.restart();
+            rowsServer = viaServer(proxy, q.sql);
+            ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            t.restart();
+            direct(db, translated);
+            md.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double a = median(ms), b = median(md), ratio = b > 0 ? a / b : 0;
+        const bool met = ratio <= q.goal && rowsServer == rows;
+        allMet = allMet && met;
+        std::printf("  %-24s %8d %10.1f %10.1f %7.2fx %5.0fx %s\n", q.name, rows, a, b, ratio, q.goal, met ? "met" : "MISSED");
+    }
+    sqlite3_close(db);
+    server.stop();
+    std::printf("all goals: %s\n", allMet ? "met" : "MISSED");
+    return 0;
+}

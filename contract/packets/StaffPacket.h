@@ -1,0 +1,25 @@
+#pragma once
+// The staff packet that the staff dialog fills and Update_Personnel saves:
+// one row; `zt` true = a new staff member, false = a change of the row
+// named `Personnel_Mc_Old`.
+
+#include "platform/base/data/Packet.h"
+
+namespace packets {
+
+inline QVector<FieldDef> staffFields()
+{
+    return {
+        {QStringLiteral("Personnel_Mc"), FieldType::String, 50},
+        {QStringLiteral("Personnel_Zw"), FieldType::String, 50},
+        {QStringLiteral("Personnel_Lxdh"), FieldType::String, 50},
+        {QStringLiteral("Personnel_Lxdz"), FieldType::String, 100},
+        {QStringLiteral("Personnel_Zt"), FieldType::Integer, 0},
+        {QStringLiteral("Personnel_Bz"), FieldType::String, 100},
+        {QStringLiteral("zt"), FieldType::Boolean, 0},
+        {QStringLiteral("Personnel_Mc_Old"), FieldType::String, 50},
+        {QStringLiteral("Chain_Name"), FieldType::String, 100},
+    };
+}
+
+} // namespace packets

@@ -1,0 +1,13 @@
+#include "core/state/AppState.h"
+
+void AppState::reset()
+{
+    m_session.reset();
+    m_params.reset();
+}
+
+AppState &appState()
+{
+    static AppState state;
+    return state;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// What the door terminal decides without a window: its switches, the voice
+// prompts, the notice banner's blinking, the temporary lockers and the
+// check-in ticket. The look-up, panel and check chain are the front desk's
+// (members/frontdesk/FrontDeskLogic.h), run under the door's profile.
+
+#include "platform/base/data/DataSet.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace gate {
+
+// ---- switches ------------------------------------------------------------------------------
+// Door switches of section xp of SysSetup.ini (all default false); also
+// Xtsc_Zw and jsdj_SMS, which the shared code reads.
+extern bool Xtcs_YY;    // voice prompts   (CheckBox_Yy)
+extern bool Print_JsXP; // check-in ticket (CheckBox_Dyxp)
+// Reads the four switches into the globals (Xtsc_Zw, Print_JsXP, Xtcs_YY,
+// jsdj_SMS).
+void LoadDoorSwitches();
+// Sets the door's program profile: the shared chain checks no permission
+// and sends an empty Sk_Bz; the shared wrappers word a refusal
+// "服务器返回错误！" (inline calls keep "服务器返回提示！").
+void UseDoorProfile();
+
+// ---- voice prompts -----------------------------------------------------------------------------
+// The four prompts in "Wav" beside the program.
+extern const QString kWavNoMember;  // 会员不存在.wav
+extern const QString kWavNotUsable; // 会员不可用.wav
+extern const QString kWavOnLeave;   // 会员请假.wav
+extern const QString kWavWelcome;   // 欢迎光临.wav
+
+// Plays one file and returns when it has ended (at once when the file is
+// missing or there is no audio device).
+class VoicePlayer
+{
+public:
+    virtual ~VoicePlayer() = default;
+    virtual void playAndWait(const QString &path) = 0;
+};
+// The player in use; the default plays through Qt Multimedia. Tests put a
+// recorder in (not owned); nullptr restores the default.
+void setVoicePlayer(VoicePlayer *player);
+VoicePlayer &voicePlayer();
+// Nothing unless Xtcs_YY; else the program folder + "Wav/" + name.
+void PlayWav(const QString &name);
+
+// ---- notice banner -----------------------------------------------------------------------------
+// The banner's blinking as two window timers would run it: a new text
+// restarts the count; the fifth blink tick shows it for good and starts the
+// end period unless one already runs (a running timer is not restarted).
+struct Banner {
+    QString text;
+    bool visible = false;
+    int count = 0;            // Tsxx_Sl
+    bool blinking = false;    // Timer_Tsxx enabled
+    bool ending = false;      // Timer_TsxxEnd enabled
+    void start(const QString &t);
+    void blinkTick();
+    void endTick();
+    void hide() { visible = false; }
+};
+
+// ---- temporary lockers -------------------------------------------------------------------------
+// True when the member may take or give back a locker at the door: none,
+// "临时租用", or a rental ending today; a locker of longer term is not.
+bool OffersDoorLocker(const QString &ygdq, const QDate &today);
+// The free locker of that number in the branch into ds; false when the
+// query failed (after its message).
+bool FindFreeLocker(const QString &chainId, const QString &number, DataSet &ds);
+// The deposit of the locker of that number the card holds (numbers repeat
+// across branches); 0 when none.
+double Get_Ygyj(const QString &number, const QString &card);
+// The one-row rental packets of CDS_Ygcz.
+void FillDoorRental(DataSet &ds, const DataSet &locker, const QString &card, const QDate &today);
+void FillDoorReturn(DataSet &ds, const QString &number, const QString &card, double deposit);
+// Update_Ygcz / Update_Hytg with the packet; false after the message.
+bool SendDoorRental(const DataSet &packet);
+bool SendDoorReturn(const DataSet &packet);
+
+// ---- check-in ticket ---------------------------------------------------------------------------
+// The door's ticket record (TPrint_Jsdj of the door), the twelve printed fields.
+struct DoorTicket {
+    QString hykh, hymc, hylx, ljsk, ljxf, knje, hyjf, ygbh, jsjl, sycs, dqrq, txnr;
+};
+// "120元", "99.5元": the shortest plain decimal of the total spending.
+QString SpendingText(double xfje);
+// The ticket on the receipt printer: "fs" copies, each line only when its
+// key of section xp is on, the cut when CheckBox_Qz is.
+void PrintDoorTicket(const DoorTicket &t);
+
+} // namespace gate

@@ -1,0 +1,67 @@
+#include "gate/GateStartup.h"
+
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellHooks.h"
+#include "core/shell/Startup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/SmsWorkers.h"
+#include "gate/GateLogic.h"
+#include "gate/GateWindow.h"
+#include "platform/base/data/DataSet.h"
+#include "platform/base/ini/IniFile.h"
+
+#include <mutex>
+
+namespace gate {
+
+void Set_Setup(TForm1 *window)
+{
+    DataSet ds;
+    if (Select_SQL(QStringLiteral("select top 1 %1 from Xtcs").arg(XtcsColumnsSql()), ds))
+        LoadXtcsRow(ds);
+    // Never loaded at the door: every branch's members, no stock rule.
+    Xtcs_ShowHyxx = false;
+    Xtcs_Lkcxs = false;
+    Member_SQL = BuildMember_SQL();
+    LoadDoorSwitches();
+    Xtsc_ICzt = IniFile(apppaths::sysSetup2Ini()).readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
+    if (CM)
+        Select_SQL(QStringLiteral("select * from Users"), CM->CDS_Czy);
+    if (window)
+        window->applySetup();
+}
+
+void SMS_dl()
+{
+    if (!LoadSmsSettings())
+        return;
+    std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
+    jsdj_SMS = IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("xp"), QStringLiteral("CheckBox_Sms"), false);
+}
+
+bool RunDoorStart(TForm1 *window, const std::function<void(const QString &)> &status)
+{
+    auto say = [&](const QString &t) {
+        if (status)
+            status(t);
+    };
+    say(QStringLiteral("正在连接服务器...."));
+    Open_Server();
+    shell::pause(1500);
+    if (!LinkData())
+        return false;
+    say(QStringLiteral("正在加载系统参数...."));
+    Set_Setup(window);
+    SMS_dl();
+    say(QStringLiteral("正在更新会员信息...."));
+    Update_Hydq();
+    say(QStringLiteral("正在更新衣柜信息...."));
+    Update_Ygdq();
+    return true;
+}
+
+} // namespace gate

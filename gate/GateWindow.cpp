@@ -1,0 +1,727 @@
+#include "gate/GateWindow.h"
+
+#include "contract/packets/LockerPacket.h"
+#include "contract/security/PasswordHash.h"
+#include "core/devices/TF_Picture.h"
+#include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
+#include "core/sms/SmsSettings.h"
+#include "gate/TF_Xtcs.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/FingerprintEngine.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace frontdesk;
+
+namespace gate {
+
+namespace {
+const QString kInfo = QStringLiteral("系统信息");
+
+struct Cursor {
+    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Cursor() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+// The chain's interactive steps at the door: no confirmation (the door's
+// switches choose the ticket and the message), refusals to the banner and
+// the voice, the welcome prompt once the visit is recorded.
+class TForm1::Steps : public CheckinUi
+{
+public:
+    explicit Steps(TForm1 &f) : m_f(f) {}
+    void focusSearch() override { m_f.AdvEdit_Cx->setFocus(); }
+    bool askPassword(const CheckinMember &m) override
+    {
+        if (m_f.m_dialogs.askPassword)
+            return m_f.m_dialogs.askPassword(m);
+        QInputDialog dlg(&m_f);
+        dlg.setWindowTitle(QStringLiteral("输入消费密码"));
+        dlg.setLabelText(QStringLiteral("消费密码："));
+        dlg.setTextEchoMode(QLineEdit::Password);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return false;
+        if (security::verifyPassword(dlg.textValue(), m.mm))
+            return true;
+        msg::info(QStringLiteral("消费密码不正确，请重新输入！"), kInfo);
+        return false;
+    }
+    bool confirm(const CheckinMember &, CheckinChoice &choice) override
+    {
+        choice.print = Print_JsXP;
+        choice.sms = jsdj_SMS;
+        return true;
+    }
+    void setBusy(bool busy) override
+    {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void refuse(CheckinOutcome why, const QString &text) override
+    {
+        m_f.refuse(text, why == CheckinOutcome::NotUsable ? kWavNotUsable
+                         : why == CheckinOutcome::OnLeave  ? kWavOnLeave
+                                                           : QString());
+    }
+    void recorded(const CheckinMember &, const CheckinResult &) override { PlayWav(kWavWelcome); }
+    void printTicket(const CheckinMember &, const CheckinResult &r, const CheckinChoice &) override
+    {
+        const PanelState &p = m_f.m_state.panel;
+        DoorTicket t;
+        t.hykh = p.member.hykh;
+        t.hymc = p.member.hymc;
+        t.hylx = p.member.hylx;
+        t.ljsk = p.member.skcs;
+        t.ljxf = SpendingText(p.member.xfje);
+        t.knje = p.member.money;
+        t.hyjf = p.member.jf;
+        t.ygbh = p.ygbh;
+        t.jsjl = p.member.jsjl;
+        t.sycs = r.visitsLeft;
+        t.dqrq = p.member.dqrq;
+        t.txnr = p.tsxx;
+        PrintDoorTicket(t);
+    }
+
+private:
+    TForm1 &m_f;
+};
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("澜岳瑜伽会所门禁系统 v3.1"));
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedSize(1024, 729);
+
+    auto button = [this](QWidget *parent, const char *name, const QString &text) {
+        auto *b = new QPushButton(text, parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto named = [](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    // --- top bar ------------------------------------------------------------------------------
+    auto *Panel2 = named(new QFrame(Panel1), "Panel2");
+    Label_Cx = new QLabel(Panel2);
+    AdvEdit_Cx = new QLineEdit(Panel2);
+    named(AdvEdit_Cx, "AdvEdit_Cx");
+    AdvEdit_Cx->setMinimumWidth(220);
+    AdvEdit_Cx->installEventFilter(this);
+    SpeedButton1 = new QToolButton(Panel2);
+    named(SpeedButton1, "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("查找"));
+    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    Button1 = button(Panel2, "Button1", QStringLiteral("系统参数"));
+    Button2 = button(Panel2, "Button2", QStringLiteral("清除会员"));
+    Button3 = button(Panel2, "Button3", QStringLiteral("下载指纹"));
+    auto *top = new QHBoxLayout(Panel2);
+    top->addWidget(Label_Cx);
+    top->addWidget(AdvEdit_Cx);
+    top->addWidget(SpeedButton1);
+    top->addWidget(Button1);
+    top->addWidget(Button2);
+    top->addWidget(Button3);
+    top->addStretch();
+
+    // --- member panel -------------------------------------------------------------------------
+    auto *Panel3 = named(new QFrame(Panel1), "Panel3");
+    auto *Panel4 = named(new QFrame(Panel1), "Panel4");
+    auto *grid3 = new QGridLayout(Panel3);
+    auto *grid4 = new QGridLayout(Panel4);
+    auto value = [&](QGridLayout *g, QWidget *parent, const char *name, const QString &caption) {
+        auto *l = new QLabel(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        const int row = g->rowCount();
+        g->addWidget(new QLabel(caption + QStringLiteral("："), parent), row, 0);
+        g->addWidget(l, row, 1);
+        return l;
+    };
+    Label_Hykh = value(grid3, Panel3, "Label_Hykh", QStringLiteral("会员卡号"));
+    Label_Hymc = value(grid3, Panel3, "Label_Hymc", QStringLiteral("会员姓名"));
+    Label_Hylx = value(grid3, Panel3, "Label_Hylx", QStringLiteral("会员类型"));
+    Label_Hyzt = value(grid3, Panel3, "Label_Hyzt", QStringLiteral("会员状态"));
+    Label_Skcs = value(grid3, Panel3, "Label_Skcs", QStringLiteral("累计刷卡"));
+    Label_Money = value(grid3, Panel3, "Label_Money", QStringLiteral("卡内余额"));
+    Label_Jf = value(grid3, Panel3, "Label_Jf", QStringLiteral("会员积分"));
+    Label_Cs = value(grid3, Panel3, "Label_Cs", QStringLiteral("剩余次数"));
+    Label_Kkrq = value(grid4, Panel4, "Label_Kkrq", QStringLiteral("开卡日期"));
+    Label_Dqrq = value(grid4, Panel4, "Label_Dqrq", QStringLiteral("到期日期"));
+    Label_Sd = value(grid4, Panel4, "Label_Sd", QStringLiteral("有效时段"));
+    Label_Sclf = value(grid4, Panel4, "Label_Sclf", QStringLiteral("上次来访"));
+    Label_Jsjl = value(grid4, Panel4, "Label_Jsjl", QStringLiteral("瑜伽教练"));
+    Label_Hjgw = value(grid4, Panel4, "Label_Hjgw", QStringLiteral("会籍顾问"));
+    Label_Ygbh = value(grid4, Panel4, "Label_Ygbh", QStringLiteral("衣柜编号"));
+    {
+        // The locker box and button sit beside the locker number.
+        auto *beside = new QWidget(Panel4);
+        auto *h = new QHBoxLayout(beside);
+        h->setContentsMargins(0, 0, 0, 0);
+        AdvEdit_Ygid = new QLineEdit(beside);
+        named(AdvEdit_Ygid, "AdvEdit_Ygid");
+        AdvEdit_Ygid->installEventFilter(this);
+        SpeedButton3 = new QToolButton(beside);
+        named(SpeedButton3, "SpeedButton3");
+        SpeedButton3->setText(QStringLiteral("临时衣柜"));
+        h->addWidget(AdvEdit_Ygid);
+        h->addWidget(SpeedButton3);
+        grid4->addWidget(beside, grid4->rowCount() - 1, 2);
+    }
+    Label_Ygdq = value(grid4, Panel4, "Label_Ygdq", QStringLiteral("衣柜效期"));
+    Label_Lxdh = value(grid4, Panel4, "Label_Lxdh", QStringLiteral("联系电话"));
+    Label_Jsxq = value(grid4, Panel4, "Label_Jsxq", QStringLiteral("健身需求"));
+    Label_Tsxx = value(grid4, Panel4, "Label_Tsxx", QStringLiteral("提示信息"));
+    Label_Tsxx->setWordWrap(true);
+
+    auto *Panel5 = named(new QFrame(Panel1), "Panel5");
+    Memo1 = new QPlainTextEdit(Panel5);
+    named(Memo1, "Memo1");
+    Memo1->setReadOnly(true);
+    auto *v5 = new QVBoxLayout(Panel5);
+    v5->addWidget(new QLabel(QStringLiteral("其它信息："), Panel5));
+    v5->addWidget(Memo1);
+
+    // --- visits and photo ---------------------------------------------------------------------
+    auto *Panel7 = named(new QFrame(Panel1), "Panel7");
+    DBGridEh1 = new DataGrid(Panel7);
+    named(DBGridEh1, "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Hysk);
+    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 150);
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 100);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 70);
+    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(1);
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setColumnVisible(2, false);
+    Image_Zp = new QLabel(Panel7);
+    named(Image_Zp, "Image_Zp");
+    Image_Zp->setFixedSize(180, 220);
+    Image_Zp->setScaledContents(true);
+    Button5 = button(Panel7, "Button5", QStringLiteral("从文件获取"));
+    Button4 = button(Panel7, "Button4", QStringLiteral("采集照片"));
+    auto *photoCol = new QVBoxLayout;
+    photoCol->addWidget(Image_Zp);
+    photoCol->addWidget(Button5);
+    photoCol->addWidget(Button4);
+    photoCol->addStretch();
+    auto *h7 = new QHBoxLayout(Panel7);
+    h7->addWidget(DBGridEh1, 1);
+    h7->addLayout(photoCol);
+
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(Panel3);
+    panels->addWidget(Panel4, 1);
+    auto *main = new QVBoxLayout(Panel1);
+    main->addWidget(Panel2);
+    main->addLayout(panels);
+    main->addWidget(Panel5);
+    main->addWidget(Panel7, 1);
+
+    // --- banner and fingerprint panel (over the content) ---------------------------------------
+    Panel6 = new QFrame(Panel1);
+    named(Panel6, "Panel6");
+    Panel6->setFixedSize(406, 79);
+    Panel6->setFrameShape(QFrame::Box);
+    Panel6->setAutoFillBackground(true);
+    Label_Tsxx2 = new QLabel(Panel6);
+    named(Label_Tsxx2, "Label_Tsxx2");
+    Label_Tsxx2->setAlignment(Qt::AlignCenter);
+    Label_Tsxx2->setWordWrap(true);
+    (new QVBoxLayout(Panel6))->addWidget(Label_Tsxx2);
+    Panel6->installEventFilter(this);
+    Label_Tsxx2->installEventFilter(this);
+    Panel6->hide();
+    Panel_Zw = new QFrame(this);
+    named(Panel_Zw, "Panel_Zw");
+    Panel_Zw->setProperty("Tag", 99);
+    Panel_Zw->setFixedSize(300, 60);
+    Panel_Zw->setFrameShape(QFrame::Box);
+    (new QVBoxLayout(Panel_Zw))->addWidget(new QLabel(QStringLiteral("正在采集指纹...."), Panel_Zw));
+    Panel_Zw->hide();
+
+    // --- timers -----------------------------------------------------------------------------------
+    Timer2 = new SwipeTimer(this);
+    connect(Timer2, &SwipeTimer::clearBox, AdvEdit_Cx, &QLineEdit::clear);
+    m_swipePoll = new QTimer(this);
+    m_swipePoll->setInterval(50);
+    connect(m_swipePoll, &QTimer::timeout, this, [this] {
+        Timer2->poll();
+        if (!Timer2->enabled())
+            m_swipePoll->stop();
+    });
+    Timer_Tsxx = new QTimer(this);
+    Timer_Tsxx->setObjectName(QStringLiteral("Timer_Tsxx"));
+    Timer_Tsxx->setInterval(300);
+    Timer_TsxxEnd = new QTimer(this);
+    Timer_TsxxEnd->setObjectName(QStringLiteral("Timer_TsxxEnd"));
+    Timer_TsxxEnd->setInterval(10000);
+    connect(Timer_Tsxx, &QTimer::timeout, this, &TForm1::Timer_TsxxTimer);
+    connect(Timer_TsxxEnd, &QTimer::timeout, this, &TForm1::Timer_TsxxEndTimer);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+
+    render();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setEngine(FingerprintEngine *engine)
+{
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (!engine)
+        return;
+    connect(engine, &FingerprintEngine::OnImageReceived, this, [this](bool) { ZKFPEngX1ImageReceived(); });
+    connect(engine, &FingerprintEngine::OnCapture, this, [this](bool, const QByteArray &tpl) {
+        recognise([this, tpl] { Select_FingerPrint(tpl); });
+    });
+    connect(engine, &FingerprintEngine::OnEnroll, this, [this](bool, const QByteArray &) {
+        // The door enrols nobody: an enrolment started elsewhere is cancelled.
+        if (m_engine->IsRegister())
+            m_engine->CancelEnroll();
+    });
+}
+
+void TForm1::applySetup()
+{
+    m_state.swipeOnly = Xtcs_Hyznsk;
+    m_state.searchCaption = QStringLiteral("会员刷卡：");
+    if (Xtcs_Hyznsk)
+        m_state.searchCaption = QStringLiteral("请刷卡：");
+    if (Xtsc_ICzt)
+        m_state.searchCaption = QStringLiteral("按F12读卡：");
+    m_state.swipeStateColumn = Xtcs_Hytcsk;
+    m_state.downloadButton = Xtsc_Zw;
+    // Swipe-only: copy and paste do nothing in the box (no context menu).
+    AdvEdit_Cx->setContextMenuPolicy(Xtcs_Hyznsk ? Qt::NoContextMenu : Qt::DefaultContextMenu);
+    render();
+}
+
+void TForm1::FormShow()
+{
+    if (!Xtsc_Zw || !m_engine)
+        return;
+    m_engine->SetImageDirection(false);
+    if (m_engine->InitEngine() != 0)
+        msg::info(QStringLiteral("初始化指纹仪失败！"), kInfo);
+}
+
+// --- rendering ---------------------------------------------------------------------------------
+
+void TForm1::render()
+{
+    const PanelState &p = m_state.panel;
+    const PanelValues &v = p.member;
+    screen::setText(Label_Cx, m_state.searchCaption);
+    const std::pair<QLabel *, QString> values[] = {
+        {Label_Hykh, v.hykh}, {Label_Hymc, v.hymc}, {Label_Hylx, v.hylx}, {Label_Hyzt, v.hyzt},
+        {Label_Skcs, v.skcs}, {Label_Money, v.money}, {Label_Jf, v.jf},     {Label_Cs, v.cs},
+        {Label_Kkrq, v.kkrq}, {Label_Dqrq, v.dqrq},   {Label_Sd, v.sd},     {Label_Sclf, p.sclf},
+        {Label_Jsjl, v.jsjl}, {Label_Hjgw, v.hjgw},   {Label_Ygbh, p.ygbh}, {Label_Ygdq, p.ygdq},
+        {Label_Lxdh, v.lxdh}, {Label_Jsxq, v.jsxq},   {Label_Tsxx, p.tsxx},
+    };
+    for (const auto &[label, text] : values)
+        screen::setText(label, text);
+    screen::setText(Memo1, v.bz);
+    Label_Ygbh->setVisible(!m_state.lockerBox);
+    AdvEdit_Ygid->setVisible(m_state.lockerBox);
+    SpeedButton3->setVisible(m_state.lockerBox);
+    Button3->setVisible(m_state.downloadButton);
+    if (DBGridEh1->isColumnVisible(2) != m_state.swipeStateColumn)
+        DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
+
+    const Banner &b = m_state.banner;
+    screen::setText(Label_Tsxx2, b.text);
+    Panel6->setVisible(b.visible);
+    if (b.visible)
+        Panel6->raise();
+    // A timer is enabled, not restarted: one that runs keeps its period.
+    if (b.blinking && !Timer_Tsxx->isActive())
+        Timer_Tsxx->start();
+    else if (!b.blinking)
+        Timer_Tsxx->stop();
+    if (b.ending && !Timer_TsxxEnd->isActive())
+        Timer_TsxxEnd->start();
+    else if (!b.ending)
+        Timer_TsxxEnd->stop();
+    Panel_Zw->setVisible(m_state.fingerPanel);
+    if (m_state.fingerPanel)
+        Panel_Zw->raise();
+}
+
+void TForm1::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (width() > 1049)
+        Panel1->move((width() - Panel1->width()) / 2, (height() - Panel1->height()) / 2);
+    else
+        Panel1->move(0, 0);
+    Panel_Zw->move(width() / 2 - Panel_Zw->width() / 2, 132);
+    // The banner over the member panel, left-aligned with the swipe box.
+    const QPoint box = AdvEdit_Cx->mapTo(Panel1, QPoint(0, 0));
+    const QWidget *panel3 = Panel1->findChild<QWidget *>(QStringLiteral("Panel3"));
+    Panel6->move(box.x(), panel3 ? qMax(0, panel3->y() - 10) : 0);
+}
+
+// --- keys and events ---------------------------------------------------------------------------
+
+bool TForm1::eventFilter(QObject *o, QEvent *e)
+{
+    if ((o == Panel6 || o == Label_Tsxx2) && e->type() == QEvent::MouseButtonPress) {
+        Panel6Click();
+        return true;
+    }
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == AdvEdit_Ygid && enter) {
+        SpeedButton3Click();
+        return true;
+    }
+    if (o == AdvEdit_Cx && m_busy) {
+        // Typed while a chain runs (a prompt is playing): kept apart and
+        // searched after the chain, as the box is emptied at its end.
+        if (enter) {
+            const QString text = m_typedWhileBusy;
+            m_typedWhileBusy.clear();
+            recognise([this, text] { SelectHyxx(text, Xtcs_Hyznsk); });
+        } else {
+            m_typedWhileBusy += k->text();
+        }
+        return true;
+    }
+    if (o == AdvEdit_Cx) {
+        if (m_state.swipeOnly && (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Copy)))
+            return true;
+        const QChar ch = enter ? QChar(13) : (k->text().isEmpty() ? QChar() : k->text().at(0));
+        if (ch.isNull())
+            return false;
+        const bool search = Timer2->keyPressed(ch, m_state.swipeOnly);
+        if (Timer2->enabled() && !m_swipePoll->isActive())
+            m_swipePoll->start();
+        if (search) {
+            SpeedButton1Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TForm1::keyPressEvent(QKeyEvent *e)
+{
+    // Esc closes; the door reads no card (no F12).
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TForm1::closeEvent(QCloseEvent *e)
+{
+    if (msg::ask(QStringLiteral("是否要退出该系统?"), QStringLiteral("系统提示")))
+        e->accept();
+    else
+        e->ignore();
+}
+
+// --- recognition ---------------------------------------------------------------------------------
+
+void TForm1::recognise(std::function<void()> run)
+{
+    // A prompt plays inside the chain; what arrives meanwhile waits, so that
+    // one chain never runs inside another.
+    if (m_busy) {
+        m_pending.push_back(std::move(run));
+        return;
+    }
+    m_busy = true;
+    run();
+    while (!m_pending.empty()) {
+        auto next = std::move(m_pending.front());
+        m_pending.pop_front();
+        next();
+    }
+    m_busy = false;
+}
+
+void TForm1::SpeedButton1Click()
+{
+    const QString text = AdvEdit_Cx->text();
+    recognise([this, text] {
+        Cursor busy;
+        SelectHyxx(text, Xtcs_Hyznsk);
+    });
+}
+
+void TForm1::clearSearch()
+{
+    AdvEdit_Cx->clear();
+    AdvEdit_Cx->setFocus();
+}
+
+void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
+{
+    // The door finds members of every branch, whoever is signed in.
+    LookupSettings s = LookupSettings::fromGlobals();
+    s.showHyxx = false;
+    switch (RunHyxxLookup(BuildHyxxSql(Member_SQL, T_Str, Mhcx, s), CDS_SelectHy)) {
+    case LookupResult::Failed:
+        return;
+    case LookupResult::None:
+        msg::info(QStringLiteral("查询的会员不存在，请重新输入！"), kInfo);
+        PlayWav(kWavNoMember);
+        clearSearch();
+        return;
+    case LookupResult::One:
+        OpenHyxx();
+        return;
+    case LookupResult::Several:
+        if (!m_dialogs.pickMember || m_dialogs.pickMember(CDS_SelectHy))
+            OpenHyxx();
+        return;
+    }
+}
+
+void TForm1::OpenHyxx()
+{
+    if (!CDS_SelectHy.active() || CDS_SelectHy.isEmpty())
+        return;
+    m_state.banner.hide();
+    PanelState &p = m_state.panel;
+    p = PanelState();
+    p.member = PanelFromRow(CDS_SelectHy, Clock::today());
+    frontdesk::Get_Ygxx(p.member.hykh, p.ygbh, p.ygdq);
+    m_state.lockerBox = OffersDoorLocker(p.ygdq, Clock::today());
+    // The locker box is typed into; the look-up proposes the held number.
+    AdvEdit_Ygid->setText(m_state.lockerBox ? p.ygbh : QString());
+    render();
+    Get_Tsxx();
+    LoadImage(p.member.hykh, QStringLiteral("hy"), Image_Zp);
+    Hysk();
+    Select_Hysk();
+    clearSearch();
+}
+
+void TForm1::Get_Tsxx()
+{
+    Cursor busy;
+    QString text;
+    if (!frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text))
+        return;
+    m_state.panel.tsxx = text;
+    if (!text.isEmpty())
+        m_state.banner.start(text);
+    render();
+}
+
+void TForm1::Select_Hysk()
+{
+    frontdesk::Select_Hysk(m_state.panel.member.hykh, CDS_Hysk);
+}
+
+bool TForm1::Hysk()
+{
+    Steps ui(*this);
+    return RunCheckin(CheckinMemberFrom(m_state.panel), ui) == CheckinOutcome::Done;
+}
+
+void TForm1::refuse(const QString &text, const QString &wav)
+{
+    m_state.panel.tsxx = text;
+    m_state.banner.start(text);
+    render();
+    if (!wav.isEmpty())
+        PlayWav(wav);
+    AdvEdit_Cx->setFocus();
+}
+
+// --- banner ----------------------------------------------------------------------------------------
+
+void TForm1::Timer_TsxxTimer()
+{
+    m_state.banner.blinkTick();
+    render();
+}
+
+void TForm1::Timer_TsxxEndTimer()
+{
+    m_state.banner.endTick();
+    render();
+}
+
+void TForm1::Panel6Click()
+{
+    m_state.banner.hide();
+    render();
+}
+
+// --- buttons ---------------------------------------------------------------------------------------
+
+void TForm1::Button1Click()
+{
+    TF_Xtcs dlg(this);
+    lists::execDialog(&dlg);
+    // The dialog sets the switches; the window follows them.
+    m_state.downloadButton = Xtsc_Zw;
+    if (Xtsc_ICzt)
+        m_state.searchCaption = QStringLiteral("按F12读卡：");
+    render();
+    AdvEdit_Cx->setFocus();
+}
+
+void TForm1::Button2Click()
+{
+    m_state.panel = PanelState();
+    m_state.lockerBox = false;
+    m_state.banner.text.clear();
+    m_state.banner.hide();
+    AdvEdit_Ygid->clear();
+    photo::clearPhoto(Image_Zp);
+    CDS_Hysk.close();
+    render();
+}
+
+void TForm1::Button3Click()
+{
+    if (m_dialogs.download) {
+        m_dialogs.download();
+        return;
+    }
+    if (auto run = shell::dialogRunner(QStringLiteral("TF_Hyxx_Xzzw")))
+        run();
+}
+
+void TForm1::Button4Click()
+{
+    if (!m_state.panel.shown())
+        return;
+    TF_Picture dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    photo::setPhoto(Image_Zp, dlg.jpeg());
+    SaveImage(m_state.panel.member.hykh, QStringLiteral("hy"), Image_Zp);
+}
+
+void TForm1::Button5Click()
+{
+    if (!m_state.panel.shown())
+        return;
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    if (name.isEmpty())
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly) || !photo::setPhoto(Image_Zp, f.readAll()))
+        return;
+    SaveImage(m_state.panel.member.hykh, QStringLiteral("hy"), Image_Zp);
+}
+
+// --- temporary lockers -------------------------------------------------------------------------------
+
+void TForm1::SpeedButton3Click()
+{
+    const QString number = AdvEdit_Ygid->text().trimmed();
+    if (number.isEmpty()) {
+        msg::info(QStringLiteral("衣柜编号不能为空，请重新输入！"), kInfo);
+        AdvEdit_Ygid->setFocus();
+        return;
+    }
+    PanelState &p = m_state.panel;
+    DataSet local;
+    DataSet &packet = CM ? CM->CDS_Ygcz : local;
+    if (!p.ygdq.isEmpty()) {
+        // The member holds a locker: it goes back with its own deposit.
+        FillDoorReturn(packet, p.ygbh, p.member.hykh, Get_Ygyj(p.ygbh, p.member.hykh));
+        {
+            Cursor busy;
+            if (!SendDoorReturn(packet))
+                return;
+        }
+        p.ygbh.clear();
+        p.ygdq.clear();
+        AdvEdit_Ygid->clear();
+        render();
+        return;
+    }
+    DataSet locker;
+    if (!FindFreeLocker(Chain_ID, number, locker))
+        return;
+    if (locker.isEmpty()) {
+        msg::info(QStringLiteral("衣柜编号不存在，请重新输入！"), kInfo);
+        AdvEdit_Ygid->setFocus();
+        return;
+    }
+    FillDoorRental(packet, locker, p.member.hykh, Clock::today());
+    {
+        Cursor busy;
+        if (!SendDoorRental(packet))
+            return;
+    }
+    p.ygbh = locker.asString(QStringLiteral("Ygxx_ID"));
+    p.ygdq = packets::temporaryLockerEnd();
+    render();
+}
+
+// --- fingerprints --------------------------------------------------------------------------------------
+
+void TForm1::ZKFPEngX1ImageReceived()
+{
+    m_state.fingerPanel = true;
+    render();
+}
+
+void TForm1::Select_FingerPrint(const QByteArray &tpl)
+{
+    const QString card =
+        m_engine ? FindFingerprintCard(*m_engine, apppaths::file(QStringLiteral("FingerPrint")), tpl) : QString();
+    m_state.fingerPanel = false;
+    render();
+    if (!card.isEmpty()) {
+        SelectHyxx(card, true);
+        return;
+    }
+    if (msg::ask(QStringLiteral("在本地未找到指纹信息，是否要从服务器上下载指纹信息?")))
+        Button3Click();
+}
+
+} // namespace gate

@@ -1,0 +1,134 @@
+#include "members/frontdesk/HyxfSaleLogic.h"
+
+#include "contract/packets/MemberPacket.h"
+#include "core/logic/sql/SqlQuote.h"
+
+#include <cmath>
+
+namespace sale {
+
+CartLine lineFor(const QString &id, const QString &name, const QString &unit, double salePrice, const QString &category,
+                 int kcsp, double quantity, double memberRate, const QString &staff)
+{
+    CartLine l;
+    l.spid = id;
+    l.spmc = name;
+    l.dw = unit;
+    l.dj = roundedAmount(salePrice);
+    l.ydj = l.dj;
+    l.sl = quantity;
+    l.dzl = roundedAmount(memberRate);
+    l.yg = staff;
+    l.splx = category;
+    l.kcsp = kcsp;
+    return l;
+}
+
+void applyEdit(CartLine &line, double price, double quantity, double rate, const QString &staff)
+{
+    line.dj = roundedAmount(price);
+    line.sl = std::trunc(quantity);
+    line.dzl = rate;
+    line.yg = staff;
+}
+
+Money cartTotal(const QVector<CartLine> &lines)
+{
+    Money sum;
+    for (const CartLine &l : lines)
+        sum += l.total();
+    return sum.roundedToCents();
+}
+
+int pointsFor(Money total, double rate)
+{
+    if (total.isZero() || !(std::fabs(rate) > 0))
+        return 0;
+    // Money is exact; the margin keeps 300/100 at 3 after the division.
+    return int(std::trunc(total.toDouble() / rate + (total.isNegative() ? -1e-9 : 1e-9)));
+}
+
+QString pointsText(int mode, int points)
+{
+    return mode == packets::SaleReturn ? QStringLiteral("本次退货共退%1分").arg(points)
+                                       : QStringLiteral("本次消费共积%1分").arg(points);
+}
+
+QString methodFor(Pay pay, const QString &otherMethod)
+{
+    switch (pay) {
+    case Pay::StoredValue: return packets::storedValuePayment();
+    case Pay::Cash: return packets::cashPayment();
+    case Pay::OnAccount: return packets::onAccountPayment();
+    case Pay::Other: return otherMethod;
+    }
+    return QString();
+}
+
+QString checkPayment(int mode, const QVector<CartLine> &lines, Pay pay, const QString &otherMethod, Money total,
+                     double balance)
+{
+    if (lines.isEmpty())
+        return QStringLiteral("请选择要消费的商品！");
+    if (pay == Pay::Other && otherMethod.trimmed().isEmpty())
+        return QStringLiteral("请选择付款方式！");
+    if (pay == Pay::StoredValue && mode != packets::SaleReturn && total > Money::fromDouble(balance))
+        return QStringLiteral("卡内余额不足，请选择其它付款方式！");
+    return QString();
+}
+
+Packet headerPacket(const Bill &b)
+{
+    const bool onAccount = b.method == packets::onAccountPayment();
+    Money paid = onAccount ? Money() : b.total;
+    int points = onAccount ? 0 : pointsFor(b.total, b.pointsRate);
+    Money storedValue = b.method == packets::storedValuePayment() ? b.total : Money();
+    Money discount;
+    if (b.mode == packets::SaleReturn) {
+        paid = -paid;
+        storedValue = -storedValue;
+        discount = -discount;
+        points = -points;
+    }
+    Packet p;
+    p.fields = packets::saleHeaderFields();
+    p.rows << PacketRow{b.card,      paid.toDouble(), discount.toDouble(), b.remark,  b.userName,
+                        b.chainId,   b.chainName,     b.method,            storedValue.toDouble(),
+                        points,      b.mode,          b.userId,            b.orderNo};
+    return p;
+}
+
+Packet cartPacket(const QVector<CartLine> &lines)
+{
+    Packet p;
+    p.fields = packets::saleLineFields();
+    for (const CartLine &l : lines)
+        p.rows << PacketRow{l.spid, l.spmc, l.dw, l.dj, l.sl, l.dzl, l.total().toDouble(), l.yg, l.splx, l.ydj, l.kcsp};
+    return p;
+}
+
+namespace {
+QString openBills(const QString &card, const QString &chainId)
+{
+    return QStringLiteral("select Hyjfjl_djid from Hyjfjl where Hyjfjl_zt=9 and Hyjfjl_Fkfs=%1 and Hyjfjl_M_Hykh=%2 "
+                          "and Chain_ID=%3 and Hyjfjl_Jzid=''")
+        .arg(QuotedStr(packets::onAccountPayment()), QuotedStr(card), QuotedStr(chainId));
+}
+} // namespace
+
+QString settlementPreloadSql(const QString &card, const QString &chainId)
+{
+    return QStringLiteral("select Consumption_Spid as spid,Goods_Mc as spmc,Goods_dw as dw,Consumption_dj as dj,"
+                          "Consumption_sl as sl,Consumption_dzl as dzl,Consumption_yg as yg,NoteName as Splx,"
+                          "Goods_Xsje as ydj,Goods_Kcsp as Kcsp from Consumption "
+                          "join Goods on Goods_ID=Consumption_Spid left join Goods_Class on Goods_Lx=Child_Num "
+                          "where Consumption_id in (%1) order by Consumption.ID")
+        .arg(openBills(card, chainId));
+}
+
+QString openOnAccountSql(const QString &card, const QString &chainId)
+{
+    return QStringLiteral("select count(*) as n from Hyjfjl where Hyjfjl_djid in (%1)").arg(openBills(card, chainId));
+}
+
+} // namespace sale

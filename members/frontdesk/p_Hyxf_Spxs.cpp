@@ -1,0 +1,614 @@
+#include "members/frontdesk/p_Hyxf_Spxs.h"
+
+#include "core/lists/ListKit.h"
+#include "core/logic/goods/GoodsLogic.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/U_SMS.h"
+#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/members.h"
+#include "members/pickers/p_SelectYg.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QString fixed(double v, int decimals = 2)
+{
+    return QString::number(v, 'f', decimals);
+}
+
+// Item 22 of the front desk: change a line's price; 23: the bill total.
+constexpr int kQxPrice = 22;
+constexpr int kQxTotal = 23;
+
+bool allowed(int item)
+{
+    return Qx[qx::Hyxf].mid(item - 1, 1) != QLatin1String("0");
+}
+
+} // namespace
+
+// ---- cash --------------------------------------------------------------------
+
+TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent), m_due(due)
+{
+    setObjectName(QStringLiteral("F_Hyxf_Fk"));
+    setWindowTitle(QStringLiteral("付款"));
+    auto *f = new QFormLayout(this);
+    AdvEdit_Yfje = edit(this, "AdvEdit_Yfje", due.toText());
+    AdvEdit_Yfje->setEnabled(false);
+    AdvEdit_Fkje = edit(this, "AdvEdit_Fkje", due.toText());
+    AdvEdit_Zlje = edit(this, "AdvEdit_Zlje", QStringLiteral("0.00"));
+    AdvEdit_Zlje->setReadOnly(true);
+    f->addRow(QStringLiteral("应付金额："), AdvEdit_Yfje);
+    f->addRow(QStringLiteral("实付金额："), AdvEdit_Fkje);
+    f->addRow(QStringLiteral("找零金额："), AdvEdit_Zlje);
+    auto *b = new QHBoxLayout;
+    QPushButton *ok = button(this, "Button_Ok", QStringLiteral("确定(F5)"));
+    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    b->addWidget(ok);
+    b->addWidget(exit);
+    f->addRow(b);
+    connect(AdvEdit_Fkje, &QLineEdit::textChanged, this, [this] { AdvEdit_Zlje->setText(change().toText()); });
+    connect(AdvEdit_Fkje, &QLineEdit::returnPressed, this, [this] { OkClick(); });
+    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this, [this] { OkClick(); });
+}
+
+void TF_Hyxf_Fk::setTendered(const QString &text)
+{
+    AdvEdit_Fkje->setText(text);
+}
+
+Money TF_Hyxf_Fk::change() const
+{
+    return Money::fromDouble(AdvEdit_Fkje->text().trimmed().toDouble()) - m_due;
+}
+
+void TF_Hyxf_Fk::OkClick()
+{
+    if (change().isNegative()) {
+        msg::info(QStringLiteral("付款金额不能小于应付金额！"));
+        AdvEdit_Fkje->setFocus();
+        return;
+    }
+    accept();
+}
+
+// ---- line edit -------------------------------------------------------------------
+
+TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const sale::CartLine &line, bool priceEditable, QWidget *parent) : QDialog(parent), m_line(line)
+{
+    setObjectName(QStringLiteral("F_Hyxf_Xgxf"));
+    setWindowTitle(QStringLiteral("修改消费信息"));
+    auto *v = new QVBoxLayout(this);
+    auto *info = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto *fi = new QFormLayout(info);
+    fi->addRow(QStringLiteral("商品编号："), new QLabel(line.spid));
+    fi->addRow(QStringLiteral("商品名称："), new QLabel(line.spmc));
+    fi->addRow(QStringLiteral("商品类型："), new QLabel(line.splx));
+    fi->addRow(QStringLiteral("销售单价："), new QLabel(fixed(line.ydj)));
+    v->addWidget(info);
+    auto *change = new QGroupBox(QStringLiteral("修改内容"), this);
+    auto *fc = new QFormLayout(change);
+    AdvEdit_dj = edit(change, "AdvEdit_dj", fixed(line.dj));
+    AdvEdit_dj->setReadOnly(!priceEditable);
+    AdvEdit_sl = edit(change, "AdvEdit_sl", QString::number(line.sl));
+    AdvEdit_dzl = edit(change, "AdvEdit_dzl", QString::number(line.dzl));
+    AdvEdit_zje = edit(change, "AdvEdit_zje", line.total().toText());
+    AdvEdit_zje->setEnabled(false);
+    AdvComboBox_Yg = new QComboBox(change);
+    AdvComboBox_Yg->setObjectName(QStringLiteral("AdvComboBox_Yg"));
+    AdvComboBox_Yg->addItem(QString());
+    Load_Ygxx(AdvComboBox_Yg, QString(), 0);
+    AdvComboBox_Yg->setCurrentText(line.yg);
+    AdvComboBox_Yg->setEnabled(line.kcsp != 0);
+    fc->addRow(QStringLiteral("消费单价："), AdvEdit_dj);
+    fc->addRow(QStringLiteral("消费数量："), AdvEdit_sl);
+    fc->addRow(QStringLiteral("折扣率："), AdvEdit_dzl);
+    fc->addRow(QStringLiteral("合计金额："), AdvEdit_zje);
+    fc->addRow(QStringLiteral("服务员工："), AdvComboBox_Yg);
+    v->addWidget(change);
+    auto *b = new QHBoxLayout;
+    QPushButton *ok = button(this, "Button_Ok", QStringLiteral("确定"));
+    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
+    b->addWidget(ok);
+    b->addWidget(exit);
+    v->addLayout(b);
+    auto update = [this] {
+        AdvEdit_zje->setText(packets::saleLineTotal(AdvEdit_sl->text().toDouble(), AdvEdit_dj->text().toDouble(),
+                                                    AdvEdit_dzl->text().toDouble())
+                                 .toText());
+    };
+    for (QLineEdit *e : {AdvEdit_dj, AdvEdit_sl, AdvEdit_dzl})
+        connect(e, &QLineEdit::textChanged, this, update);
+    connect(AdvEdit_dzl, &QLineEdit::returnPressed, this, [this] {
+        if (AdvComboBox_Yg->isEnabled())
+            AdvComboBox_Yg->setFocus();
+        else
+            OkClick();
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Hyxf_Xgxf::OkClick()
+{
+    sale::applyEdit(m_line, AdvEdit_dj->text().toDouble(), AdvEdit_sl->text().toDouble(), AdvEdit_dzl->text().toDouble(),
+                    AdvComboBox_Yg->currentText());
+    accept();
+}
+
+// ---- the sale -----------------------------------------------------------------------
+
+TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Hyxf_Add"));
+    const bool isReturn = in.mode == packets::SaleReturn;
+    setWindowTitle(isReturn ? QStringLiteral("会员退货") : QStringLiteral("会员消费"));
+    auto *v = new QVBoxLayout(this);
+
+    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *mh = new QHBoxLayout(member);
+    mh->addWidget(new QLabel(QStringLiteral("会员卡号：") + in.card));
+    mh->addWidget(new QLabel(QStringLiteral("会员姓名：") + in.name));
+    mh->addWidget(new QLabel(QStringLiteral("会员类型：") + in.typeName));
+    mh->addWidget(new QLabel(QStringLiteral("会员折扣：") + QString::number(in.dzl) + QStringLiteral("折")));
+    mh->addWidget(new QLabel(QStringLiteral("卡内余额：") + in.balanceText));
+    mh->addWidget(new QLabel(QStringLiteral("累计消费：") + QString::number(in.xfje) + QStringLiteral("元")));
+    v->addWidget(member);
+
+    auto *goodsBox = new QGroupBox(QStringLiteral("添加商品信息"), this);
+    auto *gv = new QVBoxLayout(goodsBox);
+    auto *sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("请输入商品编码或名称：")));
+    AdvEdit1 = edit(goodsBox, "AdvEdit1");
+    AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、简码、条码查询"));
+    sh->addWidget(AdvEdit1, 1);
+    QPushButton *search = button(goodsBox, "Button_Search", QStringLiteral("查询"));
+    QPushButton *editLine = button(goodsBox, "Button_Edit", QStringLiteral("修改"));
+    QPushButton *delLine = button(goodsBox, "Button_Delete", QStringLiteral("删除"));
+    for (QPushButton *b : {search, editLine, delLine})
+        sh->addWidget(b);
+    gv->addLayout(sh);
+    DBGridEh2 = new DataGrid(goodsBox);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setDataSet(&CDS_Hyxf);
+    const int first = DBGridEh2->addColumn(QStringLiteral("spid"), QStringLiteral("商品编号"), 80);
+    DBGridEh2->setFooterText(first, QStringLiteral("记录数："));
+    DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("spmc"), QStringLiteral("商品名称"), 120));
+    DBGridEh2->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 50);
+    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
+    DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    DBGridEh2->addColumn(QStringLiteral("yg"), QStringLiteral("服务员工"), 80);
+    gv->addWidget(DBGridEh2, 1);
+    v->addWidget(goodsBox, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *pv = new QVBoxLayout(Panel1);
+    DBGridEh1 = new DataGrid(Panel1);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("单价"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70);
+    pv->addWidget(DBGridEh1);
+    auto *ph = new QHBoxLayout;
+    ph->addWidget(new QLabel(QStringLiteral("消费数量：")));
+    AdvEdit_Sl = edit(Panel1, "AdvEdit_Sl", QStringLiteral("1"));
+    ph->addWidget(AdvEdit_Sl);
+    QPushButton *pick = button(Panel1, "Button_Pick", QStringLiteral("选中"));
+    QPushButton *cancel = button(Panel1, "Button_PickCancel", QStringLiteral("取消"));
+    ph->addWidget(pick);
+    ph->addWidget(cancel);
+    pv->addLayout(ph);
+    Panel1->hide();
+    v->addWidget(Panel1);
+
+    auto *pay = new QGroupBox(isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"), this);
+    auto *pf = new QFormLayout(pay);
+    AdvEdit_Hjje = edit(pay, "AdvEdit_Hjje", QStringLiteral("0.00"));
+    AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
+    pf->addRow(QStringLiteral("消费合计："), AdvEdit_Hjje);
+    auto *rate = new QHBoxLayout;
+    rate->addWidget(new QLabel(QStringLiteral("会员消费")));
+    AdvEdit_Hyjf = edit(pay, "AdvEdit_Hyjf", fixed(Xtcs_Hyxfjf));
+    rate->addWidget(AdvEdit_Hyjf);
+    rate->addWidget(new QLabel(QStringLiteral("元积一分")));
+    Label14 = new QLabel(pay);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    rate->addWidget(Label14);
+    pf->addRow(rate);
+    auto *radios = new QHBoxLayout;
+    RadioButton1 = new QRadioButton(QStringLiteral("储值卡付款"), pay);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("现金付款"), pay);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3 = new QRadioButton(QStringLiteral("本单挂账"), pay);
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton4 = new QRadioButton(QStringLiteral("其它付款"), pay);
+    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    AdvComboBox_Fkfs = new QComboBox(pay);
+    AdvComboBox_Fkfs->setObjectName(QStringLiteral("AdvComboBox_Fkfs"));
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, AdvComboBox_Fkfs})
+        radios->addWidget(w);
+    pf->addRow(radios);
+    AdvEdit_Bz = edit(pay, "AdvEdit_Bz");
+    pf->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
+    auto *bh = new QHBoxLayout;
+    QPushButton *ok = button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"));
+    QPushButton *exit = button(pay, "Button_Exit", QStringLiteral("退出(Esc)"));
+    bh->addStretch();
+    bh->addWidget(ok);
+    bh->addWidget(exit);
+    pf->addRow(bh);
+    v->addWidget(pay);
+
+    try {
+        Load_Fkfs(AdvComboBox_Fkfs);
+    } catch (const PublicError &e) {
+        msg::info(e.message());
+    }
+    m_state.pointsRate = Xtcs_Hyxfjf;
+    // Paying by card needs a balance; a return may always go back to the card.
+    m_state.pay = in.knje > 0 && !isReturn ? sale::Pay::StoredValue : sale::Pay::Cash;
+    RadioButton1->setEnabled(in.knje > 0 || isReturn);
+    RadioButton3->setEnabled(!isReturn);
+    RadioButton4->setEnabled(!isReturn);
+    CDS_Hyxf.createDataSet(packets::saleLineFields());
+    m_state.lines = in.preload;
+
+    connect(search, &QPushButton::clicked, this, [this] { SearchClick(AdvEdit1->text()); });
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { SearchClick(AdvEdit1->text()); });
+    connect(pick, &QPushButton::clicked, this, [this] { PickCurrent(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { PickCurrent(); });
+    connect(cancel, &QPushButton::clicked, Panel1, &QWidget::hide);
+    connect(editLine, &QPushButton::clicked, this, [this] { EditClick(); });
+    connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+    connect(delLine, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(AdvEdit_Hjje, &QLineEdit::textEdited, this, [this](const QString &t) { SetTotal(t); });
+    connect(AdvEdit_Hjje, &QLineEdit::returnPressed, AdvEdit_Bz, qOverload<>(&QWidget::setFocus));
+    connect(AdvEdit_Hyjf, &QLineEdit::textEdited, this, [this](const QString &t) {
+        m_state.pointsRate = t.trimmed().toDouble();
+        render();
+    });
+    connect(AdvEdit_Bz, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.remark = t; });
+    connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { PayClick(); });
+    const QList<QPair<QRadioButton *, sale::Pay>> choices = {
+        {RadioButton1, sale::Pay::StoredValue}, {RadioButton2, sale::Pay::Cash},
+        {RadioButton3, sale::Pay::OnAccount},   {RadioButton4, sale::Pay::Other}};
+    for (const auto &c : choices)
+        connect(c.first, &QRadioButton::clicked, this, [this, c] { SetPay(c.second, AdvComboBox_Fkfs->currentText()); });
+    connect(AdvComboBox_Fkfs, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (m_state.pay == sale::Pay::Other)
+            m_state.otherMethod = t;
+    });
+    connect(ok, &QPushButton::clicked, this, [this] { PayClick(); });
+    connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this, [this] { PayClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    linesChanged();
+}
+
+void TF_Hyxf_Add::linesChanged()
+{
+    m_state.total = sale::cartTotal(m_state.lines);
+    render();
+}
+
+void TF_Hyxf_Add::render()
+{
+    const int keep = CDS_Hyxf.currentRow();
+    CDS_Hyxf.loadPacket(sale::cartPacket(m_state.lines));
+    if (keep >= 0 && CDS_Hyxf.recordCount() > 0)
+        CDS_Hyxf.moveTo(std::min(keep, CDS_Hyxf.recordCount() - 1));
+    if (!AdvEdit_Hjje->hasFocus() || Money::fromDouble(AdvEdit_Hjje->text().toDouble()).roundedToCents() != m_state.total)
+        AdvEdit_Hjje->setText(m_state.total.toText());
+    Label14->setText(sale::pointsText(m_in.mode, sale::pointsFor(m_state.total, m_state.pointsRate)));
+    const QList<QPair<QRadioButton *, sale::Pay>> choices = {
+        {RadioButton1, sale::Pay::StoredValue}, {RadioButton2, sale::Pay::Cash},
+        {RadioButton3, sale::Pay::OnAccount},   {RadioButton4, sale::Pay::Other}};
+    for (const auto &c : choices)
+        c.first->setChecked(m_state.pay == c.second);
+    AdvComboBox_Fkfs->setEnabled(m_state.pay == sale::Pay::Other);
+}
+
+void TF_Hyxf_Add::SearchClick(const QString &text)
+{
+    m_state.search = text;
+    if (!Select_SQL(goods::pickListSql(Chain_ID, text, QString(), false), CDS_Spxx))
+        return;
+    if (CDS_Spxx.isEmpty()) {
+        msg::info(QStringLiteral("没有找到相应的商品信息，请重新查询！"));
+        AdvEdit1->clear();
+        AdvEdit1->setFocus();
+        return;
+    }
+    if (CDS_Spxx.recordCount() == 1) {
+        addLine(0, AdvEdit_Sl->text().toDouble());
+        AdvEdit1->clear();
+        AdvEdit1->setFocus();
+        return;
+    }
+    AdvEdit_Sl->setText(QStringLiteral("1"));
+    Panel1->show();
+    DBGridEh1->view()->setFocus();
+}
+
+void TF_Hyxf_Add::PickCurrent()
+{
+    if (CDS_Spxx.currentRow() >= 0)
+        addLine(CDS_Spxx.currentRow(), AdvEdit_Sl->text().toDouble());
+    Panel1->hide();
+    AdvEdit1->clear();
+    AdvEdit1->setFocus();
+}
+
+void TF_Hyxf_Add::addLine(int row, double quantity)
+{
+    CDS_Spxx.moveTo(row);
+    const int kcsp = CDS_Spxx.asInteger(QStringLiteral("Goods_Kcsp"));
+    QString staff;
+    if (kcsp != 0 && CDS_Spxx.value(QStringLiteral("Goods_Rgfw")).toBool()) {
+        TF_SelectYg picker(this);
+        if (lists::execDialog(&picker) != QDialog::Accepted)
+            return;
+        staff = picker.outcome().name;
+    }
+    m_state.lines << sale::lineFor(CDS_Spxx.asString(QStringLiteral("Goods_ID")), CDS_Spxx.asString(QStringLiteral("Goods_Mc")),
+                                   CDS_Spxx.asString(QStringLiteral("Goods_dw")), CDS_Spxx.asFloat(QStringLiteral("Goods_Xsje")),
+                                   CDS_Spxx.asString(QStringLiteral("NoteName")), kcsp, std::trunc(quantity), m_in.dzl, staff);
+    linesChanged();
+    CDS_Hyxf.last();
+}
+
+void TF_Hyxf_Add::EditClick()
+{
+    const int row = CDS_Hyxf.currentRow();
+    if (row < 0 || row >= m_state.lines.size())
+        return;
+    TF_Hyxf_Xgxf dlg(m_state.lines[row], allowed(kQxPrice), this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    m_state.lines[row] = dlg.line();
+    linesChanged();
+}
+
+void TF_Hyxf_Add::DeleteClick()
+{
+    const int row = CDS_Hyxf.currentRow();
+    if (row < 0 || row >= m_state.lines.size() || !msg::ask(QStringLiteral("是否要删除该消费信息?")))
+        return;
+    m_state.lines.removeAt(row);
+    linesChanged();
+}
+
+void TF_Hyxf_Add::SetTotal(const QString &text)
+{
+    m_state.total = Money::fromDouble(text.trimmed().toDouble()).roundedToCents();
+    render();
+}
+
+void TF_Hyxf_Add::SetPay(sale::Pay pay, const QString &otherMethod)
+{
+    m_state.pay = pay;
+    m_state.otherMethod = otherMethod;
+    render();
+}
+
+void TF_Hyxf_Add::PayClick()
+{
+    const QString refusal =
+        sale::checkPayment(m_in.mode, m_state.lines, m_state.pay, m_state.otherMethod, m_state.total, m_in.knje);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        (m_state.lines.isEmpty() ? static_cast<QWidget *>(AdvEdit1)
+                                 : m_state.pay == sale::Pay::Other ? static_cast<QWidget *>(AdvComboBox_Fkfs) : AdvEdit_Hjje)
+            ->setFocus();
+        return;
+    }
+    const QString method = sale::methodFor(m_state.pay, m_state.otherMethod);
+    Money change;
+    if (m_state.pay == sale::Pay::OnAccount && !msg::ask(QStringLiteral("本单要挂账，确认是否要保存?")))
+        return;
+    if (m_state.pay == sale::Pay::Cash) {
+        TF_Hyxf_Fk cash(m_state.total, this);
+        if (lists::execDialog(&cash) != QDialog::Accepted)
+            return;
+        change = cash.change();
+    }
+    // A scanned code is collected once; a retry after a failed save books the same order.
+    if (m_state.pay == sale::Pay::Other && !m_scan.collect(method, m_state.total.toDouble()))
+        return;
+    if (!save(method, change))
+        return;
+    m_scan.clear();
+    try {
+        PrintHyxf(m_in.card, m_state.billId, change.toDouble(), false);
+    } catch (const std::exception &e) {
+        msg::info(QStringLiteral("打印小票：") + QString::fromUtf8(e.what()));
+    }
+    sendMessage();
+    accept();
+}
+
+bool TF_Hyxf_Add::save(const QString &method, Money change)
+{
+    sale::Bill b;
+    b.card = m_in.card;
+    b.remark = m_state.remark;
+    b.method = method;
+    b.orderNo = m_scan.orderNo();
+    b.userName = U_Name;
+    b.userId = U_ID;
+    b.chainId = Chain_ID;
+    b.chainName = Chain_Name;
+    b.mode = m_in.mode;
+    b.total = m_state.total;
+    b.pointsRate = m_state.pointsRate;
+    const Packet head = sale::headerPacket(b);
+    const Packet cart = sale::cartPacket(m_state.lines);
+    QString billId;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf(r, billId, head, cart); });
+    QApplication::restoreOverrideCursor();
+    if (ok)
+        m_state.billId = billId;
+    return ok;
+}
+
+void TF_Hyxf_Add::sendMessage()
+{
+    if (!hyxf_SMS || m_in.phone.trimmed().isEmpty())
+        return;
+    DataSet row;
+    if (!Select_SQL(QStringLiteral("select M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=") + QuotedStr(m_in.card), row)
+        || row.isEmpty())
+        return;
+    Thyxx_SMS s;
+    s.hykh = m_in.card;
+    s.hymc = m_in.name;
+    s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+    s.xfje = s.ysje = s.ssje = m_state.total.toDouble();
+    s.knje = row.asFloat(QStringLiteral("M_Money"));
+    s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
+    s.bcjf = sale::pointsFor(m_state.total, m_state.pointsRate);
+    s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
+    s.SMS_nr = hyxf_nr;
+    s.Sms_lx = QStringLiteral("会员消费");
+    s.Send_zt = true;
+    SMS_Send_ts(s);
+}
+
+// ---- the desk's buttons ------------------------------------------------------------------
+
+namespace {
+
+void openSale(TF_Hyxf &f, int mode)
+{
+    if (!f.state().panel.shown())
+        return;
+    const frontdesk::PanelValues &m = f.state().panel.member;
+    if (mode != packets::SaleSettlement) {
+        if (!Check_Qx(qx::Hyxf, mode == packets::SaleReturn ? 3 : 2))
+            return;
+        if (m.hyzt != QStringLiteral("可用")) {
+            msg::info(mode == packets::SaleReturn ? QStringLiteral("该会员状态为不用，不能退货！")
+                                                  : QStringLiteral("该会员状态为不用，不能消费！"));
+            return;
+        }
+    }
+    TF_Hyxf_Add::Input in;
+    in.mode = mode;
+    in.card = f.shownCard();
+    in.name = m.hymc;
+    in.typeName = m.hylx;
+    in.phone = m.lxdh;
+    in.balanceText = m.money;
+    in.dzl = m.dzl;
+    in.xfje = m.xfje;
+    if (mode == packets::SaleSettlement) {
+        DataSet pre;
+        if (!Select_SQL(sale::settlementPreloadSql(in.card, Chain_ID), pre))
+            return;
+        if (pre.isEmpty()) {
+            msg::info(QStringLiteral("该会员没有挂账的消费单！"));
+            return;
+        }
+        for (pre.first(); !pre.eof(); pre.next()) {
+            sale::CartLine l;
+            l.spid = pre.asString(QStringLiteral("spid"));
+            l.spmc = pre.asString(QStringLiteral("spmc"));
+            l.dw = pre.asString(QStringLiteral("dw"));
+            l.dj = pre.asFloat(QStringLiteral("dj"));
+            l.sl = std::trunc(pre.asFloat(QStringLiteral("sl")));
+            l.dzl = pre.asFloat(QStringLiteral("dzl"));
+            l.yg = pre.asString(QStringLiteral("yg"));
+            l.splx = pre.asString(QStringLiteral("Splx"));
+            l.ydj = pre.asFloat(QStringLiteral("ydj"));
+            l.kcsp = pre.asInteger(QStringLiteral("Kcsp"));
+            in.preload << l;
+        }
+    }
+    const bool passed = frontdesk::Select_Hyxx_Mm(frontdesk::CheckinMemberFrom(f.state().panel), [&] {
+        TF_Hyxf_Mm dlg({m.hykh, m.hymc, m.mm}, &f);
+        return lists::execDialog(&dlg) == QDialog::Accepted;
+    });
+    if (!passed)
+        return;
+    try {
+        in.knje = Get_Knje(in.card);
+    } catch (const PublicError &e) {
+        msg::info(e.message());
+        return;
+    }
+    TF_Hyxf_Add dlg(in, &f);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    // The panel clears, or shows the figures after the bill.
+    if (Xtcs_Hyxfzdqc)
+        f.Button4Click();
+    else
+        f.SelectHyxx(in.card, true);
+}
+
+} // namespace
+
+void registerSaleActions()
+{
+    frontdesk::registerButtonAction(QStringLiteral("Button9"), [](TF_Hyxf &f) { openSale(f, packets::SaleNormal); });
+    frontdesk::registerButtonAction(QStringLiteral("Button10"), [](TF_Hyxf &f) { openSale(f, packets::SaleReturn); });
+    frontdesk::registerButtonAction(QStringLiteral("Button11"), [](TF_Hyxf &f) { openSale(f, packets::SaleSettlement); });
+    // "补打小票" of the purchases list: the selected line's bill again, with the preview.
+    frontdesk::registerButtonAction(QStringLiteral("N37"), [](TF_Hyxf &f) {
+        const DataSet &lines = f.CDS_Xfxx;
+        if (!lines.active() || lines.isEmpty())
+            return;
+        try {
+            PrintHyxf(f.shownCard(), lines.asString(QStringLiteral("Consumption_id")), 0, true);
+        } catch (const std::exception &e) {
+            msg::info(QStringLiteral("打印小票：") + QString::fromUtf8(e.what()));
+        }
+    });
+}

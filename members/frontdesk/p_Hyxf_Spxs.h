@@ -1,0 +1,106 @@
+#pragma once
+// The front-desk sale "会员消费": one dialog for a sale, the settlement of
+// the member's bills on account ("取单结账", the cart preloaded) and a
+// return ("会员退货"). The operator builds a cart from the goods search,
+// each line at the member's discount; the total earns points; the bill is
+// paid from the balance, in cash, on account or by another method (scanned
+// codes kept across a failed save) and booked by Update_Hyxf. The small
+// line-edit and cash dialogs are here too. The desk buttons "添加消费",
+// "会员退货" and "取单结账" open it (registerSaleActions).
+
+#include "members/frontdesk/HyxfSaleLogic.h"
+#include "members/lockers/KeptScanPayment.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QDialog>
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+// The cash dialog "付款": change = tendered - due; tendered below due refused.
+class TF_Hyxf_Fk : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TF_Hyxf_Fk(Money due, QWidget *parent = nullptr);
+    void setTendered(const QString &text);
+    Money change() const;
+    void OkClick(); // 确定(F5)
+
+private:
+    Money m_due;
+    QLineEdit *AdvEdit_Yfje, *AdvEdit_Fkje, *AdvEdit_Zlje;
+};
+
+// The line-edit dialog "修改消费信息".
+class TF_Hyxf_Xgxf : public QDialog
+{
+    Q_OBJECT
+public:
+    TF_Hyxf_Xgxf(const sale::CartLine &line, bool priceEditable, QWidget *parent = nullptr);
+    sale::CartLine line() const { return m_line; }
+    void OkClick(); // 确定
+
+private:
+    sale::CartLine m_line;
+    QLineEdit *AdvEdit_dj, *AdvEdit_sl, *AdvEdit_dzl, *AdvEdit_zje;
+    QComboBox *AdvComboBox_Yg;
+};
+
+class TF_Hyxf_Add : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Input {
+        int mode = packets::SaleNormal; // the Tag
+        QString card, name, typeName, phone;
+        QString balanceText;            // the panel's "卡内余额"
+        double dzl = 1;                 // the card type's discount rate
+        double knje = 0;                // the balance, read fresh
+        double xfje = 0;                // total spending
+        QVector<sale::CartLine> preload; // a settlement's cart
+    };
+    struct State {
+        QVector<sale::CartLine> lines;
+        QString search;
+        Money total;
+        double pointsRate = 0;
+        sale::Pay pay = sale::Pay::Cash;
+        QString otherMethod;
+        QString remark;
+        QString billId; // after a successful save
+    };
+    explicit TF_Hyxf_Add(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
+
+    void SearchClick(const QString &text); // 查询: one hit is added, several open the picker
+    void PickCurrent();                    // 选中 in the picker
+    void EditClick();                      // 修改
+    void DeleteClick();                    // 删除
+    void SetTotal(const QString &text);    // an overwritten total (permission item 23)
+    void SetPay(sale::Pay pay, const QString &otherMethod = QString());
+    void PayClick();                       // 收费确定(F5)
+    DataSet CDS_Spxx, CDS_Hyxf;
+
+private:
+    void addLine(int row, double quantity);
+    void linesChanged();
+    void render();
+    bool save(const QString &method, Money change);
+    void sendMessage();
+
+    Input m_in;
+    State m_state;
+    KeptScanPayment m_scan;
+    QLineEdit *AdvEdit1, *AdvEdit_Sl, *AdvEdit_Hjje, *AdvEdit_Hyjf, *AdvEdit_Bz;
+    QLabel *Label14;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
+    QComboBox *AdvComboBox_Fkfs;
+    QWidget *Panel1;
+    DataGrid *DBGridEh1, *DBGridEh2;
+};
+

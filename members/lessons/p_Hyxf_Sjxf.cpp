@@ -1,0 +1,248 @@
+#include "members/lessons/p_Hyxf_Sjxf.h"
+#include "members/lessons/LessonWidgets.h"
+
+#include "contract/ServerProxy.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using lessons::named;
+
+const QString kSection = QStringLiteral("F_Hyxf_Sjxf");
+
+} // namespace
+
+TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("私教消费"));
+
+    auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *mg = new QGridLayout(memberBox);
+    Label_Hykh = named(new QLabel(in.hykh, memberBox), "Label_Hykh");
+    Label_Hymc = named(new QLabel(in.hymc, memberBox), "Label_Hymc");
+    Label_Hylx = named(new QLabel(in.hylx, memberBox), "Label_Hylx");
+    Label_Knje = named(new QLabel(in.knje, memberBox), "Label_Knje");
+    Label_Cs = named(new QLabel(QString::number(in.lessons), memberBox), "Label_Cs");
+    Label_Dqrq = named(new QLabel(in.dqrq, memberBox), "Label_Dqrq");
+    const struct {
+        const char *caption;
+        QLabel *value;
+    } memberRows[] = {{"会员卡号：", Label_Hykh}, {"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx},
+                      {"卡内余额：", Label_Knje}, {"私教次数：", Label_Cs},   {"到期日期：", Label_Dqrq}};
+    int i = 0;
+    for (const auto &r : memberRows) {
+        mg->addWidget(new QLabel(QString::fromUtf8(r.caption), memberBox), i / 3, (i % 3) * 2);
+        mg->addWidget(r.value, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+
+    auto *useBox = new QGroupBox(QStringLiteral("私教消费情况"), this);
+    auto *ug = new QGridLayout(useBox);
+    DBGridEh2 = named(new DataGrid(useBox), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Sjmx);
+    const struct {
+        const char *field, *title;
+        int width;
+    } cols[] = {{"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
+                {"Sjgl_Sl", "购买次数", 60},   {"Sjgl_Sysl", "剩余次数", 60}, {"Sjgl_Dqrq", "有效期至", 90},
+                {"Sjgl_Zt", "状态", 50},       {"Sjgl_Bz", "备注", 120}};
+    for (const auto &c : cols)
+        DBGridEh2->addColumn(QLatin1String(c.field), QStringLiteral("该会员可用私教明细|") + QString::fromUtf8(c.title), c.width);
+    DBGridEh2->setFooterCount(0);
+    DBGridEh2->setFooterSum(3, 0);
+    DBGridEh2->setFooterSum(4, 0);
+    Label_Jsjl = named(new QLabel(useBox), "Label_Jsjl");
+    Label_Xmmc = named(new QLabel(useBox), "Label_Xmmc");
+    Label_Sycs = named(new QLabel(useBox), "Label_Sycs");
+    DateTimePicker_Xfrq = named(new QDateEdit(Clock::today(), useBox), "DateTimePicker_Xfrq");
+    DateTimePicker_Xfrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker_Xfrq->setCalendarPopup(true);
+    AdvEdit_Sl = named(new QLineEdit(QStringLiteral("1"), useBox), "AdvEdit_Sl");
+    AdvEdit_Bz = named(new QLineEdit(useBox), "AdvEdit_Bz");
+    ug->addWidget(DBGridEh2, 0, 0, 1, 6);
+    const struct {
+        const char *caption;
+        QWidget *w;
+    } useRows[] = {{"教练姓名：", Label_Jsjl}, {"项目名称：", Label_Xmmc}, {"剩余次数：", Label_Sycs},
+                   {"消费日期：", DateTimePicker_Xfrq}, {"消费次数：", AdvEdit_Sl}, {"备注信息：", AdvEdit_Bz}};
+    i = 0;
+    for (const auto &r : useRows) {
+        ug->addWidget(new QLabel(QString::fromUtf8(r.caption), useBox), 1 + i / 3, (i % 3) * 2);
+        ug->addWidget(r.w, 1 + i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+
+    CheckBox2 = named(new QCheckBox(QStringLiteral("保存后打印消费小票"), this), "CheckBox2");
+    Button1 = named(new QPushButton(QStringLiteral("保存"), this), "Button1");
+    Button2 = named(new QPushButton(QStringLiteral("退出(Esc)"), this), "Button2");
+    for (QPushButton *b : {Button1, Button2})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CheckBox2);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(memberBox);
+    lay->addWidget(useBox, 1);
+    lay->addLayout(buttons);
+
+    m_state.printReceipt = IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox2"), false);
+    RestoreGridLayouts(this, kSection);
+
+    connect(&CDS_Sjmx, &DataSet::currentChanged, this, &TF_Hyxf_Sjxf::PackageChange);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TF_Hyxf_Sjxf::CheckBox2Click);
+    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Sjxf::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    AdvEdit_Sl->installEventFilter(this);
+    AdvEdit_Bz->installEventFilter(this);
+
+    if (!in.hykh.trimmed().isEmpty())
+        Select_SQL(lessons::usablePackagesSql(in.hykh.trimmed()), CDS_Sjmx);
+    PackageChange();
+}
+
+TF_Hyxf_Sjxf::~TF_Hyxf_Sjxf()
+{
+    SaveGridLayouts(this, kSection);
+}
+
+void TF_Hyxf_Sjxf::render()
+{
+    Label_Jsjl->setText(m_state.coach);
+    Label_Xmmc->setText(m_state.item);
+    Label_Sycs->setText(m_state.left);
+    CheckBox2->setChecked(m_state.printReceipt);
+}
+
+void TF_Hyxf_Sjxf::PackageChange()
+{
+    const bool row = CDS_Sjmx.active() && !CDS_Sjmx.isEmpty() && CDS_Sjmx.currentRow() >= 0;
+    m_state.coach = row ? CDS_Sjmx.asString(QStringLiteral("Sjgl_Ygmc")) : QString();
+    m_state.item = row ? CDS_Sjmx.asString(QStringLiteral("Sjgl_Xmmc")) : QString();
+    m_state.left = row ? CDS_Sjmx.asString(QStringLiteral("Sjgl_Sysl")) : QString();
+    render();
+}
+
+void TF_Hyxf_Sjxf::CheckBox2Click()
+{
+    m_state.printReceipt = CheckBox2->isChecked();
+    IniFile(apppaths::sysSetupIni()).writeBool(kSection, QStringLiteral("CheckBox2"), m_state.printReceipt);
+    render();
+}
+
+void TF_Hyxf_Sjxf::Button1Click()
+{
+    const bool row = CDS_Sjmx.active() && !CDS_Sjmx.isEmpty() && CDS_Sjmx.currentRow() >= 0;
+    lessons::UseForm f;
+    f.hasPackage = row;
+    f.expiry = row ? CDS_Sjmx.asString(QStringLiteral("Sjgl_Dqrq")) : QString();
+    f.left = row ? CDS_Sjmx.asInteger(QStringLiteral("Sjgl_Sysl")) : 0;
+    f.quantity = AdvEdit_Sl->text();
+    f.today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    const lessons::Refusal refusal = lessons::checkUse(f);
+    if (!refusal.ok()) {
+        msg::info(refusal.message);
+        AdvEdit_Sl->setFocus();
+        return;
+    }
+
+    lessons::UseInput in;
+    in.date = DateTimePicker_Xfrq->date().toString(QStringLiteral("yyyy-MM-dd"));
+    in.time = Clock::now().toString(QStringLiteral("HH:mm"));
+    in.card = m_in.hykh.trimmed();
+    in.item = CDS_Sjmx.asString(QStringLiteral("Sjgl_Xmmc"));
+    in.coach = CDS_Sjmx.asString(QStringLiteral("Sjgl_Ygmc"));
+    in.remark = AdvEdit_Bz->text();
+    in.expiry = f.expiry;
+    in.packageId = CDS_Sjmx.asInteger(QStringLiteral("ID"));
+    in.count = lessons::quantityOf(f.quantity);
+    in.left = f.left;
+    lessons::fillUsePacket(CDS, in, U_Name, Chain_ID);
+    const Packet packet = CDS.toPacket();
+    QString left;
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjxf(r, packet); }, {}, &left))
+        return;
+    bool ok = false;
+    m_result.left = left.toInt(&ok);
+    if (!ok)
+        m_result.left = in.left - in.count;
+    if (m_state.printReceipt) {
+        try {
+            PrintSjxf(lessons::useReceipt(in, m_in.hymc, m_in.hylx, m_result.left, U_Name), false);
+        } catch (const std::exception &e) {
+            msg::info(QStringLiteral("消费已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
+        }
+    }
+    accept();
+}
+
+// Digits, Backspace, one decimal point (not first), a minus sign only at
+// the start or over a selection, at most two decimals; Enter moves on.
+bool TF_Hyxf_Sjxf::quantityKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        AdvEdit_Bz->setFocus();
+        return true;
+    }
+    const QString t = event->text();
+    if (t.isEmpty() || !t.at(0).isPrint())
+        return false;
+    const QChar c = t.at(0);
+    const QString text = AdvEdit_Sl->text();
+    const bool selected = AdvEdit_Sl->hasSelectedText();
+    bool take = false;
+    if (c.isDigit()) {
+        const int dot = text.indexOf(QLatin1Char('.'));
+        take = selected || dot < 0 || text.size() - dot - 1 < 2 || AdvEdit_Sl->cursorPosition() <= dot;
+    } else if (c == QLatin1Char('.')) {
+        take = !text.isEmpty() && !text.contains(QLatin1Char('.'));
+    } else if (c == QLatin1Char('-')) {
+        take = text.isEmpty() || selected;
+    }
+    return !take;
+}
+
+void TF_Hyxf_Sjxf::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TF_Hyxf_Sjxf::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (watched == AdvEdit_Sl)
+            return quantityKey(k);
+        if (watched == AdvEdit_Bz && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

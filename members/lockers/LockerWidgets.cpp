@@ -1,0 +1,293 @@
+#include "members/lockers/LockerWidgets.h"
+
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "members/lockers/LockerLogic.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace lockerscreens {
+
+LockerListPanel::LockerListPanel(QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    AdvEdit_Ygid = new QLineEdit(this);
+    AdvEdit_Ygid->setObjectName(QStringLiteral("AdvEdit_Ygid"));
+    CheckBox1 = new QCheckBox(QStringLiteral("显示所有衣柜"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addWidget(new QLabel(QStringLiteral("衣柜编号："), this));
+    bar->addWidget(AdvEdit_Ygid, 1);
+    bar->addWidget(CheckBox1);
+    v->addLayout(bar);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygxx);
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 110);
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 70);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 120);
+    v->addWidget(DBGridEh1, 1);
+
+    connect(AdvEdit_Ygid, &QLineEdit::textEdited, this, [this] { filterTyped(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { showAllClick(); });
+    connect(&CDS_Ygxx, &DataSet::currentChanged, this, [this] { emit currentChanged(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { emit activated(); });
+    pickers::interceptKeys(AdvEdit_Ygid, [this](int key) {
+        if (!m_arrows || (key != Qt::Key_Up && key != Qt::Key_Down) || !CDS_Ygxx.active())
+            return false;
+        key == Qt::Key_Up ? CDS_Ygxx.prior() : CDS_Ygxx.next();
+        return true;
+    });
+}
+
+bool LockerListPanel::load()
+{
+    const bool ok = Select_SQL(lockerListSql(Chain_ID), CDS_Ygxx);
+    if (!CDS_Ygxx.active())
+        CDS_Ygxx.createDataSet({{QStringLiteral("Ygxx_ID"), FieldType::String, 20},
+                                {QStringLiteral("Ygxx_Mc"), FieldType::String, 50},
+                                {QStringLiteral("Ygxx_Yj"), FieldType::Currency, 0},
+                                {QStringLiteral("Ygxx_zt"), FieldType::Integer, 0},
+                                {QStringLiteral("Ygxx_bz"), FieldType::String, 100},
+                                {QStringLiteral("ztsm"), FieldType::String, 10}});
+    applyFilter(QString());
+    emit currentChanged();
+    return ok;
+}
+
+void LockerListPanel::applyFilter(const QString &typed)
+{
+    if (!CDS_Ygxx.active())
+        return;
+    CDS_Ygxx.setFilter(pickerFilter(typed, CheckBox1->isChecked()));
+    CDS_Ygxx.setFiltered(!CDS_Ygxx.filter().isEmpty());
+    CDS_Ygxx.first();
+}
+
+void LockerListPanel::filterTyped()
+{
+    applyFilter(AdvEdit_Ygid->text().trimmed());
+    emit currentChanged();
+}
+
+void LockerListPanel::showAllClick()
+{
+    applyFilter(QString());
+    emit currentChanged();
+}
+
+int LockerListPanel::currentState() const
+{
+    return CDS_Ygxx.active() && CDS_Ygxx.currentRow() >= 0 ? CDS_Ygxx.asInteger(QStringLiteral("Ygxx_zt")) : -1;
+}
+
+QString LockerListPanel::currentId() const
+{
+    return currentState() < 0 ? QString() : CDS_Ygxx.asString(QStringLiteral("Ygxx_ID"));
+}
+
+QString LockerListPanel::currentName() const
+{
+    return currentState() < 0 ? QString() : CDS_Ygxx.asString(QStringLiteral("Ygxx_Mc"));
+}
+
+double LockerListPanel::currentDeposit() const
+{
+    return currentState() < 0 ? 0 : CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj"));
+}
+
+bool LockerListPanel::locate(const QString &id)
+{
+    return CDS_Ygxx.active() && CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id);
+}
+
+RentTermsPanel::RentTermsPanel(const QDate &today, QWidget *parent) : QWidget(parent)
+{
+    auto *g = new QGridLayout(this);
+    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = datePicker(this, "DateTimePicker2", today.addMonths(1));
+    AdvEdit_Zj = amountBox(this, "AdvEdit_Zj");
+    Label_Hjje = new QLabel(yuan(0), this);
+    Label_Hjje->setObjectName(QStringLiteral("Label_Hjje"));
+    AdvEdit_Bz = new QLineEdit(this);
+    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(100);
+    AdvComboBox_Fkfs = new QComboBox(this);
+    AdvComboBox_Fkfs->setObjectName(QStringLiteral("AdvComboBox_Fkfs"));
+    loadPaymentMethods(AdvComboBox_Fkfs);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(DateTimePicker1);
+    dates->addWidget(new QLabel(QStringLiteral("至"), this));
+    dates->addWidget(DateTimePicker2);
+    int r = 0;
+    g->addWidget(new QLabel(QStringLiteral("租用日期："), this), r, 0);
+    g->addLayout(dates, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("租金："), this), r, 0);
+    g->addWidget(AdvEdit_Zj, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("金额合计："), this), r, 0);
+    g->addWidget(Label_Hjje, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("付款方式："), this), r, 0);
+    g->addWidget(AdvComboBox_Fkfs, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("备注："), this), r, 0);
+    g->addWidget(AdvEdit_Bz, r++, 1);
+    connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { renderTotal(); });
+}
+
+void RentTermsPanel::setDeposit(double deposit)
+{
+    m_deposit = deposit;
+    renderTotal();
+}
+
+void RentTermsPanel::renderTotal()
+{
+    Label_Hjje->setText(yuan(rent() + m_deposit));
+}
+
+QDate RentTermsPanel::start() const { return DateTimePicker1->date(); }
+QDate RentTermsPanel::end() const { return DateTimePicker2->date(); }
+double RentTermsPanel::rent() const { return amountOf(AdvEdit_Zj); }
+QString RentTermsPanel::remark() const { return AdvEdit_Bz->text(); }
+QString RentTermsPanel::method() const { return AdvComboBox_Fkfs->currentText(); }
+bool RentTermsPanel::methodChosen() const { return AdvComboBox_Fkfs->currentIndex() >= 0; }
+
+void RentTermsPanel::setTerms(const QDate &start, const QDate &end, double rent, const QString &remark)
+{
+    if (start.isValid())
+        DateTimePicker1->setDate(start);
+    if (end.isValid())
+        DateTimePicker2->setDate(end);
+    AdvEdit_Zj->setText(QString::number(rent, 'f', 2));
+    AdvEdit_Bz->setText(remark);
+}
+
+QWidget *heldLockerSection(QWidget *parent, const HeldLocker &h)
+{
+    auto *box = new QGroupBox(QStringLiteral("衣柜信息"), parent);
+    auto *f = new QFormLayout(box);
+    const QList<std::tuple<const char *, QString, QString>> rows = {
+        {"Label_Ygid", QStringLiteral("衣柜编号："), h.lockerId},
+        {"Label_Ygmc", QStringLiteral("衣柜名称："), h.lockerName},
+        {"Label_Hykh", QStringLiteral("租用会员："), h.card},
+        {"Label_Yj", QStringLiteral("衣柜押金："), yuan(h.deposit)},
+        {"Label_Dqrq", QStringLiteral("到期日期："), h.end}};
+    for (const auto &[name, caption, value] : rows) {
+        auto *l = new QLabel(value, box);
+        l->setObjectName(QString::fromLatin1(name));
+        f->addRow(caption, l);
+    }
+    return box;
+}
+
+ReceiptMember receiptMemberOf(const QString &card)
+{
+    ReceiptMember m;
+    m.hykh = card;
+    DataSet ds;
+    if (Select_SQL(QStringLiteral("select M_Hymc, Hylx_Mc from Member left join Hylx on Member.M_Hylx=Hylx.Hylx_ID "
+                                  "where M_Hykh=%1")
+                       .arg(QuotedStr(card)),
+                   ds)
+        && ds.recordCount() > 0) {
+        m.hymc = ds.asString(QStringLiteral("M_Hymc"));
+        m.hylx = ds.asString(QStringLiteral("Hylx_Mc"));
+    }
+    return m;
+}
+
+QString nowText()
+{
+    return Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void loadPaymentMethods(QComboBox *box)
+{
+    try {
+        Load_Fkfs(box);
+    } catch (const std::exception &) {
+        // The call path has shown why; the box stays empty and the save asks for a method.
+    }
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)
+{
+    auto *d = new QDateEdit(date, parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QLineEdit *amountBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *v = new QDoubleValidator(0, 999999999, 2, e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    return e;
+}
+
+double amountOf(const QLineEdit *box)
+{
+    return qRound64(box->text().toDouble() * 100) / 100.0;
+}
+
+bool readPrintOption(const QString &section)
+{
+    return IniFile(apppaths::sysSetupIni()).readBool(section, QStringLiteral("CheckBox2"), false);
+}
+
+void writePrintOption(const QString &section, bool on)
+{
+    IniFile(apppaths::sysSetupIni()).writeBool(section, QStringLiteral("CheckBox2"), on);
+}
+
+QCheckBox *printOption(QWidget *parent, const QString &section, const QString &text)
+{
+    auto *b = new QCheckBox(text, parent);
+    b->setObjectName(QStringLiteral("CheckBox2"));
+    b->setChecked(readPrintOption(section));
+    QObject::connect(b, &QCheckBox::clicked, b, [section](bool on) { writePrintOption(section, on); });
+    return b;
+}
+
+bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds)
+{
+    pickers::BusyCursor busy;
+    const Packet packet = cds.toPacket();
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return (s.*method)(r, packet); });
+}
+
+void onEnter(QWidget *from, std::function<void()> action)
+{
+    pickers::interceptKeys(from, [action = std::move(action)](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        action();
+        return true;
+    });
+}
+
+} // namespace lockerscreens

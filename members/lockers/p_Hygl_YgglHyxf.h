@@ -1,0 +1,55 @@
+#pragma once
+// "衣柜续费": a rented locker's rental runs on to a new end date. When shown
+// it loads the tenant's rental history (hidden until "查看历史租用记录") and
+// the late fee (Get_Ygznj; its box enabled only when there is one). The
+// save collects a scan payment of amount + late fee (kept across a failed
+// save), sends the renewal packet (start = the end as shown, so a rental
+// changed meanwhile is refused) to Update_Ygcz and prints the renewal
+// receipt when ticked. OK only after the server booked it.
+
+#include "members/lockers/KeptScanPayment.h"
+#include "members/lockers/LockerWidgets.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QGroupBox;
+class QPushButton;
+
+class TF_Hygl_YgglHyxf : public QDialog
+{
+    Q_OBJECT
+public:
+    using Input = lockerscreens::HeldLocker;
+    struct Result {
+        QString newEnd; // "yyyy-MM-dd"
+    };
+    explicit TF_Hygl_YgglHyxf(const Input &in, QWidget *parent = nullptr);
+
+    DataSet CDS;         // the renewal packet of the last save
+    DataSet CDS_Yhjfjl;  // the tenant's rental history
+    Result outcome() const { return m_result; }
+    bool historyShown() const { return m_historyShown; }
+    const TPrint_Ygcz &receipt() const { return m_receipt; }
+
+    void FormShow();       // history and late fee
+    void Button3Click();   // 查看历史租用记录
+    void Button1Click();   // 保存
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    const Input m_in;
+    bool m_shown = false;
+    bool m_historyShown = false;
+    Result m_result;
+    KeptScanPayment m_scan;
+    TPrint_Ygcz m_receipt;
+    QDateEdit *DateTimePicker1;
+    QLineEdit *AdvEdit_Zj, *AdvEdit_Bz, *AdvEdit_Znj;
+    QComboBox *AdvComboBox_Fkfs;
+    QGroupBox *GroupBox_Ls;
+    QCheckBox *CheckBox2;
+    QPushButton *Button1, *Button2, *Button3;
+};

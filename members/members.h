@@ -1,0 +1,19 @@
+#pragma once
+// The member screens: the front desk, the joining and renewal dialogs and
+// the pickers. A program that shows them calls registerMemberScreens()
+// once before its main window is made; it links the library and gets
+// exactly what it registers.
+
+void registerMemberScreens();
+
+// The parts, each in the file of the screens it registers.
+void registerFrontDesk();
+void registerMemberJoinActions();
+void registerMemberWiring();
+// The sale's desk buttons "添加消费", "会员退货", "取单结账".
+void registerSaleActions();
+void registerLockerScreens();
+void registerLessons();
+void registerMemberMoneyScreens();
+// The member frame, member list, leave, prospects and the download dialog.
+void registerMemberRecords();

@@ -1,0 +1,493 @@
+#include "members/money/MoneyDialogs.h"
+
+#include "contract/packets/MemberPacket.h"
+#include "core/devices/U_Pay.h"
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "core/shared/U_Public.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/U_SMS.h"
+#include "members/pickers/PickerKit.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *valueLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLineEdit *edit(const char *name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QLineEdit *moneyEdit(const char *name, QWidget *parent)
+{
+    QLineEdit *e = edit(name, parent);
+    e->setValidator(new QDoubleValidator(0, 1e9, 2, e));
+    e->setText(QStringLiteral("0.00"));
+    return e;
+}
+
+QLineEdit *countEdit(const char *name, QWidget *parent)
+{
+    QLineEdit *e = edit(name, parent);
+    e->setValidator(new QIntValidator(0, 99999999, e));
+    e->setText(QStringLiteral("0"));
+    return e;
+}
+
+QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    try {
+        Load_Fkfs(c);
+    } catch (const PublicError &) {
+        c->clear();
+    }
+    if (storedValue)
+        c->addItem(packets::storedValuePayment());
+    c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+    return c;
+}
+
+// Rows of "caption: box" pairs, two to a line.
+void addRows(QGridLayout *g, const std::initializer_list<std::pair<QString, QWidget *>> &rows, int perLine = 2)
+{
+    int i = 0;
+    for (const auto &r : rows) {
+        g->addWidget(new QLabel(r.first), i / perLine, (i % perLine) * 2);
+        g->addWidget(r.second, i / perLine, (i % perLine) * 2 + 1);
+        ++i;
+    }
+}
+
+// A refund page: its first row, the note, then amount, remark and method.
+void refundPage(QWidget *page, const std::initializer_list<std::pair<QString, QWidget *>> &first, const QString &note,
+                QLineEdit *amount, QLineEdit *remark, QComboBox *methods)
+{
+    auto *g = new QGridLayout(page);
+    addRows(g, first);
+    g->addWidget(new QLabel(note), 1, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("实退金额：")), 2, 0);
+    g->addWidget(amount, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("备注信息：")), 3, 0);
+    g->addWidget(remark, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("付款方式：")), 3, 2);
+    g->addWidget(methods, 3, 3);
+}
+
+bool chosen(const QComboBox *c)
+{
+    return c->currentIndex() >= 0 && !c->currentText().isEmpty();
+}
+
+} // namespace
+
+MoneyMemberSection moneyMemberSection(const DataSet &row)
+{
+    const renewal::RenewalMember m = renewal::renewalMember(row, row.asCurrency(QStringLiteral("M_Money")));
+    const renewal::MemberTexts t = renewal::memberTexts(m.Hyxx_Hylx);
+    return {m.hykh, m.hymc, m.hylx, m.Hyxx_Hylx.Knje, t.cs, t.dqrq};
+}
+
+// ---- the common frame --------------------------------------------------------------
+
+MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const MoneyMemberSection &member, bool debtLabel,
+                         QWidget *parent)
+    : QDialog(parent), m_member(member)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    m_body = new QVBoxLayout(this);
+    auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *gi = new QGridLayout(info);
+    Label_Hykh = valueLabel("Label_Hykh", info);
+    Label_Hymc = valueLabel("Label_Hymc", info);
+    Label_Hylx = valueLabel("Label_Hylx", info);
+    Label_Knje = valueLabel("Label_Knje", info);
+    Label_Cs = valueLabel(debtLabel ? "Label_qkje" : "Label_Cs", info);
+    Label_Dqrq = valueLabel("Label_Dqrq", info);
+    addRows(gi, {{QStringLiteral("会员卡号："), Label_Hykh},
+                 {QStringLiteral("会员姓名："), Label_Hymc},
+                 {QStringLiteral("会员类型："), Label_Hylx},
+                 {QStringLiteral("卡内余额："), Label_Knje},
+                 {debtLabel ? QStringLiteral("欠款金额：") : QStringLiteral("剩余次数："), Label_Cs},
+                 {QStringLiteral("到期日期："), Label_Dqrq}});
+    m_body->addWidget(info);
+    screen::setText(Label_Hykh, member.hykh);
+    screen::setText(Label_Hymc, member.hymc);
+    screen::setText(Label_Hylx, member.hylx);
+    screen::setText(Label_Knje, money::money2(member.knje) + QStringLiteral("元"));
+    screen::setText(Label_Cs, member.cs);
+    screen::setText(Label_Dqrq, member.dqrq);
+}
+
+void MoneyDialog::addButtons()
+{
+    m_body->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void MoneyDialog::chainEnter(QWidget *from, QWidget *to)
+{
+    m_enter.insert(from, to);
+    from->installEventFilter(this);
+}
+
+bool MoneyDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_enter.contains(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QWidget *next = m_enter.value(watched))
+                next->setFocus();
+            else
+                Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MoneyDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MoneyDialog::refuse(const money::Refusal &r, QWidget *focus)
+{
+    msg::info(r.message);
+    if (focus)
+        focus->setFocus();
+}
+
+bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString &, const Packet &)> &call)
+{
+    const Packet p = CDS.toPacket();
+    pickers::BusyCursor busy;
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return call(s, r, p); });
+}
+
+bool MoneyDialog::scan(money::ScanGate &gate, const QString &method, double amount)
+{
+    switch (gate.plan(method, amount)) {
+    case money::ScanGate::Step::None:
+    case money::ScanGate::Step::Reuse:
+        return true;
+    case money::ScanGate::Step::Refuse:
+        msg::info(gate.refusal());
+        return false;
+    case money::ScanGate::Step::Scan:
+        break;
+    }
+    QString orderNo;
+    const bool paid = money::ScanGate::kind(method) == 1 ? Zfb_Pay(amount, orderNo) : Wx_Pay(amount, orderNo);
+    if (paid)
+        gate.collected(orderNo, method, amount);
+    return paid;
+}
+
+// ---- membership refund ------------------------------------------------------------------
+
+TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
+    : MoneyDialog(QStringLiteral("F_Hygl_Hjxf_Tf"), QStringLiteral("会籍退费"), in.member, false, parent), m_in(in)
+{
+    auto *box = new QGroupBox(QStringLiteral("退费情况"), this);
+    auto *v = new QVBoxLayout(box);
+    auto *radios = new QHBoxLayout;
+    RadioButton1 = new QRadioButton(QStringLiteral("全部会籍退费"), box);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("自定义会籍退费"), box);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    radios->addStretch();
+    v->addLayout(radios);
+    Notebook1 = new QStackedWidget(box);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    v->addWidget(Notebook1);
+
+    // Page "1": the full refund; page "2": typed days and visits.
+    auto *page1 = new QWidget;
+    page1->setObjectName(QStringLiteral("1"));
+    Label_Xf_Dqrq = valueLabel("Label_Xf_Dqrq", page1);
+    Label_Xf_Cs = valueLabel("Label_Xf_Cs", page1);
+    refundPage(page1, {{QStringLiteral("到期日期："), Label_Xf_Dqrq}, {QStringLiteral("剩余次数："), Label_Xf_Cs}},
+               QStringLiteral("会籍退费保存后，该会员的到期日期就变为今天，剩余次数为0，会员状态为到期。"),
+               AdvEdit_Ssje = moneyEdit("AdvEdit_Ssje", page1), AdvEdit_Bz = edit("AdvEdit_Bz", page1),
+               AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", page1, true));
+    Notebook1->addWidget(page1);
+    auto *page2 = new QWidget;
+    page2->setObjectName(QStringLiteral("2"));
+    AdvEdit_ts = countEdit("AdvEdit_ts", page2);
+    AdvEdit_Cs = countEdit("AdvEdit_Cs", page2);
+    refundPage(page2, {{QStringLiteral("扣除天数："), AdvEdit_ts}, {QStringLiteral("扣除次数："), AdvEdit_Cs}},
+               QStringLiteral("自定义会籍退费保存后，该会员的到期日期和剩余次数会相应的扣除。"),
+               AdvEdit_Ssje1 = moneyEdit("AdvEdit_Ssje1", page2), AdvEdit_Bz1 = edit("AdvEdit_Bz1", page2),
+               AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
+    Notebook1->addWidget(page2);
+    m_body->addWidget(box);
+
+    addButtons();
+
+    // Unlimited terms have nothing to deduct.
+    AdvEdit_ts->setEnabled(m_in.Hyxx_Hylx.Ts != -1);
+    AdvEdit_Cs->setEnabled(m_in.Hyxx_Hylx.Cs != -1);
+    screen::setText(Label_Xf_Dqrq, m_in.expiryText);
+    screen::setText(Label_Xf_Cs, m_in.visitsText);
+    chainEnter(AdvEdit_ts, AdvEdit_Ssje1);
+    chainEnter(AdvEdit_Cs, AdvEdit_Ssje1);
+    chainEnter(AdvEdit_Ssje, AdvEdit_Bz);
+    chainEnter(AdvEdit_Bz, AdvComboBox_Fkfs);
+    chainEnter(AdvComboBox_Fkfs, nullptr);
+    chainEnter(AdvEdit_Ssje1, AdvEdit_Bz1);
+    chainEnter(AdvEdit_Bz1, AdvComboBox_Fkfs1);
+    chainEnter(AdvComboBox_Fkfs1, nullptr);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjxf_Tf::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjxf_Tf::RadioButton2Click);
+    render();
+}
+
+void TF_Hygl_Hjxf_Tf::render()
+{
+    screen::setChecked(m_state.custom ? RadioButton2 : RadioButton1, true);
+    Notebook1->setCurrentIndex(m_state.custom ? 1 : 0);
+}
+
+void TF_Hygl_Hjxf_Tf::RadioButton1Click()
+{
+    m_state.custom = false;
+    render();
+}
+
+void TF_Hygl_Hjxf_Tf::RadioButton2Click()
+{
+    m_state.custom = true;
+    render();
+}
+
+void TF_Hygl_Hjxf_Tf::Button1Click()
+{
+    const bool custom = m_state.custom;
+    QComboBox *methods = custom ? AdvComboBox_Fkfs1 : AdvComboBox_Fkfs;
+    money::RefundInput check;
+    check.custom = custom;
+    check.paymentChosen = chosen(methods);
+    check.payment = methods->currentText();
+    check.days = AdvEdit_ts->isEnabled() ? AdvEdit_ts->text().toInt() : 0;
+    check.visits = AdvEdit_Cs->isEnabled() ? AdvEdit_Cs->text().toInt() : 0;
+    check.heldDays = m_in.Hyxx_Hylx.Ts;
+    check.heldVisits = m_in.Hyxx_Hylx.Cs;
+    const money::Refusal r = money::checkRefund(check);
+    if (r.focus == money::Focus::Payment) {
+        refuse(r, methods);
+        return;
+    }
+    if (money::refundAsksStoredValue(check.payment) && !msg::ask(money::refundStoredValueQuestion()))
+        return;
+    if (!r.ok()) {
+        refuse(r, r.focus == money::Focus::Days ? AdvEdit_ts : AdvEdit_Cs);
+        return;
+    }
+    money::RefundPacketInput in;
+    in.typeId = m_in.Hyxx_Hylx.Lxid;
+    in.openDate = m_in.Hyxx_Hylx.Kkrq;
+    in.expiry = m_in.Hyxx_Hylx.Dqrq;
+    in.card = m_in.member.hykh;
+    in.typeName = m_in.member.hylx;
+    in.custom = custom;
+    in.refund = money::amountOf((custom ? AdvEdit_Ssje1 : AdvEdit_Ssje)->text());
+    in.payment = check.payment;
+    in.remark = (custom ? AdvEdit_Bz1 : AdvEdit_Bz)->text();
+    in.days = check.days;
+    in.visits = check.visits;
+    in.daysEnabled = AdvEdit_ts->isEnabled();
+    in.visitsEnabled = AdvEdit_Cs->isEnabled();
+    money::fillRefundPacket(CDS, in, U_Name, Chain_ID);
+    if (send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_HjTf(m, p); }))
+        accept();
+}
+
+// ---- stored value ---------------------------------------------------------------------
+
+StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption, bool refund,
+                                     const MoneyMemberSection &member, QWidget *parent)
+    : MoneyDialog(name, caption, member, false, parent)
+{
+    auto *box = new QGroupBox(refund ? QStringLiteral("退费情况") : QStringLiteral("交费情况"), this);
+    auto *g = new QGridLayout(box);
+    g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
+                                   : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
+                 0, 0, 1, 4);
+    AdvEdit_Crje = moneyEdit("AdvEdit_Crje", box);
+    AdvEdit_Jfje = moneyEdit("AdvEdit_Jfje", box);
+    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
+    g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
+    g->addWidget(AdvEdit_Crje, 1, 1);
+    g->addWidget(new QLabel(refund ? QStringLiteral("实际需要退费：") : QStringLiteral("实际需要交费：")), 1, 2);
+    g->addWidget(AdvEdit_Jfje, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("付款方式：")), 2, 0);
+    g->addWidget(AdvComboBox_Fkfs, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("备注信息：")), 2, 2);
+    g->addWidget(AdvEdit_Bz, 2, 3);
+    m_body->addWidget(box);
+    addButtons();
+    chainEnter(AdvEdit_Crje, AdvEdit_Jfje);
+    chainEnter(AdvEdit_Jfje, AdvComboBox_Fkfs);
+    chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
+    chainEnter(AdvEdit_Bz, nullptr);
+    // The second amount follows the first until the operator changes it.
+    connect(AdvEdit_Crje, &QLineEdit::textEdited, this, [this](const QString &t) { screen::setText(AdvEdit_Jfje, t); });
+}
+
+TF_Hygl_Hycz::TF_Hygl_Hycz(const Input &in, QWidget *parent)
+    : StoredValueDialog(QStringLiteral("F_Hygl_Hycz"), QStringLiteral("储值交费"), false, in.member, parent), m_in(in)
+{
+}
+
+void TF_Hygl_Hycz::Button1Click()
+{
+    money::TopUp t;
+    t.card = m_in.member.hykh;
+    t.name = m_in.member.hymc;
+    t.typeName = m_in.member.hylx;
+    t.phone = m_in.lxdh;
+    t.credited = money::amountOf(AdvEdit_Crje->text());
+    t.paid = money::amountOf(AdvEdit_Jfje->text());
+    t.payment = AdvComboBox_Fkfs->currentText();
+    t.remark = AdvEdit_Bz->text();
+    const money::Refusal r = money::checkTopUp(t.credited, chosen(AdvComboBox_Fkfs));
+    if (!r.ok()) {
+        refuse(r, r.focus == money::Focus::Amount ? static_cast<QWidget *>(AdvEdit_Crje) : AdvComboBox_Fkfs);
+        return;
+    }
+    if (!scan(m_gate, t.payment, t.paid))
+        return;
+    money::fillStoredValuePacket(CDS, t.card, t.credited, t.paid, t.payment, t.remark, m_gate.orderNo(), U_Name, Chain_ID);
+    if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hycz(m, p); }))
+        return;
+    m_gate.booked();
+    afterSave(t);
+    accept();
+}
+
+void TF_Hygl_Hycz::afterSave(const money::TopUp &t)
+{
+    QStringList failed;
+    try {
+        PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
+    } catch (const std::exception &e) {
+        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
+    }
+    if (hyjf_SMS) {
+        try {
+            DataSet row;
+            if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
+                               + QuotedStr(t.card),
+                           row)
+                && !row.isEmpty())
+                SMS_Send_ts(money::topUpMessage(t, row, hyjf_nr));
+            else
+                failed << QStringLiteral("发送会员交费短信");
+        } catch (const std::exception &e) {
+            failed << QStringLiteral("发送会员交费短信：") + QString::fromUtf8(e.what());
+        }
+    }
+    if (!failed.isEmpty())
+        msg::info(QStringLiteral("储值交费已保存，但以下操作未完成：") + QLatin1Char('\r') + failed.join(QLatin1Char('\r')));
+}
+
+TF_Hygl_Hycz_Tf::TF_Hygl_Hycz_Tf(const Input &in, QWidget *parent)
+    : StoredValueDialog(QStringLiteral("F_Hygl_Hycz_Tf"), QStringLiteral("会员储值退费"), true, in.member, parent), m_in(in)
+{
+}
+
+void TF_Hygl_Hycz_Tf::Button1Click()
+{
+    const double deducted = money::amountOf(AdvEdit_Crje->text());
+    const money::Refusal r = money::checkStoredValueRefund(deducted, m_in.knje, chosen(AdvComboBox_Fkfs));
+    if (!r.ok()) {
+        refuse(r, r.focus == money::Focus::Amount ? static_cast<QWidget *>(AdvEdit_Crje) : AdvComboBox_Fkfs);
+        return;
+    }
+    money::fillStoredValuePacket(CDS, m_in.member.hykh, deducted, money::amountOf(AdvEdit_Jfje->text()),
+                                 AdvComboBox_Fkfs->currentText(), AdvEdit_Bz->text(), QString(), U_Name, Chain_ID);
+    if (send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_HyczTf(m, p); }))
+        accept();
+}
+
+// ---- repayment -----------------------------------------------------------------------------
+
+TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
+    : MoneyDialog(QStringLiteral("F_Hygl_Hyqk"), QStringLiteral("会员还款"), in.member, true, parent), m_in(in)
+{
+    auto *box = new QGroupBox(QStringLiteral("还款情况"), this);
+    auto *g = new QGridLayout(box);
+    AdvEdit_Hkje = moneyEdit("AdvEdit_Hkje", box);
+    AdvEdit_Yhje = moneyEdit("AdvEdit_Yhje", box);
+    AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
+    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    addRows(g, {{QStringLiteral("还款金额："), AdvEdit_Hkje},
+                {QStringLiteral("优惠金额："), AdvEdit_Yhje},
+                {QStringLiteral("付款方式："), AdvComboBox_Fkfs},
+                {QStringLiteral("备注信息："), AdvEdit_Bz}});
+    m_body->addWidget(box);
+    addButtons();
+    // The whole debt is proposed.
+    AdvEdit_Hkje->setText(money::money2(m_in.Qkje));
+    chainEnter(AdvEdit_Hkje, AdvEdit_Yhje);
+    chainEnter(AdvEdit_Yhje, AdvComboBox_Fkfs);
+    chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
+    chainEnter(AdvEdit_Bz, nullptr);
+}
+
+void TF_Hygl_Hyqk::Button1Click()
+{
+    const double repaid = money::amountOf(AdvEdit_Hkje->text());
+    const double forgiven = money::amountOf(AdvEdit_Yhje->text());
+    const money::Refusal r = money::checkRepayment(repaid, forgiven, m_in.Qkje, chosen(AdvComboBox_Fkfs));
+    if (!r.ok()) {
+        refuse(r, r.focus == money::Focus::Payment ? static_cast<QWidget *>(AdvComboBox_Fkfs) : AdvEdit_Yhje);
+        return;
+    }
+    const QString method = AdvComboBox_Fkfs->currentText();
+    if (!scan(m_gate, method, repaid))
+        return;
+    money::fillRepaymentPacket(CDS, m_in.member.hykh, repaid, forgiven, method, AdvEdit_Bz->text(), m_gate.orderNo(), U_Name,
+                               Chain_ID);
+    if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hyhk(m, p); }))
+        return;
+    m_gate.booked();
+    accept();
+}

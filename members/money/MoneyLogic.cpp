@@ -1,0 +1,295 @@
+#include "members/money/MoneyLogic.h"
+
+#include "contract/Money.h"
+#include "contract/packets/MemberPacket.h"
+#include "contract/packets/MoneyPackets.h"
+#include "contract/security/PasswordHash.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "core/public/AppPaths.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace money {
+
+namespace {
+
+Refusal refuse(Focus f, const QString &message)
+{
+    return {f, message};
+}
+
+QString choosePayment() { return QStringLiteral("请选择付款方式！"); }
+
+// The dataset recreated with the layout and one row of these values, in
+// field order.
+void fillOneRow(DataSet &cds, const QVector<FieldDef> &fields, const QVariantList &values)
+{
+    cds.close();
+    cds.createDataSet(fields);
+    cds.appendRecord(values);
+}
+
+} // namespace
+
+double amountOf(const QString &text)
+{
+    return Money::fromDouble(text.trimmed().toDouble()).roundedToCents().toDouble();
+}
+
+QString money2(double v)
+{
+    return Money::fromDouble(v).toText();
+}
+
+// ---- checks -------------------------------------------------------------------
+
+Refusal checkRefund(const RefundInput &in)
+{
+    if (!in.paymentChosen || in.payment.isEmpty())
+        return refuse(Focus::Payment, choosePayment());
+    if (!in.custom)
+        return {};
+    if (in.heldDays != -1 && in.days > in.heldDays)
+        return refuse(Focus::Days, packets::refundDaysOverText());
+    if (in.heldVisits != -1 && in.visits > in.heldVisits)
+        return refuse(Focus::Visits, packets::refundVisitsOverText());
+    return {};
+}
+
+bool refundAsksStoredValue(const QString &payment)
+{
+    return payment == packets::storedValuePayment();
+}
+
+QString refundStoredValueQuestion()
+{
+    return QStringLiteral("您选择的付款方式是“储值卡”,退回的金额会返还到储值卡内，确定是否要保存?");
+}
+
+Refusal checkTopUp(double credited, bool paymentChosen)
+{
+    if (Money::fromDouble(credited).isZero())
+        return refuse(Focus::Amount, QStringLiteral("卡内存入金额不能为0，请重新输入！"));
+    if (!paymentChosen)
+        return refuse(Focus::Payment, choosePayment());
+    return {};
+}
+
+Refusal checkStoredValueRefund(double deducted, double balance, bool paymentChosen)
+{
+    const Money d = Money::fromDouble(deducted);
+    if (d.isZero())
+        return refuse(Focus::Amount, QStringLiteral("卡内扣除金额不能为0，请重新输入！"));
+    if (d > Money::fromDouble(balance))
+        return refuse(Focus::Amount, packets::refundOverBalanceText());
+    if (!paymentChosen)
+        return refuse(Focus::Payment, choosePayment());
+    return {};
+}
+
+Refusal checkRepayment(double repaid, double forgiven, double debt, bool paymentChosen)
+{
+    if (Money::fromDouble(repaid) + Money::fromDouble(forgiven) > Money::fromDouble(debt))
+        return refuse(Focus::Second, packets::repaymentOverDebtText());
+    if (!paymentChosen)
+        return refuse(Focus::Payment, choosePayment());
+    return {};
+}
+
+// ---- packets ----------------------------------------------------------------------
+
+void fillRefundPacket(DataSet &cds, const RefundPacketInput &in, const QString &operatorName, const QString &chainId)
+{
+    fillOneRow(cds, packets::membershipRefundFields(),
+               {in.typeId, in.openDate, in.expiry, in.card, in.typeName, in.refund, operatorName, chainId, in.payment,
+                packets::membershipRefundRemarkPrefix() + in.remark, in.custom ? 1 : 0,
+                in.custom && in.daysEnabled ? in.days : 0, in.custom && in.visitsEnabled ? in.visits : 0});
+}
+
+void fillStoredValuePacket(DataSet &cds, const QString &card, double moved, double paid, const QString &payment,
+                           const QString &remark, const QString &orderNo, const QString &operatorName,
+                           const QString &chainId)
+{
+    fillOneRow(cds, packets::storedValueFields(), {card, moved, paid, operatorName, chainId, payment, remark, orderNo});
+}
+
+void fillRepaymentPacket(DataSet &cds, const QString &card, double repaid, double forgiven, const QString &payment,
+                         const QString &remark, const QString &orderNo, const QString &operatorName,
+                         const QString &chainId)
+{
+    fillOneRow(cds, packets::repaymentFields(), {card, repaid, forgiven, operatorName, chainId, payment, remark, orderNo});
+}
+
+void fillCardChangePacket(DataSet &cds, const QString &oldCard, const QString &newCard, const QString &remark,
+                          const QString &operatorName, const QString &chainId)
+{
+    fillOneRow(cds, packets::cardChangeFields(), {oldCard, newCard.trimmed(), remark, operatorName, chainId});
+}
+
+// ---- scan gate ------------------------------------------------------------------
+
+int ScanGate::kind(const QString &method)
+{
+    if (method == QStringLiteral("支付宝"))
+        return 1;
+    if (method == QStringLiteral("微信"))
+        return 2;
+    return 0;
+}
+
+ScanGate::Step ScanGate::plan(const QString &method, double amount) const
+{
+    if (!m_orderNo.isEmpty()) {
+        const bool same = method == m_method && Money::fromDouble(amount) == Money::fromDouble(m_amount);
+        return same ? Step::Reuse : Step::Refuse;
+    }
+    return kind(method) != 0 && Money::fromDouble(amount) > Money() ? Step::Scan : Step::None;
+}
+
+QString ScanGate::refusal() const
+{
+    return QStringLiteral("已扫码收款") + money2(m_amount) + QStringLiteral("元（") + m_method + QStringLiteral("，单号")
+        + m_orderNo + QStringLiteral("），请按原金额和付款方式保存！");
+}
+
+void ScanGate::collected(const QString &orderNo, const QString &method, double amount)
+{
+    if (orderNo.isEmpty())
+        return;
+    m_orderNo = orderNo;
+    m_method = method;
+    m_amount = amount;
+}
+
+// ---- top-up receipt and message ----------------------------------------------------
+
+TPrint_Czjf topUpReceipt(const TopUp &t, const QString &now, const QString &operatorName)
+{
+    TPrint_Czjf p;
+    p.hykh = t.card;
+    p.hymc = t.name;
+    p.hylx = t.typeName;
+    p.lxdh = t.phone;
+    p.crje = t.credited;
+    p.sfje = t.paid;
+    p.fkfs = t.payment;
+    p.jfrq = now;
+    p.czy = operatorName;
+    p.bz = t.remark;
+    return p;
+}
+
+Thyxx_SMS topUpMessage(const TopUp &t, const DataSet &row, const QString &templateText)
+{
+    Thyxx_SMS s;
+    s.hykh = t.card;
+    s.hymc = row.asString(QStringLiteral("M_Hymc"));
+    s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+    s.jfje = t.paid;
+    s.knje = row.asCurrency(QStringLiteral("M_Money"));
+    s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
+    s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
+    s.SMS_nr = templateText;
+    s.Sms_lx = QStringLiteral("会员交费");
+    s.zsje = (Money::fromDouble(t.credited) - Money::fromDouble(t.paid)).toDouble();
+    s.Send_zt = true;
+    return s;
+}
+
+// ---- password and points ----------------------------------------------------------
+
+Refusal checkPasswordChange(const QString &stored, const QString &typedOld, const QString &new1, const QString &new2)
+{
+    const QString old = typedOld.trimmed();
+    // No stored password matches only an empty old box.
+    const bool match = stored.isEmpty() ? old.isEmpty() : security::verifyPassword(old, stored);
+    if (!match)
+        return refuse(Focus::Old, QStringLiteral("原密码不正确，请重新输入！"));
+    if (new1.trimmed() != new2.trimmed())
+        return refuse(Focus::New, QStringLiteral("两次输入的密码不一致，请重新输入！"));
+    return {};
+}
+
+QString storedPasswordFor(const QString &newPassword)
+{
+    const QString plain = newPassword.trimmed();
+    return plain.isEmpty() ? QString() : security::hashPassword(plain);
+}
+
+QString passwordStatement(const QString &card, const QString &stored)
+{
+    return QStringLiteral("update Member set M_Mm=") + QuotedStr(stored) + QStringLiteral(" where M_Hykh=") + QuotedStr(card);
+}
+
+int pointsOf(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    return whole.match(t).hasMatch() ? t.toInt() : -1;
+}
+
+int remainingPoints(int current, int typed, bool add)
+{
+    const int n = typed < 0 ? 0 : typed;
+    return add ? current + n : current - n;
+}
+
+Refusal checkPoints(int current, int typed, bool add)
+{
+    if (typed < 0)
+        return refuse(Focus::Amount, QStringLiteral("积分只能输入整数，请重新输入！"));
+    if (!add && typed > current)
+        return refuse(Focus::Amount, QStringLiteral("会员积分小于要减少的积分，请重新输入！"));
+    return {};
+}
+
+QString pointsBatch(const QString &card, int points, bool add, const QString &remark, const QString &now,
+                    const QString &operatorName, const QString &chainId)
+{
+    const QString n = SqlNumber(points);
+    return QStringLiteral("update Member set M_Jf=M_Jf") + (add ? QStringLiteral("+") : QStringLiteral("-")) + n
+        + QStringLiteral(" where M_Hykh=") + QuotedStr(card)
+        + QStringLiteral(";insert into Member_jfjl(Member_jfjl_Hykh, Member_jfjl_Rq, Member_jfjl_Add, Member_jfjl_Mod, "
+                         "Member_jfjl_Bz, U_Name, Chain_ID) values(")
+        + QuotedStr(card) + QLatin1Char(',') + QuotedStr(now) + QLatin1Char(',') + (add ? n : QStringLiteral("0"))
+        + QLatin1Char(',') + (add ? QStringLiteral("0") : n) + QLatin1Char(',') + QuotedStr(remark) + QLatin1Char(',')
+        + QuotedStr(operatorName) + QLatin1Char(',') + QuotedStr(chainId) + QLatin1Char(')');
+}
+
+QString remarkColumn(bool add)
+{
+    return add ? QStringLiteral("jfbz_add") : QStringLiteral("jfbz_dec");
+}
+
+QString remarkStatement(bool add, const QString &memoText)
+{
+    const QStringList lines = memoText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    return QStringLiteral("update Xtcs set ") + remarkColumn(add) + QLatin1Char('=')
+        + QuotedStr(lines.join(QStringLiteral("\r\n")).trimmed());
+}
+
+// ---- card change ------------------------------------------------------------------
+
+QStringList renameCardFiles(const QString &oldCard, const QString &newCard)
+{
+    struct Kind {
+        const char *folder, *suffix;
+    };
+    static const Kind kinds[] = {{"Picture", ".jpg"}, {"FingerPrint", "_1.tpl"}, {"FingerPrint", "_2.tpl"}};
+    QStringList failed;
+    for (const Kind &k : kinds) {
+        const QString folder = QLatin1String(k.folder), suffix = QLatin1String(k.suffix);
+        const QString from = apppaths::fileIn(folder, oldCard, suffix);
+        if (from.isEmpty() || !QFile::exists(from))
+            continue;
+        const QString to = apppaths::fileIn(folder, newCard, suffix);
+        if (to.isEmpty() || (QFile::exists(to) && !QFile::remove(to)) || !QFile::rename(from, to))
+            failed << folder + QLatin1Char('/') + oldCard + suffix;
+    }
+    return failed;
+}
+
+} // namespace money

@@ -1,0 +1,557 @@
+#include "members/money/p_Hygl_Hyjf.h"
+
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/member/p_Hygl_Hjxf.h"
+#include "members/members.h"
+#include "members/money/MoneyDialogs.h"
+#include "members/money/MoneyLogic.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+TF_Hygl_Hyjf *F_Hygl_Hyjf = nullptr;
+
+namespace {
+
+const QString kFormName = QStringLiteral("F_Hygl_Hyjf");
+
+// Member-module permission items of this window.
+constexpr int kQxRenew = 8, kQxRefund = 9, kQxWindow = 10, kQxTopUp = 11, kQxStoredRefund = 12, kQxRepay = 13;
+
+QToolButton *toolButton(QWidget *parent, const QString &text)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(60);
+    return b;
+}
+
+template <typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QDateEdit *datePicker(const char *name, QWidget *parent)
+{
+    auto *d = named(new QDateEdit(Clock::today(), parent), name);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+DataGrid *grid(const char *name, DataSet *ds, QWidget *parent,
+               const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
+{
+    auto *g = named(new DataGrid(parent), name);
+    g->setDataSet(ds);
+    for (const auto &[field, title, width] : cols)
+        g->addColumn(QLatin1String(field), QString::fromUtf8(title), width);
+    return g;
+}
+
+// Runs a query under the busy cursor.
+bool busyQuery(const QString &sql, DataSet &ds)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = Select_SQL(sql, ds);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+} // namespace
+
+TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
+{
+    F_Hygl_Hyjf = this;
+    setWindowTitle(QStringLiteral("会员交费"));
+    auto *v = new QVBoxLayout(this);
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(membersPage(), QStringLiteral("会员交费"));
+    PageControl1->addTab(debtsPage(), QStringLiteral("会员还款"));
+    PageControl1->addTab(journalPage(), QStringLiteral("会员交费统计"));
+    PageControl1->addTab(rankingPage(), QStringLiteral("会籍续费排行"));
+    PageControl1->addTab(analysisPage(), QStringLiteral("会籍续费分析"));
+    v->addWidget(PageControl1);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+TF_Hygl_Hyjf::~TF_Hygl_Hyjf()
+{
+    if (F_Hygl_Hyjf == this)
+        F_Hygl_Hyjf = nullptr;
+}
+
+QWidget *TF_Hygl_Hyjf::toolbar(const QStringList &extra, DataGrid *g, const std::function<void(int)> &onExtra)
+{
+    auto *bar = new QWidget;
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    QToolButton *exportButton = toolButton(bar, QStringLiteral("导出"));
+    QToolButton *printButton = toolButton(bar, QStringLiteral("打印"));
+    QToolButton *exitButton = toolButton(bar, QStringLiteral("退出"));
+    for (QToolButton *b : {exportButton, printButton, exitButton})
+        h->addWidget(b);
+    connect(exportButton, &QToolButton::clicked, this, [g] { SaveExcel(g); });
+    connect(printButton, &QToolButton::clicked, this, [this, g] { PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex())); });
+    connect(exitButton, &QToolButton::clicked, this, &QWidget::close);
+    for (int i = 0; i < extra.size(); ++i) {
+        QToolButton *b = toolButton(bar, extra.at(i));
+        h->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [onExtra, i] { onExtra(i); });
+    }
+    h->addStretch();
+    return bar;
+}
+
+QWidget *TF_Hygl_Hyjf::membersPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    const QList<std::function<void()>> actions = {[this] { RenewClick(); }, [this] { RefundClick(); },
+                                                  [this] { TopUpClick(); }, [this] { StoredRefundClick(); }};
+    DBGridEh1 = grid("DBGridEh1", &CDS_Hyxx, page,
+                     {{"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
+                      {"M_Xb", "性别", 40},         {"M_Jrrq", "加入时间", 80},   {"M_Kkrq", "开卡时间", 80},
+                      {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},     {"M_Xfje", "累计消费", 70},
+                      {"M_Skcs", "健身次数", 60},   {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},
+                      {"M_Lxdh", "联系电话", 90},   {"ztsm", "会员状态", 60},     {"Csrq", "会员生日", 90},
+                      {"M_Jsjl", "健身教练", 70},   {"M_Ygbh", "衣柜编号", 60},   {"M_Jsxq", "健身需求", 80},
+                      {"M_Xxly", "信息来源", 80},   {"M_Hjgw", "会籍顾问", 70},   {"M_Bz", "备注", 100},
+                      {"M_Zjhm", "证件号码", 120},  {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},
+                      {"Chain_Name", "所属分店", 80}});
+    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(1);
+    const QStringList names = {QStringLiteral("会籍续费"), QStringLiteral("会籍退费"), QStringLiteral("储值交费"),
+                               QStringLiteral("储值退费")};
+    v->addWidget(toolbar(names, DBGridEh1, [actions](int i) { actions.at(i)(); }));
+    auto *search = new QHBoxLayout;
+    AdvEdit1 = named(new QLineEdit(page), "AdvEdit1");
+    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button1");
+    CheckBox1 = named(new QCheckBox(QStringLiteral("显示所有会员"), page), "CheckBox1");
+    CheckBox2 = named(new QCheckBox(QStringLiteral("只显禁用或到期会员"), page), "CheckBox2");
+    search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
+    search->addWidget(AdvEdit1);
+    search->addWidget(query);
+    search->addWidget(CheckBox1);
+    search->addWidget(CheckBox2);
+    search->addStretch();
+    v->addLayout(search);
+    v->addWidget(DBGridEh1, 1);
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return PageControl1->tabText(0); });
+    QAction *before = menu->actions().value(1);
+    for (int i = 0; i < names.size(); ++i) {
+        auto *a = new QAction(names.at(i), menu);
+        menu->insertAction(before, a);
+        connect(a, &QAction::triggered, this, [actions, i] { actions.at(i)(); });
+    }
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryMembers);
+    connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryMembers);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TF_Hygl_Hyjf::QueryMembers);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TF_Hygl_Hyjf::QueryMembers);
+    return page;
+}
+
+QWidget *TF_Hygl_Hyjf::debtsPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    DBGridEh2 = grid("DBGridEh2", &CDS_Hyqk, page,
+                     {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
+                      {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
+                      {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70},  {"Ssje", "实收金额", 70},
+                      {"Yhje", "优惠金额", 70},   {"qkje", "欠款金额", 70}});
+    DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh2->setFooterCount(1);
+    for (int c = 7; c <= 10; ++c)
+        DBGridEh2->setFooterSum(c);
+    v->addWidget(toolbar({QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); }));
+    v->addWidget(new QLabel(QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"), page));
+    auto *search = new QHBoxLayout;
+    AdvEdit2 = named(new QLineEdit(page), "AdvEdit2");
+    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button2");
+    CheckBox3 = named(new QCheckBox(QStringLiteral("只显示欠款会员"), page), "CheckBox3");
+    search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
+    search->addWidget(AdvEdit2);
+    search->addWidget(query);
+    search->addWidget(CheckBox3);
+    search->addStretch();
+    v->addLayout(search);
+    v->addWidget(DBGridEh2, 2);
+    v->addWidget(new QLabel(QStringLiteral("该会员所有交费明细"), page));
+    DBGridEh3 = grid("DBGridEh3", &CDS_HyqkMx, page,
+                     {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
+                      {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
+                      {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
+    v->addWidget(DBGridEh3, 1);
+    QMenu *menu = AddGridMenu(DBGridEh2, [this] { return PageControl1->tabText(1); });
+    auto *repay = new QAction(QStringLiteral("会员还款"), menu);
+    menu->insertAction(menu->actions().value(1), repay);
+    connect(repay, &QAction::triggered, this, &TF_Hygl_Hyjf::RepayClick);
+    connect(AdvEdit2, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryDebts);
+    connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryDebts);
+    connect(CheckBox3, &QCheckBox::clicked, this, &TF_Hygl_Hyjf::OnlyDebtorsClick);
+    connect(DBGridEh2, &DataGrid::currentRowChanged, this, [this] { QueryDetail(); });
+    connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { RepayClick(); });
+    return page;
+}
+
+QWidget *TF_Hygl_Hyjf::journalPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    DBGridEh5 = grid("DBGridEh5", &CDS_Hyjftj, page,
+                     {{"Hyjfjl_Rq", "交费日期", 130},  {"Hyjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
+                      {"M_Lxdh", "联系电话", 90},      {"jfsm", "交费类型", 80},         {"Hyjfjl_Jfje", "交费金额", 70},
+                      {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70},  {"Chain_Name", "交费分店", 80},
+                      {"U_Name", "操作员", 70},        {"Hyjfjl_Bz", "备注", 160}});
+    DBGridEh5->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh5->setFooterCount(1);
+    DBGridEh5->setFooterSum(5);
+    DBGridEh5->setFooterSum(6);
+    v->addWidget(toolbar({}, DBGridEh5, {}));
+    auto *row = new QHBoxLayout;
+    DateTimePicker1 = datePicker("DateTimePicker1", page);
+    DateTimePicker2 = datePicker("DateTimePicker2", page);
+    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton3");
+    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button3");
+    AdvEdit3 = named(new QLineEdit(page), "AdvEdit3");
+    AdvComboBox3 = named(new QComboBox(page), "AdvComboBox3");
+    AdvComboBox3->addItem(QStringLiteral("所有交费"));
+    AdvComboBox3->addItems(money::journalKindTexts());
+    AdvComboBox2 = named(new QComboBox(page), "AdvComboBox2");
+    AdvComboBox2->addItem(QStringLiteral("所有分店"));
+    try {
+        QStringList ids;
+        QComboBox branches;
+        Load_Chain(&branches, ids);
+        for (int i = 0; i < branches.count(); ++i)
+            AdvComboBox2->addItem(branches.itemText(i));
+        m_chainIds = ids;
+    } catch (const PublicError &) {
+    }
+    m_chainIds.prepend(QString());
+    AdvComboBox2->setCurrentIndex(0);
+    row->addWidget(new QLabel(QStringLiteral("交费日期："), page));
+    row->addWidget(DateTimePicker1);
+    row->addWidget(DateTimePicker2);
+    row->addWidget(range);
+    row->addWidget(new QLabel(QStringLiteral("会员编码或名称："), page));
+    row->addWidget(AdvEdit3);
+    row->addWidget(new QLabel(QStringLiteral("交费类型："), page));
+    row->addWidget(AdvComboBox3);
+    row->addWidget(new QLabel(QStringLiteral("所属分店："), page));
+    row->addWidget(AdvComboBox2);
+    row->addWidget(query);
+    row->addStretch();
+    v->addLayout(row);
+    v->addWidget(DBGridEh5, 1);
+    range->setMenu(CreateDateMenu(range, DateTimePicker1, DateTimePicker2, query));
+    AddGridMenu(DBGridEh5, [this] { return PageControl1->tabText(2); });
+    connect(AdvEdit3, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryJournal);
+    connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryJournal);
+    connect(AdvComboBox3, qOverload<int>(&QComboBox::activated), this, [this] { QueryJournal(); });
+    connect(AdvComboBox2, qOverload<int>(&QComboBox::activated), this, [this] { QueryJournal(); });
+    return page;
+}
+
+QWidget *TF_Hygl_Hyjf::rankingPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    DBGridEh4 = grid("DBGridEh4", &CDS_Xfph, page,
+                     {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"cs", "续费次数", 70}, {"je", "续费金额", 80}});
+    DBGridEh4->setFooterSum(2, 0);
+    DBGridEh4->setFooterSum(3);
+    v->addWidget(toolbar({}, DBGridEh4, {}));
+    auto *row = new QHBoxLayout;
+    DateTimePicker3 = datePicker("DateTimePicker3", page);
+    DateTimePicker4 = datePicker("DateTimePicker4", page);
+    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton4");
+    AdvEdit4 = named(new QLineEdit(page), "AdvEdit4");
+    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button4");
+    row->addWidget(new QLabel(QStringLiteral("续费日期："), page));
+    row->addWidget(DateTimePicker3);
+    row->addWidget(DateTimePicker4);
+    row->addWidget(range);
+    row->addWidget(AdvEdit4);
+    row->addWidget(query);
+    row->addStretch();
+    v->addLayout(row);
+    v->addWidget(DBGridEh4, 1);
+    range->setMenu(CreateDateMenu(range, DateTimePicker3, DateTimePicker4, query));
+    connect(AdvEdit4, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryRanking);
+    connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryRanking);
+    return page;
+}
+
+QWidget *TF_Hygl_Hyjf::analysisPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    DBGridEh6 = grid("DBGridEh6", &CDS_Xffx, page, {{"rq", "日期", 100}, {"je", "续费金额", 90}});
+    DBGridEh6->setFooterSum(1);
+    v->addWidget(toolbar({}, DBGridEh6, {}));
+    auto *row = new QHBoxLayout;
+    DateTimePicker5 = datePicker("DateTimePicker5", page);
+    DateTimePicker6 = datePicker("DateTimePicker6", page);
+    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton5");
+    AdvComboBox1 = named(new QComboBox(page), "AdvComboBox1");
+    AdvComboBox1->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按年分析")});
+    AdvComboBox1->setCurrentIndex(0);
+    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button5");
+    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
+    row->addWidget(DateTimePicker5);
+    row->addWidget(DateTimePicker6);
+    row->addWidget(range);
+    row->addWidget(new QLabel(QStringLiteral("统计内容："), page));
+    row->addWidget(AdvComboBox1);
+    row->addWidget(query);
+    row->addStretch();
+    v->addLayout(row);
+    auto *inner = named(new QTabWidget(page), "PageControl2");
+    inner->addTab(DBGridEh6, QStringLiteral("列表显示"));
+    Chart1 = new QChart;
+    Chart1->setTitle(QStringLiteral("续费分析"));
+    Chart1->setBackgroundRoundness(0);
+    Chart1->setPlotAreaBackgroundVisible(false);
+    ChartView1 = named(new QChartView(Chart1, page), "Chart1");
+    inner->addTab(ChartView1, QStringLiteral("图表显示"));
+    v->addWidget(inner, 1);
+    range->setMenu(CreateDateMenu(range, DateTimePicker5, DateTimePicker6, query));
+    connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryAnalysis);
+    connect(AdvComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { AnalysisModeChange(); });
+    return page;
+}
+
+QString TF_Hygl_Hyjf::currentCard(const DataSet &ds) const
+{
+    return ds.active() && ds.currentRow() >= 0 ? ds.asString(QStringLiteral("M_Hykh")) : QString();
+}
+
+void TF_Hygl_Hyjf::requery(DataSet &ds, const std::function<void()> &query, const QString &card)
+{
+    query();
+    if (!card.isEmpty())
+        ds.locate(QStringLiteral("M_Hykh"), card);
+}
+
+void TF_Hygl_Hyjf::QueryMembers()
+{
+    Select_SQL(money::membersQuery(Member_SQL, Chain_ID, AdvEdit1->text(), CheckBox1->isChecked(), CheckBox2->isChecked()),
+               CDS_Hyxx);
+}
+
+void TF_Hygl_Hyjf::QueryDebts()
+{
+    busyQuery(money::debtsQuery(AdvEdit2->text()), CDS_Hyqk);
+    OnlyDebtorsClick();
+}
+
+void TF_Hygl_Hyjf::OnlyDebtorsClick()
+{
+    if (CDS_Hyqk.active()) {
+        CDS_Hyqk.setFilter(QStringLiteral("qkje<>0"));
+        CDS_Hyqk.setFiltered(CheckBox3->isChecked());
+    }
+    QueryDetail();
+}
+
+void TF_Hygl_Hyjf::QueryDetail()
+{
+    const QString card = currentCard(CDS_Hyqk);
+    if (card.isEmpty()) {
+        CDS_HyqkMx.close();
+        return;
+    }
+    Select_SQL(money::debtDetailQuery(card), CDS_HyqkMx);
+}
+
+void TF_Hygl_Hyjf::QueryJournal()
+{
+    const int branch = AdvComboBox2->currentIndex();
+    busyQuery(money::journalQuery(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit3->text(),
+                                  qMax(0, AdvComboBox3->currentIndex()), m_chainIds.value(branch)),
+              CDS_Hyjftj);
+}
+
+void TF_Hygl_Hyjf::QueryRanking()
+{
+    busyQuery(money::rankingQuery(DateTimePicker3->date(), DateTimePicker4->date(), AdvEdit4->text()), CDS_Xfph);
+}
+
+void TF_Hygl_Hyjf::QueryAnalysis()
+{
+    m_state.analysisMode = qMax(0, AdvComboBox1->currentIndex());
+    m_state.bars.clear();
+    if (busyQuery(money::analysisQuery(DateTimePicker5->date(), DateTimePicker6->date(), m_state.analysisMode), CDS_Xffx)) {
+        int i = 0;
+        for (CDS_Xffx.first(); !CDS_Xffx.eof(); CDS_Xffx.next(), ++i)
+            m_state.bars.append({CDS_Xffx.asString(QStringLiteral("rq")), CDS_Xffx.asCurrency(QStringLiteral("je")), chartColor(i)});
+        CDS_Xffx.first();
+    }
+    render();
+}
+
+void TF_Hygl_Hyjf::AnalysisModeChange()
+{
+    m_state.analysisMode = qMax(0, AdvComboBox1->currentIndex());
+    DateTimePicker5->setDate(money::analysisStart(m_state.analysisMode, Clock::today()));
+    DateTimePicker6->setDate(Clock::today());
+    QueryAnalysis();
+}
+
+// The chart: one stacked series; bar i is a set of its own, so that it
+// takes colour i of the chart colours.
+void TF_Hygl_Hyjf::render()
+{
+    Chart1->removeAllSeries();
+    for (QAbstractAxis *a : Chart1->axes())
+        Chart1->removeAxis(a);
+    if (m_state.bars.isEmpty())
+        return;
+    auto *series = new QStackedBarSeries;
+    QStringList labels;
+    for (int i = 0; i < m_state.bars.size(); ++i) {
+        const Bar &b = m_state.bars.at(i);
+        labels << b.label;
+        auto *set = new QBarSet(b.label);
+        for (int j = 0; j < m_state.bars.size(); ++j)
+            *set << (j == i ? b.value : 0.0);
+        set->setColor(b.colour);
+        series->append(set);
+    }
+    series->setLabelsVisible(true);
+    Chart1->addSeries(series);
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    Chart1->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto *y = new QValueAxis;
+    Chart1->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    Chart1->legend()->hide();
+}
+
+// ---- actions ------------------------------------------------------------------------------
+
+void TF_Hygl_Hyjf::RenewClick()
+{
+    if (!Check_Qx(qx::Hygl, kQxRenew))
+        return;
+    const QString card = currentCard(CDS_Hyxx);
+    if (card.isEmpty())
+        return;
+    TF_Hygl_Hjxf dlg(renewal::renewalMember(CDS_Hyxx, CDS_Hyxx.asCurrency(QStringLiteral("M_Money"))), this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        requery(CDS_Hyxx, [this] { QueryMembers(); }, card);
+}
+
+void TF_Hygl_Hyjf::RefundClick()
+{
+    if (!Check_Qx(qx::Hygl, kQxRefund))
+        return;
+    const QString card = currentCard(CDS_Hyxx);
+    if (card.isEmpty())
+        return;
+    const MoneyMemberSection section = moneyMemberSection(CDS_Hyxx);
+    TF_Hygl_Hjxf_Tf::Input in;
+    in.member = section;
+    in.Hyxx_Hylx = renewal::renewalMember(CDS_Hyxx, section.knje).Hyxx_Hylx;
+    in.expiryText = section.dqrq;
+    in.visitsText = section.cs;
+    TF_Hygl_Hjxf_Tf dlg(in, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        requery(CDS_Hyxx, [this] { QueryMembers(); }, card);
+}
+
+void TF_Hygl_Hyjf::TopUpClick()
+{
+    if (!Check_Qx(qx::Hygl, kQxTopUp))
+        return;
+    const QString card = currentCard(CDS_Hyxx);
+    if (card.isEmpty())
+        return;
+    TF_Hygl_Hycz dlg({moneyMemberSection(CDS_Hyxx), CDS_Hyxx.asString(QStringLiteral("M_Lxdh"))}, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        requery(CDS_Hyxx, [this] { QueryMembers(); }, card);
+}
+
+void TF_Hygl_Hyjf::StoredRefundClick()
+{
+    if (!Check_Qx(qx::Hygl, kQxStoredRefund))
+        return;
+    const QString card = currentCard(CDS_Hyxx);
+    if (card.isEmpty())
+        return;
+    const MoneyMemberSection section = moneyMemberSection(CDS_Hyxx);
+    TF_Hygl_Hycz_Tf dlg({section, section.knje}, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        requery(CDS_Hyxx, [this] { QueryMembers(); }, card);
+}
+
+void TF_Hygl_Hyjf::RepayClick()
+{
+    if (!Check_Qx(qx::Hygl, kQxRepay))
+        return;
+    const QString card = currentCard(CDS_Hyqk);
+    if (card.isEmpty())
+        return;
+    const double debt = CDS_Hyqk.asCurrency(QStringLiteral("qkje"));
+    if (debt == 0) {
+        msg::info(QStringLiteral("该会员没有欠款！"));
+        return;
+    }
+    MoneyMemberSection section;
+    section.hykh = card;
+    section.hymc = CDS_Hyqk.asString(QStringLiteral("M_Hymc"));
+    section.hylx = CDS_Hyqk.asString(QStringLiteral("Hylx_Mc"));
+    section.knje = CDS_Hyqk.asCurrency(QStringLiteral("M_Money"));
+    section.cs = money::money2(debt) + QStringLiteral("元");
+    section.dqrq = CDS_Hyqk.asString(QStringLiteral("M_Dqrq"));
+    TF_Hygl_Hyqk dlg({section, debt}, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        requery(CDS_Hyqk, [this] { QueryDebts(); }, card);
+}
+
+void Open_Hygl_Hyjf()
+{
+    if (!Check_Qx(qx::Hygl, kQxWindow))
+        return;
+    Load_TabSheet(shell::screenFactory(kFormName), kFormName);
+}
+
+void registerMemberMoneyScreens()
+{
+    shell::registerScreen(kFormName, [] { return new TF_Hygl_Hyjf; });
+    // "会员管理 → 会员交费" until the member frame takes its button over.
+    shell::registerFrameButton(shell::FrameSlot::Hygl, 2, [] { Open_Hygl_Hyjf(); });
+}

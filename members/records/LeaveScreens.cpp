@@ -1,0 +1,451 @@
+#include "members/records/LeaveScreens.h"
+
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/Login.h"
+#include "core/shared/SystemCell.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/pickers/p_SelectHy.h"
+#include "members/records/RecordWidgets.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace recordwidgets;
+
+namespace {
+
+const QString kPageName = QStringLiteral("F_Hygl_Hyqj");
+
+// Reports a refusal; the call path has reported a server failure itself.
+bool saved(leave::Outcome o, const QString &refusal)
+{
+    if (o == leave::Outcome::Refused)
+        msg::warn(refusal);
+    return o == leave::Outcome::Done;
+}
+QString visitsText(const DataSet &row)
+{
+    const int cs = row.asInteger(QStringLiteral("M_Cs"));
+    return cs == -1 ? QStringLiteral("不限次数") : QString::number(cs) + QStringLiteral("次");
+}
+
+} // namespace
+
+// ---- one leave ---------------------------------------------------------------------------------
+
+TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Hygl_HyqjAdd"));
+    setWindowTitle(QStringLiteral("会员请假"));
+    if (in.preset)
+        m_state.member = in.member;
+    auto *v = new QVBoxLayout(this);
+    auto *who = new QFormLayout;
+    auto *cardRow = new QHBoxLayout;
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    Button_Cx = button(this, "Button_Cx", QStringLiteral("查询会员"));
+    Label_Hykh = valueLabel(this, "Label_Hykh");
+    cardRow->addWidget(AdvEdit1);
+    cardRow->addWidget(Button_Cx);
+    cardRow->addWidget(Label_Hykh);
+    who->addRow(QStringLiteral("会员卡号："), cardRow);
+    Label_Hymc = valueLabel(this, "Label_Hymc");
+    Label_Hylx = valueLabel(this, "Label_Hylx");
+    Label_Knje = valueLabel(this, "Label_Knje");
+    Label_Cs = valueLabel(this, "Label_Cs");
+    Label_Dqrq = valueLabel(this, "Label_Dqrq");
+    who->addRow(QStringLiteral("会员姓名："), Label_Hymc);
+    who->addRow(QStringLiteral("会员类型："), Label_Hylx);
+    who->addRow(QStringLiteral("卡内余额："), Label_Knje);
+    who->addRow(QStringLiteral("剩余次数："), Label_Cs);
+    who->addRow(QStringLiteral("到期日期："), Label_Dqrq);
+    v->addLayout(who);
+    auto *leaveForm = new QFormLayout;
+    const QDate today = Clock::today();
+    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
+    Label_ts = valueLabel(this, "Label_ts");
+    AdvEdit_Bz = new QLineEdit(this);
+    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    leaveForm->addRow(QStringLiteral("开始时间："), DateTimePicker1);
+    leaveForm->addRow(QStringLiteral("结束时间："), DateTimePicker2);
+    leaveForm->addRow(QStringLiteral("请假天数："), Label_ts);
+    leaveForm->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
+    v->addLayout(leaveForm);
+    saveExitRow(this, v, [this] { BitBtn1Click(); });
+
+    AdvEdit1->setVisible(!in.preset);
+    Button_Cx->setVisible(!in.preset);
+    Label_Hykh->setVisible(in.preset);
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { pickMember(); });
+    connect(Button_Cx, &QPushButton::clicked, this, [this] { pickMember(); });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    dateChanged();
+}
+
+void TF_Hygl_HyqjAdd::render()
+{
+    Label_Hykh->setText(m_state.member.card);
+    Label_Hymc->setText(m_state.member.name);
+    Label_Hylx->setText(m_state.member.type);
+    Label_Knje->setText(m_state.member.balance);
+    Label_Cs->setText(m_state.member.visits);
+    Label_Dqrq->setText(m_state.member.expiry);
+    Label_ts->setText(leave::dayLabel(m_state.days));
+}
+
+void TF_Hygl_HyqjAdd::dateChanged()
+{
+    m_state.days = leave::leaveDays(DateTimePicker1->date(), DateTimePicker2->date());
+    render();
+}
+
+void TF_Hygl_HyqjAdd::pickMember()
+{
+    TF_SelectHy dlg({AdvEdit1->text()}, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted || !CM)
+        return;
+    const DataSet &row = CM->CDS_SelectHy;
+    m_state.member = {row.asString(QStringLiteral("M_Hykh")), row.asString(QStringLiteral("M_Hymc")),
+                      row.asString(QStringLiteral("Hylx_Mc")), row.asString(QStringLiteral("M_Money")) + QStringLiteral("元"),
+                      visitsText(row), row.asString(QStringLiteral("M_Dqrq"))};
+    AdvEdit1->setText(m_state.member.card);
+    render();
+}
+
+void TF_Hygl_HyqjAdd::BitBtn1Click()
+{
+    if (m_state.member.card.isEmpty()) {
+        msg::warn(QStringLiteral("请先选择会员！"));
+        AdvEdit1->setFocus();
+        return;
+    }
+    leave::NewLeave l;
+    l.card = m_state.member.card;
+    l.begin = DateTimePicker1->date();
+    l.end = DateTimePicker2->date();
+    l.remark = AdvEdit_Bz->text();
+    l.expiry = m_state.member.expiry;
+    l.operatorName = U_Name;
+    l.branch = Chain_ID;
+    l.now = Clock::now();
+    QString refusal;
+    const leave::Outcome o = leave::recordLeave(l, &refusal);
+    if (o == leave::Outcome::Refused && l.begin > l.end)
+        DateTimePicker1->setFocus();
+    if (saved(o, refusal))
+        accept();
+}
+
+// ---- end of leave ------------------------------------------------------------------------------
+
+TF_Hygl_Hyxj::TF_Hygl_Hyxj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Hygl_Hyxj"));
+    setWindowTitle(QStringLiteral("会员销假"));
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    const QList<std::tuple<const char *, QString, QString>> labels = {
+        {"Label_Hykh", QStringLiteral("会员卡号："), in.card}, {"Label_Hymc", QStringLiteral("会员姓名："), in.name},
+        {"Label_Lxdh", QStringLiteral("联系电话："), in.phone}, {"Label_Begin", QStringLiteral("开始时间："), in.begin},
+        {"Label_End", QStringLiteral("结束时间："), in.end}};
+    for (const auto &[name, caption, text] : labels) {
+        QLabel *l = valueLabel(this, name);
+        l->setText(text);
+        f->addRow(caption, l);
+    }
+    DateTimePicker1 = datePicker(this, "DateTimePicker1", Clock::today());
+    f->addRow(QStringLiteral("销假时间："), DateTimePicker1);
+    v->addLayout(f);
+    v->addWidget(new QLabel(QStringLiteral("销假时间为会员请假结束时间，销假时间当天可用。"), this));
+    saveExitRow(this, v, [this] { BitBtn1Click(); });
+}
+
+void TF_Hygl_Hyxj::BitBtn1Click()
+{
+    const leave::LeaveEnd e{m_in.id, m_in.card, m_in.begin, m_in.end, m_in.expiry, DateTimePicker1->date()};
+    QString refusal;
+    if (saved(leave::endLeave(e, &refusal), refusal))
+        accept();
+}
+
+// ---- the leave list page -----------------------------------------------------------------------
+
+TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
+{
+    setWindowTitle(QStringLiteral("会员请假"));
+    auto *v = new QVBoxLayout(this);
+    toolRow(this, v, {
+        {"ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }},
+        {"ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }},
+        {"ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }},
+        {"ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }},
+        {"ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }},
+        {"ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, objectName()); }},
+        {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }}});
+    const DateSearchBar search = dateSearchBar(this, v, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
+                                               [this] { BitBtn1Click(); });
+    DateTimePicker1 = search.from;
+    DateTimePicker2 = search.to;
+    AdvEdit1 = search.text;
+    BitBtn1 = search.query;
+    DBGridEh1 = listGrid(this, &CDS_Hyqj, {
+        {"Hyqj_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},   {"M_Lxdh", "联系电话", 90}, {"Hyqj_rq", "登记日期", 110},
+        {"Hyqj_Begin", "开始时间", 80}, {"Hyqj_End", "结束时间", 80}, {"Hyqj_Ts", "请假天数", 60}, {"U_Name", "操作员", 70},
+        {"M_Hjgw", "会籍顾问", 70},    {"Hyqj_Bz", "备注", 150}});
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return objectName(); });
+    connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this, [this] { addClick(); });
+    connect(menu->addAction(QStringLiteral("销假")), &QAction::triggered, this, [this] { endClick(); });
+    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteClick(); });
+    v->addWidget(DBGridEh1, 1);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+void TF_Hygl_Hyqj::BitBtn1Click()
+{
+    Select_SQL(leave::listQuery(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit1->text()), CDS_Hyqj);
+}
+
+void TF_Hygl_Hyqj::addClick()
+{
+    TF_Hygl_HyqjAdd dlg(TF_Hygl_HyqjAdd::Input{}, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted) {
+        BitBtn1Click();
+        CDS_Hyqj.last();
+    }
+}
+
+void TF_Hygl_Hyqj::endClick()
+{
+    if (CDS_Hyqj.isEmpty())
+        return;
+    const QString refusal = leave::checkEndable(CDS_Hyqj.asString(QStringLiteral("Hyqj_End")), Clock::today());
+    if (!refusal.isEmpty()) {
+        msg::warn(refusal);
+        return;
+    }
+    const int id = CDS_Hyqj.asInteger(QStringLiteral("ID"));
+    TF_Hygl_Hyxj dlg({id, CDS_Hyqj.asString(QStringLiteral("Hyqj_Hykh")), CDS_Hyqj.asString(QStringLiteral("M_Hymc")),
+                      CDS_Hyqj.asString(QStringLiteral("M_Lxdh")), CDS_Hyqj.asString(QStringLiteral("Hyqj_Begin")),
+                      CDS_Hyqj.asString(QStringLiteral("Hyqj_End")), CDS_Hyqj.asString(QStringLiteral("M_Dqrq"))},
+                     this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted) {
+        BitBtn1Click();
+        CDS_Hyqj.locate(QStringLiteral("ID"), QVariant(id));
+    }
+}
+
+void TF_Hygl_Hyqj::deleteClick()
+{
+    if (CDS_Hyqj.isEmpty() || !msg::ask(QStringLiteral("是否要删除该信息?")))
+        return;
+    if (leave::deleteLeave(CDS_Hyqj.asInteger(QStringLiteral("ID"))))
+        CDS_Hyqj.deleteRecord();
+}
+
+void TF_Hygl_Hyqj::batchClick()
+{
+    TF_Hygl_Plqj dlg(this);
+    lists::execDialog(&dlg);
+}
+
+// ---- batch leave -------------------------------------------------------------------------------
+
+TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Hygl_Plqj"));
+    setWindowTitle(QStringLiteral("批量请假"));
+    CDS_Hyxx.createDataSet({{QStringLiteral("xz"), FieldType::Boolean, 0},
+                            {QStringLiteral("M_Hykh"), FieldType::String, 50},
+                            {QStringLiteral("M_Hymc"), FieldType::String, 50},
+                            {QStringLiteral("Hylx_Mc"), FieldType::String, 50},
+                            {QStringLiteral("M_Jrrq"), FieldType::String, 20},
+                            {QStringLiteral("M_Kkrq"), FieldType::String, 20},
+                            {QStringLiteral("M_Dqrq"), FieldType::String, 20},
+                            {QStringLiteral("Cssm"), FieldType::String, 20},
+                            {QStringLiteral("M_Skcs"), FieldType::String, 20},
+                            {QStringLiteral("M_Lxdh"), FieldType::String, 20}});
+    auto *h = new QHBoxLayout(this);
+    RzTreeView1 = new QTreeWidget(this);
+    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1->setHeaderHidden(true);
+    RzTreeView1->setMaximumWidth(180);
+    Load_Hylx_Tree(RzTreeView1);
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
+            treeClick(node->Num);
+    });
+    h->addWidget(RzTreeView1);
+    auto *v = new QVBoxLayout;
+    h->addLayout(v, 1);
+    auto *bar = new QHBoxLayout;
+    auto *go = button(this, "Button1", QStringLiteral("请假"));
+    auto *exit = button(this, "Button2", QStringLiteral("退出"));
+    CheckBox1 = new QCheckBox(QStringLiteral("全部选择"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addWidget(go);
+    bar->addWidget(exit);
+    bar->addWidget(CheckBox1);
+    bar->addStretch();
+    v->addLayout(bar);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Hyxx);
+    const QList<std::pair<const char *, const char *>> columns = {
+        {"xz", "选择"},         {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"}, {"M_Jrrq", "加入时间"},
+        {"M_Kkrq", "开卡时间"}, {"M_Dqrq", "到期时间"}, {"Cssm", "有效次数"},   {"M_Skcs", "健身次数"},  {"M_Lxdh", "联系电话"}};
+    for (const auto &[field, title] : columns)
+        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title));
+    DBGridEh1->setTag(1);
+    v->addWidget(DBGridEh1, 1);
+    connect(go, &QPushButton::clicked, this, [this] { leaveClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { selectAll(on); });
+    SetDBGrid(this);
+}
+
+void TF_Hygl_Plqj::treeClick(const QString &nodeId)
+{
+    QString sql = Member_SQL + MemberChainScope();
+    if (nodeId != QLatin1String("0") && !nodeId.isEmpty())
+        sql += QStringLiteral(" and M_Hylx=") + QuotedStr(nodeId);
+    sql += QStringLiteral(" and M_zt=0");
+    DataSet found;
+    if (!Select_SQL(sql, found))
+        return;
+    CDS_Hyxx.disableControls();
+    CDS_Hyxx.emptyDataSet();
+    for (found.first(); !found.eof(); found.next()) {
+        QVariantList row{false};
+        for (const char *f : {"M_Hykh", "M_Hymc", "Hylx_Mc", "M_Jrrq", "M_Kkrq", "M_Dqrq", "Cssm", "M_Skcs", "M_Lxdh"})
+            row << found.asString(QString::fromLatin1(f));
+        CDS_Hyxx.appendRecord(row);
+    }
+    CDS_Hyxx.first();
+    CDS_Hyxx.enableControls();
+    CheckBox1->setChecked(false);
+}
+
+void TF_Hygl_Plqj::selectAll(bool on)
+{
+    CDS_Hyxx.disableControls();
+    for (CDS_Hyxx.first(); !CDS_Hyxx.eof(); CDS_Hyxx.next()) {
+        CDS_Hyxx.edit();
+        CDS_Hyxx.setValue(QStringLiteral("xz"), on);
+        CDS_Hyxx.post();
+    }
+    CDS_Hyxx.first();
+    CDS_Hyxx.enableControls();
+}
+
+void TF_Hygl_Plqj::leaveClick()
+{
+    if (CDS_Hyxx.isEmpty())
+        return;
+    TF_Hygl_PlqjAdd dlg(&CDS_Hyxx, this);
+    lists::execDialog(&dlg);
+}
+
+TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent) : QDialog(parent), Cds_Hyxx(rows)
+{
+    setObjectName(QStringLiteral("F_Hygl_PlqjAdd"));
+    setWindowTitle(QStringLiteral("会员批量请假"));
+    auto *v = new QVBoxLayout(this);
+    auto *f = new QFormLayout;
+    Label_Rs = valueLabel(this, "Label_Rs");
+    Label_Rs->setText(QString::number(ticked()) + QStringLiteral("人"));
+    const QDate today = Clock::today();
+    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
+    Label_ts = valueLabel(this, "Label_ts");
+    AdvEdit_Bz = new QLineEdit(this);
+    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    f->addRow(QStringLiteral("选择的会员人数："), Label_Rs);
+    f->addRow(QStringLiteral("开始时间："), DateTimePicker1);
+    f->addRow(QStringLiteral("结束时间："), DateTimePicker2);
+    f->addRow(QStringLiteral("请假天数："), Label_ts);
+    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
+    v->addLayout(f);
+    saveExitRow(this, v, [this] { BitBtn1Click(); });
+    const auto days = [this] {
+        Label_ts->setText(leave::dayLabel(leave::leaveDays(DateTimePicker1->date(), DateTimePicker2->date())));
+    };
+    days();
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, days);
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, days);
+}
+
+int TF_Hygl_PlqjAdd::ticked() const
+{
+    int n = 0;
+    for (int r = 0; Cds_Hyxx && r < Cds_Hyxx->recordCount(); ++r)
+        n += Cds_Hyxx->valueAt(r, Cds_Hyxx->fieldIndex(QStringLiteral("xz"))).toBool() ? 1 : 0;
+    return n;
+}
+
+void TF_Hygl_PlqjAdd::BitBtn1Click()
+{
+    const QString range = leave::checkRange(DateTimePicker1->date(), DateTimePicker2->date());
+    if (!range.isEmpty()) {
+        msg::warn(range);
+        return;
+    }
+    m_failures.clear();
+    Cds_Hyxx->disableControls();
+    for (Cds_Hyxx->first(); !Cds_Hyxx->eof(); Cds_Hyxx->next()) {
+        if (!Cds_Hyxx->asBoolean(QStringLiteral("xz")))
+            continue;
+        leave::NewLeave l;
+        l.card = Cds_Hyxx->asString(QStringLiteral("M_Hykh"));
+        l.begin = DateTimePicker1->date();
+        l.end = DateTimePicker2->date();
+        l.remark = AdvEdit_Bz->text();
+        l.expiry = Cds_Hyxx->asString(QStringLiteral("M_Dqrq"));
+        l.operatorName = U_Name;
+        l.branch = Chain_ID;
+        l.now = Clock::now();
+        QString refusal, otherEnd;
+        const leave::Outcome o = leave::recordLeave(l, &refusal, &otherEnd);
+        if (o == leave::Outcome::Refused && !otherEnd.isEmpty()) {
+            m_failures += leave::batchFailureLine(l.card, otherEnd);
+        } else if (o == leave::Outcome::Done) {
+            const QString moved = leave::movedExpiry(l.expiry, leave::leaveDays(l.begin, l.end));
+            if (!moved.isEmpty()) {
+                Cds_Hyxx->edit();
+                Cds_Hyxx->setValue(QStringLiteral("M_Dqrq"), moved);
+                Cds_Hyxx->post();
+            }
+        }
+        QApplication::processEvents();
+    }
+    Cds_Hyxx->enableControls();
+    if (!m_failures.isEmpty())
+        msg::warn(QStringLiteral("以下是批量请假失败的会员：\n") + m_failures);
+    msg::info(QStringLiteral("批量请假完成！"));
+    accept();
+}
+
+void registerLeaveScreens()
+{
+    shell::registerScreen(kPageName, [] { return new TF_Hygl_Hyqj; });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Prospects ("意向会员"): people who showed interest but hold no card yet,
+// kept in Temp_Hyxx. The list page F_Hygl_Yxhy and its add/edit dialog;
+// "转正" turns a prospect into a member through the member dialog.
+
+#include "core/lists/ListKit.h"
+#include "members/records/RecordsLogic.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+class TF_Hygl_YxhyAdd : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Input {
+        int id = 0; // 0: a new prospect
+        records::ProspectForm form;
+    };
+    explicit TF_Hygl_YxhyAdd(const Input &in, QWidget *parent = nullptr);
+    records::ProspectForm form() const;
+    void BitBtn1Click(); // 保存
+
+private:
+    int m_id;
+    QLineEdit *AdvEdit_Mc, *AdvEdit_Lxdh, *AdvEdit_Lxdz, *AdvEdit_Bz;
+    QComboBox *AdvComboBox_Yg;
+};
+
+class TF_Hygl_Yxhy : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TF_Hygl_Yxhy(QWidget *parent = nullptr);
+    DataSet CDS_Yxhy;
+    void BitBtn1Click(); // 查询
+    void addClick();
+    void editClick();
+    void deleteClick();
+    void convertClick(); // 转正
+
+private:
+    QDateEdit *DateTimePicker1, *DateTimePicker2;
+    QLineEdit *AdvEdit1;
+    QPushButton *BitBtn1;
+    DataGrid *DBGridEh1;
+};
+
+void registerProspectScreens();

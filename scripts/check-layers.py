@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Checks that every #include in the libraries follows the layers.
+
+    platform/base  -> platform/base                       (no widgets)
+    platform/      -> platform/
+    contract/      -> platform/base, contract/            (no widgets)
+    server/        -> platform/base, contract/, server/   (no widgets)
+    core/logic/    -> platform/base, contract/, core/logic/ (no widgets)
+    core/          -> platform/, contract/, core/
+    members/       -> platform/, contract/, core/, members/
+    backoffice/    -> platform/, contract/, core/, members/, backoffice/
+    gate/          -> platform/, contract/, core/, members/, gate/
+    app/           -> everything but server/
+
+"No widgets" means no header of Qt's widget, GUI, printing, chart or
+OpenGL modules (<QWidget>, <QtWidgets/...>, <QImage>, ...): the server and
+the logic shared with the door terminal must build without them. A Qt
+header is placed in its module by looking it up in Qt's include folder.
+
+Usage: check-layers.py [--qt-headers DIR] [SOURCE_ROOT]
+Prints each offending line and exits 1 when there is one.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+TOP_FOLDERS = ("platform", "contract", "core", "members", "backoffice", "gate", "server", "app")
+
+# (folder, allowed include prefixes, widget-free); the longest folder that
+# holds a file decides.
+RULES = [
+    ("platform/base/", ("platform/base/",), True),
+    ("platform/", ("platform/",), False),
+    ("contract/", ("platform/base/", "contract/"), True),
+    ("server/", ("platform/base/", "contract/", "server/"), True),
+    ("core/logic/", ("platform/base/", "contract/", "core/logic/"), True),
+    ("core/", ("platform/", "contract/", "core/"), False),
+    ("members/", ("platform/", "contract/", "core/", "members/"), False),
+    ("backoffice/", ("platform/", "contract/", "core/", "members/", "backoffice/"), False),
+    ("gate/", ("platform/", "contract/", "core/", "members/", "gate/"), False),
+    ("app/", ("platform/", "contract/", "core/", "members/", "backoffice/", "gate/", "app/"), False),
+]
+
+WIDGET_MODULES = {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts", "QtMultimediaWidgets",
+                  "QtOpenGL", "QtOpenGLWidgets", "QtSvgWidgets"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def rule_for(path):
+    best = None
+    for rule in RULES:
+        if path.startswith(rule[0]) and (best is None or len(rule[0]) > len(best[0])):
+            best = rule
+    return best
+
+
+class QtModules:
+    """Finds the Qt module of a header such as <QWidget> or <QtGui/QImage>."""
+
+    def __init__(self, root):
+        self.root = root
+        self.modules = sorted(d for d in os.listdir(root) if d.startswith("Qt")) if root else []
+        self.cache = {}
+
+    def module(self, header):
+        first = header.split("/", 1)[0]
+        if "/" in header and first.startswith("Qt"):
+            return first
+        if not header[:1] in ("Q", "q") or "/" in header:
+            return None
+        if header not in self.cache:
+            self.cache[header] = next((m for m in self.modules
+                                       if os.path.isfile(os.path.join(self.root, m, header))), None)
+        return self.cache[header]
+
+
+def project_include(target):
+    return target.split("/", 1)[0] in TOP_FOLDERS and "/" in target
+
+
+def strip_block_comments(lines):
+    """Yields (number, line) outside /* */ comments and #if 0 blocks."""
+    in_comment = False
+    skip_depth = 0
+    for number, line in enumerate(lines, 1):
+        text = line
+        if in_comment:
+            end = text.find("*/")
+            if end < 0:
+                continue
+            text = text[end + 2:]
+            in_comment = False
+        start = text.find("/*")
+        if start >= 0 and text.find("*/", start) < 0:
+            in_comment = True
+            text = text[:start]
+        stripped = text.strip()
+        if skip_depth:
+            if re.match(r"#\s*if", stripped):
+                skip_depth += 1
+            elif re.match(r"#\s*endif", stripped):
+                skip_depth -= 1
+            elif skip_depth == 1 and re.match(r"#\s*(else|elif)", stripped):
+                skip_depth = 0
+            continue
+        if re.match(r"#\s*if\s+0\b", stripped):
+            skip_depth = 1
+            continue
+        yield number, text
+
+
+def check(root, qt):
+    faults = []
+    for top in TOP_FOLDERS:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(folder, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                rule = rule_for(rel)
+                if rule is None:
+                    continue
+                prefix, allowed, widget_free = rule
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    lines = f.readlines()
+                for number, line in strip_block_comments(lines):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    quote, target = m.groups()
+                    where = "%s:%d: %s" % (rel, number, line.strip())
+                    if quote == '"' and project_include(target):
+                        if not target.startswith(allowed):
+                            faults.append("%s  (%s may include only %s)" % (where, prefix, ", ".join(allowed)))
+                    elif widget_free:
+                        module = qt.module(target)
+                        if module in WIDGET_MODULES:
+                            faults.append("%s  (%s stays free of %s)" % (where, prefix, module))
+    return faults
+
+
+def find_qt_headers():
+    for candidate in ("/usr/include/x86_64-linux-gnu/qt6", "/usr/include/aarch64-linux-gnu/qt6", "/usr/include/qt6"):
+        if os.path.isdir(os.path.join(candidate, "QtCore")):
+            return candidate
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n", 1)[0])
+    parser.add_argument("--qt-headers", help="Qt's include folder (the one holding QtCore/)")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    args = parser.parse_args()
+    qt_root = args.qt_headers or find_qt_headers()
+    if not qt_root or not os.path.isdir(os.path.join(qt_root, "QtWidgets")):
+        print("check-layers: Qt's include folder with QtWidgets/ not found (give --qt-headers)", file=sys.stderr)
+        return 2
+    root = os.path.abspath(args.root)
+    faults = check(root, QtModules(qt_root))
+    for fault in faults:
+        print(fault)
+    if faults:
+        print("%d include(s) cross the library layers" % len(faults))
+        return 1
+    print("includes follow the library layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

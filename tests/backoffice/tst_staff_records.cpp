@@ -1,0 +1,254 @@
+// Staff records against a real server: the packet the dialog sends (name
+// trimmed, new or change with the old name, a branch no longer listed),
+// the empty-name check, a refused save that keeps the dialog open, the
+// list query's filters, and add, change and delete from the list page.
+
+#include "backoffice/backoffice.h"
+#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/staff/p_Xtsc_Personnel.h"
+#include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
+#include "contract/packets/StaffPacket.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/ShellRegistry.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientStateFixture.h"
+#include "tests/support/TestServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+template <typename T>
+T *control(QObject *screen, const char *name)
+{
+    return screen->findChild<T *>(QString::fromLatin1(name));
+}
+
+void exec(const QString &sql)
+{
+    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+}
+
+QStringList names(DataSet &ds)
+{
+    QStringList out;
+    const int keep = ds.currentRow();
+    for (int i = 0; i < ds.recordCount(); ++i) {
+        ds.moveTo(i);
+        out << ds.asString(QStringLiteral("Personnel_Mc"));
+    }
+    ds.moveTo(keep);
+    out.sort();
+    return out;
+}
+
+DataSet *staffRow(DataSet &ds, const QString &name)
+{
+    if (!Select_SQL(QStringLiteral("select * from Personnel where Personnel_Mc=%1").arg(QuotedStr(name)), ds)
+        || ds.recordCount() != 1)
+        return nullptr;
+    return &ds;
+}
+
+} // namespace
+
+class TstStaffRecords : public QObject {
+    Q_OBJECT
+    TestServer server;
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    ClientStateFixture state;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerBackofficeScreens();
+        setMessageSink(&sink);
+        apppaths::setBaseDir(tmp.path());
+        QVERIFY(server.start());
+        GetGUID();
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        state.signInAdmin();
+        QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsc_Personnel")));
+    }
+    void init()
+    {
+        sink.clear();
+        exec(QStringLiteral("delete from Personnel"));
+    }
+    void cleanup() { lists::setDialogRunner({}); }
+    void cleanupTestCase()
+    {
+        apppaths::setBaseDir(QString());
+        setMessageSink(nullptr);
+    }
+
+    void newStaffPacketAndStoredRow()
+    {
+        TF_Xtsc_PersonnelAdd dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("添加员工信息"));
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zw")->currentText(), QStringLiteral("教练"));
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zt")->currentText(), QStringLiteral("正常"));
+        const QString branch = control<QComboBox>(&dlg, "AdvComboBox_FD")->currentText();
+        QVERIFY(!branch.isEmpty());
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(QStringLiteral(" 张三 "));
+        control<QComboBox>(&dlg, "AdvComboBox_Zw")->setCurrentIndex(1);
+        control<QLineEdit>(&dlg, "AdvEdit_Lxdh")->setText(QStringLiteral("13900000000"));
+        control<QLineEdit>(&dlg, "AdvEdit_Lxdz")->setText(QStringLiteral("O'Neil 路"));
+        dlg.Button1Click();
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.outcome().name, QStringLiteral("张三"));
+
+        dlg.CDS.first();
+        QCOMPARE(dlg.CDS.toPacket().fields, packets::staffFields());
+        QCOMPARE(dlg.CDS.asString("Personnel_Mc"), QStringLiteral("张三"));
+        QCOMPARE(dlg.CDS.asBoolean("zt"), true);
+        QCOMPARE(dlg.CDS.asString("Personnel_Mc_Old"), QString());
+        DataSet row;
+        QVERIFY(staffRow(row, QStringLiteral("张三")));
+        QCOMPARE(row.asString("Personnel_Zw"), QStringLiteral("会籍顾问"));
+        QCOMPARE(row.asString("Personnel_Lxdz"), QStringLiteral("O'Neil 路"));
+        QCOMPARE(row.asString("Chain_Name"), branch);
+        QCOMPARE(row.asString("Personnel_Mcjm"), QStringLiteral("zs"));
+    }
+
+    void emptyNameAndRefusedSaveKeepTheDialogOpen()
+    {
+        TF_Xtsc_PersonnelAdd blank;
+        control<QLineEdit>(&blank, "AdvEdit_Mc")->setText(QStringLiteral("   "));
+        blank.Button1Click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("员工姓名不能为空，请重新输入！")});
+        QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
+        QVERIFY(blank.result() != QDialog::Accepted);
+
+        sink.clear();
+        exec(QStringLiteral("insert into Personnel (Personnel_Mc, Personnel_Zt) values ('李四', 0)"));
+        TF_Xtsc_PersonnelAdd twice;
+        control<QLineEdit>(&twice, "AdvEdit_Mc")->setText(QStringLiteral("李四"));
+        twice.Button1Click();
+        QCOMPARE(sink.count(), 1);
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")), qPrintable(sink.last().text));
+        QVERIFY(twice.result() != QDialog::Accepted);
+        DataSet all;
+        QVERIFY(Select_SQL(QStringLiteral("select count(*) as n from Personnel"), all));
+        QCOMPARE(all.asInteger("n"), 1);
+    }
+
+    void editSendsTheOldNameAndAnUnlistedBranchIsEmpty()
+    {
+        exec(QStringLiteral("insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name, Personnel_Bz) "
+                            "values ('王五', '已撤销的职务', 1, '已关闭的分店', '老员工')"));
+        DataSet row;
+        QVERIFY(staffRow(row, QStringLiteral("王五")));
+        TF_Xtsc_PersonnelAdd dlg({TF_Xtsc_PersonnelAdd::Mode::Edit, &row});
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("修改员工信息"));
+        QCOMPARE(dlg.state().oldName, QStringLiteral("王五"));
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zt")->currentText(), QStringLiteral("离职"));
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zw")->currentIndex(), -1); // not a listed position
+        QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_FD")->currentIndex(), -1);
+        QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit_Bz")->text(), QStringLiteral("老员工"));
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(QStringLiteral("王小五"));
+        dlg.Button1Click();
+        QCOMPARE(sink.texts(), QStringList());
+        dlg.CDS.first();
+        QCOMPARE(dlg.CDS.asBoolean("zt"), false);
+        QCOMPARE(dlg.CDS.asString("Personnel_Mc_Old"), QStringLiteral("王五"));
+        QCOMPARE(dlg.CDS.asString("Chain_Name"), QString());
+        QVERIFY(!staffRow(row, QStringLiteral("王五")));
+        QVERIFY(staffRow(row, QStringLiteral("王小五")));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 1);
+    }
+
+    void listQueryFilters_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<bool>("showLeft");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("working staff of every branch") << QString() << QStringLiteral("所有职务") << false
+                                                       << QStringList{QStringLiteral("张三"), QStringLiteral("李四")};
+        QTest::newRow("with those who left") << QString() << QStringLiteral("所有职务") << true
+                                             << QStringList{QStringLiteral("张三"), QStringLiteral("李四"),
+                                                            QStringLiteral("王五")};
+        QTest::newRow("a position") << QString() << QStringLiteral("教练") << true << QStringList{QStringLiteral("张三")};
+        QTest::newRow("initials") << QStringLiteral(" ls ") << QStringLiteral("所有职务") << false
+                                  << QStringList{QStringLiteral("李四")};
+        QTest::newRow("phone part") << QStringLiteral("777") << QStringLiteral("所有职务") << true
+                                    << QStringList{QStringLiteral("王五")};
+        QTest::newRow("a quote finds nothing") << QStringLiteral("'") << QStringLiteral("所有职务") << true << QStringList();
+    }
+    void listQueryFilters()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, position);
+        QFETCH(bool, showLeft);
+        QFETCH(QStringList, expected);
+        exec(QStringLiteral(
+            "insert into Personnel (Personnel_Mc, Personnel_Mcjm, Personnel_Zw, Personnel_Lxdh, Personnel_Zt, Chain_Name) values "
+            "('张三', 'zs', '教练', '111', 0, '总店'), ('李四', 'ls', '会籍顾问', '222', 0, '二店'), "
+            "('王五', 'ww', '会籍顾问', '17770', 1, '总店')"));
+        DataSet ds;
+        QVERIFY(Select_SQL(staff::listSql({search, position, showLeft}), ds));
+        QCOMPARE(sink.texts(), QStringList());
+        expected.sort();
+        QCOMPARE(names(ds), expected);
+        if (!expected.isEmpty()) {
+            ds.first();
+            QVERIFY(ds.asString("ztsm") == QStringLiteral("正常") || ds.asString("ztsm") == QStringLiteral("离职"));
+        }
+    }
+
+    void pageAddsChangesAndDeletes()
+    {
+        exec(QStringLiteral("insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt) values ('甲', '教练', 0), "
+                            "('乙', '教练', 0)"));
+        TF_Xtsc_Personnel page;
+        QCOMPARE(page.windowTitle(), QStringLiteral("员工设置"));
+        QVERIFY(!page.CDS_Personnel.active() || page.CDS_Personnel.recordCount() == 0); // no query on opening
+        control<QPushButton>(&page, "BitBtn1")->click();
+        QCOMPARE(names(page.CDS_Personnel), (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
+
+        lists::setDialogRunner([](QDialog *d) {
+            auto *dlg = qobject_cast<TF_Xtsc_PersonnelAdd *>(d);
+            control<QLineEdit>(dlg, "AdvEdit_Mc")->setText(QStringLiteral("丙"));
+            dlg->Button1Click();
+            return dlg->result();
+        });
+        page.AddClick();
+        QCOMPARE(page.CDS_Personnel.recordCount(), 3);
+        QCOMPARE(page.CDS_Personnel.currentRow(), 2);
+
+        QVERIFY(page.CDS_Personnel.locate(QStringLiteral("Personnel_Mc"), QStringLiteral("甲")));
+        lists::setDialogRunner([](QDialog *d) {
+            auto *dlg = qobject_cast<TF_Xtsc_PersonnelAdd *>(d);
+            control<QLineEdit>(dlg, "AdvEdit_Mc")->setText(QStringLiteral("甲一"));
+            dlg->Button1Click();
+            return dlg->result();
+        });
+        page.EditClick();
+        QCOMPARE(page.CDS_Personnel.asString("Personnel_Mc"), QStringLiteral("甲一"));
+
+        // Delete: No (the default) keeps the row; Yes removes it here and on the server.
+        QVERIFY(page.CDS_Personnel.locate(QStringLiteral("Personnel_Mc"), QStringLiteral("乙")));
+        page.DeleteClick();
+        QCOMPARE(sink.last().text, QStringLiteral("是否要删除该员工信息?"));
+        QCOMPARE(sink.last().defaultButton, int(MsgNo));
+        QCOMPARE(page.CDS_Personnel.recordCount(), 3);
+        sink.pushAnswer(MsgYes);
+        page.DeleteClick();
+        QCOMPARE(page.CDS_Personnel.recordCount(), 2);
+        DataSet row;
+        QVERIFY(!staffRow(row, QStringLiteral("乙")));
+    }
+};
+
+QTEST_MAIN(TstStaffRecords)
+#include "tst_staff_records.moc"

@@ -1,0 +1,496 @@
+// The door window against a real Pranaserver: a swipe or a matched finger
+// records the visit at once; refusals go to the banner and the voice; the
+// temporary lockers; what arrives while a prompt plays waits for the chain.
+
+#include "gate/GateLogic.h"
+#include "gate/GateStartup.h"
+#include "gate/GateWindow.h"
+#include "gate/gate.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/base/text/Gbk.h"
+#include "platform/ui/grid/DataGrid.h"
+#include "platform/ui/print/RawPrinter.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using gate::TForm1;
+
+namespace {
+
+// Records the prompts instead of playing them; `during` runs inside the
+// first prompt that plays (what arrives while a sound plays).
+struct RecordingPlayer : gate::VoicePlayer {
+    QStringList played;
+    std::function<void()> during;
+    int depth = 0, maxDepth = 0;
+    void playAndWait(const QString &path) override
+    {
+        played << QFileInfo(path).fileName();
+        maxDepth = qMax(maxDepth, ++depth);
+        if (during) {
+            auto f = std::move(during);
+            during = {};
+            f();
+        }
+        --depth;
+    }
+};
+
+} // namespace
+
+class TstGateCheckin : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-03-10 10:00:00")}}; // a Tuesday
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM cm;
+    ClientStateFixture state;
+    RecordingPlayer player;
+    RecordingRawPrinter printer;
+    SimulatedFingerprintEngine engine;
+    std::unique_ptr<TForm1> w;
+
+    template <typename T>
+    T *control(const char *name)
+    {
+        return w->findChild<T *>(QString::fromLatin1(name));
+    }
+    QString label(const char *name) { return control<QLabel>(name)->text(); }
+    void swipe(const QString &card)
+    {
+        auto *box = control<QLineEdit>("AdvEdit_Cx");
+        box->setFocus();
+        QTest::keyClicks(box, card);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    int visits(const QString &card)
+    {
+        return queryValue("select count(*) from Member_Sk where M_Hykh=" + QuotedStr(card)).toInt();
+    }
+    QString ticketText() { return printer.jobs().isEmpty() ? QString() : gbk::fromAnsi(printer.jobs().last().data); }
+    void setXp(const char *key, bool on)
+    {
+        IniFile(apppaths::sysSetupIni()).writeBool(QStringLiteral("xp"), QString::fromLatin1(key), on);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerGateScreens();
+        setMessageSink(&sink);
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+        QVERIFY(connectClient(server));
+        state.signIn(QStringLiteral("门卫"), QStringLiteral("07"), QStringLiteral("01"), QStringLiteral("总店")).useDataModule(&cm);
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sd, Hylx_zt) values ('01', '十次卡', 10, 30, 0, 1);"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_zt) "
+            "  values ('02', '早场卡', 1, 1, '06:00', '08:00', 1);"
+            "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, M_Skcs, "
+            "  M_Jf, M_Lxdh, M_Jsjl, M_Money, M_Xfje, M_Bz) values "
+            "('D01', '张三', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 3, 7, '13900000001', '王教练', 50, 120, ''),"
+            "('D02', '李四', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 99.5, ''),"
+            "('E01', '东店会员', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '02', '', 0, 0, '', '', 0, 0, ''),"
+            "('R01', '禁用', '01', 5, 30, 2, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('R02', '到期', '01', 5, 30, 1, '2026-01-01', '2026-03-01', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('R03', '请假', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('R04', '早场', '02', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('L01', '柜甲', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('L02', '柜乙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('Q01', '甲', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('Q02', '乙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('Q03', '丙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('S01', '短信', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '13900000009', '', 0, 0, '');"
+            "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('R03', '2026-03-08', '2026-03-12', 4);"
+            "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values "
+            "('T7', '本店七号', 30, 0, '01', '', ''), ('T7', '东店七号', 80, 0, '02', '', ''),"
+            "('X9', '东店九号', 50, 0, '02', '', ''),"
+            "('T8', '本店八号', 40, 1, '01', 'L02', '2026-03-10');")));
+        gate::Set_Setup(nullptr);
+        gate::setVoicePlayer(&player);
+        rawprint::useRecorder(&printer);
+        w = std::make_unique<TForm1>();
+        w->setEngine(&engine);
+        QCOMPARE(engine.InitEngine(), 0);
+        w->resize(1280, 800);
+        w->show();
+        w->Button2Click();
+    }
+    void cleanupTestCase()
+    {
+        w.reset();
+        gate::setVoicePlayer(nullptr);
+        rawprint::setFactory({});
+        setMessageSink(nullptr);
+        Clock::reset();
+        state.useDataModule(nullptr);
+    }
+    void init()
+    {
+        sink.clear();
+        player.played.clear();
+        player.maxDepth = 0;
+        printer.clear();
+        gate::Xtcs_YY = true;
+        gate::Print_JsXP = true;
+        jsdj_SMS = false;
+        IniFile(apppaths::sysSetupIni()).writeString(QStringLiteral("xp"), QStringLiteral("Print_Name"), QStringLiteral("POS58"));
+    }
+
+    // A swipe runs the whole chain: the visit row, the counters, the
+    // welcome, the visit list's new top row and a ticket saying the visits
+    // left after this one, while the panel keeps the look-up's figure.
+    void swipeChecksIn_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("panelCs");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("five visits") << "D01" << "5" << "4";
+        QTest::newRow("unlimited") << "D02" << "不限次数" << "不限次数";
+    }
+    void swipeChecksIn()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, panelCs);
+        QFETCH(QString, left);
+        swipe(card);
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Hykh"), card);
+        QCOMPARE(label("Label_Cs"), panelCs);
+        QCOMPARE(queryRow("select Sk_Bz, Chain_ID, Chain_Name, U_Name from Member_Sk where M_Hykh=" + QuotedStr(card)),
+                 QStringLiteral("|01|总店|门卫"));
+        QCOMPARE(queryValue("select M_Cs from Member where M_Hykh=" + QuotedStr(card)).toString(),
+                 left == QStringLiteral("不限次数") ? QStringLiteral("-1") : left);
+        QCOMPARE(player.played, QStringList{gate::kWavWelcome});
+        QCOMPARE(w->CDS_Hysk.recordCount(), 1);
+        w->CDS_Hysk.first();
+        QCOMPARE(w->CDS_Hysk.asString("Sk_Rq"), QStringLiteral("2026-03-10 10:00:00"));
+        QCOMPARE(printer.jobs().size(), 1);
+        QVERIFY(ticketText().contains(QStringLiteral("剩余次数：") + left + "\n"));
+        QCOMPARE(control<QLineEdit>("AdvEdit_Cx")->text(), QString());
+    }
+
+    // The check-in message carries the visits left after this visit; the
+    // door's switch is CheckBox_Sms of section xp, not SMS_SYS.
+    void messageSaysVisitsLeft()
+    {
+        ClientStateFixture keep;
+        QVERIFY(Exec_SQL("update SMS_SYS set jsdj=1, jsdj_nr='<会员卡号>剩余<可用次数>次'"));
+        setXp("CheckBox_Sms", false);
+        gate::SMS_dl();
+        QVERIFY(!jsdj_SMS);
+        setXp("CheckBox_Sms", true);
+        gate::SMS_dl();
+        QVERIFY(jsdj_SMS);
+        IniFile(apppaths::sysSetupIni()).writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), true);
+        swipe("S01");
+        QCOMPARE(label("Label_Cs"), QStringLiteral("5"));
+        QTRY_COMPARE_WITH_TIMEOUT(queryValue("select nr from SMS_Record where Tel='13900000009'").toString(),
+                                  QStringLiteral("S01剩余4次"), 10000);
+        setXp("CheckBox_Sms", false);
+    }
+
+    // The door's wrappers word a server refusal "服务器返回错误！"; the
+    // routines that call inline (the check-in) keep "服务器返回提示！".
+    void refusalWording_data()
+    {
+        QTest::addColumn<bool>("checkin");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("wrapper") << false << "服务器返回错误！";
+        QTest::newRow("check-in") << true << "服务器返回提示！";
+    }
+    void refusalWording()
+    {
+        QFETCH(bool, checkin);
+        QFETCH(QString, prefix);
+        if (checkin) {
+            // A second swipe within the minimum interval: the server refuses.
+            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=10"));
+            swipe("D01");
+            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=0"));
+            QCOMPARE(player.played, QStringList());
+        } else {
+            QVERIFY(!Exec_SQL("update NoSuchTable set x=1"));
+        }
+        QVERIFY(sink.count() >= 1);
+        QVERIFY2(sink.last().text.startsWith(prefix), qPrintable(sink.last().text));
+    }
+
+    void noMemberPromptsAfterTheMessage()
+    {
+        swipe("D01x"); // no such card: message first, then the prompt
+        QCOMPARE(sink.last().text, QStringLiteral("查询的会员不存在，请重新输入！"));
+        QCOMPARE(player.played, QStringList{gate::kWavNoMember});
+        QCOMPARE(control<QLineEdit>("AdvEdit_Cx")->text(), QString());
+        QVERIFY(printer.jobs().isEmpty());
+    }
+
+    void anotherBranchsMember()
+    {
+        ClientStateFixture keep;
+        Xtcs_ShowHyxx = true; // ignored at the door
+        swipe("E01");
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("E01"));
+        QCOMPARE(visits("E01"), 1);
+        QCOMPARE(queryValue("select Chain_ID from Member_Sk where M_Hykh='E01'").toString(), QStringLiteral("01"));
+    }
+
+    void matchedFingerChecksIn()
+    {
+        QDir(tmp.path()).mkpath("FingerPrint");
+        QVERIFY(engine.SaveTemplate(apppaths::file("FingerPrint/Q01_1.tpl"), SimulatedFingerprintEngine::templateFor("q01")));
+        engine.placeFinger("q01");
+        QCOMPARE(visits("Q01"), 1);
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q01"));
+        QVERIFY(!control<QWidget>("Panel_Zw")->isVisible());
+        QCOMPARE(player.played, QStringList{gate::kWavWelcome});
+
+        // No file matches: the download question, answered No.
+        sink.pushAnswer(MsgNo);
+        engine.placeFinger("stranger");
+        QCOMPARE(sink.last().text, QStringLiteral("在本地未找到指纹信息，是否要从服务器上下载指纹信息?"));
+        QCOMPARE(visits("Q01"), 1);
+    }
+
+    // Refusals: the banner and the notice, the prompt (none for the
+    // window), no visit recorded.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("disabled") << "R01" << "该会员状态为不用，不能登记！" << QStringList{gate::kWavNotUsable};
+        QTest::newRow("expired") << "R02" << "该会员状态为不用，不能登记！" << QStringList{gate::kWavNotUsable};
+        QTest::newRow("on leave") << "R03" << "该会员今天请假，不能登记！" << QStringList{gate::kWavOnLeave};
+        QTest::newRow("outside the window") << "R04" << "" << QStringList{};
+    }
+    void refusals()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, text);
+        QFETCH(QStringList, prompts);
+        swipe(card);
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(visits(card), 0);
+        QCOMPARE(player.played, prompts);
+        const gate::Banner &b = w->state().banner;
+        QVERIFY(b.blinking);
+        QCOMPARE(b.count, 0);
+        if (!text.isEmpty())
+            QCOMPARE(b.text, text);
+        else
+            QVERIFY(b.text.contains(QStringLiteral("06:00"))); // the server's own refusal
+        QCOMPARE(label("Label_Tsxx"), b.text);
+        QCOMPARE(control<QLabel>("Label_Tsxx2")->text(), b.text);
+        QVERIFY(printer.jobs().isEmpty());
+    }
+
+    void failedLeaveCallShowsOnlyTheFailure()
+    {
+        // A row whose card the server does not know: the leave call fails.
+        QVERIFY(Select_SQL(Member_SQL + " and M_Hykh='D01'", w->CDS_SelectHy));
+        w->CDS_SelectHy.edit();
+        w->CDS_SelectHy.setValue("M_Hykh", QStringLiteral("GONE"));
+        w->CDS_SelectHy.post();
+        w->Panel6Click();
+        const int before = queryValue("select count(*) from Member_Sk").toInt();
+        w->OpenHyxx();
+        QVERIFY(sink.count() >= 1);
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("服务器返回错误！")), qPrintable(sink.last().text));
+        QCOMPARE(label("Label_Tsxx"), QString()); // no refusal shown
+        QVERIFY(player.played.isEmpty());
+        QCOMPARE(queryValue("select count(*) from Member_Sk").toInt(), before);
+    }
+
+    // The banner's timers as the window runs them.
+    void bannerTimers()
+    {
+        w->Button2Click();
+        swipe("R01");
+        for (int i = 0; i < 4; ++i)
+            w->Timer_TsxxTimer();
+        QVERIFY(!control<QWidget>("Panel6")->isVisible()); // shown, hidden, shown, hidden
+        w->Timer_TsxxTimer();
+        QVERIFY(control<QWidget>("Panel6")->isVisible());
+        QVERIFY(w->state().banner.ending);
+        // A refusal while the first banner waits for its end: the count
+        // starts again, the earlier end period hides the newer banner.
+        swipe("R03");
+        QCOMPARE(w->state().banner.count, 0);
+        QVERIFY(!control<QWidget>("Panel6")->isVisible()); // the new look-up hid it
+        for (int i = 0; i < 5; ++i)
+            w->Timer_TsxxTimer();
+        QVERIFY(control<QWidget>("Panel6")->isVisible());
+        w->Timer_TsxxEndTimer();
+        QVERIFY(!control<QWidget>("Panel6")->isVisible());
+        QVERIFY(!w->state().banner.ending);
+        // A click hides a banner at once.
+        swipe("R01");
+        for (int i = 0; i < 5; ++i)
+            w->Timer_TsxxTimer();
+        QTest::mouseClick(control<QLabel>("Label_Tsxx2"), Qt::LeftButton);
+        QVERIFY(!control<QWidget>("Panel6")->isVisible());
+    }
+
+    // A swipe and a finger arriving while the welcome plays run after the
+    // chain, one at a time.
+    void arrivalsWaitForTheChain()
+    {
+        QVERIFY(engine.SaveTemplate(apppaths::file("FingerPrint/Q03_1.tpl"), SimulatedFingerprintEngine::templateFor("q03")));
+        player.during = [this] {
+            swipe("Q02");
+            engine.placeFinger("q03");
+            QCOMPARE(visits("Q02"), 0); // not inside this chain
+        };
+        swipe("D02");
+        QCOMPARE(player.maxDepth, 1);
+        QCOMPARE(player.played, QStringList({gate::kWavWelcome, gate::kWavWelcome, gate::kWavWelcome}));
+        QCOMPARE(queryRows("select M_Hykh from Member_Sk where M_Hykh in ('D02', 'Q02', 'Q03') and ID > "
+                           "(select max(ID) from Member_Sk where M_Hykh='D02') - 1 order by ID"),
+                 QStringLiteral("D02|Q02|Q03"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q03"));
+    }
+
+    void voiceOffPlaysNothing()
+    {
+        gate::Xtcs_YY = false;
+        swipe("R01");
+        swipe("nobody");
+        QVERIFY(player.played.isEmpty());
+    }
+
+    // Temporary lockers: one number in two branches with different deposits.
+    void temporaryLocker()
+    {
+        swipe("L01");
+        QVERIFY(control<QLineEdit>("AdvEdit_Ygid")->isVisible());
+        QVERIFY(!control<QLabel>("Label_Ygbh")->isVisible());
+        auto *box = control<QLineEdit>("AdvEdit_Ygid");
+        // A number only in another branch: refused without a server call.
+        box->setText(" X9 ");
+        w->SpeedButton3Click();
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
+        QCOMPARE(queryValue("select Ygxx_zt from Ygxx where Ygxx_ID='X9'").toInt(), 0);
+        box->setText(" T7 ");
+        w->SpeedButton3Click();
+        QCOMPARE(label("Label_Ygbh"), QStringLiteral("T7"));
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
+        QCOMPARE(queryRows("select Chain_ID, Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T7' order by Chain_ID"),
+                 QStringLiteral("01,1,L01|02,0,"));
+        // Enter in the box gives it back with this locker's deposit.
+        sink.clear();
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Ygbh"), QString());
+        QCOMPARE(label("Label_Ygdq"), QString());
+        QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='L01' order by ID"),
+                 QStringLiteral("2,30|8,-30"));
+        QCOMPARE(queryValue("select Ygxx_zt from Ygxx where Ygxx_ID='T7' and Chain_ID='01'").toInt(), 0);
+        // Empty box.
+        box->clear();
+        w->SpeedButton3Click();
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不能为空，请重新输入！"));
+    }
+
+    void lockerEndingTodayIsReturned()
+    {
+        swipe("L02");
+        QVERIFY(control<QLineEdit>("AdvEdit_Ygid")->isVisible());
+        QCOMPARE(control<QLineEdit>("AdvEdit_Ygid")->text(), QStringLiteral("T8"));
+        w->SpeedButton3Click();
+        QVERIFY2(!sink.texts().join(';').contains(QStringLiteral("服务器")), qPrintable(sink.texts().join(';')));
+        QCOMPARE(queryValue("select Ygxx_zt from Ygxx where Ygxx_ID='T8'").toInt(), 0);
+    }
+
+    void returnAfterTheExitReleasedIt()
+    {
+        swipe("L01");
+        auto *box = control<QLineEdit>("AdvEdit_Ygid");
+        box->setText("T7");
+        w->SpeedButton3Click();
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
+        // The locker goes back elsewhere (the exit) before this Enter.
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='T7' and Chain_ID='01'"));
+        const QString before = queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='L01' order by ID");
+        sink.clear();
+        w->SpeedButton3Click();
+        QVERIFY(sink.count() == 1 && sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用")); // unchanged
+        QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='L01' order by ID"), before);
+    }
+
+    void windowLayout()
+    {
+        w->resize(1280, 800);
+        QCOMPARE(control<QWidget>("Panel1")->pos(), QPoint(128, 35));
+        QCOMPARE(control<QWidget>("Panel_Zw")->y(), 132);
+        QCOMPARE(control<QWidget>("Panel_Zw")->x(), 640 - control<QWidget>("Panel_Zw")->width() / 2);
+        w->resize(1024, 768);
+        QCOMPARE(control<QWidget>("Panel1")->pos(), QPoint(0, 0));
+        w->resize(1280, 800);
+
+        // With the fingerprint switch off: no download button, no engine start.
+        ClientStateFixture keep;
+        Xtsc_Zw = false;
+        w->applySetup();
+        QVERIFY(!control<QPushButton>("Button3")->isVisible());
+        SimulatedFingerprintEngine idle;
+        w->setEngine(&idle);
+        w->FormShow();
+        QVERIFY(!idle.initialised());
+        w->setEngine(&engine);
+
+        // The photo buttons do nothing while no member is shown.
+        w->Button2Click();
+        int dialogs = 0;
+        lists::setDialogRunner([&](QDialog *) { ++dialogs; return int(QDialog::Rejected); });
+        w->Button4Click();
+        w->Button5Click();
+        lists::setDialogRunner({});
+        QCOMPARE(dialogs, 0);
+    }
+
+    void gridTitleDoesNotSort()
+    {
+        swipe("D02");
+        QVERIFY(w->CDS_Hysk.recordCount() >= 2);
+        w->findChild<DataGrid *>("DBGridEh1")->clickTitle(0);
+        QCOMPARE(w->CDS_Hysk.indexName(), QString());
+    }
+
+    void clearHidesTheLockerAndBanner()
+    {
+        swipe("R01");
+        w->Button2Click();
+        QVERIFY(control<QLabel>("Label_Ygbh")->isVisible());
+        QVERIFY(!control<QLineEdit>("AdvEdit_Ygid")->isVisible());
+        QVERIFY(!control<QWidget>("Panel6")->isVisible());
+        QCOMPARE(label("Label_Hykh"), QString());
+        QVERIFY(!w->CDS_Hysk.active());
+    }
+};
+
+QTEST_MAIN(TstGateCheckin)
+#include "tst_gate_checkin.moc"

@@ -1,0 +1,248 @@
+// The member records' screens on a real Pranaserver: the frame's buttons,
+// the member list's delete (with a face terminal that fails afterwards)
+// and manual opening, the batch cards stopping at a duplicate, the import
+// refusing a file, the template download, and the leave dialogs.
+
+#include "core/lists/ListKit.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/members.h"
+#include "members/records/LeaveScreens.h"
+#include "members/records/RecordDialogs.h"
+#include "members/records/p_Hygl.h"
+#include "members/records/p_Hygl_Hyxx.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Idkh, Chain_ID) values "
+    "('S01', '删除我', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 'ID1', '01'),"
+    "('S02', '租柜', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '', '01'),"
+    "('S03', '未开卡', '02', -1, 30, '', '', 0, '', '01'),"
+    "('S04', '请假', '02', -1, 30, '2026-12-01', '2027-01-31', 0, '', '01'),"
+    "('B002', '已有', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '', '01');"
+    "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('S01', '2026-11-01', '2026-11-05', 4);"
+    "insert into Sjtx (Sjtx_Hykh, Sjtx_Bz) values ('S01', '回访');"
+    "insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje) values "
+    "('S01', '2026-12-01 10:00:00', '月卡', 300, 300);"
+    "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('Y01', '1号柜', 1, '01', 'S02', '2026-12-31')";
+
+} // namespace
+
+class TstRecordsScreens : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
+    QTemporaryDir tmp;
+    TCM *cm = nullptr;
+    ClientStateFixture state;
+    RecordingSink sink;
+
+    std::unique_ptr<TF_Hygl_Hyxx> listWithAll()
+    {
+        auto page = std::make_unique<TF_Hygl_Hyxx>();
+        control<QCheckBox>(page.get(), "CheckBox1")->setChecked(true);
+        page->CheckBox1Click();
+        return page;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerMemberScreens();
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        setMessageSink(&sink);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QVERIFY(connectClient(server));
+        cm = new TCM;
+        state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+    }
+    void init() { sink.clear(); }
+    void cleanupTestCase()
+    {
+        lists::setDialogRunner({});
+        setMessageSink(nullptr);
+        Clock::reset();
+        state.useDataModule(nullptr);
+        delete cm;
+    }
+
+    void frameButtons()
+    {
+        const shell::FrameFactory make = shell::frameFactory(shell::FrameSlot::Hygl);
+        QVERIFY(make);
+        std::unique_ptr<QWidget> w(make(nullptr));
+        auto *frame = qobject_cast<TF_Hygl *>(w.get());
+        QVERIFY(frame);
+        QVERIFY(frame->buttonEnabled(1)); // 会员信息
+        QVERIFY(frame->buttonEnabled(3)); // 会员请假
+        // A page no library of this build registers keeps its button off.
+        QCOMPARE(frame->buttonEnabled(4), bool(shell::screenFactory(QStringLiteral("F_Hygl_Sjtx"))));
+        QCOMPARE(control<QToolButton>(frame, "AdvShapeButton4")->isEnabled(), frame->buttonEnabled(4));
+    }
+
+    void deleteWithAFailingFaceTerminal()
+    {
+        IniFile ini(apppaths::sysSetupIni());
+        ini.writeBool(QStringLiteral("Face"), QStringLiteral("CheckBox_Face"), true);
+        ini.writeString(QStringLiteral("Face"), QStringLiteral("AdvEdit_Face"), QStringLiteral("127.0.0.9"));
+        const QString photoFile = apppaths::fileIn(QStringLiteral("Picture"), QStringLiteral("S01"), QStringLiteral(".jpg"));
+        QFile f(photoFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+        f.close();
+
+        auto page = listWithAll();
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("S01"))));
+        const int rows = page->CDS_Hyxx.recordCount();
+        sink.pushAnswer(MsgYes);
+        page->deleteClick();
+        ini.writeBool(QStringLiteral("Face"), QStringLiteral("CheckBox_Face"), false);
+        QCOMPARE(sink.records().value(0).text, QStringLiteral("是否要删除该会员信息?"));
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("更新人脸设备失败：")), qPrintable(sink.last().text));
+        QCOMPARE(page->CDS_Hyxx.recordCount(), rows - 1);
+        QVERIFY(!QFile::exists(photoFile));
+        QCOMPARE(queryRow(QStringLiteral("select (select count(*) from Member where M_Hykh='S01'), (select count(*) from Hyqj "
+                                         "where Hyqj_Hykh='S01'), (select count(*) from Sjtx where Sjtx_Hykh='S01'), "
+                                         "(select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='S01')")),
+                 QStringLiteral("0|0|0|1"));
+    }
+
+    void deleteRefusals()
+    {
+        auto page = listWithAll();
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("S02"))));
+        sink.pushAnswer(MsgYes);
+        page->deleteClick();
+        QCOMPARE(sink.last().text, QStringLiteral("服务器返回提示！该会员还有租用的衣柜，请先退柜！"));
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("S02"))));
+
+        // Another branch's member is refused before the question.
+        ClientStateFixture keep;
+        keep.signIn(QStringLiteral("张三"), QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("分店"));
+        sink.clear();
+        page->deleteClick();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("非本店的会员，不能删除！")});
+    }
+
+    void manualOpening()
+    {
+        auto page = listWithAll();
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("S03"))));
+        page->openCardClick();
+        QCOMPARE(sink.last().text, QStringLiteral("开卡成功！\n开卡时间为：2026-12-14\n到期时间为：2027-01-13"));
+        QCOMPARE(page->CDS_Hyxx.asString(QStringLiteral("M_Dqrq")), QStringLiteral("2027-01-13"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh='S03'")),
+                 QStringLiteral("2026-12-14|2027-01-13"));
+        page->openCardClick();
+        QCOMPARE(sink.last().text, QStringLiteral("该会员已经开过卡了，不能重复开卡！"));
+    }
+
+    void batchStopsAtADuplicate()
+    {
+        TF_Hygl_Plzk d;
+        control<QLineEdit>(&d, "AdvEdit_Qz")->setText(QStringLiteral("B"));
+        control<QLineEdit>(&d, "AdvEdit_Begin")->setText(QStringLiteral("1"));
+        control<QLineEdit>(&d, "AdvEdit_Sl")->setText(QStringLiteral("3"));
+        control<QLineEdit>(&d, "AdvEdit_Ws")->setText(QStringLiteral("3"));
+        d.Button1Click();
+        QCOMPARE(d.CDS_Plzk.recordCount(), 3);
+        control<QCheckBox>(&d, "CheckBox3")->setChecked(true);
+        auto *types = control<QComboBox>(&d, "AdvComboBox_Hylx");
+        types->setCurrentIndex(types->findText(QStringLiteral("月卡")));
+        d.AdvComboBox_HylxChange();
+        d.BitBtn1Click();
+        QVERIFY(d.result() != QDialog::Accepted);
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
+        QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Ts from Member where M_Hykh='B001'")), QStringLiteral("B001|30"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Member where M_Hykh='B003'")), QStringLiteral("0"));
+        // The new card owes its list price.
+        QCOMPARE(queryRow(QStringLiteral("select Hylxjfjl_Ysje, Hylxjfjl_Ssje from Hylxjfjl where Hylxjfjl_M_Hykh='B001'")),
+                 QStringLiteral("300|0"));
+    }
+
+    void importRefusesAnUnreadableFile()
+    {
+        const QString path = tmp.filePath(QStringLiteral("bad.xls"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+        f.close();
+        TF_M_InputMerber_New d;
+        d.openFile(path);
+        QVERIFY(!d.importEnabled());
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("打开EXCEL失败,错误信息:")));
+        QVERIFY(!sink.containsText(QStringLiteral("您没有安装Excell,不能进行导入操作")));
+    }
+
+    void downloadWritesWhatTheServerHolds()
+    {
+        SimulatedFingerprintEngine engine;
+        const QByteArray tpl = SimulatedFingerprintEngine::templateFor(QStringLiteral("right-index"));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint2=") + QuotedStr(engine.EncodeTemplate1(tpl))
+                         + QStringLiteral(" where M_Hykh='S04'")));
+        const QString photoFile = apppaths::fileIn(QStringLiteral("Picture"), QStringLiteral("S04"), QStringLiteral(".jpg"));
+        QFile f(photoFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+        f.close();
+        TF_Hyxx_Xzzw d({&engine, QStringLiteral("S04")});
+        d.BitBtn1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("下载完成！"));
+        QVERIFY(QFile::exists(apppaths::file(QStringLiteral("FingerPrint/S04_2.tpl"))));
+        QVERIFY(!QFile::exists(apppaths::file(QStringLiteral("FingerPrint/S04_1.tpl"))));
+        QFile kept(photoFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
+
+    void leaveDialogs()
+    {
+        TF_Hygl_HyqjAdd add({true, {QStringLiteral("S04"), QStringLiteral("请假"), QStringLiteral("月卡"), QStringLiteral("0元"),
+                                    QStringLiteral("不限次数"), QStringLiteral("2027-01-31")}});
+        control<QDateEdit>(&add, "DateTimePicker1")->setDate(QDate(2026, 12, 20));
+        control<QDateEdit>(&add, "DateTimePicker2")->setDate(QDate(2026, 12, 30));
+        QCOMPARE(add.state().days, 10);
+        add.BitBtn1Click();
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-02-10"));
+
+        const QString id = queryRow(QStringLiteral("select ID from Hyqj where Hyqj_Hykh='S04' and Hyqj_Begin='2026-12-20'"));
+        TF_Hygl_Hyxj end({id.toInt(), QStringLiteral("S04"), QStringLiteral("请假"), QString(), QStringLiteral("2026-12-20"),
+                          QStringLiteral("2026-12-30"), QStringLiteral("2027-02-10")});
+        control<QDateEdit>(&end, "DateTimePicker1")->setDate(QDate(2026, 12, 25));
+        end.BitBtn1Click();
+        QCOMPARE(end.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-02-05"));
+
+        TF_Hygl_HyqjAdd none(TF_Hygl_HyqjAdd::Input{});
+        none.BitBtn1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("请先选择会员！"));
+    }
+};
+
+QTEST_MAIN(TstRecordsScreens)
+#include "tst_records_screens.moc"
