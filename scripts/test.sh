@@ -11,7 +11,7 @@ BUILD="${PRANA_BUILD_DIR:-$ROOT/build-test}"
 JOBS="${PRANA_JOBS:-$(nproc)}"
 PRANA_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DPRANA_WERROR=ON -DPRANA_SANITIZE=ON
 cd "$BUILD"
-# Leaks are not checked: Qt keeps some of its allocations for the whole run.
+# Leaks are not checked yet; ASAN_OPTIONS=detect_leaks=1 turns LeakSanitizer on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600
