@@ -242,7 +242,7 @@ void TF_Spgl_SpxxAdd::OpenTypePicker()
 void TF_Spgl_SpxxAdd::PickType()
 {
     QTreeWidgetItem *node = RzTreeView1->currentItem();
-    if (!node || node->text(0) == QLatin1String("所有类型"))
+    if (!node || node->text(0) == QStringLiteral("所有类型"))
         return;
     m_form.category = NodeNum(node);
     m_form.categoryName = node->text(0);

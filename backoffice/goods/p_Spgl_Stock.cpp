@@ -114,7 +114,7 @@ void CategoryPicker::Take()
     m_selectID.clear();
     if (QTreeWidgetItem *n = m_tree->currentItem()) {
         m_edit->setText(n->text(0));
-        if (n->text(0) != QLatin1String("所有类型"))
+        if (n->text(0) != QStringLiteral("所有类型"))
             m_selectID = GoodsClassSelectID(n);
     }
     m_panel->hide();

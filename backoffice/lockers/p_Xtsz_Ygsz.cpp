@@ -64,21 +64,9 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
 
     // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    QAction *before = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QLatin1String("导出")) {
-            before = a;
-            break;
-        }
-    const QList<QPair<QString, std::function<void()>>> actions = {
-        {QStringLiteral("添加"), [this] { AddClick(); }},
-        {QStringLiteral("修改"), [this] { EditClick(); }},
-        {QStringLiteral("删除"), [this] { DeleteClick(); }}};
-    for (const auto &a : actions) {
-        auto *act = new QAction(a.first, menu);
-        menu->insertAction(before, act);
-        connect(act, &QAction::triggered, this, a.second);
-    }
+    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
+                            {QStringLiteral("修改"), [this] { EditClick(); }},
+                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
 
     connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
     connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });

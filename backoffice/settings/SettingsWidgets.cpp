@@ -1,5 +1,7 @@
 #include "backoffice/settings/SettingsWidgets.h"
 
+#include "core/lists/ListKit.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -18,17 +20,10 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
 
 void insertRowActions(QMenu *menu, std::initializer_list<std::pair<QString, std::function<void()>>> actions)
 {
-    QAction *before = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QLatin1String("导出")) {
-            before = a;
-            break;
-        }
-    for (const auto &[text, run] : actions) {
-        auto *a = new QAction(text, menu);
-        menu->insertAction(before, a);
-        QObject::connect(a, &QAction::triggered, menu, run);
-    }
+    QList<QPair<QString, std::function<void()>>> list;
+    for (const auto &[text, run] : actions)
+        list.append({text, run});
+    InsertRowActions(menu, list);
 }
 
 } // namespace settingsui

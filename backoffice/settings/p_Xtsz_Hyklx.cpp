@@ -75,19 +75,9 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
 
     // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    QAction *before = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QLatin1String("导出")) {
-            before = a;
-            break;
-        }
-    auto *add = new QAction(QStringLiteral("添加"), menu);
-    auto *edit = new QAction(QStringLiteral("修改"), menu);
-    auto *del = new QAction(QStringLiteral("删除"), menu);
-    menu->insertActions(before, {add, edit, del});
-    connect(add, &QAction::triggered, this, [this] { AddClick(); });
-    connect(edit, &QAction::triggered, this, [this] { EditClick(); });
-    connect(del, &QAction::triggered, this, [this] { DeleteClick(); });
+    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
+                            {QStringLiteral("修改"), [this] { EditClick(); }},
+                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
 
     connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
     connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });

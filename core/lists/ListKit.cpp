@@ -226,6 +226,21 @@ QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, Q
     });
 }
 
+void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void()>>> &actions)
+{
+    QAction *before = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("导出")) {
+            before = a;
+            break;
+        }
+    for (const auto &[text, run] : actions) {
+        auto *a = new QAction(text, menu);
+        menu->insertAction(before, a);
+        QObject::connect(a, &QAction::triggered, menu, run);
+    }
+}
+
 QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle)
 {
     auto *menu = new QMenu(grid);

@@ -87,6 +87,9 @@ QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, Q
 // The grid's pop-up menu "设置显示列", "导出", "打印" (printed with the title
 // the function gives when asked). Pages add their own actions to it.
 QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle);
+// A page's own row actions ("添加", "修改", "删除"...), in order, between
+// "设置显示列" and "导出" of that menu; each runs its function.
+void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void()>>> &actions);
 
 // Layouts of every named grid under owner, in "Grid.ini" section `section`.
 void RestoreGridLayouts(QWidget *owner, const QString &section);

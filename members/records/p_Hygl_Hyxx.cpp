@@ -85,7 +85,7 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
-        if (text == QLatin1String("退出"))
+        if (text == QStringLiteral("退出"))
             b->setToolTip(QStringLiteral("快捷键是：Esc"));
         connect(b, &QToolButton::clicked, this, run);
         bar->addWidget(b);

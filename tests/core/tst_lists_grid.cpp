@@ -13,6 +13,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -94,6 +95,22 @@ private Q_SLOTS:
     {
         setMessageSink(nullptr);
         apppaths::setBaseDir(QString());
+    }
+
+    // A page's row actions sit between the column chooser and the export,
+    // in their order, and run what they were given.
+    void rowActionsSitBeforeTheExport()
+    {
+        DataGrid grid;
+        QMenu *menu = AddGridMenu(&grid, [] { return QStringLiteral("t"); });
+        int added = 0;
+        InsertRowActions(menu, {{QStringLiteral("添加"), [&added] { ++added; }}, {QStringLiteral("删除"), [] {}}});
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            texts << a->text();
+        QCOMPARE(texts, QStringList({"设置显示列", "添加", "删除", "导出", "打印"}));
+        menu->actions().at(1)->trigger();
+        QCOMPARE(added, 1);
     }
 
     void gridKindsFollowTheTag()
