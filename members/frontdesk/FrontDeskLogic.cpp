@@ -197,6 +197,22 @@ QString LastVisit(DataSet &ds)
     return ds.asString(QStringLiteral("Sk_Rq"));
 }
 
+bool HasOpenOnAccount(const DataSet &xfxx, const QString &chainId)
+{
+    if (!xfxx.active())
+        return false;
+    const int fkfs = xfxx.fieldIndex(QStringLiteral("Hyjfjl_Fkfs"));
+    const int chain = xfxx.fieldIndex(QStringLiteral("Chain_ID"));
+    const int settled = xfxx.fieldIndex(QStringLiteral("Hyjfjl_Jzid"));
+    if (fkfs < 0 || chain < 0)
+        return false;
+    for (int row = 0; row < xfxx.recordCount(); ++row)
+        if (xfxx.valueAt(row, fkfs).toString() == QStringLiteral("挂账") && xfxx.valueAt(row, chain).toString() == chainId
+            && (settled < 0 || xfxx.valueAt(row, settled).toString().isEmpty()))
+            return true;
+    return false;
+}
+
 bool Select_Xfxx(const QString &hykh, DataSet &ds)
 {
     return Select_SQL(

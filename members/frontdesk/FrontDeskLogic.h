@@ -87,6 +87,9 @@ bool Get_Tsxx(const QString &hykh, const QString &ygdq, QString &text);
 bool Select_Hysk(const QString &hykh, DataSet &ds);
 // The last visit of a visit list: skips a newest exit row, "" for no rows.
 QString LastVisit(DataSet &ds);
+// Whether the purchase list (Select_Xfxx) holds a line paid "挂账" at the
+// branch that no later bill has settled: the settle button's rule.
+bool HasOpenOnAccount(const DataSet &xfxx, const QString &chainId);
 // The purchase lines of a member for page 0, newest first. Hyjfjl_Jzid is
 // the bill that settled a line left on account ("挂账"); empty while open.
 bool Select_Xfxx(const QString &hykh, DataSet &ds);

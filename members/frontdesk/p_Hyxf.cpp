@@ -4,6 +4,7 @@
 #include "core/lists/ListKit.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
+#include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
@@ -543,8 +544,11 @@ void TF_Hyxf::loadPage(int page, bool onlyEmpty)
     if (page == 0) {
         if (!onlyEmpty || empty(CDS_Hysk))
             Select_Hysk();
-        if (!onlyEmpty || empty(CDS_Xfxx))
+        if (!onlyEmpty || empty(CDS_Xfxx)) {
             Select_Xfxx(m_state.panel.member.hykh, CDS_Xfxx);
+            m_state.settleButton = HasOpenOnAccount(CDS_Xfxx, Chain_ID);
+            render();
+        }
         return;
     }
     static const QList<QList<DataSet TF_Hyxf::*>> lists = {

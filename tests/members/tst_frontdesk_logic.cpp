@@ -166,6 +166,24 @@ private Q_SLOTS:
         QCOMPARE(LastVisit(ds), last);
     }
 
+    void settleButtonRule()
+    {
+        DataSet ds;
+        ds.createDataSet({{"Hyjfjl_Fkfs", FieldType::String, 20}, {"Chain_ID", FieldType::String, 20},
+                          {"Hyjfjl_Jzid", FieldType::String, 50}});
+        QVERIFY(!HasOpenOnAccount(ds, QStringLiteral("01")));
+        ds.appendRecord({QStringLiteral("现金"), QStringLiteral("01"), QString()});
+        ds.appendRecord({QStringLiteral("挂账"), QStringLiteral("02"), QString()});
+        // Cash, or on account at another branch: hidden.
+        QVERIFY(!HasOpenOnAccount(ds, QStringLiteral("01")));
+        QVERIFY(HasOpenOnAccount(ds, QStringLiteral("02")));
+        // A settled bill no longer counts.
+        ds.appendRecord({QStringLiteral("挂账"), QStringLiteral("01"), QStringLiteral("000123")});
+        QVERIFY(!HasOpenOnAccount(ds, QStringLiteral("01")));
+        ds.appendRecord({QStringLiteral("挂账"), QStringLiteral("01"), QString()});
+        QVERIFY(HasOpenOnAccount(ds, QStringLiteral("01")));
+    }
+
     void swipeTimer()
     {
         QDateTime t(QDate(2026, 3, 10), QTime(9, 0));
