@@ -15,6 +15,7 @@
 #include "contract/packets/CheckinPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
+#include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 
@@ -270,39 +271,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ServerSettings s = ServerSettings::load(dir.path());
-    s.bindAddress = QStringLiteral("127.0.0.1");
-    s.port = 0;
-    QString err;
+    const ServerSettings s = bench::loopbackSettings(dir.path());
     QElapsedTimer t;
     t.start();
-    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
-        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+    if (!bench::prepareDatabase(s, fill))
         return 1;
-    }
     std::printf("database of %d members and %d visits filled in %.1f s\n", kMembers, kVisits, double(t.elapsed()) / 1000.0);
 
     ServerApp server(s);
-    if (!server.start(&err)) {
-        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
-        return 1;
-    }
-    server.runInBackground();
-
     RpcClient con;
-    con.setHost(QStringLiteral("127.0.0.1"));
-    con.setPort(QString::number(server.port()));
-    con.setUser(QStringLiteral("vemrix-BENCH"));
-    con.setPassword(s.password);
-    con.open();
+    if (!bench::startAndSignIn(server, s, con))
+        return 1;
     TServerMethods1Client proxy(&con);
     QString msg;
-    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
     Desk desk(proxy);
 
-    sqlite3 *direct = nullptr;
-    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &direct, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(direct, 30000);
+    sqlite3 *direct = bench::openDirect(s.databasePath);
     sqlite3_exec(direct, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     Direct local(direct);
 

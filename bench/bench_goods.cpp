@@ -14,6 +14,7 @@
 #include "platform/base/data/DataSet.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 #include "platform/base/xls/XlsxWriter.h"
+#include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 
@@ -279,16 +280,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ServerSettings s = ServerSettings::load(dir.path());
-    s.bindAddress = QStringLiteral("127.0.0.1");
-    s.port = 0;
+    const ServerSettings s = bench::loopbackSettings(dir.path());
     QString err;
     QElapsedTimer t;
     t.start();
-    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
-        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+    if (!bench::prepareDatabase(s, fill))
         return 1;
-    }
     std::printf("database of %d goods x %d branches and %d movements filled in %.1f s\n", kGoods, kBranches, kMovements,
                 double(t.elapsed()) / 1000.0);
 
@@ -308,25 +305,14 @@ int main(int argc, char **argv)
     }
 
     ServerApp server(s);
-    if (!server.start(&err)) {
-        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
-        return 1;
-    }
-    server.runInBackground();
     RpcClient con;
-    con.setHost(QStringLiteral("127.0.0.1"));
-    con.setPort(QString::number(server.port()));
-    con.setUser(QStringLiteral("vemrix-BENCH"));
-    con.setPassword(s.password);
-    con.open();
+    if (!bench::startAndSignIn(server, s, con))
+        return 1;
     TServerMethods1Client proxy(&con);
     QString msg;
-    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
     Desk desk(proxy);
 
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3 *db = bench::openDirect(s.databasePath);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     Direct local(db);
     auto now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };

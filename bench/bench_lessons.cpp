@@ -12,6 +12,7 @@
 #include "core/logic/lessons/LessonSql.h"
 #include "core/logic/sql/MemberSql.h"
 #include "platform/base/data/DataSet.h"
+#include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 #include "server/sql/MsSqlDialect.h"
@@ -113,50 +114,29 @@ int direct(sqlite3 *db, const QString &translated)
     return bytes >= 0 ? rows : -1;
 }
 
-double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    ServerSettings s = ServerSettings::load(dir.path());
-    s.bindAddress = QStringLiteral("127.0.0.1");
-    s.port = 0;
+    const ServerSettings s = bench::loopbackSettings(dir.path());
     QString err;
     QElapsedTimer t;
     t.start();
-    if (!ServerApp::prepareDatabase(s.databasePath, &err) || !fill(s.databasePath, &err)) {
-        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
+    if (!bench::prepareDatabase(s, fill))
         return 1;
-    }
     std::printf("database of %d members, %d packages and %d uses filled in %.1f s\n", kMembers, kPackages, kUses,
                 double(t.elapsed()) / 1000.0);
 
     ServerApp server(s);
-    if (!server.start(&err)) {
-        std::fprintf(stderr, "cannot start: %s\n", qPrintable(err));
-        return 1;
-    }
-    server.runInBackground();
     RpcClient con;
-    con.setHost(QStringLiteral("127.0.0.1"));
-    con.setPort(QString::number(server.port()));
-    con.setUser(QStringLiteral("vemrix-BENCH"));
-    con.setPassword(s.password);
-    con.open();
+    if (!bench::startAndSignIn(server, s, con))
+        return 1;
     TServerMethods1Client proxy(&con);
     QString msg;
-    proxy.czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-BENCH"), 0);
 
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3 *db = bench::openDirect(s.databasePath);
     mssql::registerFunctions(db, {});
 
     const lessons::PageFilter year{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31")};
@@ -191,7 +171,7 @@ int main(int argc, char **argv)
             rowsB = direct(db, translated);
             b.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        const double ma = medianOf(a), mb = medianOf(b);
+        const double ma = bench::median(a), mb = bench::median(b);
         const double ratio = mb > 0 ? ma / mb : 0;
         if (q.goal)
             worst = std::max(worst, ratio);

@@ -1,0 +1,32 @@
+#pragma once
+// What every benchmark program sets up the same way: a Pranaserver on a
+// temporary database on a free loopback port, a client signed in to it,
+// the same database opened directly for the side-by-side figures, and the
+// median of a round's timings.
+
+#include "contract/ServerProxy.h"
+#include "server/ServerApp.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace bench {
+
+// Settings for a server whose database lies in `dir`, listening on a free
+// loopback port.
+ServerSettings loopbackSettings(const QString &dir);
+// Creates the schema and runs `fill` on the database file; the failure is
+// printed.
+bool prepareDatabase(const ServerSettings &s, const std::function<bool(const QString &path, QString *error)> &fill);
+// Starts the server in the background and signs `con` in as "admin"; the
+// failure is printed.
+bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con);
+// The database opened by the benchmark itself (read-write, with the same
+// busy time-out as the server's connections).
+sqlite3 *openDirect(const QString &path);
+double median(std::vector<double> v);
+
+} // namespace bench
