@@ -3,6 +3,7 @@
 #include "backoffice/backoffice.h"
 #include "core/CoreWiring.h"
 #include "core/net/TCM.h"
+#include "core/shell/AppLook.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/SingleInstance.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pranadesk"));
     QLocale::setDefault(QLocale::system());
+    shell::setUpApplication(); // Qt's own dialogs in Chinese, "*" in password boxes
     static MessageBoxSink boxes;
     setMessageSink(&boxes);
 

@@ -3,6 +3,7 @@
 
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
+#include "core/shell/AppLook.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/Login.h"
 #include "core/shell/SingleInstance.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Pranagate"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
     QLocale::setDefault(QLocale::system());
+    shell::setUpApplication(); // Qt's own dialogs in Chinese, "*" in password boxes
     static MessageBoxSink boxes;
     setMessageSink(&boxes);
 

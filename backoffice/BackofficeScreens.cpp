@@ -9,6 +9,8 @@ void registerBackofficeScreens()
     registerCardTypeScreens();
     registerGoodsScreens();
     registerLockerSettingsScreens();
+    registerReportScreens();
     registerSettingsScreens();
     registerStaffScreens();
+    registerAttendanceScreens();
 }

@@ -9,5 +9,7 @@ void registerBackofficeScreens();
 void registerCardTypeScreens();
 void registerGoodsScreens();
 void registerLockerSettingsScreens();
+void registerReportScreens();
 void registerSettingsScreens();
 void registerStaffScreens();
+void registerAttendanceScreens();

@@ -15,6 +15,7 @@
 #include "contract/packets/CheckinPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
+#include "platform/base/wire/Codec.h"
 #include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
@@ -97,22 +98,54 @@ bool fill(const QString &path, QString *err)
 // ---- the server path --------------------------------------------------------
 
 struct Desk {
-    explicit Desk(TServerMethods1Client &proxy) : s(proxy) {}
+    Desk(TServerMethods1Client &proxy, RpcClient &connection) : s(proxy), con(connection) {}
     TServerMethods1Client &s;
+    RpcClient &con;
     DataSet lookup, visits, locker;
+    // Where the time goes: the probes, the look-ups and lists, and the
+    // business calls (notice, checks, check-in), summed over the rounds.
+    double probeMs = 0, selectMs = 0, methodMs = 0;
+    int probes = 0;
 
-    void probe() { s.EchoString(QString()); }
+    // The call path's probe: skipped while the connection answered a
+    // moment ago and shows no hang-up (Test_Net).
+    void probe()
+    {
+        if (con.answeredWithin(RpcClient::kKnownAliveMs))
+            return;
+        QElapsedTimer t;
+        t.start();
+        s.EchoString(QString());
+        probeMs += double(t.nsecsElapsed()) / 1e6;
+        ++probes;
+    }
+
+    template <typename F>
+    int timed(double &into, F call)
+    {
+        QElapsedTimer t;
+        t.start();
+        const int status = call();
+        into += double(t.nsecsElapsed()) / 1e6;
+        return status;
+    }
 
     bool select(const QString &sql, DataSet &into)
     {
         probe();
         QString msg;
         Packet p;
-        if (s.GetSearchData(msg, sql, p) != 0) {
+        const int status = timed(selectMs, [&] {
+            codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
+            const int st = s.GetSearchData(msg, sql, p);
+            if (st == 0)
+                into.loadPacket(std::move(p));
+            return st;
+        });
+        if (status != 0) {
             std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
             return false;
         }
-        into.loadPacket(p);
         return true;
     }
 
@@ -127,7 +160,9 @@ struct Desk {
             return false;
         QString msg, notice;
         probe();
-        if (s.Get_Tsxx(msg, notice, card, locker.recordCount() ? locker.asString(QStringLiteral("Ygxx_Dqrq")) : QString()) != 0)
+        if (timed(methodMs, [&] {
+                return s.Get_Tsxx(msg, notice, card, locker.recordCount() ? locker.asString(QStringLiteral("Ygxx_Dqrq")) : QString());
+            }) != 0)
             return false;
         if (!select(QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, case when Sk_Zt=0 then '进场' else '退场' end as ztsm "
                                    "from Member_Sk where M_Hykh=%1 order by ID desc").arg(q), visits))
@@ -136,17 +171,17 @@ struct Desk {
         bool free = false, usable = false;
         QString refusal;
         probe();
-        if (s.Select_Hyqj(msg, card, free) != 0 || !free)
+        if (timed(methodMs, [&] { return s.Select_Hyqj(msg, card, free); }) != 0 || !free)
             return false;
         probe();
-        if (s.Select_Yxsd(msg, card, usable, refusal) != 0 || !usable)
+        if (timed(methodMs, [&] { return s.Select_Yxsd(msg, card, usable, refusal); }) != 0 || !usable)
             return false;
         Packet jsdj;
         jsdj.fields = packets::checkinFields();
         jsdj.rows << PacketRow{card, lookup.asString(QStringLiteral("M_Jsjl")), QStringLiteral("admin"), QStringLiteral("总店"),
                                QStringLiteral("01"), false, door ? QString() : packets::checkinSourceFrontDesk()};
         probe();
-        if (s.Update_HySk(msg, jsdj) != 0) {
+        if (timed(methodMs, [&] { return s.Update_HySk(msg, jsdj); }) != 0) {
             std::fprintf(stderr, "check-in refused: %s\n", qPrintable(msg));
             return false;
         }
@@ -284,7 +319,7 @@ int main(int argc, char **argv)
         return 1;
     TServerMethods1Client proxy(&con);
     QString msg;
-    Desk desk(proxy);
+    Desk desk(proxy, con);
 
     sqlite3 *direct = bench::openDirect(s.databasePath);
     sqlite3_exec(direct, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
@@ -300,6 +335,8 @@ int main(int argc, char **argv)
     // the same machine load.
     std::vector<double> viaServer, viaSqlite;
     int failures = 0;
+    desk.probeMs = desk.selectMs = desk.methodMs = 0;
+    desk.probes = 0;
     for (int i = 0; i < kRounds; ++i) {
         const QString card = cardOfRound(i);
         t.restart();
@@ -312,6 +349,9 @@ int main(int argc, char **argv)
             ++failures;
         viaSqlite.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    const double splitProbe = desk.probeMs / kRounds, splitSelect = desk.selectMs / kRounds,
+                 splitMethod = desk.methodMs / kRounds;
+    const int probesSent = desk.probes;
     // The door's chain on other members, interleaved the same way.
     std::vector<double> doorServer, doorSqlite;
     for (int i = 0; i < kRounds; ++i) {
@@ -339,6 +379,10 @@ int main(int argc, char **argv)
     std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
     std::printf("  whole round trip through the server: mean %.3f ms, p95 %.3f ms; goal < 20 ms: %s\n", fs.mean, fs.p95,
                 fs.p95 < 20.0 ? "met" : "MISSED");
+    std::printf("  parts of a round: look-up and lists (4 GetSearchData, into datasets) %.3f ms, notice, checks and "
+                "check-in (4 methods) %.3f ms, probes %.3f ms (%d sent in %d rounds), the rest %.3f ms\n",
+                splitSelect, splitMethod, splitProbe, probesSent, kRounds,
+                qMax(0.0, fs.mean - splitSelect - splitMethod - splitProbe));
     const Figures gs = summarise(doorServer);
     const Figures gd = summarise(doorSqlite);
     std::printf("door: swipe -> look-up -> panel -> leave and window checks -> check-in -> visits left -> visit list\n");

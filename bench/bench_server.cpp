@@ -1,19 +1,28 @@
 // Measures the server path against SQLite used directly in one process:
 // a member look-up by card number among 100,000 members through
 // GetSearchData, and a 50,000-row member list loaded into a dataset.
-// Goals: the look-up within 2x of direct SQLite plus 0.5 ms, the list
-// within 3x. Prints the figures; this is a benchmark, not a test.
+// Goals: the look-up within 2x of direct SQLite plus 0.15 ms, the list
+// within 3x (stretch 2x). Each figure is followed by where its time goes:
+// the parts are timed one by one outside the server, in this process, and
+// what is left of the total is the transport (framing, the loopback
+// round trip, the server's dispatch).
+// Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
 #include "platform/base/data/DataSet.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 #include "platform/base/wire/Codec.h"
+#include "platform/base/wire/PacketFrame.h"
+#include "server/sql/MsSqlDialect.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <vector>
+#include "bench/support/BenchKit.h"
 #include <sqlite3.h>
 
 namespace {
@@ -112,29 +121,77 @@ int main(int argc, char **argv)
     for (int i = 0; i < kLookups; ++i) {
         QString msg;
         Packet p;
-        proxy.GetSearchData(msg, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)), p);
+        {
+            codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
+            proxy.GetSearchData(msg, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)), p);
+        }
         DataSet ds;
         ds.loadPacket(std::move(p));
     }
     const double serverLookup = double(t.nsecsElapsed()) / 1e6 / kLookups;
     const double sqliteLookup = directLookup(direct);
 
-    t.restart();
-    {
+    // The list as a screen loads it: until the dataset holds the rows. The
+    // dataset is let go after the clock stops, as a screen keeps its list.
+    std::vector<double> listRuns, directRuns;
+    for (int run = 0; run < 3; ++run) {
+        auto ds = std::make_unique<DataSet>();
+        t.restart();
         QString msg;
         Packet p;
-        proxy.GetSearchData(msg, QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), p);
-        DataSet ds;
-        ds.loadPacket(std::move(p));
-        if (ds.recordCount() != kListRows)
-            std::fprintf(stderr, "list returned %d rows\n", ds.recordCount());
+        {
+            codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
+            proxy.GetSearchData(msg, QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), p);
+        }
+        ds->loadPacket(std::move(p));
+        ds->last(); // a grid shows the first rows and the last
+        listRuns.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (ds->recordCount() != kListRows)
+            std::fprintf(stderr, "list returned %d rows\n", ds->recordCount());
+        ds.reset();
+        directRuns.push_back(directList(direct));
     }
-    const double serverList = double(t.nsecsElapsed()) / 1e6;
-    const double sqliteList = directList(direct);
+    const double serverList = bench::median(listRuns);
+    const double sqliteList = bench::median(directRuns);
+
+    // Where a look-up's time goes, each part on its own in this process.
+    double lookTranslate = 0, lookQuery = 0, lookDecode = 0, lookLoad = 0;
+    {
+        Database db;
+        QString e;
+        db.open(s.databasePath, [] { return QDateTime::currentDateTime(); }, &e);
+        constexpr int kParts = 500;
+        QElapsedTimer part;
+        for (int i = 0; i < kParts; ++i) {
+            const QString sql = QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 104729) % kMembers));
+            part.start();
+            QStringList translated;
+            mssql::translateBatch(sql + QStringLiteral(" "), &translated, &e); // a text not yet translated
+            lookTranslate += double(part.nsecsElapsed()) / 1e6;
+            QByteArray encoded;
+            part.start();
+            db.queryEncoded(translated.value(0), {}, &encoded, &e);
+            lookQuery += double(part.nsecsElapsed()) / 1e6;
+            part.start();
+            CborReader r(encoded);
+            Packet p;
+            codec::readPacket(r, &p, &e);
+            lookDecode += double(part.nsecsElapsed()) / 1e6;
+            part.start();
+            DataSet ds;
+            ds.loadPacket(std::move(p));
+            lookLoad += double(part.nsecsElapsed()) / 1e6;
+        }
+        lookTranslate /= kParts;
+        lookQuery /= kParts;
+        lookDecode /= kParts;
+        lookLoad /= kParts;
+    }
 
     // Where the list's time goes: the server's query and encoding, the
     // client's decoding, and the dataset load, each on its own.
-    double partQuery = 0, partDecode = 0, partLoad = 0;
+    double partQuery = 0, partDecode = 0, partLoad = 0, partFullDecode = 0;
+    qsizetype listBytes = 0;
     {
         Database db;
         QString e;
@@ -143,26 +200,45 @@ int main(int argc, char **argv)
         t.restart();
         db.queryClientSqlEncoded(QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), &encoded, &e);
         partQuery = double(t.nsecsElapsed()) / 1e6;
+        {
+            t.restart();
+            CborReader r(encoded);
+            Packet p;
+            codec::readPacket(r, &p, &e);
+            partFullDecode = double(t.nsecsElapsed()) / 1e6;
+        }
         t.restart();
-        CborReader r(encoded);
-        Packet p;
-        codec::readPacket(r, &p, &e);
+        auto frame = std::make_shared<PacketFrame>();
+        frame->read(encoded, &e);
         partDecode = double(t.nsecsElapsed()) / 1e6;
+        Packet p;
+        p.fields = frame->fields();
+        p.wire = frame;
+        auto ds = std::make_unique<DataSet>();
         t.restart();
-        DataSet ds;
-        ds.loadPacket(std::move(p));
+        ds->loadPacket(std::move(p));
+        ds->last();
         partLoad = double(t.nsecsElapsed()) / 1e6;
+        listBytes = encoded.size();
     }
     sqlite3_close(direct);
 
+    const double lookGoal = 2 * sqliteLookup + 0.15;
     std::printf("member look-up by card (%d members, %d look-ups)\n", kMembers, kLookups);
     std::printf("  through the server: %8.3f ms each\n  SQLite directly:    %8.3f ms each\n", serverLookup, sqliteLookup);
-    std::printf("  goal <= 2 x direct + 0.5 ms = %.3f ms: %s\n", 2 * sqliteLookup + 0.5,
-                serverLookup <= 2 * sqliteLookup + 0.5 ? "met" : "MISSED");
-    std::printf("member list of %d rows into a dataset\n", kListRows);
+    std::printf("  goal <= 2 x direct + 0.15 ms = %.3f ms: %s\n", lookGoal, serverLookup <= lookGoal ? "met" : "MISSED");
+    std::printf("  parts: translation %.3f ms (kept translations skip it), query and encoding %.3f ms, decoding %.3f ms, "
+                "dataset load %.3f ms, transport and dispatch %.3f ms\n",
+                lookTranslate, lookQuery, lookDecode, lookLoad,
+                qMax(0.0, serverLookup - lookTranslate - lookQuery - lookDecode - lookLoad));
+    std::printf("member list of %d rows into a dataset (%.1f MB on the wire; median of 3)\n", kListRows, double(listBytes) / 1e6);
     std::printf("  through the server: %8.1f ms\n  SQLite directly:    %8.1f ms\n", serverList, sqliteList);
-    std::printf("  goal <= 3 x direct = %.1f ms: %s\n", 3 * sqliteList, serverList <= 3 * sqliteList ? "met" : "MISSED");
-    std::printf("  parts: query and encoding %.1f ms, decoding %.1f ms, dataset load %.1f ms\n", partQuery, partDecode, partLoad);
+    std::printf("  server / direct: %.2f x; goal <= 3 x = %.1f ms: %s; stretch <= 2 x: %s\n", sqliteList > 0 ? serverList / sqliteList : 0,
+                3 * sqliteList, serverList <= 3 * sqliteList ? "met" : "MISSED", serverList <= 2 * sqliteList ? "met" : "MISSED");
+    std::printf("  parts: query and encoding %.1f ms, checking the packet in wire form %.1f ms, dataset load %.1f ms, "
+                "transport %.1f ms\n", partQuery, partDecode, partLoad, qMax(0.0, serverList - partQuery - partDecode - partLoad));
+    std::printf("  (every row decoded at once instead would take %.1f ms; the dataset decodes a row on its first use)\n",
+                partFullDecode);
     server.stop();
     return 0;
 }

@@ -24,4 +24,27 @@ QString safeFileStem(const QString &text)
     return t;
 }
 
+Money maxAmount()
+{
+    return Money::yuan(99999999) + Money::fromUnits(9900);
+}
+
+bool amountInRange(Money amount)
+{
+    return amount <= maxAmount() && amount >= -maxAmount();
+}
+
+bool discountFits(Money due, Money paid, Money discount)
+{
+    const Money difference = due - paid;
+    if (difference.isNegative())
+        return discount == difference;
+    return !discount.isNegative() && discount <= difference;
+}
+
+QString discountRefusal()
+{
+    return QStringLiteral("优惠金额不正确：少收的差额可作优惠或欠款，多收的金额只能作为负数优惠！");
+}
+
 } // namespace rules

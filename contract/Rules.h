@@ -2,6 +2,8 @@
 // Rules that the clients and the server apply alike, so that what the
 // desk shows and what the server decides cannot drift apart.
 
+#include "contract/Money.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +17,22 @@ QStringList weekdayNames(const QString &flags);
 // number names the member's photo and fingerprint files): not empty, no
 // separators, no "..", no control characters. Empty otherwise.
 QString safeFileStem(const QString &text);
+
+// The largest amount a money box takes and a membership save books:
+// 99,999,999.99, more than a studio takes in one payment, and small
+// enough that every sum and difference of such amounts stays exact.
+Money maxAmount();
+// -maxAmount() <= amount <= maxAmount().
+bool amountInRange(Money amount);
+
+// How a membership payment settles its difference, due - paid: when less
+// is paid, the difference is a discount, the member's debt, or partly
+// each (0 <= discount <= difference); when more is paid, the whole payment
+// is kept and the surplus is booked as a negative discount (discount ==
+// difference), never as a negative debt that would cancel other debts;
+// when they agree there is no discount. Joining and renewing share it.
+bool discountFits(Money due, Money paid, Money discount);
+// The refusal when discountFits() is false.
+QString discountRefusal();
 
 } // namespace rules

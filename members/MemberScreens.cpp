@@ -16,4 +16,7 @@ void registerMemberScreens()
     registerLessons();
     registerMemberMoneyScreens();
     registerMemberRecords();
+    registerSmsCentre();
+    registerReminders();
+    registerDeskActions();
 }

@@ -15,9 +15,7 @@ void registerMemberWiring()
         // The picker lists what the look-up found: the shared look-up result.
         if (CM && &ds != &CM->CDS_SelectHy)
             CM->CDS_SelectHy.cloneFrom(ds);
-        TF_SelectHy dlg(anchor ? anchor->window() : nullptr);
-        if (anchor)
-            dlg.move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        TF_SelectHy dlg({QString(), anchor}, anchor ? anchor->window() : nullptr);
         if (lists::execDialog(&dlg) != QDialog::Accepted)
             return false;
         if (CM && &ds != &CM->CDS_SelectHy) {

@@ -17,3 +17,10 @@ void registerLessons();
 void registerMemberMoneyScreens();
 // The member frame, member list, leave, prospects and the download dialog.
 void registerMemberRecords();
+// The text-message centre "TF_SMS" (the toolbar's "短信群发").
+void registerSmsCentre();
+// The reminders page, the desk's reminder list and the daily reminders.
+void registerReminders();
+// The front desk's actions on the shown member and the lists of its pages
+// 1, 4 and 5.
+void registerDeskActions();

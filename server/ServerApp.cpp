@@ -9,8 +9,13 @@
 #include "server/methods/ServerSession.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -24,6 +29,85 @@ const char *const kServerTables[] = {
     "Login_Time varchar(19) NOT NULL DEFAULT '', Peer varchar(64) NOT NULL DEFAULT '')",
 };
 
+const QString kServer = QStringLiteral("server");
+
+// An existing database file must be one the server can use as it is:
+// checked before anything is opened or created beside it.
+bool checkDatabaseFile(const QString &path, QString *error)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        // A missing folder means a wrong path, not a new studio: starting
+        // an empty database there would hide the real one.
+        if (!QFileInfo(fi.absolutePath()).isDir()) {
+            *error = QStringLiteral("the folder of the database does not exist: %1 (it is not created; check --database "
+                                    "or the database setting)").arg(fi.absolutePath());
+            return false;
+        }
+        return true;
+    }
+    if (!fi.isFile()) {
+        *error = QStringLiteral("the database path is not a file: %1").arg(path);
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    if (::access(native.constData(), R_OK | W_OK) != 0) {
+        *error = QStringLiteral("cannot read and write the database file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        *error = QStringLiteral("the database file %1 cannot be used: %2").arg(path, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open"));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
+// The database and its journal files hold members' data and password
+// hashes: readable by the server's owner only.
+bool makeOwnerOnly(const QString &path, QString *error)
+{
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (!QFileInfo::exists(file))
+            continue;
+        const bool loose = (QFile(file).permissions() & others) != 0;
+        if (!privatefile::ensure(file, QByteArray(), error))
+            return false;
+        if (loose)
+            ServerApp::log(QStringLiteral("%1 could be read by others: made readable by its owner only").arg(file));
+    }
+    return true;
+}
+
+QString escapeControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        switch (u) {
+        case u'\\': out += QLatin1String("\\\\"); continue;
+        case u'\n': out += QLatin1String("\\n"); continue;
+        case u'\r': out += QLatin1String("\\r"); continue;
+        case u'\t': out += QLatin1String("\\t"); continue;
+        default: break;
+        }
+        // Control characters, line and paragraph separators, and the
+        // direction overrides that could make a line read as another.
+        const bool hidden = ch.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029
+                            || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (hidden)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return out;
+}
+
 } // namespace
 
 ServerSettings ServerSettings::load(const QString &configDir)
@@ -34,18 +118,38 @@ ServerSettings ServerSettings::load(const QString &configDir)
     const QString iniPath = QDir(s.configDir).filePath(QStringLiteral("Pranaserver.ini"));
     IniFile ini(iniPath);
     if (!QFileInfo::exists(iniPath)) {
-        ini.writeInteger(QStringLiteral("server"), QStringLiteral("port"), 8080);
-        ini.writeString(QStringLiteral("server"), QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
-        ini.writeString(QStringLiteral("server"), QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
-        ini.writeInteger(QStringLiteral("server"), QStringLiteral("frame_cap"), int(s.frameCap));
+        ini.writeInteger(kServer, QStringLiteral("port"), 8080);
+        ini.writeString(kServer, QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
+        ini.writeString(kServer, QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
+        ini.writeInteger(kServer, QStringLiteral("frame_cap"), int(s.frameCap));
+        ini.writeInteger(kServer, QStringLiteral("statement_timeout"), s.statementTimeoutMs / 1000);
+        ini.writeInteger(kServer, QStringLiteral("result_cap"), int(s.resultCap));
+        ini.writeInteger(kServer, QStringLiteral("max_sessions"), s.maxSessions);
+        ini.writeInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
+        ini.writeString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal"));
     }
-    s.port = quint16(ini.readInteger(QStringLiteral("server"), QStringLiteral("port"), 8080));
-    s.bindAddress = ini.readString(QStringLiteral("server"), QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
-    const QString db = ini.readString(QStringLiteral("server"), QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
+    s.port = quint16(ini.readInteger(kServer, QStringLiteral("port"), 8080));
+    s.bindAddress = ini.readString(kServer, QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
+    const QString db = ini.readString(kServer, QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
     s.databasePath = QDir(s.configDir).absoluteFilePath(db);
-    const int cap = ini.readInteger(QStringLiteral("server"), QStringLiteral("frame_cap"), int(s.frameCap));
+    const int cap = ini.readInteger(kServer, QStringLiteral("frame_cap"), int(s.frameCap));
     if (cap > 0)
         s.frameCap = quint32(cap);
+    // A negative or unreadable value keeps the default; 0 switches a bound off.
+    const int timeout = ini.readInteger(kServer, QStringLiteral("statement_timeout"), s.statementTimeoutMs / 1000);
+    if (timeout >= 0)
+        s.statementTimeoutMs = int(qMin(timeout, 24 * 3600)) * 1000;
+    const int resultCap = ini.readInteger(kServer, QStringLiteral("result_cap"), int(s.resultCap));
+    if (resultCap >= 0)
+        s.resultCap = resultCap;
+    const int sessions = ini.readInteger(kServer, QStringLiteral("max_sessions"), s.maxSessions);
+    if (sessions > 0)
+        s.maxSessions = sessions;
+    const int idle = ini.readInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
+    if (idle >= 0)
+        s.idleTimeoutSeconds = qMin(idle, 7 * 24 * 3600);
+    s.synchronousFull = ini.readString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal")).trimmed().toLower()
+                        == QLatin1String("full");
     s.password = privatefile::readSecret(QDir(s.configDir).filePath(QStringLiteral("Pranaserver.password")),
                                          QString::fromLatin1(kDefaultPassword));
     return s;
@@ -65,9 +169,14 @@ void ServerApp::log(const QString &line)
 {
     static std::mutex m;
     std::lock_guard<std::mutex> g(m);
-    const QByteArray text = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + line).toUtf8();
+    const QByteArray text = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + escapeControls(line)).toUtf8();
     std::fprintf(stderr, "%s\n", text.constData());
     std::fflush(stderr);
+}
+
+QString ServerApp::escapedForLog(const QString &line)
+{
+    return escapeControls(line);
 }
 
 QDateTime ServerApp::now() const
@@ -92,10 +201,12 @@ bool ServerApp::openDatabase(Database &db, const QString &path, const QString &c
 
 bool ServerApp::prepareDatabase(const QString &path, QString *error, const QString &configDir)
 {
+    if (!checkDatabaseFile(path, error))
+        return false;
     // The database holds members' data and operators' password hashes: a
     // new file is made readable by the server's owner only (SQLite gives
-    // its journal files the same access).
-    if (!QFileInfo::exists(path) && !privatefile::ensure(path, QByteArray(), error))
+    // its journal files the same access); an existing one is made so.
+    if (!QFileInfo::exists(path) ? !privatefile::ensure(path, QByteArray(), error) : !makeOwnerOnly(path, error))
         return false;
     Database db;
     if (!openDatabase(db, path, configDir, [] { return QDateTime::currentDateTime(); }, error))
@@ -137,29 +248,36 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
 
 bool ServerApp::start(QString *error)
 {
-    if (!prepareDatabase(m_settings.databasePath, error, m_settings.configDir))
-        return false;
     RpcServerOptions opt;
     opt.bindAddress = m_settings.bindAddress;
     opt.port = m_settings.port;
     opt.frameCap = m_settings.frameCap;
     opt.password = m_settings.password;
+    opt.maxSessions = m_settings.maxSessions;
+    opt.idleTimeoutMs = m_settings.idleTimeoutSeconds > 0 ? m_settings.idleTimeoutSeconds * 1000 : -1;
     const QString dbPath = m_settings.databasePath;
     const QString configDir = m_settings.configDir;
+    const StatementLimitSettings limits{m_settings.statementTimeoutMs, m_settings.resultCap};
+    const bool syncFull = m_settings.synchronousFull;
     auto nowFn = [this] { return now(); };
     m_server = std::make_unique<RpcServer>(
         opt,
-        [dbPath, nowFn, configDir](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
+        [dbPath, nowFn, configDir, limits, syncFull](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
             auto db = std::make_unique<Database>();
             QString err;
-            if (!openDatabase(*db, dbPath, configDir, nowFn, &err)) {
+            if (!openDatabase(*db, dbPath, configDir, nowFn, &err)
+                || (syncFull && !db->exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, &err))) {
                 log(QStringLiteral("cannot open the database for %1: %2").arg(peer, err));
                 return nullptr;
             }
+            db->setLimits(limits);
             return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, configDir);
         },
         &ServerApp::log);
+    // The port first: a server that cannot listen leaves no new database behind.
     if (!m_server->listen(error))
+        return false;
+    if (!prepareDatabase(dbPath, error, configDir))
         return false;
     log(QStringLiteral("Pranaserver listening on %1:%2, database %3").arg(m_settings.bindAddress).arg(m_server->port()).arg(dbPath));
     return true;

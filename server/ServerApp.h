@@ -19,6 +19,12 @@ struct ServerSettings {
     quint16 port = 8080;
     quint32 frameCap = 64u * 1024u * 1024u;
     QString password;         // the connection password
+    // Bounds against careless and hostile clients (see the README).
+    int statementTimeoutMs = 30000;          // one statement's time; 0 = none
+    qint64 resultCap = 60ll * 1024 * 1024;   // bytes of one result; 0 = none
+    int maxSessions = 200;                   // logged-on connections at once
+    int idleTimeoutSeconds = 12 * 3600;      // an idle connection is closed; 0 = never
+    bool synchronousFull = false;            // PRAGMA synchronous=FULL instead of NORMAL
     std::optional<QDateTime> fixedTime; // for tests: the server's clock stands still
 
     // Reads "Pranaserver.ini" and "Pranaserver.password" in configDir,
@@ -43,10 +49,16 @@ public:
     quint16 port() const;
     const ServerSettings &settings() const { return m_settings; }
 
+    // Writes one line to the server's log. Control characters (of texts a
+    // peer supplied: names, identities, statements) are written escaped,
+    // so that no peer can start a line of its own.
     static void log(const QString &line);
+    static QString escapedForLog(const QString &line);
     // Creates or upgrades the schema of the database file. The settings
     // folder holds the key of the protected columns (default: the
-    // database's folder).
+    // database's folder). A new file is made only in a folder that exists;
+    // an existing one must be a readable SQLite database, and is made
+    // owner-only (with its journal files) when others could read it.
     static bool prepareDatabase(const QString &path, QString *error, const QString &configDir = QString());
     // Opens one connection the way every session's is opened.
     static bool openDatabase(Database &db, const QString &path, const QString &configDir,

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <sys/resource.h>
 
 int main(int argc, char **argv)
 {
@@ -18,6 +19,13 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Every session holds descriptors; take all the system grants, so that
+    // the session cap, not the default soft limit, decides how many fit.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pranaserver"));

@@ -46,6 +46,11 @@ TF_Spgl::TF_Spgl(QWidget *parent) : QWidget(parent)
     v->addStretch();
 }
 
+bool TF_Spgl::frameButtonBuilt(int n) const
+{
+    return n >= 1 && n <= 6 && bool(shell::screenFactory(QString::fromLatin1(kPages[n - 1].form)));
+}
+
 void TF_Spgl::clickFrameButton(int n)
 {
     if (n < 1 || n > 6)

@@ -15,6 +15,7 @@ class TF_Spgl : public QWidget, public shell::ShellFrame
 public:
     explicit TF_Spgl(QWidget *parent = nullptr);
     void clickFrameButton(int n) override;
+    bool frameButtonBuilt(int n) const override;
     QWidget *buttonPanel() override { return m_panel; }
 
 private:

@@ -60,6 +60,11 @@ TF_Xtsc::TF_Xtsc(QWidget *parent) : QWidget(parent)
     v->addStretch();
 }
 
+bool TF_Xtsc::frameButtonBuilt(int n) const
+{
+    return n >= 1 && n <= 8 && available(kButtons[n - 1]);
+}
+
 void TF_Xtsc::clickFrameButton(int n)
 {
     if (n < 1 || n > 8)

@@ -17,6 +17,7 @@ public:
     explicit TF_Xtsc(QWidget *parent = nullptr);
     // AdvShapeButton1Click .. AdvShapeButton8Click.
     void clickFrameButton(int n) override;
+    bool frameButtonBuilt(int n) const override;
     QWidget *buttonPanel() override { return m_panel; }
 
 private:

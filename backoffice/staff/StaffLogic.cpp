@@ -2,6 +2,10 @@
 
 #include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
+#include "core/public/AppPaths.h"
+#include "core/shared/U_Public.h"
+
+#include <QFile>
 
 namespace staff {
 
@@ -40,6 +44,57 @@ QString checkForm(const StaffForm &f)
     if (f.name.trimmed().isEmpty())
         return QStringLiteral("员工姓名不能为空，请重新输入！");
     return QString();
+}
+
+QString templateFolder()
+{
+    return apppaths::file(QStringLiteral("FingerPrint_Yg"));
+}
+
+QString templateFile(const QString &name, int finger)
+{
+    if (apppaths::safeFileName(name).isEmpty())
+        return QString();
+    return apppaths::fileIn(QStringLiteral("FingerPrint_Yg"), name.trimmed() + QLatin1Char('_') + QString::number(finger),
+                            QStringLiteral(".tpl"));
+}
+
+bool renameStaffFiles(const QString &oldName, const QString &newName)
+{
+    if (oldName == newName)
+        return true;
+    if (apppaths::safeFileName(oldName).isEmpty() || apppaths::safeFileName(newName).isEmpty())
+        return false;
+    bool ok = true;
+    for (int finger = 1; finger <= 2; ++finger) {
+        const QString from = templateFile(oldName, finger);
+        const QString to = templateFile(newName, finger);
+        if (!QFile::exists(from))
+            continue;
+        if (QFile::exists(to) && !QFile::remove(to)) {
+            ok = false;
+            continue;
+        }
+        ok = QFile::rename(from, to) && ok;
+    }
+    const QString photo = photo::photoPath(oldName, QStringLiteral("yg"));
+    if (!photo.isEmpty() && QFile::exists(photo))
+        ok = QFile::remove(photo) && ok;
+    return ok;
+}
+
+QString downloadAllSql(const QString &chainName)
+{
+    return QStringLiteral("select Personnel_Mc from Personnel where Chain_Name=%1 and (FingerPrint1<>'' or "
+                          "FingerPrint2<>'' or Personnel_Image is not null)")
+        .arg(QuotedStr(chainName));
+}
+
+QString downloadOneSql(const QString &name, const QString &chainName)
+{
+    return QStringLiteral("select FingerPrint1, FingerPrint2, Personnel_Image from Personnel where Personnel_Mc=%1 and "
+                          "Chain_Name=%2")
+        .arg(QuotedStr(name), QuotedStr(chainName));
 }
 
 void fillPacket(DataSet &cds, const StaffForm &f, bool isNew, const QString &oldName)

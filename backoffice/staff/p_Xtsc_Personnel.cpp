@@ -1,7 +1,10 @@
 #include "backoffice/staff/p_Xtsc_Personnel.h"
 
+#include "backoffice/attendance/AttendanceWidgets.h"
 #include "backoffice/backoffice.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
+#include "backoffice/staff/p_Ygxx_Xzzw.h"
+#include "core/shell/MainWindow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
@@ -26,15 +29,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("F_Xtsc_Personnel");
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(60);
-    return b;
-}
 
 } // namespace
 
@@ -45,12 +39,12 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    ToolButton_Add = toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
-    ToolButton_Edit = toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
-    ToolButton_Delete = toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
-    ToolButton_Print = toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    ToolButton_Exit = toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    ToolButton_Export = toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    ToolButton_Add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
+    ToolButton_Edit = attendancew::toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
+    ToolButton_Delete = attendancew::toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
+    ToolButton_Print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    ToolButton_Exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    ToolButton_Export = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
     for (QToolButton *b : {ToolButton_Add, ToolButton_Edit, ToolButton_Delete, ToolButton_Print, ToolButton_Exit,
                            ToolButton_Export})
         bar->addWidget(b);
@@ -99,6 +93,7 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
                             {QStringLiteral("修改"), [this] { EditClick(); }},
                             {QStringLiteral("删除"), [this] { DeleteClick(); }}});
+    menu->addAction(QStringLiteral("下载指纹或照片"), this, [this] { DownloadClick(); });
 
     connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
     connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
@@ -168,7 +163,17 @@ void TF_Xtsc_Personnel::DeleteClick()
     CDS_Personnel.deleteRecord();
 }
 
+void TF_Xtsc_Personnel::DownloadClick()
+{
+    if (auto run = shell::dialogRunner(QStringLiteral("TF_Ygxx_Xzzw")))
+        run();
+}
+
 void registerStaffScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsc_Personnel; });
+    shell::registerDialog(QStringLiteral("TF_Ygxx_Xzzw"), [] {
+        TF_Ygxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr}, Form1);
+        lists::execDialog(&dlg);
+    });
 }

@@ -29,6 +29,7 @@ public:
     void AddClick();    // 添加
     void EditClick();   // 修改
     void DeleteClick(); // 删除
+    void DownloadClick(); // 下载指纹或照片
 
 private:
     staff::ListFilter filter() const;

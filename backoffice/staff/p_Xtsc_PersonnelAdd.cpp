@@ -1,50 +1,38 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 
+#include "backoffice/attendance/AttendanceWidgets.h"
+#include "backoffice/settings/p_ChainAdd.h"
+#include "core/devices/TF_Picture.h"
+#include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/p_Image.h"
+#include "core/lists/p_Ys_Set.h"
+#include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Setup.h"
+#include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Xtsc_PersonnelAdd *F_Xtsc_PersonnelAdd = nullptr;
 
 namespace {
-
-// Enter in a control runs `action` (the next control's focus, or 保存).
-class EnterKey : public QObject
-{
-public:
-    EnterKey(QWidget *from, std::function<void()> action) : QObject(from), m_action(std::move(action))
-    {
-        from->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
 {
@@ -62,6 +50,26 @@ QComboBox *pickList(QWidget *parent, const char *name)
     return c;
 }
 
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel *picture(QWidget *parent, const char *name, int w, int h)
+{
+    auto *l = new TImageLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFixedSize(w, h);
+    l->setFrameShape(QFrame::Box);
+    l->setAlignment(Qt::AlignCenter);
+    l->setScaledContents(true);
+    return l;
+}
+
+const QString kFingerHint = QStringLiteral("点击指纹登记\n开始采集指纹");
+
 } // namespace
 
 TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : QDialog(parent)
@@ -74,30 +82,96 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     auto *g = new QGridLayout;
     AdvEdit_Mc = lineEdit(this, "AdvEdit_Mc", 50);
     AdvComboBox_Zw = pickList(this, "AdvComboBox_Zw");
+    SpeedButton_Zw = new QToolButton(this);
+    SpeedButton_Zw->setObjectName(QStringLiteral("SpeedButton_Zw"));
+    SpeedButton_Zw->setText(QStringLiteral("编辑职务"));
     AdvEdit_Lxdh = lineEdit(this, "AdvEdit_Lxdh", 50);
     AdvComboBox_Zt = pickList(this, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
     AdvEdit_Lxdz = lineEdit(this, "AdvEdit_Lxdz", 100);
     AdvComboBox_FD = pickList(this, "AdvComboBox_FD");
+    SpeedButton_FD = new QToolButton(this);
+    SpeedButton_FD->setObjectName(QStringLiteral("SpeedButton_FD"));
+    SpeedButton_FD->setText(QStringLiteral("..."));
     AdvEdit_Bz = lineEdit(this, "AdvEdit_Bz", 100);
     const struct {
         const char *caption;
         QWidget *w;
-    } rows[] = {{"员工姓名：", AdvEdit_Mc},   {"员工职务：", AdvComboBox_Zw}, {"联系电话：", AdvEdit_Lxdh},
-                {"员工状态：", AdvComboBox_Zt}, {"联系地址：", AdvEdit_Lxdz},   {"所属分店：", AdvComboBox_FD},
-                {"备    注：", AdvEdit_Bz}};
+        QWidget *extra;
+    } rows[] = {{"员工姓名：", AdvEdit_Mc, nullptr},     {"员工职务：", AdvComboBox_Zw, SpeedButton_Zw},
+                {"联系电话：", AdvEdit_Lxdh, nullptr},   {"员工状态：", AdvComboBox_Zt, nullptr},
+                {"联系地址：", AdvEdit_Lxdz, nullptr},   {"所属分店：", AdvComboBox_FD, SpeedButton_FD},
+                {"备    注：", AdvEdit_Bz, nullptr}};
     int r = 0;
     for (const auto &row : rows) {
         g->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
         g->addWidget(row.w, r, 1);
+        if (row.extra)
+            g->addWidget(row.extra, r, 2);
         ++r;
     }
     v->addLayout(g);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *t1 = new QHBoxLayout(TabSheet1);
+    Image_zp = picture(TabSheet1, "Image_zp", 120, 150);
+    Image_zp->setContextMenuPolicy(Qt::ActionsContextMenu);
+    t1->addWidget(Image_zp);
+    auto *zp = new QVBoxLayout;
+    const std::pair<const char *, std::pair<QString, void (TF_Xtsc_PersonnelAdd::*)()>> photoActions[] = {
+        {"Button_Zp1", {QStringLiteral("采集照片"), &TF_Xtsc_PersonnelAdd::takePhoto}},
+        {"Button_Zp2", {QStringLiteral("从文件获取"), &TF_Xtsc_PersonnelAdd::photoFromFile}},
+        {"Button_Zp3", {QStringLiteral("查看照片"), &TF_Xtsc_PersonnelAdd::viewPhoto}},
+        {"Button_Zp4", {QStringLiteral("清除照片"), &TF_Xtsc_PersonnelAdd::clearPhoto}}};
+    for (const auto &a : photoActions) {
+        QPushButton *b = button(TabSheet1, a.first, a.second.first);
+        connect(b, &QPushButton::clicked, this, a.second.second);
+        zp->addWidget(b);
+        auto *item = new QAction(a.second.first, Image_zp);
+        connect(item, &QAction::triggered, this, a.second.second);
+        Image_zp->addAction(item);
+    }
+    zp->addStretch();
+    t1->addLayout(zp);
+    connect(static_cast<TImageLabel *>(Image_zp), &TImageLabel::doubleClicked, this, &TF_Xtsc_PersonnelAdd::takePhoto);
+    PageControl1->addTab(TabSheet1, QStringLiteral("员工照片"));
+
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *t2 = new QGridLayout(TabSheet2);
+    Image_Zw1 = picture(TabSheet2, "Image_Zw1", 120, 150);
+    Image_Zw2 = picture(TabSheet2, "Image_Zw2", 120, 150);
+    Label_Zw1 = new QLabel(kFingerHint, TabSheet2);
+    Label_Zw1->setObjectName(QStringLiteral("Label_Zw1"));
+    Label_Zw2 = new QLabel(kFingerHint, TabSheet2);
+    Label_Zw2->setObjectName(QStringLiteral("Label_Zw2"));
+    QPushButton *enrol1 = button(TabSheet2, "Button_Zw1", QStringLiteral("指纹登记"));
+    QPushButton *clear1 = button(TabSheet2, "Button_Zw2", QStringLiteral("清除指纹"));
+    QPushButton *enrol2 = button(TabSheet2, "Button_Zw3", QStringLiteral("指纹登记"));
+    QPushButton *clear2 = button(TabSheet2, "Button_Zw4", QStringLiteral("清除指纹"));
+    t2->addWidget(Image_Zw1, 0, 0, 1, 2);
+    t2->addWidget(Label_Zw1, 1, 0, 1, 2);
+    t2->addWidget(enrol1, 2, 0);
+    t2->addWidget(clear1, 2, 1);
+    t2->addWidget(Image_Zw2, 0, 2, 1, 2);
+    t2->addWidget(Label_Zw2, 1, 2, 1, 2);
+    t2->addWidget(enrol2, 2, 2);
+    t2->addWidget(clear2, 2, 3);
+    connect(enrol1, &QPushButton::clicked, this, [this] { enrolFinger(1); });
+    connect(enrol2, &QPushButton::clicked, this, [this] { enrolFinger(2); });
+    connect(clear1, &QPushButton::clicked, this, [this] { clearFinger(1); });
+    connect(clear2, &QPushButton::clicked, this, [this] { clearFinger(2); });
+    connect(static_cast<TImageLabel *>(Image_Zw1), &TImageLabel::doubleClicked, this, [this] { enrolFinger(1); });
+    connect(static_cast<TImageLabel *>(Image_Zw2), &TImageLabel::doubleClicked, this, [this] { enrolFinger(2); });
+    PageControl1->addTab(TabSheet2, QStringLiteral("采集指纹"));
+    v->addWidget(PageControl1);
+
     auto *buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = button(this, "Button1", QStringLiteral("保存"));
+    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
     buttons->addStretch();
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
@@ -105,14 +179,16 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    auto enterTo = [](QWidget *from, QWidget *to) { new EnterKey(from, [to] { to->setFocus(); }); };
+    connect(SpeedButton_Zw, &QToolButton::clicked, this, [this] { editPositions(); });
+    connect(SpeedButton_FD, &QToolButton::clicked, this, [this] { addBranch(); });
+    auto enterTo = [](QWidget *from, QWidget *to) { attendancew::onEnter(from, [to] { to->setFocus(); }); };
     enterTo(AdvEdit_Mc, AdvComboBox_Zw);
     enterTo(AdvComboBox_Zw, AdvEdit_Lxdh);
     enterTo(AdvEdit_Lxdh, AdvComboBox_Zt);
     enterTo(AdvComboBox_Zt, AdvEdit_Lxdz);
     enterTo(AdvEdit_Lxdz, AdvComboBox_FD);
     enterTo(AdvComboBox_FD, AdvEdit_Bz);
-    new EnterKey(AdvEdit_Bz, [this] { Button1->click(); });
+    attendancew::onEnter(AdvEdit_Bz, [this] { Button1->click(); });
 
     // The option lists; a new staff member starts at the first position and
     // the operator's branch (or the first branch when it is not listed).
@@ -120,6 +196,7 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     QStringList chainIds;
     Load_Chain(AdvComboBox_FD, chainIds);
     m_state.mode = in.mode;
+    m_state.fingerTab = Xtsc_Zw;
     if (in.mode == Mode::Edit && in.row) {
         m_state.form = staff::formFromRow(*in.row);
         m_state.oldName = m_state.form.name;
@@ -129,13 +206,27 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
                               : AdvComboBox_FD->count() > 0             ? AdvComboBox_FD->itemText(0)
                                                                         : QString();
     }
+    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    Image_Zwing = Image_Zw1;
+    shell::setEnrolDialog(shell::EnrolKind::Staff, this);
     render();
 }
 
 TF_Xtsc_PersonnelAdd::~TF_Xtsc_PersonnelAdd()
 {
+    if (shell::enrolDialog(shell::EnrolKind::Staff) == this)
+        shell::setEnrolDialog(shell::EnrolKind::Staff, nullptr);
     if (F_Xtsc_PersonnelAdd == this)
         F_Xtsc_PersonnelAdd = nullptr;
+}
+
+void TF_Xtsc_PersonnelAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_photoLoaded && m_state.mode == Mode::Edit) {
+        m_photoLoaded = true;
+        LoadImage(m_state.oldName.trimmed(), QStringLiteral("yg"), Image_zp);
+    }
 }
 
 void TF_Xtsc_PersonnelAdd::read()
@@ -162,6 +253,7 @@ void TF_Xtsc_PersonnelAdd::render()
     screen::setText(AdvEdit_Lxdz, f.address);
     AdvComboBox_FD->setCurrentIndex(AdvComboBox_FD->findText(f.branch));
     screen::setText(AdvEdit_Bz, f.remark);
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), m_state.fingerTab);
 }
 
 void TF_Xtsc_PersonnelAdd::Button1Click()
@@ -183,6 +275,138 @@ void TF_Xtsc_PersonnelAdd::Button1Click()
     }
     staff::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add, m_state.oldName);
     const Packet packet = CDS.toPacket();
-    if (CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Personnel(res, packet); }))
-        accept();
+    if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Personnel(res, packet); }))
+        return;
+    // The row is saved: the files follow whatever happens to them, and the
+    // dialog closes.
+    saveFiles(m_state.form.name.trimmed());
+    accept();
+}
+
+void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
+{
+    // Old-name template files would keep matching at sign-in, where the
+    // old name is no longer found: they take the new name first, so that
+    // captures of this dialog then replace them.
+    if (m_state.mode == Mode::Edit && m_state.oldName.trimmed() != name)
+        staff::renameStaffFiles(m_state.oldName.trimmed(), name);
+    try {
+        // Refuses (with its message) a name that cannot be a file name;
+        // the templates below then have no file either.
+        SaveImage(name, QStringLiteral("yg"), Image_zp);
+    } catch (const PublicError &e) {
+        msg::info(QString::fromUtf8(e.what()));
+    }
+    for (int finger = 1; finger <= 2; ++finger) {
+        const QByteArray &tpl = finger == 1 ? Save_ATemplate1 : Save_ATemplate2;
+        if (tpl.isEmpty() || !ZKFPEngX1)
+            continue;
+        const QString file = staff::templateFile(name, finger);
+        if (file.isEmpty())
+            continue;
+        ZKFPEngX1->SaveTemplate(file, tpl);
+        Exec_SQL(QStringLiteral("update Personnel set FingerPrint%1=%2 where Personnel_Mc=%3")
+                     .arg(finger)
+                     .arg(QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)), QuotedStr(name)));
+    }
+}
+
+// --- photo ------------------------------------------------------------------------------------------
+
+void TF_Xtsc_PersonnelAdd::takePhoto()
+{
+    TF_Picture dlg(this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.jpeg().isEmpty())
+        photo::setPhoto(Image_zp, dlg.jpeg());
+}
+
+void TF_Xtsc_PersonnelAdd::photoFromFile()
+{
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("从文件获取"), QString(),
+                                                      QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    if (name.isEmpty())
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly) || !photo::setPhoto(Image_zp, f.readAll()))
+        msg::info(QStringLiteral("读取照片文件失败！"));
+}
+
+void TF_Xtsc_PersonnelAdd::viewPhoto()
+{
+    if (!photo::hasPhoto(Image_zp))
+        return;
+    QPixmap pm;
+    pm.loadFromData(photo::photoBytes(Image_zp));
+    TF_Image dlg(pm, this);
+    lists::execDialog(&dlg);
+}
+
+void TF_Xtsc_PersonnelAdd::clearPhoto()
+{
+    photo::clearPhoto(Image_zp);
+}
+
+// --- lists ----------------------------------------------------------------------------------------
+
+void TF_Xtsc_PersonnelAdd::editPositions()
+{
+    TF_Ys_Set::Input in;
+    in.Tag = 1;
+    in.caption = in.heading = QStringLiteral("编辑员工职务");
+    in.hint = QStringLiteral("请在左边框中\r编辑，每个职\r务写成一行。");
+    TF_Ys_Set dlg(in, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    read();
+    Load_YgZw(AdvComboBox_Zw);
+    m_state.form.position = AdvComboBox_Zw->count() > 0 ? AdvComboBox_Zw->itemText(0) : QString();
+    render();
+}
+
+void TF_Xtsc_PersonnelAdd::addBranch()
+{
+    TF_ChainAdd dlg(this);
+    dlg.setWindowTitle(QStringLiteral("添加分店"));
+    if (lists::execDialog(&dlg) != QDialog::Accepted || dlg.outcome().name.isEmpty())
+        return;
+    read();
+    AdvComboBox_FD->addItem(dlg.outcome().name);
+    render();
+}
+
+// --- fingerprints ---------------------------------------------------------------------------------
+
+void TF_Xtsc_PersonnelAdd::enrolFinger(int finger)
+{
+    QLabel *prompt = finger == 1 ? Label_Zw1 : Label_Zw2;
+    QLabel *img = finger == 1 ? Image_Zw1 : Image_Zw2;
+    prompt->setText(QStringLiteral("开始采集指纹"));
+    if (ZKFPEngX1) {
+        ZKFPEngX1->CancelEnroll();
+        ZKFPEngX1->setEnrollCount(1);
+        ZKFPEngX1->BeginEnroll();
+    }
+    img->clear();
+    Image_Zwing = img;
+}
+
+void TF_Xtsc_PersonnelAdd::clearFinger(int finger)
+{
+    (finger == 1 ? Image_Zw1 : Image_Zw2)->clear();
+    (finger == 1 ? Save_ATemplate1 : Save_ATemplate2).clear();
+}
+
+int TF_Xtsc_PersonnelAdd::fingerUnderEnrolment() const
+{
+    return Image_Zwing == Image_Zw2 ? 2 : 1;
+}
+
+void TF_Xtsc_PersonnelAdd::setTemplate(int finger, const QByteArray &tpl)
+{
+    (finger == 2 ? Save_ATemplate2 : Save_ATemplate1) = tpl;
+}
+
+QLabel *TF_Xtsc_PersonnelAdd::fingerLabel(int finger)
+{
+    return finger == 2 ? Label_Zw2 : Label_Zw1;
 }

@@ -2,21 +2,30 @@
 // The staff dialog "添加员工信息" / "修改员工信息": fills the one-row staff
 // packet CDS (packets::staffFields()) and saves it through
 // Update_Personnel. It closes with OK only when the server saved the row;
-// otherwise the server's message is shown and it stays open.
+// otherwise the server's message is shown and it stays open. After a save
+// the photo is stored under the new name and the fingers captured here are
+// written as "FingerPrint_Yg/<name>_1.tpl" / "_2.tpl" and into Personnel;
+// a rename first moves the old name's template files to the new name.
+// While it exists the main window routes enrolment events to it.
 //
 //   TF_Xtsc_PersonnelAdd dlg({TF_Xtsc_PersonnelAdd::Mode::Edit, &CDS_Personnel}, this); // or {} for a new one
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) requery();
 
 #include "backoffice/staff/StaffLogic.h"
+#include "core/shell/ShellRegistry.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>
 
+class FingerprintEngine;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class QToolButton;
 
-class TF_Xtsc_PersonnelAdd : public QDialog
+class TF_Xtsc_PersonnelAdd : public QDialog, public shell::FingerEnrolDialog
 {
     Q_OBJECT
 public:
@@ -30,6 +39,7 @@ public:
         Mode mode = Mode::Add;
         QString oldName; // Personnel_Mc_Old: the edited row's name
         staff::StaffForm form;
+        bool fingerTab = false; // 采集指纹 shown (the reader is in use)
     };
     struct Result {
         QString name; // the saved, trimmed name
@@ -42,16 +52,44 @@ public:
     Result outcome() const { return {m_state.form.name.trimmed()}; }
     DataSet CDS; // the staff packet of the last save
 
-    // 保存: the check, the probe, Update_Personnel.
+    void setFingerprintEngine(FingerprintEngine *engine) { ZKFPEngX1 = engine; }
+
+    // 保存: the check, the probe, Update_Personnel, then photo and fingers.
     void Button1Click();
+    void enrolFinger(int finger); // 指纹登记 of panel 1 or 2
+    void clearFinger(int finger); // 清除指纹
+    void takePhoto();             // 采集照片
+    void photoFromFile();         // 从文件获取
+    void viewPhoto();             // 查看照片
+    void clearPhoto();            // 清除照片
+    void editPositions();         // 编辑职务
+    void addBranch();             // the branch button
+
+    // shell::FingerEnrolDialog
+    int fingerUnderEnrolment() const override;
+    void setTemplate(int finger, const QByteArray &tpl) override;
+    QLabel *fingerLabel(int finger) override;
+    QLabel *pictureInProgress() override { return Image_Zwing; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void read();
     void render();
+    void saveFiles(const QString &name);
 
     State m_state;
+    FingerprintEngine *ZKFPEngX1 = nullptr;
+    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
+    bool m_photoLoaded = false;
     QLineEdit *AdvEdit_Mc, *AdvEdit_Lxdh, *AdvEdit_Lxdz, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Zw, *AdvComboBox_Zt, *AdvComboBox_FD;
+    QToolButton *SpeedButton_Zw, *SpeedButton_FD;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2;
+    QLabel *Image_zp, *Image_Zw1, *Image_Zw2, *Label_Zw1, *Label_Zw2;
+    QLabel *Image_Zwing = nullptr;
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
 };

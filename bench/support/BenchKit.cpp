@@ -1,5 +1,8 @@
 #include "bench/support/BenchKit.h"
 
+#include "platform/base/data/DataSet.h"
+#include "server/sql/MsSqlDialect.h"
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +12,40 @@ namespace bench {
 
 namespace {
 const QString kUser = QStringLiteral("vemrix-BENCH");
+
+int viaServer(TServerMethods1Client &s, const QString &sql)
+{
+    s.EchoString(QString());
+    QString msg;
+    Packet p;
+    if (s.GetSearchData(msg, sql, p) != 0) {
+        std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+        return -1;
+    }
+    DataSet ds;
+    ds.loadPacket(p);
+    return ds.recordCount();
 }
+
+int direct(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+        return -1;
+    }
+    int rows = 0;
+    qint64 chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (const unsigned char *t = sqlite3_column_text(st, c))
+                chars += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return chars >= 0 ? rows : -1;
+}
+} // namespace
 
 ServerSettings loopbackSettings(const QString &dir)
 {
@@ -60,6 +96,33 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QString &clientSql, int rounds)
+{
+    SideBySide out;
+    QString translated, err;
+    if (!mssql::translate(clientSql, &translated, &err)) {
+        std::fprintf(stderr, "cannot translate: %s\n", qPrintable(err));
+        return out;
+    }
+    const QByteArray sql = translated.toUtf8();
+    if (viaServer(proxy, clientSql) < 0 || direct(db, sql) < 0)
+        return out;
+    std::vector<double> a, b;
+    QElapsedTimer t;
+    for (int i = 0; i < rounds; ++i) {
+        t.start();
+        out.serverRows = viaServer(proxy, clientSql);
+        a.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.start();
+        out.directRows = direct(db, sql);
+        b.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    out.serverMs = median(a);
+    out.directMs = median(b);
+    out.ok = out.serverRows >= 0 && out.directRows >= 0;
+    return out;
 }
 
 } // namespace bench

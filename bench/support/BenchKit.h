@@ -29,4 +29,16 @@ bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con);
 sqlite3 *openDirect(const QString &path);
 double median(std::vector<double> v);
 
+// A client statement timed side by side, the median of `rounds` after one
+// warm-up of each: through the server as the client sends it (the call
+// path's probe, GetSearchData, the rows loaded into a dataset) and as the
+// server's own translation run directly on `db`, every value of every row
+// read. ok is false (after the message) when either way fails.
+struct SideBySide {
+    bool ok = false;
+    int serverRows = 0, directRows = 0;
+    double serverMs = 0, directMs = 0;
+};
+SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QString &clientSql, int rounds);
+
 } // namespace bench

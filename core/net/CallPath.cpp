@@ -2,6 +2,7 @@
 
 #include "core/net/DeploySettings.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/base/wire/Codec.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -113,6 +114,13 @@ bool Test_Net()
 {
     std::lock_guard<std::recursive_mutex> g(callLock());
     RpcClient &con = serverConnection();
+    // A connection that answered a moment ago and has seen no hang-up
+    // since needs no probe: the probe could only succeed. A peer that has
+    // gone (closed, restarted, killed) leaves a hang-up or an error on the
+    // socket, so such a connection is probed and reopened exactly as
+    // before; a pause longer than the window always probes.
+    if (_Server && con.answeredWithin(RpcClient::kKnownAliveMs))
+        return true;
     try {
         if (!_Server)
             throw RpcError(QStringLiteral("no proxy"));
@@ -201,8 +209,15 @@ bool Exec_SQL(const QString &SQL_Str)
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
 {
     Packet result;
-    const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.GetSearchData(r, SQL_Str, result); },
-                               wrapperOptions());
+    const bool ok = CallServer(
+        [&](TServerMethods1Client &s, QString &r) {
+            // The result goes straight into the dataset, which decodes a
+            // row when it is first used: a long list is ready once its
+            // bytes are checked.
+            codec::KeepPacketsInWireForm wireForm;
+            return s.GetSearchData(r, SQL_Str, result);
+        },
+        wrapperOptions());
     if (!ok)
         return false;
     CDS_Select.setIndexName(QString());

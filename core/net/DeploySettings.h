@@ -11,6 +11,11 @@ struct DeploySettings {
     QString fixedHost;                       // empty: use the address of SysSetup.ini
     QString fixedPort = QStringLiteral("8023");
     QString timeHost;                        // network-time server
+    // The time-protocol (RFC 868) server the staff sign-in asks when the
+    // attendance rules take network time, and how long it may take.
+    QString timeProtocolHost = QStringLiteral("time.nist.gov");
+    quint16 timeProtocolPort = 37;
+    int timeProtocolTimeoutMs = 3000;
 
     static QString path();                   // beside the running program
     static DeploySettings load();            // creates the file with defaults when missing

@@ -117,9 +117,14 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     AdvShapeButton2->setObjectName(QStringLiteral("AdvShapeButton2"));
     for (QPushButton *b : {AdvShapeButton1, AdvShapeButton2}) {
         b->setAutoDefault(false);
-        b->setMinimumHeight(32);
+        b->setMinimumSize(88, 32);
     }
-    setStyleSheet(QStringLiteral("QLabel { color: white; } QPushButton { padding: 4px 18px; }"));
+    // White texts on the painted gradient, through the palette rather than a
+    // style sheet: a style sheet would also reach the message boxes opened
+    // over the dialog.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
 
     auto *title = new QLabel(QStringLiteral("用户登录"), this);
     QFont tf = title->font();

@@ -1,5 +1,7 @@
 #include "core/shell/MainWindow.h"
 
+#include "core/lists/ListKit.h"
+#include "core/lists/p_Ys_Set.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Login.h"
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,9 +121,9 @@ TForm1::TForm1(std::unique_ptr<FingerprintEngine> engine, QWidget *parent) : QMa
     auto *f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
     f12->setContext(Qt::WindowShortcut);
     connect(f12, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_F12); });
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WindowShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_Escape); });
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WindowShortcut);
+    connect(m_escape, &QShortcut::activated, this, [this] { FormKeyDown(Qt::Key_Escape); });
 
     // Pane texts may come from workers (the text-message log-in).
     setStatusPaneSink([this](int pane, const QString &text) {
@@ -150,10 +153,19 @@ void TForm1::buildToolbar()
     AdvPanel1->setFixedHeight(106);
     AdvPanel1->setProperty("Tag", 99);
     AdvPanel1->setAutoFillBackground(true);
+    // White texts on the blue strip. The rules name the panel's own children
+    // only (">"), so the buttons' hints keep the normal colours; a hovered or
+    // pressed button gets a light veil over the blue, never a white face
+    // under its white text.
     AdvPanel1->setStyleSheet(QStringLiteral("#AdvPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                                             "stop:0 #2a6f9e, stop:1 #1d4f73); } "
-                                            "#AdvPanel1 QToolButton { color: white; font-size: 14px; } "
-                                            "#AdvPanel1 QLabel { color: white; }"));
+                                            "#AdvPanel1 > QToolButton { color: white; font-size: 14px; "
+                                            "background: transparent; border: 1px solid transparent; "
+                                            "border-radius: 4px; padding: 2px; } "
+                                            "#AdvPanel1 > QToolButton:hover { background: rgba(255, 255, 255, 40); "
+                                            "border-color: rgba(255, 255, 255, 110); } "
+                                            "#AdvPanel1 > QToolButton:pressed { background: rgba(0, 0, 0, 50); } "
+                                            "#AdvPanel1 > QLabel { color: white; }"));
     auto *h = new QHBoxLayout(AdvPanel1);
     auto *title = new QLabel(QStringLiteral("澜岳瑜伽会所"), AdvPanel1);
     QFont f = title->font();
@@ -184,12 +196,15 @@ void TForm1::buildToolbar()
     RzTreeView1->hide();
 
     connect(AdvShapeButton2, &QToolButton::clicked, this, [this] {
-        if (Check_Qx(qx::Hygl, qx::item::Hygl_Yxhy))
+        if (screenBuilt(QStringLiteral("F_Hygl_Yxhy"), AdvShapeButton2->text()) && Check_Qx(qx::Hygl, qx::item::Hygl_Yxhy))
             openScreen(QStringLiteral("F_Hygl_Yxhy"));
     });
-    connect(AdvShapeButton6, &QToolButton::clicked, this, [this] { runDialog(QStringLiteral("TF_Mrtx")); });
+    connect(AdvShapeButton6, &QToolButton::clicked, this, [this] {
+        if (dialogBuilt(QStringLiteral("TF_Mrtx"), AdvShapeButton6->text()))
+            runDialog(QStringLiteral("TF_Mrtx"));
+    });
     connect(AdvShapeButton4, &QToolButton::clicked, this, [this] {
-        if (Check_Qx(qx::Tjbb, qx::item::Tjbb_Yybb))
+        if (screenBuilt(QStringLiteral("F_Tjbb_Yybb"), AdvShapeButton4->text()) && Check_Qx(qx::Tjbb, qx::item::Tjbb_Yybb))
             openScreen(QStringLiteral("F_Tjbb_Yybb"));
     });
     connect(AdvShapeButton7, &QToolButton::clicked, this, [this] {
@@ -197,7 +212,7 @@ void TForm1::buildToolbar()
             PopupMenu1->popup(AdvShapeButton7->mapToGlobal(QPoint(0, AdvShapeButton7->height())));
     });
     connect(AdvShapeButton9, &QToolButton::clicked, this, [this] {
-        if (Check_Qx(qx::Xtsz, qx::item::Xtsz_Dxqf))
+        if (dialogBuilt(QStringLiteral("TF_SMS"), AdvShapeButton9->text()) && Check_Qx(qx::Xtsz, qx::item::Xtsz_Dxqf))
             runDialog(QStringLiteral("TF_SMS"));
     });
     connect(Advpos, &QToolButton::clicked, this, &TForm1::startPos);
@@ -342,13 +357,47 @@ QAction *TForm1::menuAction(const QString &menu, const QString &item) const
     return nullptr;
 }
 
-void TForm1::frameButton(FrameSlot slot, int n)
+QString TForm1::notBuiltText(const QString &caption)
+{
+    return QStringLiteral("“%1”功能尚未完成，暂时不能使用！").arg(caption);
+}
+
+void TForm1::sayNotBuilt(const QString &caption)
+{
+    msg::info(notBuiltText(caption));
+}
+
+bool TForm1::screenBuilt(const QString &formName, const QString &caption)
+{
+    // Asked when clicked: the screen libraries register while the program
+    // starts, and whatever they registered is what this build has.
+    if (shell::screenFactory(formName))
+        return true;
+    sayNotBuilt(caption);
+    return false;
+}
+
+bool TForm1::dialogBuilt(const QString &name, const QString &caption)
+{
+    if (shell::dialogRunner(name))
+        return true;
+    sayNotBuilt(caption);
+    return false;
+}
+
+void TForm1::frameButton(FrameSlot slot, int n, const QString &caption)
 {
     // The frame's own button checks its permission.
-    if (auto *f = shellFrame(frame(slot)))
-        f->clickFrameButton(n);
-    else if (const auto action = shell::frameButtonAction(slot, n))
+    if (auto *f = shellFrame(frame(slot))) {
+        if (f->frameButtonBuilt(n))
+            f->clickFrameButton(n);
+        else
+            sayNotBuilt(caption);
+    } else if (const auto action = shell::frameButtonAction(slot, n)) {
         action();
+    } else {
+        sayNotBuilt(caption);
+    }
 }
 
 void TForm1::buildMenus()
@@ -359,7 +408,8 @@ void TForm1::buildMenus()
         QMenu *m = bar->addMenu(title);
         for (int i = 0; i < items.size(); ++i) {
             const int n = i + 1;
-            m->addAction(items[i], this, [this, slot, n] { frameButton(slot, n); });
+            const QString caption = items[i];
+            m->addAction(items[i], this, [this, slot, n, caption] { frameButton(slot, n, caption); });
         }
         return m;
     };
@@ -381,22 +431,33 @@ void TForm1::buildMenus()
                            QStringLiteral("分店设置"), QStringLiteral("其它设置")});
     xt->addSeparator();
     xt->addAction(QStringLiteral("权限组设置"), this, [this] {
-        if (Check_Qx(qx::Xtsz, qx::item::Xtsz_Qxz))
+        if (screenBuilt(QStringLiteral("F_Xtsc_Qx"), QStringLiteral("权限组设置")) && Check_Qx(qx::Xtsz, qx::item::Xtsz_Qxz))
             openScreen(QStringLiteral("F_Xtsc_Qx"));
     });
     xt->addAction(QStringLiteral("修改密码"), this, [] {
         TF_ChangePassword dlg;
         dlg.exec();
     });
-    xt->addAction(QStringLiteral("付款方式设置"), this, [this] { runDialog(QStringLiteral("TF_Ys_Set")); });
+    xt->addAction(QStringLiteral("付款方式设置"), this, [] {
+        TF_Ys_Set::Input in;
+        in.Tag = 3; // the payment methods of Xtcs
+        in.caption = QStringLiteral("编辑付款方式");
+        in.heading = QStringLiteral("编辑付款方式");
+        in.hint = QStringLiteral("请在左边框中\r编辑，每个付\r款写成一行。");
+        TF_Ys_Set dlg(in);
+        lists::execDialog(&dlg);
+    });
     xt->addAction(QStringLiteral("系统初始化"), this, [this] {
-        if (Check_Qx(qx::Xtsz, qx::item::Xtsz_Xtcsh))
+        if (dialogBuilt(QStringLiteral("TF_Xtcsh"), QStringLiteral("系统初始化")) && Check_Qx(qx::Xtsz, qx::item::Xtsz_Xtcsh))
             runDialog(QStringLiteral("TF_Xtcsh"));
     });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("交班统计"), this, [this] { openScreen(QStringLiteral("F_Jbtj")); });
+    PopupMenu1->addAction(QStringLiteral("交班统计"), this, [this] {
+        if (screenBuilt(QStringLiteral("F_Jbtj"), QStringLiteral("交班统计")))
+            openScreen(QStringLiteral("F_Jbtj"));
+    });
     PopupMenu1->addAction(QStringLiteral("开始交班"), this, [] { U_Login(1); });
 }
 
@@ -466,7 +527,10 @@ void TForm1::FormShow()
 void TForm1::Timer_MrtxTimer()
 {
     Timer_Mrtx->stop();
-    AdvShapeButton6->click();
+    // Unasked, the reminders open only when this build has them; the
+    // toolbar button says so when clicked.
+    if (shell::dialogRunner(QStringLiteral("TF_Mrtx")))
+        AdvShapeButton6->click();
 }
 
 void TForm1::Timer_HysrTimer()
@@ -493,8 +557,37 @@ void TForm1::FormKeyDown(int key)
                 f->readCardAndSearch();
         return;
     }
-    if (key == Qt::Key_Escape)
-        close();
+    if (key == Qt::Key_Escape) {
+        if (navigationPageActive())
+            close(); // with the exit question
+        else
+            escapeOnPage();
+    }
+}
+
+void TForm1::escapeOnPage()
+{
+    QWidget *screen = screenOf(AdvPageControl1->currentWidget());
+    if (!screen)
+        return;
+    // The page sees Esc first, as if the window had not taken it: from the
+    // control with the focus up to the page (an editor in a grid cancels
+    // its edit, a list page closes itself).
+    QWidget *target = QApplication::focusWidget();
+    if (!target || (target != screen && !screen->isAncestorOf(target)))
+        target = screen;
+    QPointer<QWidget> guard(screen);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    // A key sent to a widget is matched against the shortcuts again: the
+    // window's own Esc stands aside meanwhile.
+    m_escape->setEnabled(false);
+    QApplication::sendEvent(target, &press);
+    m_escape->setEnabled(true);
+    if (press.isAccepted() || !guard)
+        return;
+    // Nobody on the page took it: Esc closes the page.
+    if (pageOf(guard) && AdvPageControl1->currentWidget() == pageOf(guard))
+        TabClose();
 }
 
 void TForm1::closeEvent(QCloseEvent *e)

@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QLabel;
 class QMenu;
+class QShortcut;
 class QStackedWidget;
 class QTabWidget;
 class QTimer;
@@ -72,6 +73,10 @@ public:
     // Runs a registered modal dialog; nothing when none is registered.
     void runDialog(const QString &name);
 
+    // What a menu item or toolbar button says when this build has no screen
+    // behind it.
+    static QString notBuiltText(const QString &caption);
+
     // --- fingerprint routing -------------------------------------------------------------------
     void onCapture(bool ok, const QByteArray &tpl);
     void onEnroll(bool ok, const QByteArray &tpl);
@@ -97,7 +102,14 @@ private:
     void buildStatusBar();
     void buildMenus();
     void connectEngine();
-    void frameButton(shell::FrameSlot slot, int n);
+    void frameButton(shell::FrameSlot slot, int n, const QString &caption);
+    // True when the screen (dialog) is registered; otherwise the operator is
+    // told that the item is not built yet.
+    bool screenBuilt(const QString &formName, const QString &caption);
+    bool dialogBuilt(const QString &name, const QString &caption);
+    void sayNotBuilt(const QString &caption);
+    // Esc while a tab page is active: the page first, then closing it.
+    void escapeOnPage();
     void FormResize();
     void Timer_MrtxTimer();
     void Timer_HysrTimer();
@@ -106,6 +118,7 @@ private:
     std::unique_ptr<FingerprintEngine> m_engine;
     QWidget *m_frames[shell::kFrameSlots] = {};
     QButtonGroup *m_navGroup = nullptr;
+    QShortcut *m_escape = nullptr; // the window's Esc
     bool m_shown = false;
     bool m_closeAsked = false;
 };

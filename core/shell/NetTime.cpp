@@ -1,11 +1,13 @@
 #include "core/shell/NetTime.h"
 
 #include "core/net/DeploySettings.h"
+#include "platform/base/Clock.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QTcpSocket>
 #include <QUdpSocket>
 #include <QtEndian>
 #include <atomic>
@@ -97,6 +99,48 @@ bool SntpQuery(const QString &host, quint16 port, int timeoutMs, QDateTime *now)
         }
     }
     return false;
+}
+
+bool TimeProtocolQuery(const QString &host, quint16 port, int timeoutMs, QDateTime *now)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    socket.connectToHost(host, port, QIODevice::ReadOnly);
+    if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
+        return false;
+    QByteArray reply;
+    while (reply.size() < 4) {
+        if (socket.bytesAvailable() == 0
+            && (deadline.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            && socket.bytesAvailable() == 0)
+            break;
+        reply += socket.read(4 - reply.size());
+    }
+    if (reply.size() < 4)
+        return false;
+    quint64 secs = qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(reply.constData()));
+    // The 32-bit count wraps in 2036: a count that would lie before 1968
+    // belongs to the next era.
+    if (secs < 0x80000000ULL)
+        secs += 0x100000000ULL;
+    if (now)
+        *now = QDateTime::fromSecsSinceEpoch(qint64(secs) - qint64(kNtpUnixOffset), Qt::UTC);
+    return true;
+}
+
+QString PunchTimeText(bool network)
+{
+    const QString form = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    if (network) {
+        try {
+            const DeploySettings d = DeploySettings::load();
+            QDateTime t;
+            if (TimeProtocolQuery(d.timeProtocolHost, d.timeProtocolPort, d.timeProtocolTimeoutMs, &t))
+                return t.toLocalTime().toString(form);
+        } catch (...) {
+        }
+    }
+    return Clock::now().toString(form);
 }
 
 bool Update_Time(bool Get, QString &result)

@@ -33,6 +33,10 @@ public:
     virtual ~ShellFrame();
     // Main menu items that stand for the frame's buttons (1-based).
     virtual void clickFrameButton(int n) {}
+    // Whether button n opens anything in this build (a frame whose page is
+    // not registered says false); the main menu tells the operator so
+    // instead of doing nothing.
+    virtual bool frameButtonBuilt(int n) const { return true; }
     // The frame's button panel, centred by the main window on resize.
     virtual QWidget *buttonPanel() { return nullptr; }
     // Front desk at the main window's first show: first page, "清除会员".

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace frontdesk;
 
@@ -139,15 +140,7 @@ public:
         else
             QApplication::restoreOverrideCursor();
     }
-    void afterCheckin(const CheckinMember &m) override
-    {
-        if (Xtcs_Hyxfzdqc) {
-            m_f.Button4Click();
-            return;
-        }
-        m_f.Select_Hysk();
-        m_f.SelectHyxx(m.hykh, true);
-    }
+    void afterCheckin(const CheckinMember &m) override { m_f.memberChanged(m.hykh); }
 
 private:
     TF_Hyxf &m_f;
@@ -283,7 +276,9 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     };
     auto *page0 = new QWidget;
     DBGridEh1 = newGrid(page0, "DBGridEh1", &CDS_Hysk);
-    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 130);
+    // A visit's date and time, whole: "yyyy-MM-dd hh:mm:ss" in the grid's font.
+    const int dateTimeWidth = DBGridEh1->view()->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), dateTimeWidth);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 90);
     DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 60);
     DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
@@ -318,17 +313,58 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         {"会员请假", {{"DBGridEh8", &CDS_Hyqj}}},
     };
     DataGrid **gridSlots[] = {&DBGridEh5, &DBGridEh3, &DBGridEh4, &DBGridEh6, &DBGridEh7, &DBGridEh8};
-    int s = 0;
+    // The columns of the pages' grids, in the grids' order: field, title, width.
+    const std::initializer_list<std::tuple<const char *, const char *, int>> gridColumns[] = {
+        {{"Hyjfjl_Rq", "交费日期", 130}, {"jfsm", "交费类型", 80}, {"Hyjfjl_Jfje", "交费金额", 70},
+         {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70}, {"Hyjfjl_Bz", "备注", 160}},
+        {{"Sjgl_Ygmc", "会员私教记录|教练姓名", 80}, {"Sjgl_Xmmc", "会员私教记录|项目名称", 100},
+         {"gmsl", "会员私教记录|购买次数", 60}, {"sysl", "会员私教记录|剩余次数", 60}, {"Sjgl_Dqrq", "会员私教记录|到期日期", 90}},
+        {{"Sjxf_rq", "会员私教消费记录|消费日期", 130}, {"Sjxf_Xmmc", "会员私教消费记录|项目名称", 100},
+         {"Sjxf_Sl", "会员私教消费记录|消费次数", 60}, {"Sjxf_Jsjl", "会员私教消费记录|教练姓名", 80},
+         {"Sjxf_Bz", "会员私教消费记录|备注", 120}, {"U_Name", "会员私教消费记录|操作员", 70}},
+        {{"txlx", "提醒类型", 100}, {"txrq", "提醒时间", 130}, {"txbz", "提醒内容", 300}},
+        {{"Exchange_Rq", "兑换日期", 130}, {"Exchange_Spid", "商品编号", 80}, {"Exchange_Spmc", "商品名称", 110},
+         {"Exchange_Sl", "数量", 50}, {"Exchange_Jf", "兑换积分", 70}, {"U_Name", "操作员", 70}, {"Exchange_Bz", "备注", 200}},
+        {{"Hyqj_rq", "登记日期", 130}, {"Hyqj_Begin", "开始时间", 90}, {"Hyqj_End", "结束时间", 90},
+         {"Hyqj_Ts", "请假天数", 60}, {"U_Name", "操作员", 70}, {"Hyqj_Bz", "备注", 160}},
+    };
+    // The pages' action buttons; each runs its registered action and stays
+    // disabled while none is registered.
+    const std::initializer_list<std::pair<const char *, const char *>> pageButtons[] = {
+        {{"Button13", "会籍退费"}, {"Button14", "储值交费"}, {"Button15", "储值退费"}, {"Button16", "打印"}},
+        {{"Button17", "购买私教"}, {"Button18", "私教消费"}},
+        {{"Button19", "添加提醒"}, {"Button20", "修改提醒"}, {"Button21", "删除提醒"}},
+        {{"Button22", "添加商品"}, {"Button24", "删除商品"}},
+        {{"Button23", "添加请假"}, {"Button25", "会员销假"}, {"Button26", "删除请假"}},
+    };
+    int s = 0, pageNo = 0;
     for (const auto &p : pages) {
         auto *page = new QWidget;
-        auto *lay = new QHBoxLayout(page);
+        auto *lay = new QHBoxLayout;
         for (const auto &g : p.grids) {
             *gridSlots[s] = newGrid(page, g.first, g.second);
+            for (const auto &[field, title, width] : gridColumns[s])
+                (*gridSlots[s])->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
             lay->addWidget(*gridSlots[s]);
             ++s;
         }
+        auto *buttons = new QHBoxLayout;
+        for (const auto &[name, text] : pageButtons[pageNo]) {
+            QPushButton *b = button(name, QString::fromUtf8(text));
+            b->setParent(page);
+            b->setEnabled(buttonActions().contains(b->objectName()));
+            connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
+            buttons->addWidget(b);
+        }
+        buttons->addStretch();
+        auto *pageLay = new QVBoxLayout(page);
+        pageLay->addLayout(lay, 1);
+        pageLay->addLayout(buttons);
         PageControl1->addTab(page, QString::fromUtf8(p.title));
+        ++pageNo;
     }
+    connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button17")); });
+    connect(DBGridEh6, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button20")); });
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(bar);
@@ -342,6 +378,10 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
     // A click on the expiry value renews too, when an expiry is shown.
     Label_Dqrq->installEventFilter(this);
+    // A click on the balance tops it up; one on the locker's end renews or
+    // returns it.
+    Label_Money->installEventFilter(this);
+    Label_Ygdq->installEventFilter(this);
     for (QToolButton *b : {SpeedButton2, SpeedButton3})
         connect(b, &QToolButton::clicked, this, [this, b] { runAction(b->objectName()); });
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -422,6 +462,10 @@ bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
     if (watched == Label_Dqrq && event->type() == QEvent::MouseButtonRelease) {
         if (!m_state.panel.member.dqrq.trimmed().isEmpty())
             runAction(QStringLiteral("Button12"));
+        return false;
+    }
+    if ((watched == Label_Money || watched == Label_Ygdq) && event->type() == QEvent::MouseButtonRelease) {
+        runAction(watched->objectName());
         return false;
     }
     if (watched == AdvEdit_Cx) {
@@ -579,6 +623,24 @@ void TF_Hyxf::Button4Click()
     closeLists();
 }
 
+void TF_Hyxf::memberChanged(const QString &card)
+{
+    const QString hykh = card.trimmed().isEmpty() ? shownCard() : card.trimmed();
+    if (Xtcs_Hyxfzdqc || hykh.isEmpty()) {
+        Button4Click();
+        return;
+    }
+    SelectHyxx(hykh, true);
+}
+
+void TF_Hyxf::showCoach(const QString &coach)
+{
+    if (!m_state.panel.shown())
+        return;
+    m_state.panel.member.jsjl = coach;
+    render();
+}
+
 // --- check-in ------------------------------------------------------------------------------
 
 void TF_Hyxf::Button8Click()
@@ -647,16 +709,22 @@ void TF_Hyxf::applyIcReader()
     render();
 }
 
+QList<DataGrid *> TF_Hyxf::grids() const
+{
+    return {DBGridEh1, DBGridEh2, DBGridEh5, DBGridEh3, DBGridEh4, DBGridEh6, DBGridEh7, DBGridEh8};
+}
+
 void TF_Hyxf::restoreGrids()
 {
-    // Not DBGridEh1: its status column follows the settings.
-    for (DataGrid *g : {DBGridEh2, DBGridEh5, DBGridEh3, DBGridEh4, DBGridEh6, DBGridEh7, DBGridEh8})
+    for (DataGrid *g : grids())
         RestoreGridLayout(g, objectName());
+    // DBGridEh1's status column follows the settings, whatever was saved.
+    render();
 }
 
 void TF_Hyxf::saveGrids()
 {
-    for (DataGrid *g : {DBGridEh2, DBGridEh5, DBGridEh3, DBGridEh4, DBGridEh6, DBGridEh7, DBGridEh8})
+    for (DataGrid *g : grids())
         SaveGridLayout(g, objectName());
 }
 

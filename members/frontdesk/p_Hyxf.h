@@ -10,8 +10,10 @@
 //   frontdesk::registerButtonAction("Button3", ...);  // 照片操作
 //   frontdesk::registerPageLoader(1, [](TF_Hyxf &f) { ... });  // a page's lists
 //   frontdesk::setMemberPicker(...)   // the picker for several look-up rows
-// A button action that saves a member calls f.SelectHyxx(card, true); the
-// shown member is f.shownCard() and f.state().panel (never the labels).
+// A button action that changed the member on the server calls
+// f.memberChanged() after OK (clear or look up again, by the settings); the
+// add button shows the new member with f.SelectHyxx(card, true). The shown
+// member is f.shownCard() and f.state().panel (never the labels).
 
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/FrontDeskLogic.h"
@@ -113,6 +115,14 @@ public Q_SLOTS:
     void SelectHyxx(const QString &T_Str, bool Mhcx);
     void OpenHyxx();
     void Button4Click();
+    // After an action changed the shown member on the server: the panel is
+    // cleared when Xtcs_Hyxfzdqc is on, else the member is looked up again
+    // by card number (exact), which reloads the panel and the active page.
+    // card: the member the action worked on; empty = the shown member.
+    void memberChanged(const QString &card = QString());
+    // The coach chosen (or cleared) at the desk: shown on the panel, and
+    // the next check-in records it; nothing is looked up again.
+    void showCoach(const QString &coach);
     void Button8Click();
     void Timer2Timer();
     void AdvEdit_CxKeyPress(QChar key);
@@ -130,6 +140,7 @@ private:
     void clearSearch();
     void closeLists();
     void loadPage(int page, bool onlyEmpty);
+    QList<DataGrid *> grids() const; // the eight lists' grids, as Grid.ini keeps them
     void runAction(const QString &button);
 
     State m_state;

@@ -1,5 +1,6 @@
 #include "members/member/HyxxAddLogic.h"
 
+#include "contract/Money.h"
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
@@ -105,7 +106,7 @@ PaymentPlan paymentPlan(const MemberForm &f)
     p.paid = f.paid;
     // Compare at the edits' two decimals, so that 99.999 typed as 100.00
     // does not ask about a difference nobody sees.
-    p.difference = qRound64((f.listPrice - f.paid) * 100) / 100.0;
+    p.difference = (Money::fromDouble(f.listPrice) - Money::fromDouble(f.paid)).roundedToCents().toDouble();
     p.askDifference = f.addMode && p.difference != 0;
     return p;
 }

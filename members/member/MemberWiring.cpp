@@ -28,7 +28,7 @@ void frontDeskEdit(TF_Hyxf &f)
     if (card.isEmpty())
         return;
     if (memberactions::editMember(&f, card))
-        f.SelectHyxx(card, true);
+        f.memberChanged(card);
 }
 
 void frontDeskRenew(TF_Hyxf &f)
@@ -39,7 +39,7 @@ void frontDeskRenew(TF_Hyxf &f)
     if (card.isEmpty())
         return;
     if (memberactions::renewMember(&f, card))
-        f.SelectHyxx(card, true);
+        f.memberChanged(card);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "members/member/p_Hygl_Hjxf.h"
 
+#include "contract/Money.h"
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,7 +60,7 @@ QComboBox *dropDown(const char *name, QWidget *parent)
 
 double amountOf(const QLineEdit *e)
 {
-    return qRound64(e->text().trimmed().toDouble() * 100) / 100.0;
+    return Money::fromDouble(e->text().trimmed().toDouble()).roundedToCents().toDouble();
 }
 
 } // namespace
@@ -113,7 +113,8 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvEdit_Ysje = edit("AdvEdit_Ysje", page1);
     AdvEdit_Ysje->setEnabled(false);
     AdvEdit_Ssje1 = edit("AdvEdit_Ssje1", page1);
-    AdvEdit_Ssje1->setValidator(new QDoubleValidator(-1e9, 1e9, 2, AdvEdit_Ssje1));
+    // A change to a cheaper type pays back: the amount may be negative.
+    pickers::limitAmountBox(AdvEdit_Ssje1, true);
     CheckBox1 = new QCheckBox(QStringLiteral("补差价更换类型"), page1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     SpeedButton1 = new QPushButton(QStringLiteral("？"), page1);
@@ -123,8 +124,13 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvComboBox_Fkfs1 = dropDown("AdvComboBox_Fkfs1", page1);
     g1->addWidget(new QLabel(QStringLiteral("会员类型："), page1), 0, 0);
     g1->addWidget(AdvComboBox_Hylx, 0, 1);
-    g1->addWidget(CheckBox1, 0, 2);
-    g1->addWidget(SpeedButton1, 0, 3);
+    // "？" is a small button beside its box, not a column of edit width.
+    SpeedButton1->setFixedWidth(SpeedButton1->fontMetrics().horizontalAdvance(SpeedButton1->text()) + 16);
+    auto *changeBox = new QHBoxLayout;
+    changeBox->addWidget(CheckBox1);
+    changeBox->addWidget(SpeedButton1);
+    changeBox->addStretch();
+    g1->addLayout(changeBox, 0, 2, 1, 2);
     g1->addWidget(new QLabel(QStringLiteral("到期日期："), page1), 1, 0);
     g1->addWidget(Label_xf_Dqrq1, 1, 1);
     g1->addWidget(new QLabel(QStringLiteral("累计次数："), page1), 1, 2);
@@ -151,7 +157,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     Label_xf_dqrq2 = valueLabel("Label_xf_dqrq2", page2);
     Label_xf_cs2 = valueLabel("Label_xf_cs2", page2);
     AdvEdit_Ssje2 = edit("AdvEdit_Ssje2", page2);
-    AdvEdit_Ssje2->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Ssje2));
+    pickers::limitAmountBox(AdvEdit_Ssje2, false);
     AdvEdit_Bz2 = edit("AdvEdit_Bz2", page2);
     AdvComboBox_Fkfs2 = dropDown("AdvComboBox_Fkfs2", page2);
     g2->addWidget(new QLabel(QStringLiteral("可用天数："), page2), 0, 0);
@@ -247,7 +253,11 @@ void TF_Hygl_Hjxf::render()
     screen::setText(AdvEdit_Ssje1, m_state.paid);
     screen::setText(Label_xf_dqrq2, m_state.customExpiry);
     screen::setText(Label_xf_cs2, m_state.customVisits);
-    Panel1->setVisible(m_state.helpShown);
+    if (Panel1->isVisibleTo(this) != m_state.helpShown) {
+        Panel1->setVisible(m_state.helpShown);
+        // The dialog grows for the help and gives the room back after it.
+        adjustSize();
+    }
 }
 
 void TF_Hygl_Hjxf::showEvent(QShowEvent *event)
@@ -438,8 +448,9 @@ void TF_Hygl_Hjxf::Button1Click()
             packets::applyExpiryChoice(terms, Hyxx_Hylx.terms(), dlg.outcome(), Clock::today());
         }
         double discount = 0;
-        const double difference = qRound64((m_due - paid) * 100) / 100.0;
-        if (difference != 0) {
+        // Also when more is paid than due: the prompt then books the
+        // surplus as a negative discount.
+        if (!(Money::fromDouble(m_due) - Money::fromDouble(paid)).roundedToCents().isZero()) {
             TF_Fkts dlg({m_due, paid}, this);
             if (lists::execDialog(&dlg) != QDialog::Accepted)
                 return;

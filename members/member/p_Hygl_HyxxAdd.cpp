@@ -1,5 +1,6 @@
 #include "members/member/p_Hygl_HyxxAdd.h"
 
+#include "contract/packets/MemberPacket.h"
 #include "core/devices/IC4442.h"
 #include "core/devices/TF_Picture.h"
 #include "core/devices/U_Face.h"
@@ -34,7 +35,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -151,6 +151,10 @@ void TF_Hygl_HyxxAdd::buildUi()
     };
 
     AdvEdit_Hykh = edit("AdvEdit_Hykh", this);
+    // No longer than the member packet carries it.
+    for (const FieldDef &d : packets::memberFields())
+        if (d.name == QLatin1String("M_Hykh"))
+            AdvEdit_Hykh->setMaxLength(d.size);
     SpeedButton_ID = button("SpeedButton_ID", QStringLiteral("ID"), this);
     auto *cardBox = new QWidget(this);
     auto *cardLay = new QHBoxLayout(cardBox);
@@ -192,7 +196,7 @@ void TF_Hygl_HyxxAdd::buildUi()
     AdvEdit_Yj->setEnabled(false);
     row(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
     AdvEdit_Ssje = edit("AdvEdit_Ssje", this);
-    AdvEdit_Ssje->setValidator(new QDoubleValidator(-1e9, 1e9, 2, AdvEdit_Ssje));
+    pickers::limitAmountBox(AdvEdit_Ssje, false);
     row(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
     ++r;
     AdvComboBox_Fkfs = combo("AdvComboBox_Fkfs", false, this);
@@ -264,6 +268,10 @@ void TF_Hygl_HyxxAdd::buildUi()
     auto *g1 = new QGridLayout(TabSheet1);
     AdvComboBox_Jsjl = combo("AdvComboBox_Jsjl", false, TabSheet1);
     AdvComboBox_Hjgw = combo("AdvComboBox_Hjgw", false, TabSheet1);
+    // The consultant shares its column with the narrow side buttons; a
+    // name needs the room of the coach's box.
+    for (QComboBox *c : {AdvComboBox_Jsjl, AdvComboBox_Hjgw})
+        c->setMinimumWidth(150);
     AdvComboBox_Jsxq = combo("AdvComboBox_Jsxq", true, TabSheet1);
     SpeedButton1 = button("SpeedButton1", QStringLiteral("…"), TabSheet1);
     SpeedButton1->setToolTip(QStringLiteral("编辑健身需求"));
@@ -993,6 +1001,18 @@ void TF_Hygl_HyxxAdd::Xghy(const DataSet &row)
     m_state.mode = Mode::Edit;
     MemberForm &f = m_state.form;
     memberjoin::applyMemberRow(f, row);
+    // What the member holds stays choosable although the lists offer only
+    // what is in use today: a card type out of sale, a payment method
+    // taken off the list, a coach or consultant who left or works at
+    // another branch. An edit then keeps them.
+    if (!f.typeId.isEmpty() && !Lx_ID.contains(f.typeId)) {
+        AdvComboBox_Hylx->addItem(f.typeName);
+        Lx_ID << f.typeId;
+    }
+    for (const auto &[box, value] : {std::pair{AdvComboBox_Fkfs, f.payment}, std::pair{AdvComboBox_Jsjl, f.coach},
+                                     std::pair{AdvComboBox_Hjgw, f.consultant}})
+        if (!value.isEmpty() && box->findText(value) < 0)
+            box->addItem(value);
     m_state.paid = memberjoin::money2(f.paid);
     if (memberjoin::rowHasChatAccount(row))
         m_state.chatBound = true;

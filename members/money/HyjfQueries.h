@@ -34,6 +34,16 @@ inline QStringList journalKindTexts()
             QStringLiteral("购买私教"),   QStringLiteral("衣柜退柜"), QStringLiteral("会员消费")};
 }
 
+// The kind text of a journal row: "case Hyjfjl_zt when 1 then '购买会籍' … end as jfsm".
+inline QString journalKindSql()
+{
+    QString kinds = QStringLiteral("case Hyjfjl_zt");
+    const QStringList texts = journalKindTexts();
+    for (int i = 0; i < texts.size(); ++i)
+        kinds += QStringLiteral(" when %1 then ").arg(i + 1) + QuotedStr(texts.at(i));
+    return kinds + QStringLiteral(" else '' end as jfsm");
+}
+
 // Page 1: "显示所有会员" / "只显禁用或到期会员". Only-disabled lists M_zt<>0
 // whatever the other box says; otherwise M_zt=0 unless all are shown.
 inline QString memberStatusCondition(bool showAll, bool onlyDisabled)
@@ -88,11 +98,7 @@ inline QString debtDetailQuery(const QString &card)
 inline QString journalQuery(const QDate &from, const QDate &to, const QString &search, int kind,
                             const QString &chainId)
 {
-    QString kinds = QStringLiteral("case Hyjfjl_zt");
-    const QStringList texts = journalKindTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        kinds += QStringLiteral(" when %1 then ").arg(i + 1) + QuotedStr(texts.at(i));
-    kinds += QStringLiteral(" else '' end as jfsm");
+    const QString kinds = journalKindSql();
     QString sql = QStringLiteral("select Hyjfjl_Rq, Hyjfjl_M_Hykh, M_Hymc, M_Lxdh, ") + kinds
         + QStringLiteral(", Hyjfjl_Jfje, Hyjfjl_Yhje, Hyjfjl_Fkfs, Chain_Name, Hyjfjl.U_Name, Hyjfjl_Bz "
                          "from Hyjfjl left join Member on Hyjfjl_M_Hykh=M_Hykh "

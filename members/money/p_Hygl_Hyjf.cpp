@@ -16,10 +16,6 @@
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,11 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 TF_Hygl_Hyjf *F_Hygl_Hyjf = nullptr;
 
@@ -339,12 +333,9 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
     v->addLayout(row);
     auto *inner = named(new QTabWidget(page), "PageControl2");
     inner->addTab(DBGridEh6, QStringLiteral("列表显示"));
-    Chart1 = new QChart;
+    Chart1 = named(new BarChart(page), "Chart1");
     Chart1->setTitle(QStringLiteral("续费分析"));
-    Chart1->setBackgroundRoundness(0);
-    Chart1->setPlotAreaBackgroundVisible(false);
-    ChartView1 = named(new QChartView(Chart1, page), "Chart1");
-    inner->addTab(ChartView1, QStringLiteral("图表显示"));
+    inner->addTab(Chart1, QStringLiteral("图表显示"));
     v->addWidget(inner, 1);
     range->setMenu(CreateDateMenu(range, DateTimePicker5, DateTimePicker6, query));
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryAnalysis);
@@ -429,36 +420,9 @@ void TF_Hygl_Hyjf::AnalysisModeChange()
     QueryAnalysis();
 }
 
-// The chart: one stacked series; bar i is a set of its own, so that it
-// takes colour i of the chart colours.
 void TF_Hygl_Hyjf::render()
 {
-    Chart1->removeAllSeries();
-    for (QAbstractAxis *a : Chart1->axes())
-        Chart1->removeAxis(a);
-    if (m_state.bars.isEmpty())
-        return;
-    auto *series = new QStackedBarSeries;
-    QStringList labels;
-    for (int i = 0; i < m_state.bars.size(); ++i) {
-        const Bar &b = m_state.bars.at(i);
-        labels << b.label;
-        auto *set = new QBarSet(b.label);
-        for (int j = 0; j < m_state.bars.size(); ++j)
-            *set << (j == i ? b.value : 0.0);
-        set->setColor(b.colour);
-        series->append(set);
-    }
-    series->setLabelsVisible(true);
-    Chart1->addSeries(series);
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    Chart1->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto *y = new QValueAxis;
-    Chart1->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    Chart1->legend()->hide();
+    Chart1->setBars(m_state.bars);
 }
 
 // ---- actions ------------------------------------------------------------------------------

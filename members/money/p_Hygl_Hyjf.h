@@ -9,6 +9,7 @@
 
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
+#include "platform/ui/chart/BarChart.h"
 
 #include <QColor>
 #include <QStringList>
@@ -21,8 +22,6 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 class QPushButton;
-class QChart;
-class QChartView;
 
 class TF_Hygl_Hyjf;
 extern TF_Hygl_Hyjf *F_Hygl_Hyjf;
@@ -32,11 +31,7 @@ class TF_Hygl_Hyjf : public TListPage
     Q_OBJECT
 public:
     // The analysis chart as drawn: one bar per row, in the rows' order.
-    struct Bar {
-        QString label;
-        double value = 0;
-        QColor colour;
-    };
+    using Bar = BarChart::Bar;
     struct State {
         int analysisMode = 0;   // AdvComboBox1: day, month, year
         QVector<Bar> bars;
@@ -82,8 +77,7 @@ private:
     QComboBox *AdvComboBox1, *AdvComboBox2, *AdvComboBox3;
     QDateEdit *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4, *DateTimePicker5, *DateTimePicker6;
     DataGrid *DBGridEh1, *DBGridEh2, *DBGridEh3, *DBGridEh4, *DBGridEh5, *DBGridEh6;
-    QChart *Chart1 = nullptr;
-    QChartView *ChartView1 = nullptr;
+    BarChart *Chart1 = nullptr;
 };
 
 void Open_Hygl_Hyjf();

@@ -1,7 +1,9 @@
 #include "members/pickers/PickerKit.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -41,6 +43,12 @@ void centreOnScreen(QDialog *dialog)
     dialog->move(r.topLeft());
 }
 
+void placeBelow(QDialog *dialog, const QWidget *anchor)
+{
+    const QPoint bottomLeft = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    dialog->move(bottomLeft.x() - dialog->frameGeometry().width() / 2, bottomLeft.y());
+}
+
 void interceptKeys(QWidget *target, std::function<bool(int key)> onKey)
 {
     target->installEventFilter(new KeyInterceptor(target, std::move(onKey)));
@@ -70,6 +78,14 @@ QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, 
     row->addWidget(*ok);
     row->addWidget(*exit);
     return row;
+}
+
+void limitAmountBox(QLineEdit *box, bool allowNegative)
+{
+    // Eight digits before the point: rules::maxAmount().
+    const QString pattern = (allowNegative ? QStringLiteral("-?") : QString()) + QStringLiteral("\\d{0,8}(\\.\\d{0,2})?");
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    box->setMaxLength(allowNegative ? 12 : 11);
 }
 
 } // namespace pickers

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -14,6 +15,10 @@ namespace pickers {
 
 // Moves the dialog to the middle of the screen it is on.
 void centreOnScreen(QDialog *dialog);
+// Moves the dialog below `anchor`: its left edge at the anchor's left edge
+// (on the screen) less half the dialog's width, its top at the anchor's
+// bottom edge.
+void placeBelow(QDialog *dialog, const QWidget *anchor);
 
 // Calls `onKey` for every key press that reaches `target` before the
 // target sees it; the key is swallowed when `onKey` returns true.
@@ -24,6 +29,12 @@ void interceptKeys(QWidget *target, std::function<bool(int key)> onKey);
 // okAutoDefault does Enter press Button1.
 QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit,
                        bool okAutoDefault = false);
+
+// A money box: at most eight whole digits and two decimals (the shared
+// largest amount, 99,999,999.99), a minus sign only when negative amounts
+// are allowed. Nothing longer can be typed, so prompts built from the box
+// always show the amount exactly.
+void limitAmountBox(QLineEdit *box, bool allowNegative);
 
 // Busy cursor for the lifetime of the object.
 class BusyCursor

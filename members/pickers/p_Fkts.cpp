@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent), m_difference(DifferenceOf(in))
 {
@@ -45,15 +44,20 @@ TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent), m_differen
     render();
 }
 
-double TF_Fkts::DifferenceOf(const Input &in)
+Money TF_Fkts::DifferenceOf(const Input &in)
 {
-    const double d = std::round((in.price - in.paid) * 100.0) / 100.0;
-    return d == 0 ? 0 : d; // no "-0.00"
+    return (Money::fromDouble(in.price) - Money::fromDouble(in.paid)).roundedToCents();
 }
 
 void TF_Fkts::render()
 {
-    const QString amount = QString::number(m_difference, 'f', 2);
+    // More paid than due: the surplus can only be a (negative) discount;
+    // a negative debt would cancel the member's other debts.
+    const bool overpaid = m_difference.isNegative();
+    RadioButton2->setEnabled(!overpaid);
+    if (overpaid)
+        RadioButton1->setChecked(true);
+    const QString amount = m_difference.toText();
     Label1->setText(QStringLiteral("原价与实收金额相差") + amount + QStringLiteral("元，差额处理办法为："));
     Label2->setText(amount + QStringLiteral("元"));
     Label3->setText(amount + QStringLiteral("元"));
@@ -61,7 +65,7 @@ void TF_Fkts::render()
 
 TF_Fkts::Result TF_Fkts::outcome() const
 {
-    return {RadioButton1->isChecked(), m_difference};
+    return {RadioButton1->isChecked(), m_difference.toDouble()};
 }
 
 void TF_Fkts::showEvent(QShowEvent *event)

@@ -8,6 +8,11 @@
 //   if (lists::execDialog(&dlg) != QDialog::Accepted) return;   // save abandoned
 //   const TF_Fkts::Result r = dlg.outcome();
 //   (r.discount ? discount : debt) = r.difference;
+//
+// When more is paid than the price, the difference is negative and can
+// only be taken as a discount: "该客户欠款" is disabled.
+
+#include "contract/Money.h"
 
 #include <QDialog>
 
@@ -35,11 +40,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // price - paid to the cent ("0.00" in the labels, never "-0.00").
-    static double DifferenceOf(const Input &in);
+    // price - paid to the cent, exact ("0.00" in the labels, never "-0.00").
+    static Money DifferenceOf(const Input &in);
     void render();
 
-    double m_difference = 0;
+    Money m_difference;
     QLabel *Label1;
     QRadioButton *RadioButton1; // 该客户优惠
     QRadioButton *RadioButton2; // 该客户欠款

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent)
+TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_below(in.below)
 {
     setObjectName(QStringLiteral("F_SelectHy"));
     setWindowTitle(QStringLiteral("选择会员"));
@@ -126,5 +126,8 @@ void TF_SelectHy::Button1Click()
 void TF_SelectHy::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    pickers::centreOnScreen(this);
+    if (m_below)
+        pickers::placeBelow(this, m_below);
+    else
+        pickers::centreOnScreen(this);
 }

@@ -27,6 +27,10 @@ class TF_SelectHy : public QDialog
 public:
     struct Input {
         QString text; // a search text put into the box before it shows
+        // Shown below this widget (the front desk's "添加会员"): its left
+        // edge at the widget's left edge less half the picker's width, its
+        // top at the widget's bottom. Null: in the middle of the screen.
+        const QWidget *below = nullptr;
     };
     explicit TF_SelectHy(QWidget *parent = nullptr) : TF_SelectHy(Input(), parent) {}
     explicit TF_SelectHy(const Input &in, QWidget *parent = nullptr);
@@ -43,6 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    const QWidget *m_below = nullptr;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1;
     QPushButton *Button1; // 选中

@@ -15,6 +15,7 @@ class TF_Hygl : public QWidget, public shell::ShellFrame
 public:
     explicit TF_Hygl(QWidget *parent = nullptr);
     void clickFrameButton(int n) override;
+    bool frameButtonBuilt(int n) const override { return buttonEnabled(n); }
     QWidget *buttonPanel() override { return m_panel; }
     // Whether button n (1..6) can open its page in this build.
     bool buttonEnabled(int n) const;

@@ -1,9 +1,11 @@
 #include "platform/ui/MessageBoxSink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -43,11 +45,27 @@ int MessageBoxSink::exec(MsgIcon icon, const QString &title, const QString &text
         buttons = MsgOk;
     const int def = effectiveDefaultButton(buttons, defaultButton);
 
-    QMessageBox box(QApplication::activeWindow());
+    // The box is a window of its own, kept above the window in front: as
+    // that window's child it would take the window's style sheet (white
+    // labels of a painted dialog, a toolbar's colours) and could not be read.
+    // Messages always show in the application's normal colours.
+    QMessageBox box;
+    box.setWindowModality(Qt::ApplicationModal);
+    if (QWidget *front = QApplication::activeWindow()) {
+        box.winId();
+        if (box.windowHandle() && front->windowHandle())
+            box.windowHandle()->setTransientParent(front->windowHandle());
+    }
     box.setIcon(qtIcon(icon));
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    // A short text ("导出完成！") makes a box narrower than its title and
+    // the title bar's buttons: keep room for the whole title.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(title) + 160, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     for (const ButtonSpec &b : kButtons) {
         if (!(buttons & b.ours))
             continue;

@@ -11,7 +11,7 @@ namespace {
 
 QString lastError(sqlite3 *db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return StatementLimits::errorText(db);
 }
 
 bool bindAll(sqlite3_stmt *stmt, const QVariantList &params)
@@ -70,7 +70,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
 // QVariant in between. Declared columns are converted to their field type;
 // expression columns are written as SQLite holds them and typed from what
 // they held (the reader accepts numbers where text is expected).
-bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns)
+bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns,
+                const StatementLimits &limits)
 {
     const int n = sqlite3_column_count(stmt);
     *hasColumns = n > 0;
@@ -98,6 +99,11 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
         if (rc != SQLITE_ROW) {
             if (error)
                 *error = lastError(db);
+            return false;
+        }
+        if (limits.resultCap() > 0 && rows.size() > limits.resultCap()) {
+            if (error)
+                *error = limits.resultTooLarge();
             return false;
         }
         ++count;
@@ -183,7 +189,30 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
 
 } // namespace
 
+namespace {
+FieldDef fieldForDeclTypeUncached(const QString &name, const QString &declType);
+}
+
+// Every query maps each column's declared type; a table has few distinct
+// ones, so their mapping is kept (per thread: sessions share nothing).
 FieldDef fieldForDeclType(const QString &name, const QString &declType)
+{
+    struct Mapped {
+        FieldType type;
+        int size;
+    };
+    thread_local QHash<QString, Mapped> known;
+    const auto it = known.constFind(declType);
+    if (it != known.constEnd())
+        return FieldDef{name, it->type, it->size};
+    const FieldDef f = fieldForDeclTypeUncached(name, declType);
+    if (known.size() < 4096)
+        known.insert(declType, Mapped{f.type, f.size});
+    return f;
+}
+
+namespace {
+FieldDef fieldForDeclTypeUncached(const QString &name, const QString &declType)
 {
     const QString t = declType.trimmed().toLower();
     static const QRegularExpression sized(QStringLiteral("^n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"));
@@ -205,6 +234,7 @@ FieldDef fieldForDeclType(const QString &name, const QString &declType)
         return FieldDef{name, FieldType::Blob, 0};
     return FieldDef{name, FieldType::Memo, 0};
 }
+} // namespace
 
 QString maskLiterals(const QString &sql)
 {
@@ -219,8 +249,24 @@ Database::~Database()
     close();
 }
 
+namespace {
+// SQLite's memory statistics take one process-wide mutex on every
+// allocation and free: with many sessions at once their threads queue on
+// it. They must be turned off before the library's first use.
+void configureLibraryOnce()
+{
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+        return true;
+    }();
+    (void)done;
+}
+} // namespace
+
 bool Database::open(const QString &path, std::function<QDateTime()> now, QString *error)
 {
+    configureLibraryOnce();
     close();
     const QByteArray p = path.toUtf8();
     if (sqlite3_open_v2(p.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -240,8 +286,17 @@ bool Database::open(const QString &path, std::function<QDateTime()> now, QString
     return true;
 }
 
+void Database::setLimits(const StatementLimitSettings &limits)
+{
+    if (m_db)
+        m_limits.install(m_db, limits);
+}
+
 void Database::close()
 {
+    for (const CachedStatement &c : std::as_const(m_statements))
+        sqlite3_finalize(c.stmt);
+    m_statements.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -249,22 +304,60 @@ void Database::close()
     m_depth = 0;
 }
 
+// Prepared statements are kept per connection, keyed by their text: the
+// handlers' statements are fixed texts with bound parameters, and clients
+// repeat theirs. A kept statement is reset (and its parameters cleared)
+// when it is handed back, so that it holds no read snapshot. One that is
+// still running (a statement used again from inside itself) is not shared:
+// that use gets a statement of its own.
 bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error)
 {
-    const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, s.constData(), int(s.size()), stmt, nullptr) != SQLITE_OK) {
-        if (error)
-            *error = lastError(m_db);
-        return false;
+    *stmt = nullptr;
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end() && !sqlite3_stmt_busy(it->stmt)) {
+        *stmt = it->stmt;
+        it->lastUse = ++m_useClock;
+    } else {
+        const QByteArray s = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, s.constData(), int(s.size()), stmt, nullptr) != SQLITE_OK) {
+            if (error)
+                *error = lastError(m_db);
+            return false;
+        }
+        if (it == m_statements.end() && *stmt) {
+            if (m_statements.size() >= kKeptStatements) {
+                auto oldest = m_statements.begin();
+                for (auto i = m_statements.begin(); i != m_statements.end(); ++i)
+                    if (i->lastUse < oldest->lastUse)
+                        oldest = i;
+                sqlite3_finalize(oldest->stmt);
+                m_statements.erase(oldest);
+            }
+            m_statements.insert(sql, CachedStatement{*stmt, ++m_useClock});
+        }
     }
     if (!bindAll(*stmt, params)) {
         if (error)
             *error = lastError(m_db);
-        sqlite3_finalize(*stmt);
+        release(*stmt);
         *stmt = nullptr;
         return false;
     }
     return true;
+}
+
+void Database::release(sqlite3_stmt *stmt)
+{
+    if (!stmt)
+        return;
+    for (const CachedStatement &c : std::as_const(m_statements)) {
+        if (c.stmt == stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return;
+        }
+    }
+    sqlite3_finalize(stmt);
 }
 
 bool Database::exec(const QString &sql, const QVariantList &params, QString *error)
@@ -278,7 +371,7 @@ bool Database::exec(const QString &sql, const QVariantList &params, QString *err
     const bool ok = rc == SQLITE_DONE;
     if (!ok && error)
         *error = lastError(m_db);
-    sqlite3_finalize(stmt);
+    release(stmt);
     return ok;
 }
 
@@ -310,7 +403,7 @@ bool Database::value(const QString &sql, const QVariantList &params, QVariant *o
             *error = lastError(m_db);
         ok = false;
     }
-    sqlite3_finalize(stmt);
+    release(stmt);
     return ok;
 }
 
@@ -383,8 +476,8 @@ bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByt
     if (!prepare(sql, params, &stmt, error))
         return false;
     bool hasColumns = false;
-    const bool ok = encodeRows(m_db, stmt, out, error, &hasColumns);
-    sqlite3_finalize(stmt);
+    const bool ok = encodeRows(m_db, stmt, out, error, &hasColumns, m_limits);
+    release(stmt);
     if (ok && !hasColumns)
         out->clear();
     return ok;

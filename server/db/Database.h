@@ -3,8 +3,10 @@
 // own, so nothing here is shared between threads.
 
 #include "platform/base/data/Packet.h"
+#include "server/db/StatementLimits.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -24,6 +26,11 @@ public:
     bool open(const QString &path, std::function<QDateTime()> now, QString *error);
     void close();
     sqlite3 *handle() const { return m_db; }
+    // Bounds on every statement of this connection (time, result size);
+    // none until set. Set after open().
+    void setLimits(const StatementLimitSettings &limits);
+    // Set by another thread when the statement under way must stop.
+    void setInterruptFlag(const std::atomic<bool> *flag) { m_limits.setInterruptFlag(flag); }
 
     // Native SQLite statements with bound parameters, for the server's own
     // business methods. Parameters bind by position ("?").
@@ -56,11 +63,22 @@ public:
 
 private:
     bool prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error);
+    // Hands a statement from prepare() back: a kept one is reset, any
+    // other finalized.
+    void release(sqlite3_stmt *stmt);
     bool runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error);
 
     sqlite3 *m_db = nullptr;
+    struct CachedStatement {
+        sqlite3_stmt *stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+    static constexpr int kKeptStatements = 64;
+    QHash<QString, CachedStatement> m_statements; // key: the statement's text
+    quint64 m_useClock = 0;
     int m_depth = 0;
     bool m_failed = false;
+    StatementLimits m_limits;
 };
 
 // Runs `body` inside one transaction: commits when it returns true, rolls

@@ -609,6 +609,7 @@ const std::vector<Index> &indexes()
         {"Member", "M_Jrrq"},
         {"Member", "M_Dqrq"},
         {"Member", "M_JsrID"},
+        {"Member", "M_Hjgw"},
         {"Users", "U_Name"},
         {"Users", "Qx_Name"},
         {"U_Qx", "Qx_Name"},
@@ -641,6 +642,8 @@ const std::vector<Index> &indexes()
         {"Exchange", "Exchange_Rq"},
         {"Member_Sk", "M_Hykh"},
         {"Member_Sk", "Sk_Rq"},
+        // A member's visits and their latest one (the long-absence lists).
+        {"Member_Sk", "M_Hykh,Sk_Zt,Sk_Rq"},
         {"Member_Hk", "Ykh"},
         {"Member_Hk", "Xkh"},
         {"Member_jfjl", "Member_jfjl_Hykh"},
@@ -649,6 +652,7 @@ const std::vector<Index> &indexes()
         // A purchase's number names one purchase (the payment row finds it by it).
         {"Sjgl", "Sjgl_ID", true, "Sjgl_ID <> ''"},
         {"Sjgl", "Sjgl_Gmrq"},
+        {"Sjgl", "Sjgl_jrrq"},
         {"Sjxf", "Sjxf_Hykh"},
         {"Sjxf", "Sjxf_rq"},
         {"Yhjfjl", "Yhjfjl_Hykh"},

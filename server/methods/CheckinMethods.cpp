@@ -163,6 +163,41 @@ bool windowRefusal(Database &db, const QString &card, const MemberState &m, cons
     return true;
 }
 
+// With entry-and-exit recording a member is inside from today's entry
+// until the exit closes it: the newest visit row is an open entry of
+// today. *entryId receives that row's ID.
+bool insideToday(Database &db, const QString &card, const QString &today, bool *inside, QVariant *entryId,
+                 QString *error)
+{
+    *inside = false;
+    Packet last;
+    if (!db.query(QStringLiteral("SELECT ID, Sk_Zt, Tc_Zt, Sk_Rq FROM Member_Sk WHERE M_Hykh = ? ORDER BY ID DESC LIMIT 1"),
+                  {card}, &last, error))
+        return false;
+    if (last.rows.isEmpty())
+        return true;
+    const PacketRow &r = last.rows.first();
+    *inside = r[1].toInt() == 0 && r[2].toInt() == 0 && r[3].toString().left(10) == today;
+    if (entryId)
+        *entryId = r[0];
+    return true;
+}
+
+// The checks the clients ask before a swipe answer for what the swipe
+// will be: when the studio records exits (the stored setting) and the
+// member is inside, the swipe is the exit, which no leave, window or
+// daily count stops.
+bool swipeIsExit(Database &db, const QString &card, const QString &today, bool *exit, QString *error)
+{
+    *exit = false;
+    QVariant recording;
+    if (!db.value(QStringLiteral("SELECT Xtcs_Hytcsk FROM Xtcs LIMIT 1"), {}, &recording, error))
+        return false;
+    if (!recording.isValid() || recording.toInt() == 0)
+        return true;
+    return insideToday(db, card, today, exit, nullptr, error);
+}
+
 QString statusRefusal(const MemberState &m, const QString &today)
 {
     switch (m.status) {
@@ -255,8 +290,11 @@ int handlers::Select_Hyqj(MethodContext &c, args::Select_Hyqj &a)
         return a.fail(QStringLiteral("读取请假信息失败：") + error);
     if (!exists.isValid())
         return a.fail(notFound(card));
+    bool exit = false;
+    if (!swipeIsExit(c.db, card, c.today(), &exit, &error))
+        return a.fail(QStringLiteral("读取请假信息失败：") + error);
     QString end;
-    if (!leaveEndingAfter(c.db, card, c.today(), &end, &error))
+    if (!exit && !leaveEndingAfter(c.db, card, c.today(), &end, &error))
         return a.fail(QStringLiteral("读取请假信息失败：") + error);
     a.setQjzt(end.isEmpty());
     return 0;
@@ -275,8 +313,11 @@ int handlers::Select_Yxsd(MethodContext &c, args::Select_Yxsd &a)
         return a.fail(QStringLiteral("读取会员类型失败：") + error);
     if (!m.found)
         return a.fail(notFound(card));
+    bool exit = false;
+    if (!swipeIsExit(c.db, card, c.today(), &exit, &error))
+        return a.fail(QStringLiteral("读取会员登记记录失败：") + error);
     QString refusal;
-    if (!windowRefusal(c.db, card, m, c.now(), &refusal, &error))
+    if (!exit && !windowRefusal(c.db, card, m, c.now(), &refusal, &error))
         return a.fail(QStringLiteral("读取会员登记记录失败：") + error);
     a.setYxsd(refusal.isEmpty());
     a.setTsxx(refusal);
@@ -363,16 +404,14 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
         }
 
         if (exitRecording) {
-            Packet last;
-            if (!c.db.query(QStringLiteral("SELECT ID, Sk_Zt, Tc_Zt, Sk_Rq FROM Member_Sk WHERE M_Hykh = ? ORDER BY ID DESC LIMIT 1"),
-                            {card}, &last, &error))
+            bool inside = false;
+            QVariant entryId;
+            if (!insideToday(c.db, card, today, &inside, &entryId, &error))
                 return false;
-            const bool inside = !last.rows.isEmpty() && last.rows.first()[1].toInt() == 0
-                && last.rows.first()[2].toInt() == 0 && last.rows.first()[3].toString().left(10) == today;
             if (inside) {
                 exited = true;
                 return c.db.exec(QStringLiteral("UPDATE Member_Sk SET Tc_Rq = ?, Tc_Zt = 1 WHERE ID = ?"),
-                                 {nowText, last.rows.first()[0]}, &error)
+                                 {nowText, entryId}, &error)
                     && c.db.exec(QStringLiteral("INSERT INTO Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID, "
                                                 "U_Name, Sk_Jsjl, Sk_Bz) VALUES (?, ?, ?, 1, 1, ?, ?, ?, ?, ?)"),
                                  {card, nowText, nowText, branchName, branch, operatorName, coach, source}, &error)

@@ -3,6 +3,8 @@
 // member's record. Either is applied whole or not at all.
 
 #include "platform/base/text/Pinyin.h"
+#include "contract/Rules.h"
+#include "contract/packets/BusinessReportPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
 #include "server/methods/LockerBooking.h"
@@ -13,7 +15,8 @@ using namespace membership;
 
 namespace {
 
-const QString kJoinRemark = QStringLiteral("添加会员时交费");
+// The business report tells opening fees from renewals by this remark.
+const QString kJoinRemark = packets::joinPaymentRemark();
 
 // The member fields that both creating and editing take from the packet.
 struct MemberFields {
@@ -201,8 +204,15 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
     const double balance = m.money("M_Money");
     const double spent = m.number("M_Xfje");
     for (double v : {due, paid, discount, balance, spent})
-        if (!isAmount(v) || v < 0)
+        if (!isAmount(v) || !rules::amountInRange(Money::fromDouble(v)))
+            return out.refuse(QStringLiteral("金额不正确！"));
+    // An overpayment's surplus is a negative discount; every other amount
+    // of a new card is money in.
+    for (double v : {due, paid, balance, spent})
+        if (v < 0)
             return out.refuse(QStringLiteral("金额不能为负数！"));
+    if (!rules::discountFits(Money::fromDouble(due), Money::fromDouble(paid), Money::fromDouble(discount)))
+        return out.refuse(rules::discountRefusal());
     const QString method = m.text("M_Fkfs").trimmed();
     if (paid != 0 && method.isEmpty())
         return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));

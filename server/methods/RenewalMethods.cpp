@@ -2,6 +2,7 @@
 // terms; the server checks that they are well formed and books them with
 // the payment, the commissions and the points, all in one transaction.
 
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
@@ -45,8 +46,10 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
     if (t.visits < -1 || t.days < -1)
         return out.refuse(QStringLiteral("有效次数和有效天数不能小于-1（-1为不限）！"));
     for (double v : {t.due, t.paid, t.discount})
-        if (!isAmount(v))
+        if (!isAmount(v) || !rules::amountInRange(Money::fromDouble(v)))
             return out.refuse(QStringLiteral("金额不正确！"));
+    if (!rules::discountFits(Money::fromDouble(t.due), Money::fromDouble(t.paid), Money::fromDouble(t.discount)))
+        return out.refuse(rules::discountRefusal());
     if (t.paid != 0 && t.method.isEmpty())
         return out.refuse(QStringLiteral("请选择付款方式！"));
     return true;

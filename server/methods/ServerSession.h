@@ -16,6 +16,8 @@ public:
                   QString configDir = QString());
     ~ServerSession() override;
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
+    // A statement under way stops as soon as the peer has gone.
+    void watchPeer(const std::atomic<bool> *peerGone) override { m_db->setInterruptFlag(peerGone); }
 
 private:
     int run(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params);

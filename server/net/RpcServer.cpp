@@ -2,6 +2,7 @@
 
 #include "platform/base/rpc/Logon.h"
 #include "platform/base/rpc/Messages.h"
+#include "platform/base/wire/Cbor.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 
@@ -12,15 +13,37 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <iterator>
 
 namespace {
+
 constexpr int kLogonTimeoutMs = 10000;
+// How long the listener rests when accept finds no descriptor free.
+constexpr int kAcceptPauseMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+// A frame that holds exactly one well-formed CBOR item: a wrong call in it
+// is answered; anything else ends the connection.
+bool isOneItem(const QByteArray &body)
+{
+    CborReader r(body);
+    return r.skip() && r.atEnd();
 }
+
+bool outOfDescriptors(int err)
+{
+    return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
+}
+
+} // namespace
 
 RpcServer::RpcServer(RpcServerOptions options, SessionFactory factory, Logger log)
     : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log))
@@ -40,12 +63,19 @@ RpcServer::~RpcServer()
 int RpcServer::activeConnections() const
 {
     std::lock_guard<std::mutex> g(m_mutex);
-    return int(m_liveFds.size());
+    return int(std::count_if(m_connections.begin(), m_connections.end(), [](const auto &c) { return c->open; }));
+}
+
+void RpcServer::wake()
+{
+    const char c = 0;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] ssize_t r = ::write(m_wakePipe[1], &c, 1);
 }
 
 bool RpcServer::listen(QString *error)
 {
-    if (::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
+    if (::pipe2(m_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         *error = QStringLiteral("pipe failed");
         return false;
     }
@@ -91,6 +121,19 @@ bool RpcServer::listen(QString *error)
     len = sizeof ss;
     ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&ss), &len);
     m_port = ntohs(v6 ? reinterpret_cast<sockaddr_in6 *>(&ss)->sin6_port : reinterpret_cast<sockaddr_in *>(&ss)->sin_port);
+
+    // Sessions are held within the descriptors the process may open, so
+    // that the listener, the log-on of a newcomer and the server's own
+    // files always find one.
+    rlimit lim{};
+    qint64 fds = 1 << 20;
+    if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)
+        fds = qint64(lim.rlim_cur);
+    const qint64 byFds = (fds - kReservedFds - qMax(0, m_opt.maxPending)) / kFdsPerSession;
+    m_sessionCap = int(qMax<qint64>(1, qMin<qint64>(qMax(1, m_opt.maxSessions), byFds)));
+    if (m_sessionCap < m_opt.maxSessions)
+        m_log(QStringLiteral("sessions limited to %1 (max_sessions %2): the process may open %3 descriptors")
+                  .arg(m_sessionCap).arg(m_opt.maxSessions).arg(fds));
     return true;
 }
 
@@ -101,14 +144,13 @@ void RpcServer::stop()
         // Under the lock, so that the accept loop starts no connection
         // after this point.
         std::lock_guard<std::mutex> g(m_mutex);
-        if (!m_stopping.exchange(true) && m_wakePipe[1] >= 0) {
-            const char c = 1;
-            [[maybe_unused]] ssize_t r = ::write(m_wakePipe[1], &c, 1);
-        }
+        if (!m_stopping.exchange(true) && m_wakePipe[1] >= 0)
+            wake();
         // Wakes every connection blocked on its socket; each one closes
         // its own descriptor when it leaves.
-        for (int fd : m_liveFds)
-            ::shutdown(fd, SHUT_RDWR);
+        for (const auto &c : m_connections)
+            if (c->open)
+                ::shutdown(c->fd, SHUT_RDWR);
         owned.swap(m_connections);
     }
     for (auto &c : owned)
@@ -130,26 +172,101 @@ void RpcServer::reapFinished()
         c->thread.join();
 }
 
+bool RpcServer::dropOldestPendingLocked(bool anyAge)
+{
+    // A client logs on in a round trip; one silent this long is not a
+    // client in a crowd that reconnects at once.
+    const Clock::time_point silentSince = Clock::now() - std::chrono::seconds(2);
+    Connection *oldest = nullptr;
+    for (const auto &c : m_connections)
+        if (c->open && !c->loggedOn && !c->dropped && (anyAge || c->acceptedAt < silentSince)
+            && (!oldest || c->serial < oldest->serial))
+            oldest = c.get();
+    if (!oldest)
+        return false;
+    oldest->dropped = true;
+    ::shutdown(oldest->fd, SHUT_RDWR);
+    return true;
+}
+
+bool RpcServer::takeSessionPlace(Connection *c, int *open)
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    *open = int(std::count_if(m_connections.begin(), m_connections.end(),
+                              [](const auto &x) { return x->open && x->loggedOn; }));
+    if (*open >= m_sessionCap)
+        return false;
+    c->loggedOn = true;
+    return true;
+}
+
 void RpcServer::run()
 {
+    Clock::time_point pausedUntil{};
+    Clock::time_point lastDropLog{};
+    int droppedSinceLog = 0;
+    std::vector<pollfd> fds;
+    std::vector<Connection *> watched;
     while (!m_stopping.load()) {
         reapFinished();
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        const int r = ::poll(p, 2, -1);
+        const Clock::time_point now = Clock::now();
+        const bool listening = now >= pausedUntil;
+        fds.assign({{m_wakePipe[0], POLLIN, 0}, {listening ? m_listenFd : -1, POLLIN, 0}});
+        watched.clear();
+        {
+            // Logged-on connections are watched for their peer's close,
+            // which stops a statement under way at once.
+            std::lock_guard<std::mutex> g(m_mutex);
+            for (const auto &c : m_connections)
+                if (c->open && c->loggedOn && c->watched) {
+                    fds.push_back({c->fd, POLLRDHUP, 0});
+                    watched.push_back(c.get());
+                }
+        }
+        const int timeout = listening ? -1
+            : int(std::chrono::duration_cast<std::chrono::milliseconds>(pausedUntil - now).count()) + 1;
+        const int r = ::poll(fds.data(), nfds_t(fds.size()), timeout);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (p[1].revents)
-            break;
-        if (!(p[0].revents & POLLIN))
+        if (fds[0].revents) {
+            char drain[64];
+            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
+            }
+            if (m_stopping.load())
+                break;
+        }
+        for (size_t i = 0; i < watched.size(); ++i) {
+            if (!(fds[i + 2].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                continue;
+            watched[i]->peerGone.store(true);
+            std::lock_guard<std::mutex> g(m_mutex);
+            watched[i]->watched = false;
+        }
+        if (droppedSinceLog > 0 && Clock::now() - lastDropLog > std::chrono::seconds(10)) {
+            m_log(QStringLiteral("%1 connections that had not logged on were dropped to make room").arg(droppedSinceLog));
+            droppedSinceLog = 0;
+            lastDropLog = Clock::now();
+        }
+        if (!(fds[1].revents & POLLIN))
             continue;
         sockaddr_storage ss{};
         socklen_t len = sizeof ss;
         const int fd = ::accept4(m_listenFd, reinterpret_cast<sockaddr *>(&ss), &len, SOCK_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            if (outOfDescriptors(errno)) {
+                // Waiting clients stay in the backlog: rest the listener
+                // instead of spinning on it, and free a descriptor held by
+                // a connection that has not logged on.
+                std::lock_guard<std::mutex> g(m_mutex);
+                const bool dropped = dropOldestPendingLocked(true);
+                droppedSinceLog += dropped ? 1 : 0;
+                pausedUntil = Clock::now() + std::chrono::milliseconds(dropped ? 10 : kAcceptPauseMs);
+            }
             continue;
+        }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         char buf[INET6_ADDRSTRLEN] = {0};
@@ -165,14 +282,22 @@ void RpcServer::run()
             ::close(fd);
             break;
         }
-        m_liveFds.push_back(fd);
+        c->serial = ++m_serial;
+        c->acceptedAt = Clock::now();
         Connection *raw = c.get();
         c->thread = std::thread([this, raw] {
-            serve(raw->fd, raw->peer);
+            serve(raw);
             closeConnection(raw);
             raw->finished.store(true);
+            wake();
         });
         m_connections.push_back(std::move(c));
+        // A newcomer never waits behind connections that say nothing: the
+        // oldest of those still in log-on makes room.
+        const auto pending = std::count_if(m_connections.begin(), m_connections.end(),
+                                           [](const auto &x) { return x->open && !x->loggedOn && !x->dropped; });
+        if (pending > qMax(1, m_opt.maxPending))
+            droppedSinceLog += dropOldestPendingLocked(false) ? 1 : 0;
     }
     reapFinished();
 }
@@ -181,13 +306,15 @@ void RpcServer::closeConnection(Connection *c)
 {
     {
         std::lock_guard<std::mutex> g(m_mutex);
-        m_liveFds.erase(std::remove(m_liveFds.begin(), m_liveFds.end(), c->fd), m_liveFds.end());
+        c->open = false;
     }
     ::close(c->fd);
 }
 
-void RpcServer::serve(int fd, const QString &peer)
+void RpcServer::serve(Connection *c)
 {
+    const int fd = c->fd;
+    const QString &peer = c->peer;
     // Log-on: the nonce out, the identity and proof back.
     const QByteArray nonce = logon::makeNonce();
     QCborMap hello;
@@ -196,15 +323,28 @@ void RpcServer::serve(int fd, const QString &peer)
     QCborValue answer;
     if (!frame::write(fd, hello, kLogonTimeoutMs)
         || frame::read(fd, 4096, kLogonTimeoutMs, &answer) != frame::Result::Ok || !answer.isMap()) {
-        m_log(QStringLiteral("connection from %1 dropped before log-on").arg(peer));
+        bool dropped = false;
+        {
+            std::lock_guard<std::mutex> g(m_mutex);
+            dropped = c->dropped;
+        }
+        if (!dropped)
+            m_log(QStringLiteral("connection from %1 dropped before log-on").arg(peer));
         return;
     }
-    const QString user = codec::mapValue(answer, QLatin1String(logon::kUser)).toString();
+    const QString user = codec::mapValue(answer, QLatin1String(logon::kUser)).toString().left(64);
     const QByteArray proof = codec::mapValue(answer, QLatin1String(logon::kProof)).toByteArray();
+    QCborMap no;
+    no.insert(QLatin1String(logon::kLogon), false);
     if (!logon::verify(nonce, m_opt.password, proof)) {
-        m_log(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user.left(64)));
-        QCborMap no;
-        no.insert(QLatin1String(logon::kLogon), false);
+        m_log(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user));
+        frame::write(fd, no, 1000);
+        return;
+    }
+    int open = 0;
+    if (!takeSessionPlace(c, &open)) {
+        m_log(QStringLiteral("refused log-on from %1 (user \"%2\"): %3 sessions open, the most allowed")
+                  .arg(peer, user).arg(open));
         frame::write(fd, no, 1000);
         return;
     }
@@ -213,42 +353,60 @@ void RpcServer::serve(int fd, const QString &peer)
         session = m_factory(user, peer);
     } catch (...) {
     }
-    QCborMap yes;
-    yes.insert(QLatin1String(logon::kLogon), bool(session));
     if (!session) {
         m_log(QStringLiteral("could not open a session for %1").arg(peer));
-        frame::write(fd, yes, 1000);
+        frame::write(fd, no, 1000);
         return;
     }
-    if (!frame::write(fd, yes, kLogonTimeoutMs))
-        return;
-    m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user.left(64)));
+    session->watchPeer(&c->peerGone);
+    wake(); // the accept loop starts watching this connection
+    QCborMap yes;
+    yes.insert(QLatin1String(logon::kLogon), true);
+    if (frame::write(fd, yes, kLogonTimeoutMs)) {
+        m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user));
+        callLoop(fd, peer, *session);
+    }
+    // The session's own clean-up must not meet the flag of a peer that has gone.
+    session->watchPeer(nullptr);
+    session.reset();
+    m_log(QStringLiteral("%1 disconnected").arg(peer));
+}
 
+void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session)
+{
     while (!m_stopping.load()) {
         QByteArray request;
         const frame::Result r = frame::readBody(fd, m_opt.frameCap, m_opt.idleTimeoutMs, &request);
         if (r != frame::Result::Ok) {
             if (r == frame::Result::TooLarge)
                 m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(peer));
-            break;
+            else if (r == frame::Result::Timeout)
+                m_log(QStringLiteral("%1: idle for %2 s, connection closed").arg(peer).arg(m_opt.idleTimeoutMs / 1000));
+            return;
         }
         QString method, error;
         QVector<WireValue> params;
-        if (!messages::decodeCall(request, &method, &params, &error)) {
-            m_log(QStringLiteral("%1: malformed call (%2), connection closed").arg(peer, error));
-            break;
-        }
         bool ok = false;
-        try {
-            ok = session->call(method, params, &error);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        } catch (...) {
-            error = QStringLiteral("internal error");
+        if (!messages::decodeCall(request, &method, &params, &error)) {
+            // Bytes that are not one item leave the stream in doubt; a
+            // well-formed item that is no valid call is answered.
+            if (!isOneItem(request)) {
+                m_log(QStringLiteral("%1: malformed frame (%2), connection closed").arg(peer, error));
+                return;
+            }
+            m_log(QStringLiteral("%1: wrong call (%2)").arg(peer, error));
+            error = QStringLiteral("调用无效：%1").arg(error);
+        } else {
+            try {
+                ok = session.call(method, params, &error);
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            } catch (...) {
+                error = QStringLiteral("internal error");
+            }
         }
         const QByteArray reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
         if (!frame::writeBody(fd, reply, 60000))
-            break;
+            return;
     }
-    m_log(QStringLiteral("%1 disconnected").arg(peer));
 }

@@ -3,12 +3,20 @@
 // and one thread per client connection. A fault on one connection (a bad
 // frame, a frame over the cap, a peer that goes away) ends that connection
 // only.
+//
+// Bounds against careless and hostile peers: a cap on logged-on sessions
+// (kept within the process's descriptors, with a reserve for the
+// listener), a cap on connections still in log-on (the oldest is dropped
+// for a newer one, so a flood of silent connections cannot keep a good
+// client out), an idle time-out, and a pause of the listener when accept
+// runs out of descriptors instead of a busy loop.
 
 #include "platform/base/wire/WireValue.h"
 
 #include <QString>
 #include <QVector>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +32,10 @@ public:
     // value). Returns false with *error when the call cannot be made at all
     // (unknown method, wrong parameters).
     virtual bool call(const QString &method, QVector<WireValue> &params, QString *error) = 0;
+    // Given once, before the first call: the flag is set (by another
+    // thread) as soon as the peer has gone, so that a call under way can
+    // stop its work. It outlives the session.
+    virtual void watchPeer(const std::atomic<bool> *peerGone) { (void)peerGone; }
 };
 
 struct RpcServerOptions {
@@ -31,7 +43,9 @@ struct RpcServerOptions {
     quint16 port = 8080;
     quint32 frameCap = 64u * 1024u * 1024u;
     QString password;
-    int idleTimeoutMs = -1; // a client may stay connected and idle for ever
+    int idleTimeoutMs = -1;  // a logged-on client idle this long is closed; < 0: never
+    int maxSessions = 200;   // logged-on connections at once (lowered to what the descriptors allow)
+    int maxPending = 64;     // connections still in log-on at once
 };
 
 class RpcServer {
@@ -52,6 +66,14 @@ public:
     void stop();
     // Connections whose socket is still open.
     int activeConnections() const;
+    // The session cap in force: the setting, or less when the process's
+    // descriptors would not carry that many.
+    int sessionCap() const { return m_sessionCap; }
+
+    // Descriptors one logged-on session may hold (socket, database, its
+    // journal files), and those kept back for the listener and the server.
+    static constexpr int kFdsPerSession = 4;
+    static constexpr int kReservedFds = 32;
 
 private:
     struct Connection {
@@ -59,16 +81,33 @@ private:
         QString peer;
         std::thread thread;
         std::atomic<bool> finished{false};
+        std::atomic<bool> peerGone{false};
+        // Guarded by m_mutex.
+        bool open = true;        // the socket is not closed yet
+        bool loggedOn = false;   // counts against the session cap
+        bool dropped = false;    // shut down to make room for a newer log-on
+        bool watched = true;     // the accept loop still watches it for the peer's close
+        quint64 serial = 0;      // accept order
+        std::chrono::steady_clock::time_point acceptedAt{};
     };
 
     // One connection from log-on to its end; the socket stays open.
-    void serve(int fd, const QString &peer);
+    void serve(Connection *c);
+    // The calls of a logged-on connection, until it ends.
+    void callLoop(int fd, const QString &peer, RpcSession &session);
     // Takes the connection out of the live set, then releases its socket,
     // so that a descriptor number reused by the next accept never meets a
     // stale entry.
     void closeConnection(Connection *c);
     // Joins the threads of connections that have ended.
     void reapFinished();
+    // Takes a session place for a connection whose proof was good; false
+    // when the cap is reached (with the count in *open).
+    bool takeSessionPlace(Connection *c, int *open);
+    // Shuts down the oldest connection still in log-on; unless `anyAge`,
+    // only one silent for longer than a client's log-on takes. Under m_mutex.
+    bool dropOldestPendingLocked(bool anyAge);
+    void wake();
 
     RpcServerOptions m_opt;
     SessionFactory m_factory;
@@ -76,10 +115,10 @@ private:
     int m_listenFd = -1;
     int m_wakePipe[2] = {-1, -1};
     quint16 m_port = 0;
+    int m_sessionCap = 0;
+    quint64 m_serial = 0;
     std::atomic<bool> m_stopping{false};
     mutable std::mutex m_mutex;
-    // Guarded by m_mutex: every connection whose thread has not been
-    // joined, and the descriptors of those whose socket is still open.
+    // Guarded by m_mutex: every connection whose thread has not been joined.
     std::vector<std::unique_ptr<Connection>> m_connections;
-    std::vector<int> m_liveFds;
 };

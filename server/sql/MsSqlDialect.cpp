@@ -1,5 +1,7 @@
 #include "server/sql/MsSqlDialect.h"
 
+#include <QHash>
+
 #include "server/sql/MsSqlEmitter.h"
 #include "server/sql/MsSqlLexer.h"
 #include "server/sql/MsSqlParser.h"
@@ -33,10 +35,40 @@ bool translateAll(const QString &sql, QStringList *out, QString *error)
 
 } // namespace
 
+// Desks send the same statements again and again (the settings, the
+// lists behind a screen, a member's visits after a swipe), so translations
+// are kept, keyed by the whole text with its literals: a text translates
+// to one result whoever sends it. Each session's thread keeps its own, so
+// that no lock is shared between sessions. Failures are not kept.
 bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *error)
 {
+    struct Kept {
+        QStringList statements;
+        quint64 lastUse = 0;
+    };
+    constexpr int kKept = 256;
+    constexpr qsizetype kLongestKept = 16 * 1024;
+    thread_local QHash<QString, Kept> kept;
+    thread_local quint64 clock = 0;
+    const auto it = kept.find(sql);
+    if (it != kept.end()) {
+        it->lastUse = ++clock;
+        if (sqliteStatements)
+            *sqliteStatements = it->statements;
+        return true;
+    }
     QStringList out;
     const bool ok = translateAll(sql, &out, error);
+    if (ok && sql.size() <= kLongestKept) {
+        if (kept.size() >= kKept) {
+            auto oldest = kept.begin();
+            for (auto i = kept.begin(); i != kept.end(); ++i)
+                if (i->lastUse < oldest->lastUse)
+                    oldest = i;
+            kept.erase(oldest);
+        }
+        kept.insert(sql, Kept{out, ++clock});
+    }
     if (sqliteStatements)
         *sqliteStatements = ok ? out : QStringList();
     return ok;

@@ -1,6 +1,7 @@
 #include "server/sql/MsSqlEmitter.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -21,7 +22,9 @@ struct FunctionMap {
 
 // SQL Server functions whose meaning differs from SQLite's (or that SQLite
 // lacks) go to a registered ms_* function; the rest map to the SQLite
-// built-in of the same meaning. Unknown names pass through unchanged.
+// built-in of the same meaning. This is the whole list: any other name
+// (SQLite's own functions, the server's helpers) is refused, so that a
+// client reaches nothing but the dialect.
 const QHash<QString, FunctionMap> &functionMap()
 {
     static const QHash<QString, FunctionMap> map = {
@@ -59,6 +62,10 @@ const QHash<QString, FunctionMap> &functionMap()
         {QStringLiteral("avg"), {"ms_avg", 1, 1}},
         {QStringLiteral("min"), {"min", 1, 1}},
         {QStringLiteral("max"), {"max", 1, 1}},
+        {QStringLiteral("char"), {"char", 1, 1}},
+        {QStringLiteral("string_agg"), {"group_concat", 2, 2}},
+        // Not SQL Server's, but harmless, and the server's own probes use it.
+        {QStringLiteral("group_concat"), {"group_concat", 1, 2}},
     };
     return map;
 }
@@ -66,7 +73,8 @@ const QHash<QString, FunctionMap> &functionMap()
 const QSet<QString> &aggregates()
 {
     static const QSet<QString> names = {QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("avg"),
-                                        QStringLiteral("min"), QStringLiteral("max")};
+                                        QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("string_agg"),
+                                        QStringLiteral("group_concat")};
     return names;
 }
 
@@ -143,6 +151,21 @@ QString ident(const Name &name)
     return quoteIdent(name.text);
 }
 
+// Table sources SQLite provides itself (its schema tables, the pragma and
+// JSON table functions, the page and statement views) are not the studio's
+// data: a client may name none of them.
+void checkTableSource(const std::vector<Name> &names)
+{
+    const QString name = names.back().text.toLower();
+    static const QSet<QString> builtIn = {QStringLiteral("json_each"),  QStringLiteral("json_tree"),
+                                          QStringLiteral("dbstat"),     QStringLiteral("generate_series"),
+                                          QStringLiteral("carray"),     QStringLiteral("fts3tokenize"),
+                                          QStringLiteral("fts4aux"),    QStringLiteral("fts5vocab"),
+                                          QStringLiteral("zipfile"),    QStringLiteral("fsdir")};
+    if (name.startsWith(QLatin1String("sqlite_")) || name.startsWith(QLatin1String("pragma_")) || builtIn.contains(name))
+        throw EmitError{QStringLiteral("不支持的表：%1").arg(names.back().text.left(64))};
+}
+
 QString qualified(const std::vector<Name> &names)
 {
     QStringList parts;
@@ -179,6 +202,7 @@ public:
         case Statement::Update:
             return update(s);
         case Statement::Delete: {
+            checkTableSource(s.table);
             QString out = QStringLiteral("DELETE FROM ") + qualified(s.table);
             if (s.where)
                 out += QStringLiteral(" WHERE ") + expr(*s.where);
@@ -191,6 +215,7 @@ public:
 private:
     QString insert(const Statement &s)
     {
+        checkTableSource(s.table);
         QString out = QStringLiteral("INSERT INTO ") + qualified(s.table);
         if (!s.columns.empty()) {
             QStringList cols;
@@ -242,6 +267,7 @@ private:
                     "UPDATE ... FROM that names the updated table again in FROM is not supported by this server; "
                     "use a sub-query in SET or WHERE.")};
         }
+        checkTableSource(s.table);
         QStringList sets;
         for (const Assignment &a : s.set)
             sets << ident(a.column) + QStringLiteral(" = ") + expr(*a.value);
@@ -343,6 +369,7 @@ private:
     {
         switch (ref.kind) {
         case TableRef::Table: {
+            checkTableSource(ref.name);
             QString out = qualified(ref.name);
             if (!ref.alias.isEmpty())
                 out += QStringLiteral(" AS ") + quoteIdent(ref.alias);
@@ -385,6 +412,69 @@ private:
     QString call(const char *name, const QStringList &args)
     {
         return QString::fromLatin1(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+
+    // left(col, n) compared with a date or time literal of n characters is
+    // written as a range on col itself, so that an index on col serves it.
+    // The results are the same: the first n characters of col compare with
+    // such a literal as col does, except that every col beginning with the
+    // literal equals it, and those are the texts from the literal up to the
+    // literal followed by the byte 0xFF (which no UTF-8 text holds). Digits,
+    // '-', ':' and ' ' sort below every letter in either letter case, so the
+    // column's case-insensitive collation orders them as the function's
+    // binary comparison does. Date columns hold texts; a literal with a '-'
+    // is never read as a number, so a column of numbers is no concern.
+    static const Expr *leftColumn(const Expr &e)
+    {
+        if (e.kind != ExprKind::Func || e.distinct || e.args.size() != 2 || e.text.compare(QLatin1String("left"), Qt::CaseInsensitive) != 0)
+            return nullptr;
+        if (e.args[0]->kind != ExprKind::Column || e.args[1]->kind != ExprKind::Number)
+            return nullptr;
+        return e.args[0].get();
+    }
+
+    static bool isDatePrefix(const Expr &literal, const Expr &leftCall)
+    {
+        static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}(-\\d{2}( \\d{2}(:\\d{2}(:\\d{2})?)?)?)?$"));
+        if (literal.kind != ExprKind::String)
+            return false;
+        bool ok = false;
+        const int n = leftCall.args[1]->text.toInt(&ok);
+        return ok && n == literal.text.size() && re.match(literal.text).hasMatch();
+    }
+
+    QString prefixEnd(const Expr &literal) { return QStringLiteral("(") + leaf(literal) + QStringLiteral(" || x'ff')"); }
+
+    QString leftPrefixRange(const Expr &e)
+    {
+        static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+                                                  QStringLiteral(">"), QStringLiteral(">=")};
+        if (!comparisons.contains(e.text))
+            return QString();
+        QString op = e.text;
+        const Expr *call = e.args[0].get(), *literal = e.args[1].get();
+        if (!leftColumn(*call)) {
+            std::swap(call, literal); // 'L' op left(col, n): turn it round
+            if (op.startsWith(QLatin1Char('<')))
+                op.replace(0, 1, QLatin1Char('>'));
+            else if (op.startsWith(QLatin1Char('>')))
+                op.replace(0, 1, QLatin1Char('<'));
+        }
+        const Expr *column = leftColumn(*call);
+        if (!column || !isDatePrefix(*literal, *call))
+            return QString();
+        const QString c = expr(*column);
+        const QString from = leaf(*literal);
+        if (op == QLatin1String(">="))
+            return QLatin1Char('(') + c + QStringLiteral(" >= ") + from + QLatin1Char(')');
+        if (op == QLatin1String("<"))
+            return QLatin1Char('(') + c + QStringLiteral(" < ") + from + QLatin1Char(')');
+        if (op == QLatin1String("<="))
+            return QLatin1Char('(') + c + QStringLiteral(" < ") + prefixEnd(*literal) + QLatin1Char(')');
+        if (op == QLatin1String(">"))
+            return QLatin1Char('(') + c + QStringLiteral(" >= ") + prefixEnd(*literal) + QLatin1Char(')');
+        return QLatin1Char('(') + c + QStringLiteral(" >= ") + from + QStringLiteral(" AND ") + c + QStringLiteral(" < ")
+               + prefixEnd(*literal) + QLatin1Char(')');
     }
 
     // One level of an expression. Each kind that nests is written by a
@@ -463,6 +553,8 @@ private:
 
     Q_NEVER_INLINE QString binary(const Expr &e)
     {
+        if (const QString range = leftPrefixRange(e); !range.isEmpty())
+            return range;
         const QString a = expr(*e.args[0]);
         const QString b = expr(*e.args[1]);
         const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
@@ -527,6 +619,16 @@ private:
 
     Q_NEVER_INLINE QString between(const Expr &e)
     {
+        // left(col, n) BETWEEN two n-character dates: col from the first to
+        // the end of the second.
+        if (!e.negated) {
+            const Expr *column = leftColumn(*e.args[0]);
+            if (column && isDatePrefix(*e.args[1], *e.args[0]) && isDatePrefix(*e.args[2], *e.args[0])) {
+                const QString c = expr(*column);
+                return QStringLiteral("(") + c + QStringLiteral(" >= ") + leaf(*e.args[1]) + QStringLiteral(" AND ") + c
+                       + QStringLiteral(" < ") + prefixEnd(*e.args[2]) + QLatin1Char(')');
+            }
+        }
         return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
                + expr(*e.args[1]) + QStringLiteral(" AND ") + expr(*e.args[2]) + QLatin1Char(')');
     }
@@ -557,11 +659,8 @@ private:
             return call("ms_datepart", {literal(lower), args.front()});
         }
         const auto it = functionMap().constFind(lower);
-        if (it == functionMap().constEnd()) {
-            if (e.distinct)
-                throw EmitError{QStringLiteral("DISTINCT is allowed only in an aggregate, not in %1.").arg(e.text)};
-            return ident(Name{e.text, false}) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
+        if (it == functionMap().constEnd())
+            throw EmitError{QStringLiteral("不支持的函数：%1").arg(e.text.left(64))};
         const FunctionMap &f = it.value();
         const int n = int(args.size());
         if (n < f.minArgs || (f.maxArgs >= 0 && n > f.maxArgs)) {

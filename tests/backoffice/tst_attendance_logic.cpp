@@ -1,8 +1,10 @@
-// The sign-in rules without a window: the period and window a time of day
-// falls in (ends inclusive, sign-in before sign-out, a window over
-// midnight never current) and the status and minutes of a punch.
+// The attendance rules without a window: the period and window a time of
+// day falls in (ends inclusive, sign-in before sign-out, a window over
+// midnight never current), the status and minutes of a punch, the leave
+// days between two moments, the work-period checks and the rest-day flags.
 
 #include "backoffice/attendance/AttendanceLogic.h"
+#include "backoffice/attendance/StaffLeaveLogic.h"
 
 #include <QtTest>
 
@@ -96,6 +98,92 @@ private Q_SLOTS:
     void promptNamesTheStatus()
     {
         QCOMPARE(punchPrompt(QStringLiteral("迟到")), QStringLiteral("提示信息：登记完成，考勤状态为迟到！"));
+    }
+
+    void leaveDays_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("gzr");
+        QTest::addColumn<double>("days");
+        QTest::newRow("one day, 8 hours") << "2026-03-02 08:00" << "2026-03-02 16:00" << 480 << 1.0;
+        QTest::newRow("one day, half") << "2026-03-02 08:00" << "2026-03-02 12:00" << 480 << 0.5;
+        QTest::newRow("one day, a minute over half") << "2026-03-02 08:00" << "2026-03-02 12:01" << 480 << 1.0;
+        QTest::newRow("the same moment") << "2026-03-02 08:00" << "2026-03-02 08:00" << 480 << 0.5;
+        QTest::newRow("two whole days") << "2026-03-02 08:00" << "2026-03-04 08:00" << 480 << 2.0;
+        QTest::newRow("two and a half") << "2026-03-02 08:00" << "2026-03-04 12:00" << 480 << 2.5;
+        QTest::newRow("two and a whole") << "2026-03-02 08:00" << "2026-03-04 17:00" << 480 << 3.0;
+        QTest::newRow("no whole 24 hours, 120 min apart") << "2026-03-02 14:00" << "2026-03-03 12:00" << 480 << 0.5;
+        QTest::newRow("no whole 24 hours, 600 min apart") << "2026-03-02 18:00" << "2026-03-03 08:00" << 480 << 1.0;
+        QTest::newRow("odd day, 241 minutes") << "2026-03-02 08:00" << "2026-03-02 12:01" << 481 << 1.0;
+        QTest::newRow("odd day, 240 minutes") << "2026-03-02 08:00" << "2026-03-02 12:00" << 481 << 0.5;
+        QTest::newRow("ended early") << "2026-03-02 08:00" << "2026-03-03 12:00" << 480 << 1.5;
+    }
+    void leaveDays()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, gzr);
+        QFETCH(double, days);
+        const QString form = QStringLiteral("yyyy-MM-dd hh:mm");
+        QCOMPARE(staffleave::Get_Qjts(QDateTime::fromString(start, form), QDateTime::fromString(end, form), gzr), days);
+    }
+
+    void periodChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("signInTo");
+        QTest::addColumn<QString>("signOutTo");
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("the defaults pass") << "上午班" << "12:00:00" << "10:00:00" << "14:00:00" << 0.5 << "" << 0;
+        QTest::newRow("equal on and off pass") << "上午班" << "08:00:00" << "10:00:00" << "14:00:00" << 1.0 << "" << 0;
+        QTest::newRow("blank name") << "  " << "12:00:00" << "10:00:00" << "14:00:00" << 0.5
+                                    << "时段名称不能为空，请重新输入！" << int(PeriodField::Name);
+        QTest::newRow("off a second before on") << "上午班" << "07:59:59" << "10:00:00" << "14:00:00" << 0.5
+                                                << "上班时间不能大于下班时间，请重新输入！" << int(PeriodField::On);
+        QTest::newRow("sign-in window reversed") << "上午班" << "12:00:00" << "06:00:00" << "14:00:00" << 0.5
+                                                 << "开始签到时间不能大于结束签到时间，请重新输入！" << int(PeriodField::SignInFrom);
+        QTest::newRow("sign-out window reversed") << "上午班" << "12:00:00" << "10:00:00" << "10:00:00" << 0.5
+                                                  << "开始签退时间不能大于结束签退时间，请重新输入！" << int(PeriodField::SignOutFrom);
+        QTest::newRow("0.6 days") << "上午班" << "12:00:00" << "10:00:00" << "14:00:00" << 0.6
+                                  << "工作日必须为0.5或1，请重新输入！" << int(PeriodField::Days);
+        QTest::newRow("2 days") << "上午班" << "12:00:00" << "10:00:00" << "14:00:00" << 2.0
+                                << "工作日必须为0.5或1，请重新输入！" << int(PeriodField::Days);
+    }
+    void periodChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, off);
+        QFETCH(QString, signInTo);
+        QFETCH(QString, signOutTo);
+        QFETCH(double, days);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        PeriodForm f;
+        f.name = name;
+        f.off = QTime::fromString(off, QStringLiteral("hh:mm:ss"));
+        f.signInTo = QTime::fromString(signInTo, QStringLiteral("hh:mm:ss"));
+        f.signOutTo = QTime::fromString(signOutTo, QStringLiteral("hh:mm:ss"));
+        f.days = days;
+        const PeriodCheck c = checkPeriod(f);
+        QCOMPARE(c.message, message);
+        if (!message.isEmpty())
+            QCOMPARE(int(c.focus), focus);
+    }
+
+    void newPeriodDefaultsAndRestFlags()
+    {
+        PeriodForm f;
+        f.name = QStringLiteral("O'早班 ");
+        QCOMPARE(periodSaveSql(f, QString()),
+                 QStringLiteral("insert into Kq_Sbsd (Sbsd_Mc, Sbsd_Sbsj, Sbsd_Xbsj, Sbsd_Ksqd, Sbsd_Jsqd, Sbsd_Ksqt, "
+                                "Sbsd_Jsqt, Sbsd_Gzr) values ('O''早班', '08:00:00', '12:00:00', '07:00:00', '10:00:00', "
+                                "'11:00:00', '14:00:00', 0.5)"));
+        const bool weekend[7] = {false, false, false, false, false, true, true};
+        QCOMPARE(restFlags(weekend), QStringLiteral("0000011"));
     }
 };
 

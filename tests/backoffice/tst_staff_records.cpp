@@ -1,12 +1,16 @@
 // Staff records against a real server: the packet the dialog sends (name
 // trimmed, new or change with the old name, a branch no longer listed),
 // the empty-name check, a refused save that keeps the dialog open, the
-// list query's filters, and add, change and delete from the list page.
+// list query's filters, add, change and delete from the list page, a name
+// that cannot be a file name, and the template and photo download.
 
 #include "backoffice/backoffice.h"
 #include "backoffice/staff/StaffLogic.h"
 #include "backoffice/staff/p_Xtsc_Personnel.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
+#include "backoffice/staff/p_Ygxx_Xzzw.h"
+#include "core/shell/Setup.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
@@ -18,6 +22,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -247,6 +255,77 @@ private Q_SLOTS:
         QCOMPARE(page.CDS_Personnel.recordCount(), 2);
         DataSet row;
         QVERIFY(!staffRow(row, QStringLiteral("乙")));
+    }
+
+    void fileNamesAndTheFingerTab()
+    {
+        ClientStateFixture keep;
+        SimulatedFingerprintEngine engine;
+        QCOMPARE(engine.InitEngine(), 0);
+        const QByteArray finger = SimulatedFingerprintEngine::templateFor(QStringLiteral("f"));
+
+        // Reader off: no finger tab, and no template written.
+        Xtsc_Zw = false;
+        {
+            TF_Xtsc_PersonnelAdd dlg;
+            dlg.setFingerprintEngine(&engine);
+            auto *tabs = control<QTabWidget>(&dlg, "PageControl1");
+            QVERIFY(!tabs->isTabVisible(1));
+            QVERIFY(tabs->isTabVisible(0));
+        }
+        // A name that cannot be a file name is saved, gets its message and
+        // touches no file.
+        Xtsc_Zw = true;
+        TF_Xtsc_PersonnelAdd dlg;
+        dlg.setFingerprintEngine(&engine);
+        control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(QStringLiteral("a/../b"));
+        dlg.setTemplate(1, finger);
+        dlg.Button1Click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(sink.count() > 0);
+        QVERIFY(!QDir(staff::templateFolder()).exists() || QDir(staff::templateFolder()).isEmpty());
+        QCOMPARE(QDir(tmp.filePath(QStringLiteral("a"))).exists(), false);
+
+        // Only panel 2 enrolled: only FingerPrint2 and its file.
+        sink.clear();
+        TF_Xtsc_PersonnelAdd two;
+        two.setFingerprintEngine(&engine);
+        control<QLineEdit>(&two, "AdvEdit_Mc")->setText(QStringLiteral(" 王二 "));
+        two.setTemplate(2, finger);
+        two.Button1Click();
+        QVERIFY(!QFile::exists(staff::templateFile(QStringLiteral("王二"), 1)));
+        QVERIFY(QFile::exists(staff::templateFile(QStringLiteral("王二"), 2)));
+        DataSet row;
+        QVERIFY(staffRow(row, QStringLiteral("王二")));
+        QVERIFY(row.isNull("FingerPrint1"));
+        QCOMPARE(row.asString("FingerPrint2"), engine.EncodeTemplate1(finger));
+    }
+
+    void downloadSkipsStaffWithoutFilesAndNamesRefusedOnes()
+    {
+        SimulatedFingerprintEngine engine;
+        QCOMPARE(engine.InitEngine(), 0);
+        const QString fp = engine.EncodeTemplate1(SimulatedFingerprintEngine::templateFor(QStringLiteral("x")));
+        exec(QStringLiteral("insert into Personnel (Personnel_Mc, Personnel_Zt, Chain_Name, FingerPrint2) values ('只有二', 0, '总店', %1); "
+                            "insert into Personnel (Personnel_Mc, Personnel_Zt, Chain_Name) values ('什么都没有', 0, '总店'); "
+                            "insert into Personnel (Personnel_Mc, Personnel_Zt, Chain_Name, FingerPrint1) values ('坏/名', 0, '总店', %1); "
+                            "insert into Personnel (Personnel_Mc, Personnel_Zt, Chain_Name, FingerPrint1) values ('别店', 0, '分店', %1)")
+                 .arg(QuotedStr(fp)));
+        QDir(staff::templateFolder()).removeRecursively();
+        TF_Ygxx_Xzzw dlg({&engine});
+        dlg.BitBtn1Click();
+        QCOMPARE(dlg.outcome().staff, 1);
+        QCOMPARE(dlg.outcome().refused, QStringList{QStringLiteral("坏/名")});
+        QVERIFY(sink.last().text.startsWith(QStringLiteral("下载完成！")));
+        QVERIFY(sink.last().text.contains(QStringLiteral("坏/名")));
+        QStringList files = QDir(staff::templateFolder()).entryList(QDir::Files);
+        QCOMPARE(files, QStringList{QStringLiteral("只有二_2.tpl")});
+
+        // One named staff member who is not at this branch.
+        control<QRadioButton>(&dlg, "RadioButton2")->setChecked(true);
+        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("别店"));
+        dlg.BitBtn1Click();
+        QCOMPARE(sink.last().text, QStringLiteral("没有该员工信息！"));
     }
 };
 

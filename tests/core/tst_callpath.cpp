@@ -88,6 +88,22 @@ private Q_SLOTS:
         QCOMPARE(sink.count(), 0);
     }
 
+    // A call right after an answer goes without the probe only while the
+    // socket shows no hang-up: a server that went away is noticed at once,
+    // however recent the last answer, and bridged by the silent reconnect.
+    void recentAnswerSparesTheProbeUntilThePeerHangsUp()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        const RpcClient &con = serverConnection();
+        QVERIFY(con.answeredWithin(600000));
+        server.kill();
+        QVERIFY(!con.answeredWithin(600000));
+        QVERIFY(server.restart());
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QCOMPARE(sink.count(), 0);
+    }
+
     void workerThreadCallsAndHandsMessagesOver()
     {
         bool ok = true;

@@ -3,6 +3,8 @@
 // menu, the error filter and the routing of the fingerprint engine's
 // events (driven through the simulated engine).
 
+#include "core/lists/ListKit.h"
+#include "core/lists/p_Ys_Set.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/ErrorFilter.h"
@@ -15,7 +17,9 @@
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientStateFixture.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -31,13 +35,39 @@ struct Calls {
     int panel = 0;
     QList<QByteArray> captured;
     QList<int> buttons;
+    QList<int> unbuilt; // buttons whose page this build lacks
 };
+
+// A page that keeps Esc for itself (as a grid cancelling a cell edit does).
+class KeepsEsc : public QWidget
+{
+public:
+    int escapes = 0;
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape) {
+            ++escapes;
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+};
+
+// A page with a text box that has the focus.
+template <typename Page>
+Page *withEdit(Page *page)
+{
+    auto *edit = new QLineEdit(page);
+    edit->setObjectName(QStringLiteral("Edit1"));
+    return page;
+}
 
 class FakeFrame : public QWidget, public shell::ShellFrame
 {
 public:
     explicit FakeFrame(Calls *c, QWidget *parent = nullptr) : QWidget(parent), calls(c) {}
     void clickFrameButton(int n) override { calls->buttons << n; }
+    bool frameButtonBuilt(int n) const override { return !calls->unbuilt.contains(n); }
     void frontDeskStart() override { ++calls->frontDeskStart; }
     void readCardAndSearch() override { ++calls->readCard; }
     void Select_FingerPrint(const QByteArray &tpl) override { calls->captured << tpl; }
@@ -232,10 +262,112 @@ private Q_SLOTS:
         shell::hooks().saveFrontDeskGrids = nullptr;
     }
 
+    void itemsWithoutAScreenSaySo()
+    {
+        // Attendance has neither a frame nor a button action in this test.
+        QAction *rules = w->menuAction(QStringLiteral("员工考勤"), QStringLiteral("考勤规则"));
+        rules->trigger();
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, QStringLiteral("“考勤规则”功能尚未完成，暂时不能使用！"));
+        QCOMPARE(sink.last().text, TForm1::notBuiltText(QStringLiteral("考勤规则")));
+        // Registered later (a screen library registering as the program
+        // starts): the item runs it.
+        int ran = 0;
+        shell::registerFrameButton(shell::FrameSlot::Ygkq, 3, [&] { ++ran; });
+        sink.clear();
+        rules->trigger();
+        QCOMPARE(ran, 1);
+        QCOMPARE(sink.count(), 0);
+        shell::registerFrameButton(shell::FrameSlot::Ygkq, 3, {});
+        // A frame that is there but lacks the button's page.
+        members.buttons.clear();
+        members.unbuilt = {4};
+        w->menuAction(QStringLiteral("会员管理"), QStringLiteral("事件提醒"))->trigger();
+        QCOMPARE(sink.last().text, TForm1::notBuiltText(QStringLiteral("事件提醒")));
+        QVERIFY(members.buttons.isEmpty());
+        members.unbuilt.clear();
+        w->menuAction(QStringLiteral("会员管理"), QStringLiteral("事件提醒"))->trigger();
+        QCOMPARE(members.buttons, QList<int>{4});
+        // Toolbar dialogs are looked up when clicked too.
+        sink.clear();
+        w->AdvShapeButton9->click();
+        QCOMPARE(sink.last().text, TForm1::notBuiltText(QStringLiteral("短信群发")));
+        int sms = 0;
+        shell::registerDialog(QStringLiteral("TF_SMS"), [&] { ++sms; });
+        sink.clear();
+        w->AdvShapeButton9->click();
+        QCOMPARE(sms, 1);
+        QCOMPARE(sink.count(), 0);
+        shell::registerDialog(QStringLiteral("TF_SMS"), {});
+    }
+
+    void paymentMethodsItemOpensTheListEditor()
+    {
+        QString title, heading, hint;
+        int runs = 0;
+        lists::setDialogRunner([&](QDialog *d) {
+            ++runs;
+            title = d->windowTitle();
+            heading = d->findChild<QLabel *>(QStringLiteral("Label5"))->text();
+            hint = d->findChild<QLabel *>(QStringLiteral("Label6"))->text();
+            return int(QDialog::Rejected);
+        });
+        w->menuAction(QStringLiteral("系统设置"), QStringLiteral("付款方式设置"))->trigger();
+        lists::setDialogRunner({});
+        QCOMPARE(runs, 1);
+        QCOMPARE(title, QStringLiteral("编辑付款方式"));
+        QCOMPARE(heading, QStringLiteral("编辑付款方式"));
+        QCOMPARE(hint, QStringLiteral("请在左边框中\n编辑，每个付\n款写成一行。"));
+        QCOMPARE(TF_Ys_Set::columnOfTag(3), QStringLiteral("Fkfs"));
+        QCOMPARE(sink.count(), 0);
+    }
+
+    // Esc as the operator presses it: the window's shortcut sees it first,
+    // and gives it to the active page before anything else.
+    void escClosesTheActivePageAndExitsOnlyFromTheNavigationPage()
+    {
+        shell::registerScreen(QStringLiteral("F_Esc_List"), [] { return withEdit(new TListPage(QStringLiteral("F_Esc_List"))); });
+        shell::registerScreen(QStringLiteral("F_Esc_Plain"), [] { return withEdit(new QWidget); });
+        KeepsEsc *keeper = nullptr;
+        shell::registerScreen(QStringLiteral("F_Esc_Keeps"), [&keeper] { return keeper = new KeepsEsc; });
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        for (const char *name : {"F_Esc_List", "F_Esc_Plain"}) {
+            QWidget *page = w->openScreen(QString::fromLatin1(name));
+            QVERIFY(page);
+            auto *edit = page->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QTRY_COMPARE(tabs()->count(), 1);
+            QCOMPARE(sink.count(), 0); // no exit question
+            QVERIFY(w->isVisible());
+        }
+        QWidget *page = w->openScreen(QStringLiteral("F_Esc_Keeps"));
+        page->setFocus();
+        QTest::keyClick(page, Qt::Key_Escape);
+        QCOMPARE(keeper->escapes, 1);
+        QCOMPARE(tabs()->count(), 2);
+        QCOMPARE(sink.count(), 0);
+        w->TabClose();
+        QTRY_COMPARE(tabs()->count(), 1);
+
+        // On the navigation page Esc keeps the window's rule.
+        w->AdvShapeButton10->setFocus();
+        sink.pushAnswer(MsgNo);
+        QTest::keyClick(w->AdvShapeButton10, Qt::Key_Escape);
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, QStringLiteral("是否要退出该系统?"));
+        QVERIFY(w->isVisible());
+        w->hide();
+    }
+
     void dailyRemindersFollowTheirSwitch()
     {
         IniFile ini(apppaths::sysSetupIni());
         ini.writeBool(QStringLiteral("F_Mrtx"), QStringLiteral("CheckBox1"), true);
+        w->Timer_Mrtx->stop(); // armed by the window's first show in an earlier test
         w->FormShow();
         QVERIFY(!w->Timer_Mrtx->isActive());
         QCOMPARE(frontDesk.frontDeskStart, 1);

@@ -4,6 +4,7 @@
 #include "platform/base/wire/Codec.h"
 #include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Frame.h"
+#include "platform/base/wire/PacketFrame.h"
 
 #include <QCborMap>
 
@@ -18,11 +19,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         messages::decodeCall(bytes.mid(4, used - 4), &method, &values, &error);
     }
     // The same bytes as a bare item, the way a value or a packet arrives.
+    // The packet kept in wire form must accept exactly what the full
+    // decoder accepts, and decode to the same rows.
     {
         CborReader r(bytes);
         Packet p;
         QString error;
-        codec::readPacket(r, &p, &error);
+        const bool full = codec::readPacket(r, &p, &error);
+        CborReader w(bytes);
+        PacketFrame frame;
+        const bool wire = frame.read(w, &error);
+        // Compared in written form: a NaN cell is not equal to itself.
+        auto written = [](const Packet &packet) {
+            QByteArray out;
+            CborWriter cw(out);
+            codec::writePacket(cw, packet);
+            return out;
+        };
+        if (full != wire || (full && (r.position() != w.position() || written(frame.toPacket()) != written(p))))
+            __builtin_trap();
     }
     {
         CborReader r(bytes);

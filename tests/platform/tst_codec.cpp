@@ -1,11 +1,44 @@
 // Packet and value codec, and the framing, as both ends use them.
 
+#include "platform/base/data/DataSet.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
+#include "platform/base/wire/PacketFrame.h"
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QFile>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(Packet)
+
+namespace {
+
+QByteArray wireOf(const Packet &p)
+{
+    QByteArray b;
+    CborWriter w(b);
+    if (p.isNull())
+        w.null();
+    else
+        codec::writePacket(w, p);
+    return b;
+}
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
+qint64 statusBytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
 
 class TstCodec : public QObject {
     Q_OBJECT
@@ -62,6 +95,162 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!codec::decodeValue(QCborValue::fromCbor(cbor), &v, &error));
         QVERIFY(!error.isEmpty());
+        // The packet kept in its wire form refuses the same packets.
+        const QCborValue item = QCborValue::fromCbor(cbor);
+        if (item.isArray() && item.toArray().at(0).toInteger() == 4) {
+            PacketFrame frame;
+            error.clear();
+            QVERIFY(!frame.read(item.toArray().at(1).toCbor(), &error));
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    // A packet kept in its wire form, its rows decoded on demand, is the
+    // same packet as the one decoded at once, and loads the same dataset.
+    void packetInWireFormIsTheSamePacket_data()
+    {
+        QTest::addColumn<Packet>("packet");
+        const QVector<FieldDef> every = {{"M_Hykh", FieldType::String, 20}, {"M_Cs", FieldType::Integer, 0},
+                                         {"M_Xfje", FieldType::Float, 0},   {"M_Money", FieldType::Currency, 0},
+                                         {"Hylx_zt", FieldType::Boolean, 0}, {"M_Bz", FieldType::Memo, 0},
+                                         {"M_Image", FieldType::Blob, 0},    {"ID", FieldType::AutoInc, 0}};
+        Packet all;
+        all.fields = every;
+        all.rows.append({QStringLiteral("0001"), -1, 12.75, 1234.5678, true, QStringLiteral("备注'"), QByteArray("\xff\xd8", 2), 7});
+        all.rows.append({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        all.rows.append({QString(), INT32_MIN, -0.5, -0.0001, false, QString(), QByteArray(), INT32_MAX});
+        QTest::newRow("every field type, NULLs, empty values") << all;
+        Packet none;
+        none.fields = every;
+        QTest::newRow("an empty result") << none;
+        QTest::newRow("no packet") << Packet();
+        Packet list;
+        list.fields = {{"Chain_ID", FieldType::String, 10}, {"n", FieldType::Integer, 0}, {"je", FieldType::Currency, 0}};
+        for (int i = 0; i < 3000; ++i)
+            list.rows.append({i % 7 ? QVariant(QStringLiteral("01")) : QVariant(QStringLiteral("总店%1").arg(i)),
+                              i % 11 ? QVariant(i) : QVariant(), double(i) / 4});
+        QTest::newRow("a list with repeated texts") << list;
+    }
+    void packetInWireFormIsTheSamePacket()
+    {
+        QFETCH(Packet, packet);
+        const QByteArray bytes = wireOf(packet);
+        QString error;
+        CborReader r(bytes);
+        Packet decoded;
+        QVERIFY2(codec::readPacket(r, &decoded, &error), qPrintable(error));
+        PacketFrame frame;
+        QVERIFY2(frame.read(bytes, &error), qPrintable(error));
+        QCOMPARE(frame.fields(), decoded.fields);
+        QCOMPARE(frame.rowCount(), decoded.rows.size());
+        QCOMPARE(frame.toPacket(), decoded);
+        for (int i = 0; i < frame.rowCount(); i += 97)
+            for (int f = 0; f < frame.fields().size(); ++f)
+                QCOMPARE(frame.cell(i, f), decoded.rows[i][f]);
+        // As the call path reads a query's result: the packet arrives in
+        // wire form and the dataset decodes rows as they are used.
+        QByteArray value;
+        {
+            CborWriter w(value);
+            w.arrayHead(2);
+            w.integer(int(WireType::Packet));
+            value.append(bytes);
+        }
+        WireValue v;
+        {
+            codec::KeepPacketsInWireForm wireForm;
+            CborReader vr(value);
+            QVERIFY2(codec::readValue(vr, &v, &error), qPrintable(error));
+        }
+        QVERIFY(v.packet.rows.isEmpty());
+        QCOMPARE(bool(v.packet.wire), decoded.rows.size() > 0);
+        DataSet fromWire, fromDecoded;
+        fromWire.loadPacket(v.packet);
+        fromDecoded.loadPacket(decoded);
+        QCOMPARE(fromWire.fields(), fromDecoded.fields());
+        QCOMPARE(fromWire.recordCount(), fromDecoded.recordCount());
+        for (int r = 0; r < fromWire.recordCount(); r += 89)
+            for (int f = 0; f < fromWire.fieldCount(); ++f)
+                QCOMPARE(fromWire.valueAt(r, f), fromDecoded.valueAt(r, f));
+        QCOMPARE(fromWire.toPacket(), fromDecoded.toPacket());
+        if (fromWire.fieldCount() == 0)
+            return;
+        // The same work on both gives the same datasets: sorting, a
+        // filter, a locate, an edit, a new row, a removal.
+        const QString first = fromWire.fields().at(0).name;
+        for (DataSet *ds : {&fromWire, &fromDecoded}) {
+            ds->setIndexFieldNames(first);
+            ds->last();
+            if (!ds->isEmpty()) {
+                ds->edit();
+                ds->setValue(0, QStringLiteral("9"));
+                ds->post();
+            }
+            ds->insert();
+            ds->setValue(0, QStringLiteral("8"));
+            ds->post();
+            ds->first();
+            if (ds->recordCount() > 1)
+                ds->deleteRecord();
+            ds->setFilter(QStringLiteral("%1 IS NOT NULL").arg(first));
+            ds->setFiltered(true);
+        }
+        QCOMPARE(fromWire.recordCount(), fromDecoded.recordCount());
+        QCOMPARE(fromWire.locate(first, QStringLiteral("8")), fromDecoded.locate(first, QStringLiteral("8")));
+        QCOMPARE(fromWire.recNo(), fromDecoded.recNo());
+        for (int r = 0; r < fromWire.recordCount(); ++r)
+            for (int f = 0; f < fromWire.fieldCount(); ++f)
+                QCOMPARE(fromWire.valueAt(r, f), fromDecoded.valueAt(r, f));
+        QCOMPARE(fromWire.toPacket(), fromDecoded.toPacket());
+    }
+
+    // Many one-cell rows are the costliest packet to decode per byte: in
+    // wire form the packet takes the frame's bytes and an offset a row.
+    void oneCellRowsStayWithinFourTimesTheFrame()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures under AddressSanitizer count its shadow and quarantine, not the decoder");
+#endif
+        constexpr int kRows = 3000000;
+        QByteArray bytes;
+        bytes.reserve(kRows * 3 + 64);
+        {
+            CborWriter w(bytes);
+            w.mapHead(2);
+            w.text("fields", 6);
+            w.arrayHead(1);
+            w.arrayHead(3);
+            w.text("c", 1);
+            w.integer(int(FieldType::String));
+            w.integer(10);
+            w.text("rows", 4);
+            w.arrayHead(kRows);
+            for (int i = 0; i < kRows; ++i) {
+                w.arrayHead(1);
+                if (i % 3 == 0)
+                    w.null();
+                else if (i % 3 == 1)
+                    w.integer(i % 24);
+                else
+                    w.text("a", 1);
+            }
+        }
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            QSKIP("the peak resident size cannot be reset here");
+        clear.close();
+        const qint64 before = statusBytes("VmRSS");
+        if (before < 0 || statusBytes("VmHWM") < 0)
+            QSKIP("no resident-size figures here");
+        PacketFrame frame;
+        QString error;
+        QVERIFY2(frame.read(bytes, &error), qPrintable(error));
+        const qint64 peak = statusBytes("VmHWM") - before;
+        QCOMPARE(frame.rowCount(), kRows);
+        QCOMPARE(frame.row(1).value(0), QVariant(QStringLiteral("1")));
+        QCOMPARE(frame.row(kRows - 1).value(0), QVariant(QStringLiteral("a")));
+        QVERIFY(!frame.row(0).value(0).isValid());
+        QVERIFY2(peak <= 4 * bytes.size(), qPrintable(QStringLiteral("peak %1 bytes for a frame of %2").arg(peak).arg(bytes.size())));
     }
 
     void frameParserHonoursLengthAndCap()

@@ -379,6 +379,68 @@ private Q_SLOTS:
         QCOMPARE(member(card, "M_Ygbh"), QStringLiteral("Y02"));
     }
 
+    // With exits recorded, a member inside swipes out whatever the card's
+    // window, daily count or leave say; the checks the clients ask first
+    // answer "usable" for that swipe. Once out, an entry is refused again.
+    void exitOfAMemberInsidePassesTheChecks_data()
+    {
+        QTest::addColumn<QString>("typeSet");
+        QTest::addColumn<bool>("onLeave");
+        QTest::addColumn<QString>("entryRefusal");
+        QTest::newRow("once a day") << QStringLiteral("Hylx_Sd = 1, Hylx_Sdzt = 2, Hylx_Sd_Rq3 = '1111111', Hylx_Sd_Cs = 1") << false
+                                    << QStringLiteral("该会员卡每天最多可使用1次，今天已经登记1次，不能再登记！");
+        QTest::newRow("window closed") << QStringLiteral("Hylx_Sd = 1, Hylx_Sdzt = 1, Hylx_Sd_Rq1 = '06:00', Hylx_Sd_Rq2 = '09:45'") << false
+                                       << QStringLiteral("该会员卡的使用时段为每天06:00至09:45，现在不能登记！");
+        QTest::newRow("leave begun while inside") << QString() << true << QString();
+    }
+    void exitOfAMemberInsidePassesTheChecks()
+    {
+        QFETCH(QString, typeSet);
+        QFETCH(bool, onLeave);
+        QFETCH(QString, entryRefusal);
+        const QString card = addMember(typeSet);
+        QVERIFY(!card.isEmpty());
+        QVERIFY(db.exec(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt) values ('%1', '2024-03-15 09:00:00', '', 0, 0)").arg(card)));
+        if (onLeave)
+            QVERIFY(db.exec(QStringLiteral("insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('%1', '2024-03-15 09:30', '2024-03-15', '2024-03-20', 5)").arg(card)));
+        auto answers = [&](bool *free, bool *usable, QString *text) {
+            QString msg;
+            return proxy->Select_Hyqj(msg, card, *free) == 0 && proxy->Select_Yxsd(msg, card, *usable, *text) == 0;
+        };
+        bool free = false, usable = false;
+        QString text;
+
+        // Recording off in the settings: the swipe would be an entry, refused.
+        QVERIFY(answers(&free, &usable, &text));
+        QVERIFY(!(free && usable));
+
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        const bool answered = answers(&free, &usable, &text);
+        QString msg;
+        const int status = swipe(card, true, &msg);
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        QVERIFY(answered);
+        QVERIFY(free);
+        QVERIFY(usable);
+        QCOMPARE(text, QString());
+        QCOMPARE(status, 0);
+        QCOMPARE(msg, packets::checkinExitText());
+        QCOMPARE(visits(card), 2);
+        QCOMPARE(member(card, "M_Cs"), QStringLiteral("5"));
+
+        // Out again: the next swipe is an entry and the checks refuse it.
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        const bool answeredAfter = answers(&free, &usable, &text);
+        const int entry = swipe(card, true, &msg);
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        QVERIFY(answeredAfter);
+        QVERIFY(!(free && usable));
+        if (!entryRefusal.isEmpty())
+            QCOMPARE(text, entryRefusal);
+        QVERIFY(entry != 0);
+        QCOMPARE(visits(card), 2);
+    }
+
     void yesterdaysOpenEntryDoesNotMakeAnExit()
     {
         const QString card = addMember();

@@ -100,6 +100,47 @@ private Q_SLOTS:
         QCOMPARE(render(db.select(sql)), expected);
     }
 
+    // Only the dialect reaches SQLite: its own functions, the server's
+    // helpers and the tables SQLite provides itself are refused by name.
+    void sqliteOnlyFormsAreRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal");
+        auto row = [](const char *name, const char *sql, const char *refusal) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(refusal);
+        };
+        row("tokenizer address", "select fts3_tokenizer('simple')", "不支持的函数：fts3_tokenizer");
+        row("sqlite version", "select sqlite_version()", "不支持的函数：sqlite_version");
+        row("extension loading", "select load_extension('/tmp/x.so')", "不支持的函数：load_extension");
+        row("huge blob", "select zeroblob(400000000)", "不支持的函数：zeroblob");
+        row("SQLite's printf", "select printf('%s', M_Hykh) from Member", "不支持的函数：printf");
+        row("dialect helper", "select ms_left(M_Hykh, 2) from Member", "不支持的函数：ms_left");
+        row("key helper", "select sms_open(SMS_Pass) from SMS_SYS", "不支持的函数：sms_open");
+        row("in a where", "select M_Hykh from Member where typeof(M_Cs) = 'integer'", "不支持的函数：typeof");
+        row("schema table", "select * from sqlite_master", "不支持的表：sqlite_master");
+        row("schema table quoted", "select name from [SQLITE_MASTER]", "不支持的表：SQLITE_MASTER");
+        row("schema table in a join", "select a.M_Hykh from Member a join sqlite_master b on a.M_Hykh = b.name", "不支持的表：sqlite_master");
+        row("schema table in a sub-query", "select M_Hykh from Member where M_Hykh in (select name from sqlite_schema)", "不支持的表：sqlite_schema");
+        row("server path", "select * from pragma_database_list", "不支持的表：pragma_database_list");
+        row("build options", "select count(*) from pragma_compile_options", "不支持的表：pragma_compile_options");
+        row("page view", "select * from dbstat", "不支持的表：dbstat");
+        row("sequence reset", "update sqlite_sequence set seq = 0", "不支持的表：sqlite_sequence");
+        row("sequence delete", "delete from sqlite_sequence", "不支持的表：sqlite_sequence");
+        row("sequence insert", "insert into sqlite_sequence (name, seq) values ('Member', 0)", "不支持的表：sqlite_sequence");
+    }
+    void sqliteOnlyFormsAreRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        QString msg;
+        Packet p;
+        QVERIFY(proxy->GetSearchData(msg, sql, p) != 0);
+        QVERIFY2(msg.contains(refusal), qPrintable(msg));
+        QVERIFY(p.rows.isEmpty());
+        QVERIFY(proxy->Exe_SQL(msg, sql) != 0);
+        QVERIFY2(msg.contains(refusal), qPrintable(msg));
+    }
+
     void writesThatTheScreensSend()
     {
         QString msg;

@@ -111,6 +111,10 @@ private Q_SLOTS:
                                                 << "2027-12-14" << 0.0;
         QTest::newRow("join date, with a debt") << "100003" << 2 << "2026-11-01" << 800.0 << 0.0 << "2026-11-01"
                                                 << "2027-11-01" << 400.0;
+        // More paid than due: the whole payment is kept, the surplus a
+        // negative discount, no debt (the renewal books it alike).
+        QTest::newRow("overpaid, surplus as a negative discount") << "100004" << 0 << "2026-12-01" << 3900.0 << -2700.0 << ""
+                                                                  << "" << 0.0;
     }
     void createInEachOpeningMode()
     {
@@ -230,6 +234,13 @@ private Q_SLOTS:
         QTest::newRow("visits below -1") << QVariantMap{{"M_Hykh", "300001"}, {"M_Cs", -2}} << "" << "不能小于-1";
         QTest::newRow("bad join date") << QVariantMap{{"M_Hykh", "300001"}, {"M_Jrrq", "2026-02-30"}} << "" << "不是正确的日期";
         QTest::newRow("no name") << QVariantMap{{"M_Hykh", "300001"}, {"M_Hymc", "  "}} << "" << "会员姓名不能为空";
+        QTest::newRow("overpayment as a debt") << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", 3900.0}} << "" << "优惠金额不正确";
+        QTest::newRow("discount beyond the difference")
+            << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", 1000.0}, {"Yhje", 300.0}} << "" << "优惠金额不正确";
+        QTest::newRow("amount beyond any payment")
+            << QVariantMap{{"M_Hykh", "300001"}, {"Ysje", 100000000.0}, {"Ssje", 100000000.0}} << "" << "金额不正确";
+        QTest::newRow("negative amount paid")
+            << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", -10.0}, {"Yhje", 1210.0}} << "" << "金额不能为负数";
     }
     void refusalsWriteNothing()
     {

@@ -288,6 +288,11 @@ private Q_SLOTS:
         QTest::newRow("unknown type") << "M_Hylx" << QVariant("77") << "不存在";
         QTest::newRow("type no longer sold") << "M_Hylx" << QVariant("09") << "已停用";
         QTest::newRow("paid without a method") << "M_Fkfs" << QVariant("") << "请选择付款方式";
+        // Due and paid 300: any discount, and an overpayment left without
+        // its negative discount, do not fit the difference.
+        QTest::newRow("discount without a difference") << "Yhje" << QVariant(50.0) << "优惠金额不正确";
+        QTest::newRow("overpayment as a debt") << "Ssje" << QVariant(3000.0) << "优惠金额不正确";
+        QTest::newRow("amount beyond any payment") << "Ysje" << QVariant(100000000.0) << "金额不正确";
     }
     void malformedTermsAreRefused()
     {
@@ -312,6 +317,24 @@ private Q_SLOTS:
         QVERIFY(renew(ds.toPacket(), &msg, commissionPacket({{QStringLiteral("王顾问"), 10.0}})) != 0);
         QVERIFY2(msg.contains(expected), qPrintable(msg));
         QCOMPARE(footprint(), before);
+    }
+
+    // More paid than due: the whole payment is kept and the surplus booked
+    // as a negative discount, as a new member's is; no debt either way.
+    void overpaymentIsANegativeDiscount()
+    {
+        const packets::RenewalTerms t = packets::cardTypeRenewal(currentTerms(QStringLiteral("R04")), cardType(QStringLiteral("03")), false, 500, kToday);
+        QString msg;
+        QCOMPARE(renew(renewalPacket(QStringLiteral("R04"), QStringLiteral("03"), QStringLiteral("十次卡"), t, 2700, -2200,
+                                     QStringLiteral("现金"), QStringLiteral("会籍续费;")),
+                       &msg),
+                 0);
+        const Packet pay = db.select(QStringLiteral("select top 1 Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje, "
+                                                 "Hylxjfjl_Ysje - Hylxjfjl_Ssje - Hylxjfjl_Yhje from Hylxjfjl where Hylxjfjl_M_Hykh = 'R04' "
+                                                 "order by ID desc"));
+        QCOMPARE(pay.rows.size(), 1);
+        QCOMPARE(pay.rows[0], (PacketRow{500.0, 2700.0, -2200.0, 0.0}));
+        QCOMPARE(db.value(QStringLiteral("select Hyjfjl_Jfje from Hyjfjl where ID = %1").arg(msg)).toDouble(), 2700.0);
     }
 
     void orderNumberIsBookedOnce()

@@ -4,7 +4,10 @@
 
 #include "server/sql/MsSqlDialect.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -485,6 +488,68 @@ private slots:
         QVERIFY(mssql::registerFunctions(m_db, [] { return kNow; }));
         QCOMPARE(sqlite3_exec(m_db, kClientSchema, nullptr, nullptr, nullptr), SQLITE_OK);
         QCOMPARE(run(sql), expected);
+    }
+
+    void leftDatePrefixRanges_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("day from") << "left(d, 10) >= '2024-03-01'";
+        QTest::newRow("day to") << "left(d, 10) <= '2024-03-01'";
+        QTest::newRow("day after") << "left(d, 10) > '2024-03-01'";
+        QTest::newRow("day before") << "left(d, 10) < '2024-03-01'";
+        QTest::newRow("day equal") << "left(d, 10) = '2024-03-01'";
+        QTest::newRow("turned round") << "'2024-03-01' >= LEFT(d,10)";
+        QTest::newRow("month") << "left(d, 7) = '2024-03'";
+        QTest::newRow("minute range") << "left(d, 16) >= '2024-03-01 08:30' and left(d, 16) <= '2024-03-01 14:05'";
+        QTest::newRow("between") << "left(d, 10) between '2024-02-29' and '2024-03-01'";
+        QTest::newRow("start after end") << "left(d, 10) between '2024-03-02' and '2024-03-01'";
+    }
+    void leftDatePrefixRanges()
+    {
+        // left(col, n) against an n-character date becomes a range on col:
+        // the same rows as the function gives, and the date index serves it.
+        QFETCH(QString, condition);
+        char *err = nullptr;
+        QCOMPARE(sqlite3_exec(m_db,
+                              "CREATE TABLE T (id INTEGER PRIMARY KEY, d varchar(19) COLLATE NOCASE);"
+                              "CREATE INDEX idx_T_d ON T (d);"
+                              "INSERT INTO T (d) VALUES ('2024-02-29 23:59:59'), ('2024-03-01'), ('2024-03-01 08:29:59'), "
+                              "('2024-03-01 08:30'), ('2024-03-01 14:05:30'), ('2024-03-01 14:06:00'), ('2024-03-02 00:00:00'), "
+                              "('2024-03'), ('2024-03-0'), ('2024-03-01x'), ('2024-03-1'), (''), (NULL), ('abc'), ('ABC'), "
+                              "('2024-03-01 \xe5\xb9\xb4');",
+                              nullptr, nullptr, &err),
+                 SQLITE_OK);
+        QString sqlite, error;
+        QVERIFY2(mssql::translate(QStringLiteral("select id from T where ") + condition, &sqlite, &error), qPrintable(error));
+        QVERIFY2(!sqlite.contains(QLatin1String("ms_left")), qPrintable(sqlite));
+        // The reference: the function itself, on every row.
+        QString reference = condition;
+        reference.replace(QRegularExpression(QStringLiteral("left\\(d, ?(\\d+)\\)"), QRegularExpression::CaseInsensitiveOption),
+                          QStringLiteral("ms_left(d, \\1)"));
+        auto ids = [this](const QString &sql) {
+            QStringList rows = runSqlite(sql).split(QLatin1Char(';'));
+            std::sort(rows.begin(), rows.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            return rows.join(QLatin1Char(','));
+        };
+        QCOMPARE(ids(sqlite), ids(QStringLiteral("select id from T where ") + reference));
+        QVERIFY2(runSqlite(QStringLiteral("explain query plan ") + sqlite).contains(QLatin1String("idx_T_d")),
+                 qPrintable(runSqlite(QStringLiteral("explain query plan ") + sqlite)));
+    }
+
+    void leftOtherShapesKeepTheFunction_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("literal shorter than n") << "left(M_Dqrq, 10) >= '2024-03'";
+        QTest::newRow("not a date") << "left(M_Hykh, 2) = '10'";
+        QTest::newRow("not equal") << "left(M_Dqrq, 10) <> '2024-12-31'";
+        QTest::newRow("not between") << "left(M_Dqrq, 10) not between '2024-01-01' and '2024-06-30'";
+    }
+    void leftOtherShapesKeepTheFunction()
+    {
+        QFETCH(QString, condition);
+        QString sqlite, error;
+        QVERIFY(mssql::translate(QStringLiteral("select count(*) from Member where ") + condition, &sqlite, &error));
+        QVERIFY2(sqlite.contains(QLatin1String("ms_left")), qPrintable(sqlite));
     }
 
     void runtimeErrors()

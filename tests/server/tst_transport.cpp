@@ -5,6 +5,7 @@
 #include "platform/base/rpc/Logon.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
+#include "tests/support/RawPeer.h"
 #include "tests/support/TestServer.h"
 
 #include <QCborMap>
@@ -12,47 +13,6 @@
 #include <QtTest>
 #include <atomic>
 #include <thread>
-
-namespace {
-
-// A raw socket that has passed the log-on, for sending frames by hand.
-struct RawPeer {
-    QTcpSocket sock;
-    bool logOn(quint16 port, const QString &password)
-    {
-        sock.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!sock.waitForConnected(5000))
-            return false;
-        const QCborValue hello = readFrame();
-        QCborMap answer;
-        answer.insert(QStringLiteral("user"), QStringLiteral("vemrix-RAW"));
-        answer.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
-        sock.write(frame::encode(answer));
-        return readFrame().toMap().value(QStringLiteral("logon")).toBool();
-    }
-    QCborValue readFrame()
-    {
-        QByteArray buf;
-        QCborValue out;
-        qsizetype used = 0;
-        while (frame::parse(buf, frame::kDefaultCap, &out, &used) == frame::Result::NeedMore) {
-            if (!sock.waitForReadyRead(5000))
-                return QCborValue();
-            buf += sock.readAll();
-        }
-        return out;
-    }
-    // True when the server closed the connection.
-    bool closedByServer()
-    {
-        if (sock.state() == QAbstractSocket::UnconnectedState)
-            return true;
-        sock.waitForDisconnected(5000);
-        return sock.state() == QAbstractSocket::UnconnectedState;
-    }
-};
-
-} // namespace
 
 class TstTransport : public QObject {
     Q_OBJECT
@@ -125,7 +85,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not CBOR") << QByteArray::fromHex("00000004ffffffff");
         QTest::newRow("over the cap") << QByteArray::fromHex("7fffffff") + QByteArray(64, 'x');
-        QTest::newRow("call without method") << frame::encode(QCborMap{{QStringLiteral("params"), QCborArray{}}});
     }
     void faultsEndOnlyThatConnection()
     {

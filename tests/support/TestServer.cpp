@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/resource.h>
+
 TestServer::TestServer() : TestServer(Options{}) {}
 
 TestServer::TestServer(const Options &options) : m_opt(options)
@@ -16,10 +18,14 @@ TestServer::TestServer(const Options &options) : m_opt(options)
             pw.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
     }
-    if (m_opt.frameCap > 0) {
+    if (m_opt.frameCap > 0 || !m_opt.serverIni.isEmpty()) {
         QFile ini(QDir(m_dir.path()).filePath(QStringLiteral("Pranaserver.ini")));
-        if (ini.open(QIODevice::WriteOnly))
-            ini.write(QByteArray("[server]\nframe_cap=") + QByteArray::number(m_opt.frameCap) + "\n");
+        if (ini.open(QIODevice::WriteOnly)) {
+            ini.write("[server]\n");
+            if (m_opt.frameCap > 0)
+                ini.write("frame_cap=" + QByteArray::number(m_opt.frameCap) + "\n");
+            ini.write(m_opt.serverIni);
+        }
     }
 }
 
@@ -55,6 +61,13 @@ bool TestServer::start()
         args << QStringLiteral("--fixed-time") << m_opt.fixedTime;
     m_proc = std::make_unique<QProcess>();
     m_proc->setProcessChannelMode(QProcess::MergedChannels);
+    if (m_opt.fileLimit > 0) {
+        const rlim_t n = rlim_t(m_opt.fileLimit);
+        m_proc->setChildProcessModifier([n] {
+            const rlimit files{n, n};
+            setrlimit(RLIMIT_NOFILE, &files);
+        });
+    }
     m_proc->start(binary(QStringLiteral("Pranaserver")), args);
     if (!m_proc->waitForStarted(10000))
         return false;

@@ -15,6 +15,8 @@ public:
         QString fixedTime;        // "yyyy-MM-dd hh:mm:ss": the server's clock stands still
         QString password = QStringLiteral("qhwbnt");
         int frameCap = 0;         // 0 = the default cap
+        QByteArray serverIni;     // more "key=value" lines of [server] in Pranaserver.ini
+        int fileLimit = 0;        // > 0: the descriptors the server process may open
     };
     TestServer();
     explicit TestServer(const Options &options);
@@ -32,6 +34,7 @@ public:
     QString databasePath() const;
     QString dir() const { return m_dir.path(); }
     QString log() const { return m_log; }
+    qint64 processId() const { return m_proc ? m_proc->processId() : 0; }
 
     // A connected, logged-on transport client.
     std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST")) const;

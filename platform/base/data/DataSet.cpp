@@ -1,5 +1,7 @@
 #include "platform/base/data/DataSet.h"
 
+#include "platform/base/wire/PacketFrame.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
@@ -569,6 +571,7 @@ void DataSet::createDataSet(const QVector<FieldDef> &fields)
     beginReset();
     m_fields = fields;
     m_rows.clear();
+    m_wire.reset();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();
@@ -592,6 +595,7 @@ void DataSet::close()
         return;
     beginReset();
     m_rows.clear();
+    m_wire.reset();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();
@@ -633,9 +637,15 @@ void DataSet::loadPacket(Packet &&packet)
 {
     beginReset();
     m_fields = std::move(packet.fields);
-    m_rows = std::move(packet.rows);
+    m_wire = std::move(packet.wire);
+    if (m_wire)
+        m_rows = QVector<PacketRow>(m_wire->rowCount());
+    else
+        m_rows = std::move(packet.rows);
     const int width = m_fields.size();
     for (PacketRow &row : m_rows) {
+        if (m_wire)
+            break; // each row is brought into form when it is decoded
         if (row.size() != width)
             row.resize(width);
         for (int i = 0; i < width; ++i)
@@ -655,6 +665,27 @@ void DataSet::loadPacket(Packet &&packet)
         emit currentChanged(m_cur);
 }
 
+const PacketRow &DataSet::stored(int s) const
+{
+    PacketRow &row = m_rows[s];
+    if (m_wire && row.isEmpty() && s < m_wire->rowCount()) {
+        row = m_wire->row(s);
+        for (int i = 0; i < row.size(); ++i)
+            if (!isCanonical(m_fields[i].type, row[i]))
+                row[i] = normaliseFieldValue(m_fields[i].type, row[i]);
+    }
+    return row;
+}
+
+void DataSet::decodeAll()
+{
+    if (!m_wire)
+        return;
+    for (int s = 0; s < m_rows.size(); ++s)
+        stored(s);
+    m_wire.reset();
+}
+
 Packet DataSet::toPacket() const
 {
     Packet p;
@@ -666,7 +697,7 @@ Packet DataSet::toPacket() const
         if (i == m_pending && m_state == State::Edit)
             p.rows.append(m_saved);
         else
-            p.rows.append(m_rows[i]);
+            p.rows.append(stored(i));
     }
     return p;
 }
@@ -681,6 +712,7 @@ void DataSet::emptyDataSet()
     requireActive();
     beginReset();
     m_rows.clear();
+    m_wire.reset();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();
@@ -825,7 +857,7 @@ bool DataSet::locate(const QString &fieldNames, const QVariantList &values, Loca
     checkBrowse();
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int r = 0; r < m_view.size(); ++r) {
-        const PacketRow &row = m_rows[m_view[r]];
+        const PacketRow &row = stored(m_view[r]);
         bool ok = true;
         for (int k = 0; ok && k < idx.size(); ++k) {
             const QVariant &have = row[idx[k]];
@@ -859,7 +891,7 @@ const PacketRow *DataSet::currentRowData() const
 {
     if (m_cur < 0 || m_cur >= m_view.size())
         return nullptr;
-    return &m_rows[m_view[m_cur]];
+    return &stored(m_view[m_cur]);
 }
 
 QVariant DataSet::value(int field) const
@@ -879,7 +911,7 @@ QVariant DataSet::valueAt(int row, int field) const
 {
     if (row < 0 || row >= m_view.size() || field < 0 || field >= m_fields.size())
         return QVariant();
-    const PacketRow &r = m_rows[m_view[row]];
+    const PacketRow &r = stored(m_view[row]);
     return field < r.size() ? r[field] : QVariant();
 }
 
@@ -1054,6 +1086,7 @@ void DataSet::insert()
         append();
         return;
     }
+    decodeAll();
     const int pos = m_cur < 0 ? 0 : m_cur;
     const int storage = m_view[pos];
     beginInsert(pos);
@@ -1083,7 +1116,7 @@ void DataSet::edit()
         return;
     }
     m_pending = m_view[m_cur];
-    m_saved = m_rows[m_pending];
+    m_saved = stored(m_pending);
     setState(State::Edit);
 }
 
@@ -1095,16 +1128,16 @@ void DataSet::post()
     const bool inserting = m_state == State::Insert;
     if (inserting) {
         for (int f = 0; f < m_fields.size(); ++f) {
-            if (m_fields[f].type != FieldType::AutoInc || m_rows[storage][f].isValid())
+            if (m_fields[f].type != FieldType::AutoInc || stored(storage)[f].isValid())
                 continue;
             int maxValue = 0;
             for (int r = 0; r < m_rows.size(); ++r)
-                if (r != storage && m_rows[r][f].isValid())
-                    maxValue = std::max(maxValue, m_rows[r][f].toInt());
+                if (r != storage && stored(r)[f].isValid())
+                    maxValue = std::max(maxValue, stored(r)[f].toInt());
             m_rows[storage][f] = maxValue + 1;
         }
     }
-    const bool changedValues = inserting || m_rows[storage] != m_saved;
+    const bool changedValues = inserting || stored(storage) != m_saved;
     m_pending = -1;
     m_saved.clear();
     setState(State::Browse);
@@ -1128,6 +1161,7 @@ void DataSet::cancel()
         const int pos = m_view.indexOf(storage);
         m_pending = -1;
         setState(State::Browse);
+        decodeAll();
         beginRemove(pos);
         m_rows.remove(storage);
         m_view.remove(pos);
@@ -1162,6 +1196,7 @@ void DataSet::deleteRecord()
     const int pos = m_cur;
     const int storage = m_view[pos];
     const bool wasLast = pos == m_view.size() - 1;
+    decodeAll();
     beginRemove(pos);
     m_rows.remove(storage);
     m_view.remove(pos);
@@ -1249,8 +1284,8 @@ void DataSet::sortView(QVector<int> &view) const
     if (keys.isEmpty())
         return;
     std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-        const PacketRow &ra = m_rows[a];
-        const PacketRow &rb = m_rows[b];
+        const PacketRow &ra = stored(a);
+        const PacketRow &rb = stored(b);
         for (const Key &k : keys) {
             const QVariant &x = ra[k.field];
             const QVariant &y = rb[k.field];
@@ -1271,7 +1306,7 @@ QVector<int> DataSet::computeView() const
     QVector<int> view;
     view.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
-        if (i == m_pending || rowVisible(m_rows[i]))
+        if (i == m_pending || !m_filtered || rowVisible(stored(i)))
             view.append(i);
     sortView(view);
     return view;
@@ -1456,13 +1491,13 @@ double DataSet::sum(const QString &field) const
     if (t == FieldType::Currency) {
         qint64 total = 0;
         for (int s : m_view)
-            if (m_rows[s][f].isValid())
-                total += std::llround(m_rows[s][f].toDouble() * 10000.0);
+            if (stored(s)[f].isValid())
+                total += std::llround(stored(s)[f].toDouble() * 10000.0);
         return double(total) / 10000.0;
     }
     double total = 0;
     for (int s : m_view) {
-        const QVariant &v = m_rows[s][f];
+        const QVariant &v = stored(s)[f];
         if (!v.isValid())
             continue;
         if (isTextType(t)) {

@@ -244,8 +244,18 @@ private:
     void beginReset();
     void endReset();
 
+    // Storage row s, decoded from the wire form on its first use.
+    const PacketRow &stored(int s) const;
+    // Decodes every row still in wire form and lets the wire form go:
+    // before rows are inserted or removed, which would shift the rows'
+    // places in it.
+    void decodeAll();
+
     QVector<FieldDef> m_fields;
-    QVector<PacketRow> m_rows;   // storage order
+    // Storage order. A row loaded in wire form stays empty until stored()
+    // decodes it from m_wire.
+    mutable QVector<PacketRow> m_rows;
+    std::shared_ptr<const PacketFrame> m_wire;
     QVector<int> m_view;         // visible rows as storage indexes
     int m_cur = -1;
     bool m_eof = true;

@@ -6,6 +6,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
+class PacketFrame;
+
 enum class FieldType : int {
     String = 1,   // text with a size (characters)
     Integer = 2,  // 32-bit integer
@@ -33,6 +37,10 @@ using PacketRow = QVector<QVariant>; // an invalid QVariant is NULL
 struct Packet {
     QVector<FieldDef> fields;
     QVector<PacketRow> rows;
+    // Set only where a reader asked for rows in their wire form (see
+    // codec::KeepPacketsInWireForm): the rows are then in `wire`, not in
+    // `rows`, and a dataset decodes each one on its first use.
+    std::shared_ptr<const PacketFrame> wire;
 
     bool isNull() const { return fields.isEmpty(); }
     // Case-insensitive, as field names are everywhere in the system; -1 when absent.

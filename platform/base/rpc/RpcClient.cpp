@@ -15,11 +15,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int connectTo(const QString &host, const QString &port)
 {
@@ -77,6 +83,15 @@ void RpcClient::close()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_answeredAtNs = 0;
+}
+
+bool RpcClient::answeredWithin(int ms) const
+{
+    if (m_fd < 0 || m_answeredAtNs == 0 || steadyNowNs() - m_answeredAtNs >= qint64(ms) * 1000000)
+        return false;
+    pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
+    return ::poll(&p, 1, 0) == 0;
 }
 
 void RpcClient::open()
@@ -128,6 +143,7 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
         close();
         throw RpcError(QStringLiteral("服务器应答无效: ") + error);
     }
+    m_answeredAtNs = steadyNowNs();
     if (isError)
         throw RpcError(serverError);
     return values;

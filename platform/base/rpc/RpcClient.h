@@ -39,6 +39,14 @@ public:
     void open();
     void close();
     bool connected() const { return m_fd >= 0; }
+    // True when the last call was answered less than `ms` ago and the
+    // socket has nothing waiting: no data, no hang-up, no error. The
+    // protocol never sends unasked, so anything waiting means the peer has
+    // gone (or broke the exchange) and the connection must be probed.
+    bool answeredWithin(int ms) const;
+    // The window within which the call path trusts such a connection
+    // without probing it.
+    static constexpr int kKnownAliveMs = 1000;
 
     // Sends one call and returns the values of the reply (every parameter
     // after the call, then the return value or status). Throws RpcError when
@@ -48,6 +56,7 @@ public:
 
 private:
     int m_fd = -1;
+    qint64 m_answeredAtNs = 0; // steady clock, 0 = never
     QString m_host = QStringLiteral("127.0.0.1");
     QString m_port = QStringLiteral("8080");
     QString m_user;

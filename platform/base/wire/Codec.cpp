@@ -1,5 +1,7 @@
 #include "platform/base/wire/Codec.h"
 
+#include "platform/base/wire/PacketFrame.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <cmath>
@@ -31,6 +33,25 @@ bool WireValue::operator==(const WireValue &o) const
 namespace codec {
 
 namespace {
+thread_local int t_keepWireForm = 0;
+} // namespace
+
+KeepPacketsInWireForm::KeepPacketsInWireForm()
+{
+    ++t_keepWireForm;
+}
+
+KeepPacketsInWireForm::~KeepPacketsInWireForm()
+{
+    --t_keepWireForm;
+}
+
+bool KeepPacketsInWireForm::active()
+{
+    return t_keepWireForm > 0;
+}
+
+namespace {
 
 bool fail(QString *error, const char *why)
 {
@@ -57,6 +78,8 @@ void writeCell(CborWriter &w, FieldType type, const QVariant &v)
     }
     w.null();
 }
+
+} // namespace
 
 // Numbers are accepted where text is expected (and the reverse for
 // Float), because expression columns may mix them.
@@ -131,6 +154,31 @@ bool readCell(CborReader &r, FieldType type, QVariant *out)
     return false;
 }
 
+bool checkCell(CborReader &r, FieldType type)
+{
+    if (r.readNull())
+        return true;
+    qint64 i;
+    double d;
+    bool b;
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Blob: {
+        const CborReader::Kind k = r.peek();
+        if (k == CborReader::Kind::Text || (type == FieldType::Blob && k == CborReader::Kind::Bytes))
+            return r.skip();
+        return type != FieldType::Blob && r.readNumber(&d);
+    }
+    case FieldType::Integer:
+    case FieldType::AutoInc: return r.readInteger(&i) && i >= INT32_MIN && i <= INT32_MAX;
+    case FieldType::Float: return r.readNumber(&d);
+    case FieldType::Currency: return r.readInteger(&i);
+    case FieldType::Boolean: return r.readBool(&b);
+    }
+    return false;
+}
+
 bool readFields(CborReader &r, QVector<FieldDef> *fields, QString *error)
 {
     quint64 n;
@@ -152,12 +200,14 @@ bool readFields(CborReader &r, QVector<FieldDef> *fields, QString *error)
     return true;
 }
 
+namespace {
+
 bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow> *rows, QString *error)
 {
-    quint64 n;
-    if (!r.readArrayHead(&n))
+    quint64 count;
+    if (!r.readArrayHead(&count))
         return fail(error, "bad row list");
-    rows->reserve(int(n));
+    rows->reserve(qsizetype(count));
     // Text that repeats the cell above (a type, a branch, a date, a status)
     // shares that cell's string instead of allocating its own: lists are
     // full of such columns.
@@ -165,7 +215,7 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
     QVector<const char *> lastBytes(width, nullptr);
     QVector<qsizetype> lastLen(width, -1);
     QVector<QVariant> lastText(width);
-    for (quint64 i = 0; i < n; ++i) {
+    for (quint64 i = 0; i < count; ++i) {
         quint64 cells;
         if (!r.readArrayHead(&cells))
             return fail(error, "bad row");
@@ -339,6 +389,14 @@ bool readValue(CborReader &r, WireValue *out, QString *error)
     }
     case int(WireType::Packet): {
         v.type = WireType::Packet;
+        if (KeepPacketsInWireForm::active()) {
+            auto frame = std::make_shared<PacketFrame>();
+            if (!frame->read(r, error)) return false;
+            v.packet.fields = frame->fields();
+            if (frame->rowCount() > 0)
+                v.packet.wire = std::move(frame);
+            break;
+        }
         if (!readPacket(r, &v.packet, error)) return false;
         break;
     }

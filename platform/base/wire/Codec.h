@@ -10,6 +10,20 @@
 
 namespace codec {
 
+// While one lives, the packets this thread reads with readValue keep
+// their rows in wire form (Packet::wire) instead of decoding them: for a
+// reader that hands the packet straight to a dataset, which decodes a row
+// when it is first used. A long list is then ready as soon as its bytes
+// are checked.
+class KeepPacketsInWireForm {
+public:
+    KeepPacketsInWireForm();
+    ~KeepPacketsInWireForm();
+    KeepPacketsInWireForm(const KeepPacketsInWireForm &) = delete;
+    KeepPacketsInWireForm &operator=(const KeepPacketsInWireForm &) = delete;
+    static bool active();
+};
+
 // The streaming form, used on the wire.
 void writePacket(CborWriter &w, const Packet &p);
 void writeValue(CborWriter &w, const WireValue &v);
@@ -19,6 +33,13 @@ void writeValues(CborWriter &w, const QVector<WireValue> &values);
 bool readPacket(CborReader &r, Packet *out, QString *error);
 bool readValue(CborReader &r, WireValue *out, QString *error);
 bool readValues(CborReader &r, QVector<WireValue> *out, QString *error);
+
+// The parts of a packet, for readers that keep rows in their wire form.
+bool readFields(CborReader &r, QVector<FieldDef> *fields, QString *error);
+// One cell of the given field type into its canonical value.
+bool readCell(CborReader &r, FieldType type, QVariant *out);
+// Checks one cell as readCell would and steps over it, making no value.
+bool checkCell(CborReader &r, FieldType type);
 
 // The same as QCborValue items, for small messages and tests.
 QCborValue encodePacket(const Packet &p);

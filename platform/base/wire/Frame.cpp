@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace frame {
@@ -123,8 +124,7 @@ Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *out)
     const quint32 n = lengthOf(head);
     if (n > cap)
         return Result::TooLarge;
-    QByteArray body;
-    body.resize(qsizetype(n));
+    QByteArray body(qsizetype(n), Qt::Uninitialized);
     r = readExactly(fd, body.data(), body.size(), clock, timeoutMs);
     if (r != Result::Ok)
         return r;
@@ -139,14 +139,28 @@ bool write(int fd, const QCborValue &item, int timeoutMs)
 
 bool writeBody(int fd, const QByteArray &body, int timeoutMs)
 {
-    const QByteArray bytes = encodeBody(body);
+    // The length and the body go out together from where they lie, so that
+    // a long reply is not copied once more just to put four bytes before it.
+    const quint32 n = quint32(body.size());
+    const char head[4] = {char((n >> 24) & 0xff), char((n >> 16) & 0xff), char((n >> 8) & 0xff), char(n & 0xff)};
+    const qsizetype total = body.size() + 4;
     QElapsedTimer clock;
     clock.start();
     qsizetype sent = 0;
-    while (sent < bytes.size()) {
+    while (sent < total) {
         if (!waitFor(fd, POLLOUT, clock, timeoutMs))
             return false;
-        const ssize_t r = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        iovec parts[2];
+        int count = 0;
+        if (sent < 4)
+            parts[count++] = {const_cast<char *>(head + sent), size_t(4 - sent)};
+        const qsizetype bodySent = qMax<qsizetype>(0, sent - 4);
+        if (bodySent < body.size())
+            parts[count++] = {const_cast<char *>(body.constData() + bodySent), size_t(body.size() - bodySent)};
+        msghdr m{};
+        m.msg_iov = parts;
+        m.msg_iovlen = size_t(count);
+        const ssize_t r = ::sendmsg(fd, &m, MSG_NOSIGNAL);
         if (r < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;

@@ -1,0 +1,245 @@
+#include "backoffice/attendance/p_Ygkq_Kqhz.h"
+
+#include "backoffice/attendance/AttendanceWidgets.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Ygkq_Kqjl *F_Ygkq_Kqjl = nullptr;
+TF_Ygkq_Kqhz *F_Ygkq_Kqhz = nullptr;
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// The editable staff box: working staff of the operator's branch; Enter runs the query.
+QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QStringLiteral("AdvComboBox3"));
+    c->setEditable(true);
+    Load_Ygxx(c, QString(), 1);
+    c->setEditText(QString());
+    attendancew::onEnter(c, query);
+    return c;
+}
+
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// --- the punch query ----------------------------------------------------------------------------
+
+TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Kqjl"), parent)
+{
+    F_Ygkq_Kqjl = this;
+    setWindowTitle(QStringLiteral("考勤记录"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    for (QToolButton *b : {exp, print, exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    auto *q = new QHBoxLayout;
+    const QDate today = Clock::today();
+    AdvDateTimePicker1 = new QDateTimeEdit(QDateTime(today, QTime(0, 0, 0)), this);
+    AdvDateTimePicker1->setObjectName(QStringLiteral("AdvDateTimePicker1"));
+    AdvDateTimePicker2 = new QDateTimeEdit(QDateTime(today, QTime(23, 59, 59)), this);
+    AdvDateTimePicker2->setObjectName(QStringLiteral("AdvDateTimePicker2"));
+    for (QDateTimeEdit *d : {AdvDateTimePicker1, AdvDateTimePicker2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d->setCalendarPopup(true);
+    }
+    auto *ranges = new QToolButton(this);
+    ranges->setObjectName(QStringLiteral("SpeedButton1"));
+    ranges->setPopupMode(QToolButton::InstantPopup);
+    AdvComboBox2 = new QComboBox(this);
+    AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
+    AdvComboBox2->addItems({QStringLiteral("所有状态"), QStringLiteral("正常"), QStringLiteral("非正常"), QStringLiteral("迟到"),
+                            QStringLiteral("早退"), QStringLiteral("旷工")});
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
+    AdvComboBox3 = staffBox(this, [this] { Query(); });
+    ranges->setMenu(CreateDateMenu(this, AdvDateTimePicker1, AdvDateTimePicker2, BitBtn2));
+    q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    q->addWidget(AdvDateTimePicker1);
+    q->addWidget(new QLabel(QStringLiteral("至"), this));
+    q->addWidget(AdvDateTimePicker2);
+    q->addWidget(ranges);
+    q->addWidget(new QLabel(QStringLiteral("考勤状态："), this));
+    q->addWidget(AdvComboBox2);
+    q->addWidget(new QLabel(QStringLiteral("员工姓名："), this));
+    q->addWidget(AdvComboBox3);
+    q->addWidget(BitBtn2);
+    q->addStretch();
+    v->addLayout(q);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygkq);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygqkjl_zt"), QStringLiteral("考勤状态"), 70));
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_rq"), QStringLiteral("考勤时间"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sd"), QStringLiteral("时段名称"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_QdQt"), QStringLiteral("签到/签退"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_CdZdsj"), QStringLiteral("迟到/早退时间"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sbsj"), QStringLiteral("上班时间"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Xbsj"), QStringLiteral("下班时间"), 70);
+    v->addWidget(DBGridEh1, 1);
+    AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+
+    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Query(); });
+    connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+TF_Ygkq_Kqjl::~TF_Ygkq_Kqjl()
+{
+    if (F_Ygkq_Kqjl == this)
+        F_Ygkq_Kqjl = nullptr;
+}
+
+void TF_Ygkq_Kqjl::Query()
+{
+    BusyCursor busy;
+    Select_SQL(summary::recordsSql(Chain_ID, AdvDateTimePicker1->dateTime(), AdvDateTimePicker2->dateTime(),
+                                   AdvComboBox2->currentText(), AdvComboBox3->currentText()),
+               CDS_Ygkq);
+}
+
+// --- the summary --------------------------------------------------------------------------------
+
+TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
+{
+    F_Ygkq_Kqhz = this;
+    setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
+    setWindowTitle(QStringLiteral("考勤汇总"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    for (QToolButton *b : {exp, print, exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    auto *q = new QHBoxLayout;
+    const QDate today = Clock::today();
+    DateTimePicker3 = new QDateEdit(QDate(today.year(), today.month(), 1), this);
+    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
+    DateTimePicker4 = new QDateEdit(today, this);
+    DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
+    for (QDateEdit *d : {DateTimePicker3, DateTimePicker4}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    auto *ranges = new QToolButton(this);
+    ranges->setObjectName(QStringLiteral("SpeedButton1"));
+    ranges->setPopupMode(QToolButton::InstantPopup);
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
+    AdvComboBox3 = staffBox(this, [this] { Query(); });
+    ranges->setMenu(CreateDateMenu(this, DateTimePicker3, DateTimePicker4, BitBtn2));
+    q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    q->addWidget(DateTimePicker3);
+    q->addWidget(new QLabel(QStringLiteral("至"), this));
+    q->addWidget(DateTimePicker4);
+    q->addWidget(ranges);
+    q->addWidget(new QLabel(QStringLiteral("员工姓名："), this));
+    q->addWidget(AdvComboBox3);
+    q->addWidget(BitBtn2);
+    q->addStretch();
+    v->addLayout(q);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Kqhz);
+    v->addWidget(DBGridEh1, 1);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    v->addWidget(Label3);
+
+    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Query(); });
+    SetDBGrid(this);
+
+    Select_SQL(summary::periodsSql(), CDS_Sbsj);
+    Select_SQL(summary::leaveTypesSql(), CDS_Qjlx);
+    Select_SQL(summary::itemsSql(), CDS_Xm);
+    Select_SQL(summary::rulesSql(), CDS_Zm);
+}
+
+TF_Ygkq_Kqhz::~TF_Ygkq_Kqhz()
+{
+    if (F_Ygkq_Kqhz == this)
+        F_Ygkq_Kqhz = nullptr;
+}
+
+void TF_Ygkq_Kqhz::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TF_Ygkq_Kqhz::Query()
+{
+    BusyCursor busy;
+    const QDate from = DateTimePicker3->date(), to = DateTimePicker4->date();
+    const summary::Scope scope{U_Name == QLatin1String("admin"), Chain_ID, Chain_Name, AdvComboBox3->currentText()};
+    // A failed query leaves its list as it was; the sheet is built from
+    // what is there.
+    DataSet staff, leaves, punches;
+    Select_SQL(summary::staffSql(scope), staff);
+    Select_SQL(summary::leavesSql(scope, from, to), leaves);
+    Select_SQL(summary::punchesSql(scope, from, to), punches);
+    m_sheet = summary::buildSheet(summary::referenceFrom(CDS_Sbsj, CDS_Qjlx, CDS_Xm, CDS_Zm), staff, leaves, punches,
+                                  from, to);
+    DBGridEh1->setDataSet(nullptr);
+    summary::fillSummary(m_sheet, CDS_Kqhz);
+    DBGridEh1->clearColumns();
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 80),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd"), QStringLiteral("上班时间"), 70));
+    for (int i = 0; i < m_sheet.fields.size(); ++i)
+        DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30);
+    DBGridEh1->addColumn(QStringLiteral("Sjcq"), QStringLiteral("实际出勤"), 60);
+    DBGridEh1->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 200);
+    DBGridEh1->setDataSet(&CDS_Kqhz);
+    Label3->setText(m_sheet.legend);
+}

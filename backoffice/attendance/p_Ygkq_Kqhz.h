@@ -1,0 +1,60 @@
+#pragma once
+// The punch query "考勤记录" (tab and Grid.ini section "F_Ygkq_Kqjl") and
+// the attendance summary "考勤汇总" (tab "F_Ygkq_Kqhz"): the summary loads
+// its reference lists once when made and builds the sheet (summary::
+// buildSheet) from three queries at every "查询".
+
+#include "backoffice/attendance/SummarySheet.h"
+#include "core/lists/ListKit.h"
+#include "platform/base/data/DataSet.h"
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+
+class TF_Ygkq_Kqjl : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TF_Ygkq_Kqjl(QWidget *parent = nullptr);
+    ~TF_Ygkq_Kqjl() override;
+    DataSet CDS_Ygkq;
+    void Query(); // 查询
+
+private:
+    DataGrid *DBGridEh1;
+    QDateTimeEdit *AdvDateTimePicker1, *AdvDateTimePicker2;
+    QComboBox *AdvComboBox2, *AdvComboBox3;
+    QPushButton *BitBtn2;
+};
+
+class TF_Ygkq_Kqhz : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TF_Ygkq_Kqhz(QWidget *parent = nullptr);
+    ~TF_Ygkq_Kqhz() override;
+
+    // The reference lists, loaded once.
+    DataSet CDS_Sbsj, CDS_Qjlx, CDS_Xm, CDS_Zm;
+    DataSet CDS_Kqhz; // the sheet
+    const summary::Sheet &sheet() const { return m_sheet; }
+
+    void Query(); // 查询
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    summary::Sheet m_sheet;
+    DataGrid *DBGridEh1;
+    QDateEdit *DateTimePicker3, *DateTimePicker4;
+    QComboBox *AdvComboBox3;
+    QPushButton *BitBtn2;
+    QLabel *Label3;
+};
+
+extern TF_Ygkq_Kqjl *F_Ygkq_Kqjl;
+extern TF_Ygkq_Kqhz *F_Ygkq_Kqhz;

@@ -1,0 +1,234 @@
+#include "backoffice/attendance/p_Ygkq_Sbsj.h"
+
+#include "backoffice/attendance/AttendanceWidgets.h"
+#include "core/lists/ScreenKit.h"
+#include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Ygkq_Sbsj *F_Ygkq_Sbsj = nullptr;
+
+using attendance::PeriodField;
+
+namespace {
+
+QTimeEdit *timePicker(QWidget *parent, const char *name)
+{
+    auto *t = new QTimeEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return t;
+}
+
+} // namespace
+
+TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ygkq_SbsjAdd"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    AdvComboBox_Mc = new QComboBox(this);
+    AdvComboBox_Mc->setObjectName(QStringLiteral("AdvComboBox_Mc"));
+    AdvComboBox_Mc->setEditable(true);
+    AdvComboBox_Mc->addItems({QStringLiteral("上午班"), QStringLiteral("下午班"), QStringLiteral("晚班"), QStringLiteral("全天班")});
+    DateTimePicker_Sbsj = timePicker(this, "DateTimePicker_Sbsj");
+    DateTimePicker_Xbsj = timePicker(this, "DateTimePicker_Xbsj");
+    DateTimePicker_Ksqd = timePicker(this, "DateTimePicker_Ksqd");
+    DateTimePicker_Jsqd = timePicker(this, "DateTimePicker_Jsqd");
+    DateTimePicker_Ksqt = timePicker(this, "DateTimePicker_Ksqt");
+    DateTimePicker_Jsqt = timePicker(this, "DateTimePicker_Jsqt");
+    AdvEdit_Gzr = new QDoubleSpinBox(this);
+    AdvEdit_Gzr->setObjectName(QStringLiteral("AdvEdit_Gzr"));
+    AdvEdit_Gzr->setDecimals(1);
+    AdvEdit_Gzr->setRange(0, 99);
+    AdvEdit_Gzr->setSingleStep(0.5);
+    g->addWidget(new QLabel(QStringLiteral("时段名称："), this), 0, 0);
+    g->addWidget(AdvComboBox_Mc, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("如上午班、下午班等"), this), 0, 2);
+    const std::pair<const char *, QTimeEdit *> pickers[] = {
+        {"上班时间：", DateTimePicker_Sbsj},     {"下班时间：", DateTimePicker_Xbsj},
+        {"开始签到时间：", DateTimePicker_Ksqd}, {"结束签到时间：", DateTimePicker_Jsqd},
+        {"开始退签时间：", DateTimePicker_Ksqt}, {"结束退签时间：", DateTimePicker_Jsqt}};
+    int r = 1;
+    for (const auto &p : pickers) {
+        g->addWidget(new QLabel(QString::fromUtf8(p.first), this), r, 0);
+        g->addWidget(p.second, r++, 1);
+    }
+    g->addWidget(new QLabel(QStringLiteral("记为工作日为："), this), r, 0);
+    g->addWidget(AdvEdit_Gzr, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("天"), this), r, 2);
+    g->addWidget(new QLabel(QStringLiteral("本时间段算是多少工作日，\n1为一天，0.5为半天。"), this), r + 1, 1, 1, 2);
+    v->addLayout(g);
+    auto *buttons = new QHBoxLayout;
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    QWidget *order[] = {AdvComboBox_Mc,      DateTimePicker_Sbsj, DateTimePicker_Xbsj, DateTimePicker_Ksqd,
+                        DateTimePicker_Jsqd, DateTimePicker_Ksqt, DateTimePicker_Jsqt, AdvEdit_Gzr};
+    for (int i = 0; i + 1 < 8; ++i)
+        attendancew::onEnter(order[i], [to = order[i + 1]] { to->setFocus(); });
+    attendancew::onEnter(AdvEdit_Gzr, [this] { Button1->click(); });
+
+    m_state.mode = in.mode;
+    m_state.id = in.id;
+    m_state.form = in.form;
+    render();
+}
+
+void TF_Ygkq_SbsjAdd::read()
+{
+    attendance::PeriodForm &f = m_state.form;
+    f.name = AdvComboBox_Mc->currentText();
+    f.on = DateTimePicker_Sbsj->time();
+    f.off = DateTimePicker_Xbsj->time();
+    f.signInFrom = DateTimePicker_Ksqd->time();
+    f.signInTo = DateTimePicker_Jsqd->time();
+    f.signOutFrom = DateTimePicker_Ksqt->time();
+    f.signOutTo = DateTimePicker_Jsqt->time();
+    f.days = AdvEdit_Gzr->value();
+}
+
+void TF_Ygkq_SbsjAdd::render()
+{
+    const attendance::PeriodForm &f = m_state.form;
+    setWindowTitle(m_state.mode == Mode::Add ? QStringLiteral("添加上班时间段") : QStringLiteral("修改上班时间段"));
+    if (AdvComboBox_Mc->currentText() != f.name)
+        AdvComboBox_Mc->setEditText(f.name);
+    DateTimePicker_Sbsj->setTime(f.on);
+    DateTimePicker_Xbsj->setTime(f.off);
+    DateTimePicker_Ksqd->setTime(f.signInFrom);
+    DateTimePicker_Jsqd->setTime(f.signInTo);
+    DateTimePicker_Ksqt->setTime(f.signOutFrom);
+    DateTimePicker_Jsqt->setTime(f.signOutTo);
+    AdvEdit_Gzr->setValue(f.days);
+}
+
+void TF_Ygkq_SbsjAdd::Button1Click()
+{
+    read();
+    const attendance::PeriodCheck check = attendance::checkPeriod(m_state.form);
+    if (!check.ok()) {
+        msg::info(check.message);
+        QWidget *focus = check.focus == PeriodField::Name         ? static_cast<QWidget *>(AdvComboBox_Mc)
+                         : check.focus == PeriodField::On         ? DateTimePicker_Sbsj
+                         : check.focus == PeriodField::SignInFrom ? DateTimePicker_Ksqd
+                         : check.focus == PeriodField::SignOutFrom ? DateTimePicker_Ksqt
+                                                                    : static_cast<QWidget *>(AdvEdit_Gzr);
+        focus->setFocus();
+        return;
+    }
+    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString())))
+        accept();
+}
+
+// --- the list ----------------------------------------------------------------------------------
+
+TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Sbsj"), parent)
+{
+    F_Ygkq_Sbsj = this;
+    setWindowTitle(QStringLiteral("上班时间段设置"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    QToolButton *add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
+    QToolButton *edit = attendancew::toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
+    QToolButton *del = attendancew::toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
+    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    for (QToolButton *b : {add, edit, del, print, exit, exp})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Sbsd);
+    const int first = DBGridEh1->addColumn(QStringLiteral("Sbsd_Mc"), QStringLiteral("时段名称"), 90);
+    DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd_Sbsj"), QStringLiteral("上班时间"), 80));
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Xbsj"), QStringLiteral("下班时间"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Ksqd"), QStringLiteral("开始签到时间"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Jsqd"), QStringLiteral("结束签到时间"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Ksqt"), QStringLiteral("开始签退时间"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Jsqt"), QStringLiteral("结束签退时间"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Sbsd_Gzr"), QStringLiteral("工作日"), 60);
+    v->addWidget(DBGridEh1, 1);
+
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
+                            {QStringLiteral("修改"), [this] { EditClick(); }},
+                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
+    connect(add, &QToolButton::clicked, this, [this] { AddClick(); });
+    connect(edit, &QToolButton::clicked, this, [this] { EditClick(); });
+    connect(del, &QToolButton::clicked, this, [this] { DeleteClick(); });
+    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+
+    SetDBGrid(this);
+    Query();
+    restoreLayouts();
+}
+
+TF_Ygkq_Sbsj::~TF_Ygkq_Sbsj()
+{
+    if (F_Ygkq_Sbsj == this)
+        F_Ygkq_Sbsj = nullptr;
+}
+
+void TF_Ygkq_Sbsj::Query()
+{
+    Select_SQL(attendance::periodsSql(), CDS_Sbsd);
+}
+
+void TF_Ygkq_Sbsj::AddClick()
+{
+    TF_Ygkq_SbsjAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Sbsd.last();
+}
+
+void TF_Ygkq_Sbsj::EditClick()
+{
+    if (!CDS_Sbsd.active() || CDS_Sbsd.currentRow() < 0)
+        return;
+    const QString id = CDS_Sbsd.asString(QStringLiteral("ID"));
+    TF_Ygkq_SbsjAdd dlg({TF_Ygkq_SbsjAdd::Mode::Edit, id, attendance::periodFormFromRow(CDS_Sbsd)}, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Sbsd.locate(QStringLiteral("ID"), id.toInt());
+}
+
+void TF_Ygkq_Sbsj::DeleteClick()
+{
+    if (!CDS_Sbsd.active() || CDS_Sbsd.currentRow() < 0)
+        return;
+    if (!msg::ask(QStringLiteral("是否要删除该信息?")))
+        return;
+    if (!Exec_SQL(QStringLiteral("delete from Kq_Sbsd where ID=%1").arg(SqlNumber(CDS_Sbsd.asInteger(QStringLiteral("ID"))))))
+        return;
+    CDS_Sbsd.deleteRecord();
+}

@@ -1,0 +1,298 @@
+#include "backoffice/attendance/p_Ygkq_Setup.h"
+
+#include "backoffice/attendance/AttendanceWidgets.h"
+#include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox *wholeBox(QWidget *parent, const char *name)
+{
+    auto *b = new QSpinBox(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setRange(0, 100000);
+    return b;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// The probe before a save; false after its message.
+bool serverReachable()
+{
+    if (Test_Net())
+        return true;
+    msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QStringLiteral("连接服务器失败！"));
+    return false;
+}
+
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ygkq_Setup"));
+    setWindowTitle(QStringLiteral("考勤规则"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+
+    auto *basic = new QGroupBox(QStringLiteral("基本设置"), this);
+    auto *g = new QGridLayout(basic);
+    AdvEdit_Sb1 = wholeBox(basic, "AdvEdit_Sb1");
+    AdvEdit_Xb1 = wholeBox(basic, "AdvEdit_Xb1");
+    AdvEdit_Sb2 = wholeBox(basic, "AdvEdit_Sb2");
+    AdvEdit_Xb2 = wholeBox(basic, "AdvEdit_Xb2");
+    const struct {
+        const char *before;
+        QSpinBox *box;
+        const char *after;
+    } lines[] = {{"上班后超过 ", AdvEdit_Sb1, "分钟签到为迟到"},
+                 {"下班前提前 ", AdvEdit_Xb1, "分钟签退为早退"},
+                 {"上班后迟到 ", AdvEdit_Sb2, "分钟为本时段旷工"},
+                 {"下班前早退 ", AdvEdit_Xb2, "分钟为本时段旷工"}};
+    int r = 0;
+    for (const auto &l : lines) {
+        g->addWidget(new QLabel(QString::fromUtf8(l.before), basic), r, 0);
+        g->addWidget(l.box, r, 1);
+        g->addWidget(new QLabel(QString::fromUtf8(l.after), basic), r, 2, 1, 2);
+        ++r;
+    }
+    CheckBox_Sb = new QCheckBox(QStringLiteral("上班无签到记为"), basic);
+    CheckBox_Sb->setObjectName(QStringLiteral("CheckBox_Sb"));
+    AdvComboBox_Sb = new QComboBox(basic);
+    AdvComboBox_Sb->setObjectName(QStringLiteral("AdvComboBox_Sb"));
+    AdvComboBox_Sb->addItems({QStringLiteral("迟到"), QStringLiteral("旷工")});
+    AdvEdit_Sb3 = wholeBox(basic, "AdvEdit_Sb3");
+    CheckBox_Xb = new QCheckBox(QStringLiteral("下班无签退记为"), basic);
+    CheckBox_Xb->setObjectName(QStringLiteral("CheckBox_Xb"));
+    AdvComboBox_Xb = new QComboBox(basic);
+    AdvComboBox_Xb->setObjectName(QStringLiteral("AdvComboBox_Xb"));
+    AdvComboBox_Xb->addItems({QStringLiteral("早退"), QStringLiteral("旷工")});
+    AdvEdit_Xb3 = wholeBox(basic, "AdvEdit_Xb3");
+    g->addWidget(CheckBox_Sb, r, 0);
+    g->addWidget(AdvComboBox_Sb, r, 1);
+    g->addWidget(AdvEdit_Sb3, r, 2);
+    g->addWidget(new QLabel(QStringLiteral(" 分钟"), basic), r++, 3);
+    g->addWidget(CheckBox_Xb, r, 0);
+    g->addWidget(AdvComboBox_Xb, r, 1);
+    g->addWidget(AdvEdit_Xb3, r, 2);
+    g->addWidget(new QLabel(QStringLiteral(" 分钟"), basic), r++, 3);
+    CheckBox_Net = new QCheckBox(QStringLiteral("签到时取互联网时间"), basic);
+    CheckBox_Net->setObjectName(QStringLiteral("CheckBox_Net"));
+    g->addWidget(CheckBox_Net, r++, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("使用该功能时签到电脑必须上网，由于网络原因可能会影响签到速度。"), basic), r++, 0, 1, 4);
+    AdvEdit_Gzr = wholeBox(basic, "AdvEdit_Gzr");
+    g->addWidget(new QLabel(QStringLiteral("一个工作日为"), basic), r, 0);
+    g->addWidget(AdvEdit_Gzr, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("分钟"), basic), r, 2);
+    v->addWidget(basic);
+
+    auto *items = new QGroupBox(QStringLiteral("考勤项目"), this);
+    auto *vi = new QVBoxLayout(items);
+    DBGridEh1 = new DataGrid(items);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setTag(1);
+    DBGridEh1->setDataSet(&CDS_Xm);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
+    vi->addWidget(DBGridEh1);
+    vi->addWidget(new QLabel(QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"), items));
+    v->addWidget(items);
+
+    auto *week = new QGroupBox(QStringLiteral("周末休息设置"), this);
+    auto *gw = new QGridLayout(week);
+    const char *days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
+    for (int d = 0; d < 7; ++d) {
+        CheckBox_Day[d] = new QCheckBox(QString::fromUtf8(days[d]), week);
+        CheckBox_Day[d]->setObjectName(QStringLiteral("CheckBox_%1").arg(d + 1));
+        gw->addWidget(CheckBox_Day[d], d / 4, d % 4);
+    }
+    AdvEdit_Bz = new QLineEdit(week);
+    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(10);
+    gw->addWidget(new QLabel(QStringLiteral("报表中周末显示的符号"), week), 2, 0, 1, 2);
+    gw->addWidget(AdvEdit_Bz, 2, 2, 1, 2);
+    v->addWidget(week);
+
+    auto *buttons = new QHBoxLayout;
+    Button1 = button(this, "Button1", QStringLiteral("保存"));
+    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    attendancew::onEnter(AdvEdit_Bz, [this] { Button1->setFocus(); });
+    for (QCheckBox *c : {CheckBox_Sb, CheckBox_Xb, CheckBox_Net})
+        connect(c, &QCheckBox::clicked, this, [this] { groupsChanged(); });
+    for (QComboBox *c : {AdvComboBox_Sb, AdvComboBox_Xb})
+        connect(c, &QComboBox::activated, this, [this] { groupsChanged(); });
+
+    SetDBGrid(this);
+    Select_SQL(QStringLiteral("select * from Kq_Xm"), CDS_Xm);
+    Select_SQL(QStringLiteral("select * from Kq_Setup"), CDS);
+    m_state.form = attendance::rulesFormFromRow(CDS);
+    applyGroups();
+    render();
+}
+
+void TF_Ygkq_Setup::read()
+{
+    attendance::RulesForm &f = m_state.form;
+    f.lateFrom = AdvEdit_Sb1->value();
+    f.earlyFrom = AdvEdit_Xb1->value();
+    f.absentIn = AdvEdit_Sb2->value();
+    f.absentOut = AdvEdit_Xb2->value();
+    f.missingInCounts = CheckBox_Sb->isChecked();
+    f.missingInAs = qMax(0, AdvComboBox_Sb->currentIndex());
+    f.missingInMinutes = AdvEdit_Sb3->value();
+    f.missingOutCounts = CheckBox_Xb->isChecked();
+    f.missingOutAs = qMax(0, AdvComboBox_Xb->currentIndex());
+    f.missingOutMinutes = AdvEdit_Xb3->value();
+    for (int d = 0; d < 7; ++d)
+        f.rest[d] = CheckBox_Day[d]->isChecked();
+    f.restSymbol = AdvEdit_Bz->text();
+    f.networkTime = CheckBox_Net->isChecked();
+    f.dayMinutes = AdvEdit_Gzr->value();
+}
+
+void TF_Ygkq_Setup::groupsChanged()
+{
+    read();
+    applyGroups();
+    render();
+}
+
+void TF_Ygkq_Setup::applyGroups()
+{
+    const attendance::RulesForm &f = m_state.form;
+    m_state.inEnabled = f.missingInCounts;
+    m_state.inMinutesShown = f.missingInAs == 0;
+    m_state.outEnabled = f.missingOutCounts;
+    m_state.outMinutesShown = f.missingOutAs == 0;
+}
+
+void TF_Ygkq_Setup::render()
+{
+    const attendance::RulesForm &f = m_state.form;
+    AdvEdit_Sb1->setValue(f.lateFrom);
+    AdvEdit_Xb1->setValue(f.earlyFrom);
+    AdvEdit_Sb2->setValue(f.absentIn);
+    AdvEdit_Xb2->setValue(f.absentOut);
+    screen::setChecked(CheckBox_Sb, f.missingInCounts);
+    AdvComboBox_Sb->setCurrentIndex(f.missingInAs == 1 ? 1 : 0);
+    AdvEdit_Sb3->setValue(f.missingInMinutes);
+    screen::setChecked(CheckBox_Xb, f.missingOutCounts);
+    AdvComboBox_Xb->setCurrentIndex(f.missingOutAs == 1 ? 1 : 0);
+    AdvEdit_Xb3->setValue(f.missingOutMinutes);
+    for (int d = 0; d < 7; ++d)
+        screen::setChecked(CheckBox_Day[d], f.rest[d]);
+    screen::setText(AdvEdit_Bz, f.restSymbol);
+    screen::setChecked(CheckBox_Net, f.networkTime);
+    AdvEdit_Gzr->setValue(f.dayMinutes);
+    AdvComboBox_Sb->setEnabled(m_state.inEnabled);
+    AdvEdit_Sb3->setEnabled(m_state.inEnabled);
+    AdvEdit_Sb3->setVisible(m_state.inMinutesShown);
+    AdvComboBox_Xb->setEnabled(m_state.outEnabled);
+    AdvEdit_Xb3->setEnabled(m_state.outEnabled);
+    AdvEdit_Xb3->setVisible(m_state.outMinutesShown);
+}
+
+void TF_Ygkq_Setup::Button1Click()
+{
+    read();
+    BusyCursor busy;
+    if (!serverReachable())
+        return;
+    const Packet items = CDS_Xm.toPacket();
+    if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Xm(res, items); }))
+        return;
+    // The items are stored; a failed rules statement keeps the dialog open
+    // with its message so that the rules can be saved again.
+    if (!Exec_SQL(attendance::rulesSaveSql(m_state.form)))
+        return;
+    accept();
+}
+
+// --- leave types --------------------------------------------------------------------------------
+
+TF_Ygqk_Qjlx::TF_Ygqk_Qjlx(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ygqk_Qjlx"));
+    setWindowTitle(QStringLiteral("请假类型"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setTag(1);
+    DBGridEh1->setDataSet(&CDS_Qjlx);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Qjlx"), QStringLiteral("类型名称"), 120),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qjlx_Bz"), QStringLiteral("报表中显示的符号"), 120));
+    v->addWidget(DBGridEh1, 1);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *add = button(this, "Button1", QStringLiteral("添加"));
+    QPushButton *del = button(this, "Button2", QStringLiteral("删除"));
+    QPushButton *save = button(this, "Button3", QStringLiteral("保存"));
+    QPushButton *exit = button(this, "Button4", QStringLiteral("退出(Esc)"));
+    for (QPushButton *b : {add, del, save, exit})
+        buttons->addWidget(b);
+    v->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });
+    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    SetDBGrid(this);
+    Select_SQL(QStringLiteral("select * from Kq_Qjlx"), CDS_Qjlx);
+}
+
+void TF_Ygqk_Qjlx::AddClick()
+{
+    if (!CDS_Qjlx.active())
+        return;
+    CDS_Qjlx.append();
+    CDS_Qjlx.post();
+}
+
+void TF_Ygqk_Qjlx::DeleteClick()
+{
+    if (!CDS_Qjlx.active() || CDS_Qjlx.currentRow() < 0)
+        return;
+    if (msg::ask(QStringLiteral("是否要删除该类型信息?")))
+        CDS_Qjlx.deleteRecord();
+}
+
+void TF_Ygqk_Qjlx::SaveClick()
+{
+    BusyCursor busy;
+    if (!serverReachable())
+        return;
+    const Packet types = CDS_Qjlx.toPacket();
+    if (CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Qjlx(res, types); }))
+        accept();
+}

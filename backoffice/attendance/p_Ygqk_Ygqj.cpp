@@ -1,0 +1,490 @@
+#include "backoffice/attendance/p_Ygqk_Ygqj.h"
+
+#include "backoffice/attendance/AttendanceWidgets.h"
+#include "backoffice/attendance/p_Ygkq_Setup.h"
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Ygqk_Ygqj *F_Ygqk_Ygqj = nullptr;
+
+namespace {
+
+const QString kMomentForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QDateTimeEdit *momentPicker(QWidget *parent, const char *name)
+{
+    auto *p = new QDateTimeEdit(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setDisplayFormat(kMomentForm);
+    p->setCalendarPopup(true);
+    return p;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// The other leave of the person at the branch that the span [start, end]
+// would overlap; shows the refusal and returns false. A failed query also
+// stops the save (the call path has said why).
+bool noOverlap(const QString &name, const QString &chainId, const QString &start, const QString &end, int excludeId)
+{
+    DataSet other;
+    if (!Select_SQL(staffleave::overlapSql(name, chainId, start, end, excludeId), other))
+        return false;
+    if (other.isEmpty())
+        return true;
+    msg::info(staffleave::overlapMessage(other.asString(QStringLiteral("Ygqj_jsrq"))));
+    return false;
+}
+
+} // namespace
+
+int Get_Gzr()
+{
+    DataSet ds;
+    if (!Select_SQL(staffleave::dayMinutesSql(), ds) || ds.isEmpty())
+        return 0;
+    return ds.asInteger(QStringLiteral("Gzr"));
+}
+
+void Load_Qjlx(QComboBox *combo)
+{
+    DataSet ds;
+    combo->clear();
+    if (!Select_SQL(staffleave::leaveTypesSql(), ds))
+        return;
+    for (ds.first(); !ds.eof(); ds.next())
+        combo->addItem(ds.asString(QStringLiteral("Qjlx")));
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+// --- the staff picker ---------------------------------------------------------------------------
+
+TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SelectPersonnel"));
+    setWindowTitle(QStringLiteral("选择员工"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    AdvEdit1 = new QLineEdit(this);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    bar->addWidget(new QLabel(QStringLiteral("输入员工姓名或简码："), this));
+    bar->addWidget(AdvEdit1);
+    v->addLayout(bar);
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Personnel);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 80));
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    v->addWidget(DBGridEh1, 1);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *pick = button(this, "Button1", QStringLiteral("选中"));
+    QPushButton *exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    buttons->addStretch();
+    buttons->addWidget(pick);
+    buttons->addWidget(exit);
+    v->addLayout(buttons);
+    connect(pick, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
+    attendancew::onEnter(AdvEdit1, [this] {
+        const int n = CDS_Personnel.recordCount();
+        if (n == 0)
+            AdvEdit1->selectAll();
+        else if (n == 1)
+            Button1Click();
+        else
+            DBGridEh1->view()->setFocus();
+    });
+    SetDBGrid(this);
+    Select_SQL(staffleave::pickerSql(Chain_Name), CDS_Personnel);
+    AdvEdit1->setText(search);
+    AdvEdit1Change();
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
+}
+
+void TF_SelectPersonnel::AdvEdit1Change()
+{
+    if (!CDS_Personnel.active())
+        return;
+    CDS_Personnel.setFiltered(false);
+    const QString t = AdvEdit1->text().trimmed();
+    if (!t.isEmpty()) {
+        CDS_Personnel.setFilterPredicate([t](const DataSetRecord &r) {
+            for (const char *f : {"Personnel_Mc", "Personnel_Lxdh", "Personnel_Bz", "Personnel_Mcjm"})
+                if (r.asString(QString::fromLatin1(f)).contains(t, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        });
+        CDS_Personnel.setFiltered(true);
+    }
+    CDS_Personnel.first();
+}
+
+TF_SelectPersonnel::Result TF_SelectPersonnel::outcome() const
+{
+    return {CDS_Personnel.asString(QStringLiteral("Personnel_Mc")), CDS_Personnel.asString(QStringLiteral("Personnel_Zw")),
+            CDS_Personnel.asString(QStringLiteral("Personnel_Lxdh"))};
+}
+
+void TF_SelectPersonnel::Button1Click()
+{
+    if (!CDS_Personnel.active() || CDS_Personnel.currentRow() < 0) {
+        msg::info(QStringLiteral("请选择要选中的会员！"));
+        AdvEdit1->setFocus();
+        return;
+    }
+    accept();
+}
+
+// --- the entry dialog ---------------------------------------------------------------------------
+
+TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Ygkq_YgqjAdd"));
+    setWindowTitle(QStringLiteral("员工请假登记"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    auto *who = new QGroupBox(QStringLiteral("员工信息"), this);
+    auto *g1 = new QGridLayout(who);
+    AdvEdit1 = new QLineEdit(who);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    SpeedButton1 = new QToolButton(who);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("查询会员"));
+    Label_Lxdh = valueLabel(who, "Label_Lxdh");
+    Label_Ygzw = valueLabel(who, "Label_Ygzw");
+    Label_Ygmc = valueLabel(who, "Label_Ygmc");
+    Label_Ygmc->setVisible(false);
+    g1->addWidget(new QLabel(QStringLiteral("员工姓名："), who), 0, 0);
+    g1->addWidget(AdvEdit1, 0, 1);
+    g1->addWidget(SpeedButton1, 0, 2);
+    g1->addWidget(new QLabel(QStringLiteral("联系电话："), who), 1, 0);
+    g1->addWidget(Label_Lxdh, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("员工职务："), who), 2, 0);
+    g1->addWidget(Label_Ygzw, 2, 1);
+    g1->addWidget(Label_Ygmc, 3, 1);
+    v->addWidget(who);
+
+    auto *leave = new QGroupBox(QStringLiteral("员工请假"), this);
+    auto *g2 = new QGridLayout(leave);
+    AdvDateTimePicker1 = momentPicker(leave, "AdvDateTimePicker1");
+    AdvDateTimePicker2 = momentPicker(leave, "AdvDateTimePicker2");
+    Label_Ts = valueLabel(leave, "Label_Ts");
+    AdvComboBox_Qjlx = new QComboBox(leave);
+    AdvComboBox_Qjlx->setObjectName(QStringLiteral("AdvComboBox_Qjlx"));
+    SpeedButton2 = new QToolButton(leave);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setText(QStringLiteral("..."));
+    AdvEdit_Yy = new QLineEdit(leave);
+    AdvEdit_Yy->setObjectName(QStringLiteral("AdvEdit_Yy"));
+    g2->addWidget(new QLabel(QStringLiteral("开始时间："), leave), 0, 0);
+    g2->addWidget(AdvDateTimePicker1, 0, 1);
+    g2->addWidget(new QLabel(QStringLiteral("结束时间："), leave), 1, 0);
+    g2->addWidget(AdvDateTimePicker2, 1, 1);
+    g2->addWidget(new QLabel(QStringLiteral("请假天数："), leave), 2, 0);
+    g2->addWidget(Label_Ts, 2, 1);
+    g2->addWidget(new QLabel(QStringLiteral("请假类型："), leave), 3, 0);
+    g2->addWidget(AdvComboBox_Qjlx, 3, 1);
+    g2->addWidget(SpeedButton2, 3, 2);
+    g2->addWidget(new QLabel(QStringLiteral("请假原因："), leave), 4, 0);
+    g2->addWidget(AdvEdit_Yy, 4, 1, 1, 2);
+    v->addWidget(leave);
+    auto *buttons = new QHBoxLayout;
+    Button1 = button(this, "Button1", QStringLiteral("保存"));
+    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    v->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { chooseStaff(); });
+    attendancew::onEnter(AdvEdit1, [this] { chooseStaff(); });
+    attendancew::onEnter(AdvEdit_Yy, [this] { Button1->click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        TF_Ygqk_Qjlx dlg(this);
+        if (lists::execDialog(&dlg) == QDialog::Accepted)
+            Load_Qjlx(AdvComboBox_Qjlx);
+    });
+
+    const QDate today = Clock::today();
+    m_state.gzr = Get_Gzr();
+    m_state.entry.start = QDateTime(today, QTime(8, 0));
+    m_state.entry.end = m_state.entry.start.addSecs(qint64(m_state.gzr) * 60);
+    m_state.days = 1;
+    Load_Qjlx(AdvComboBox_Qjlx);
+    m_state.entry.type = AdvComboBox_Qjlx->currentText();
+    render();
+    connect(AdvDateTimePicker1, &QDateTimeEdit::dateTimeChanged, this, [this] { datesChanged(); });
+    connect(AdvDateTimePicker2, &QDateTimeEdit::dateTimeChanged, this, [this] { datesChanged(); });
+}
+
+void TF_Ygkq_YgqjAdd::read()
+{
+    m_state.entry.start = AdvDateTimePicker1->dateTime();
+    m_state.entry.end = AdvDateTimePicker2->dateTime();
+    m_state.entry.type = AdvComboBox_Qjlx->currentIndex() >= 0 ? AdvComboBox_Qjlx->currentText() : QString();
+    m_state.entry.reason = AdvEdit_Yy->text();
+}
+
+void TF_Ygkq_YgqjAdd::render()
+{
+    const staffleave::LeaveEntry &e = m_state.entry;
+    screen::setText(Label_Ygmc, e.name);
+    screen::setText(Label_Lxdh, e.phone);
+    screen::setText(Label_Ygzw, m_state.position);
+    if (AdvDateTimePicker1->dateTime() != e.start)
+        AdvDateTimePicker1->setDateTime(e.start);
+    if (AdvDateTimePicker2->dateTime() != e.end)
+        AdvDateTimePicker2->setDateTime(e.end);
+    screen::setText(Label_Ts, staffleave::daysText(m_state.days) + QStringLiteral("天"));
+    screen::setText(AdvEdit_Yy, e.reason);
+}
+
+void TF_Ygkq_YgqjAdd::datesChanged()
+{
+    read();
+    m_state.days = staffleave::Get_Qjts(m_state.entry.start, m_state.entry.end, m_state.gzr);
+    render();
+}
+
+void TF_Ygkq_YgqjAdd::choose(const TF_SelectPersonnel::Result &r)
+{
+    read();
+    m_state.entry.name = r.name;
+    m_state.entry.phone = r.phone;
+    m_state.position = r.position;
+    AdvEdit1->setText(r.name);
+    render();
+}
+
+void TF_Ygkq_YgqjAdd::chooseStaff()
+{
+    TF_SelectPersonnel dlg(AdvEdit1->text(), this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        choose(dlg.outcome());
+}
+
+void TF_Ygkq_YgqjAdd::Button1Click()
+{
+    read();
+    const staffleave::EntryCheck check = staffleave::checkEntry(m_state.entry);
+    if (!check.ok()) {
+        msg::info(check.message);
+        QWidget *focus[] = {AdvEdit1, AdvDateTimePicker1, AdvComboBox_Qjlx};
+        focus[check.focus]->setFocus();
+        return;
+    }
+    const staffleave::LeaveEntry &e = m_state.entry;
+    if (!noOverlap(e.name, Chain_ID, staffleave::momentText(e.start), staffleave::momentText(e.end), -1))
+        return;
+    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID)))
+        accept();
+}
+
+// --- the end of leave ---------------------------------------------------------------------------
+
+TF_Ygkq_Ygxj::TF_Ygkq_Ygxj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Ygkq_Ygxj"));
+    setWindowTitle(QStringLiteral("员工销假"));
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    const std::pair<const char *, std::pair<const char *, QString>> labels[] = {
+        {"员工姓名：", {"Label_Ygmc", in.name}},
+        {"联系电话：", {"Label_Lxdh", in.phone}},
+        {"开始时间：", {"Label_Begin", in.start}},
+        {"结束时间：", {"Label_End", in.end}}};
+    int r = 0;
+    for (const auto &l : labels) {
+        g->addWidget(new QLabel(QString::fromUtf8(l.first), this), r, 0);
+        QLabel *value = valueLabel(this, l.second.first);
+        value->setText(l.second.second);
+        g->addWidget(value, r++, 1);
+    }
+    AdvDateTimePicker1 = momentPicker(this, "AdvDateTimePicker1");
+    AdvDateTimePicker1->setDateTime(QDateTime::fromString(in.end, kMomentForm));
+    g->addWidget(new QLabel(QStringLiteral("销假时间："), this), r, 0);
+    g->addWidget(AdvDateTimePicker1, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("销假时间为员工请假结束时间。"), this), r, 1);
+    v->addLayout(g);
+    auto *buttons = new QHBoxLayout;
+    QPushButton *save = button(this, "Button1", QStringLiteral("保存"));
+    QPushButton *exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(exit);
+    v->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Ygkq_Ygxj::Button1Click()
+{
+    const QDateTime end = AdvDateTimePicker1->dateTime();
+    const QString refusal = staffleave::checkEnd(m_in.start, end);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    // A leave lengthened past its old end must not run into another one.
+    const QString endText = staffleave::momentText(end);
+    if (endText > m_in.end && !noOverlap(m_in.name, m_in.chainId, m_in.start, endText, m_in.id))
+        return;
+    const double days = staffleave::Get_Qjts(QDateTime::fromString(m_in.start, kMomentForm), end, Get_Gzr());
+    if (Exec_SQL(staffleave::endSql(m_in.id, end, days)))
+        accept();
+}
+
+// --- the list -----------------------------------------------------------------------------------
+
+TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Ygqj"), parent)
+{
+    F_Ygqk_Ygqj = this;
+    setWindowTitle(QStringLiteral("员工请假"));
+    auto *v = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    QToolButton *add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
+    QToolButton *end = attendancew::toolButton(this, "ToolButton_Xj", QStringLiteral("销假"));
+    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
+    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
+    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
+    for (QToolButton *b : {add, end, exp, print, exit})
+        bar->addWidget(b);
+    bar->addStretch();
+    v->addLayout(bar);
+
+    auto *query = new QHBoxLayout;
+    DateTimePicker1 = new QDateEdit(Clock::today(), this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QDateEdit(Clock::today(), this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    auto *ranges = new QToolButton(this);
+    ranges->setObjectName(QStringLiteral("SpeedButton1"));
+    ranges->setPopupMode(QToolButton::InstantPopup);
+    AdvEdit3 = new QLineEdit(this);
+    AdvEdit3->setObjectName(QStringLiteral("AdvEdit3"));
+    BitBtn3 = button(this, "BitBtn3", QStringLiteral("查询"));
+    ranges->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
+    query->addWidget(new QLabel(QStringLiteral("开始日期："), this));
+    query->addWidget(DateTimePicker1);
+    query->addWidget(new QLabel(QStringLiteral("至"), this));
+    query->addWidget(DateTimePicker2);
+    query->addWidget(ranges);
+    query->addWidget(new QLabel(QStringLiteral("请输入员工姓名或简称："), this));
+    query->addWidget(AdvEdit3);
+    query->addWidget(BitBtn3);
+    query->addStretch();
+    v->addLayout(query);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Ygqj);
+    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Ygqj_Ygmc"), QStringLiteral("员工姓名"), 90),
+                             QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygqj_Lxdh"), QStringLiteral("联系电话"), 110));
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_rq"), QStringLiteral("登记日期"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_lx"), QStringLiteral("请假类型"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_ksrq"), QStringLiteral("开始时间"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_jsrq"), QStringLiteral("结束时间"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_Ts"), QStringLiteral("请假天数"), 70);
+    DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Ygqj_yy"), QStringLiteral("请假原因"), 160);
+    v->addWidget(DBGridEh1, 1);
+    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }}, {QStringLiteral("销假"), [this] { EndClick(); }}});
+
+    connect(add, &QToolButton::clicked, this, [this] { AddClick(); });
+    connect(end, &QToolButton::clicked, this, [this] { EndClick(); });
+    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
+    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    connect(exit, &QToolButton::clicked, this, &QWidget::close);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { Query(); });
+    connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+TF_Ygqk_Ygqj::~TF_Ygqk_Ygqj()
+{
+    if (F_Ygqk_Ygqj == this)
+        F_Ygqk_Ygqj = nullptr;
+}
+
+void TF_Ygqk_Ygqj::Query()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Select_SQL(staffleave::listSql(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit3->text()), CDS_Ygqj);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TF_Ygqk_Ygqj::AddClick()
+{
+    TF_Ygkq_YgqjAdd dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Ygqj.last();
+}
+
+void TF_Ygqk_Ygqj::EndClick()
+{
+    if (!CDS_Ygqj.active() || CDS_Ygqj.currentRow() < 0)
+        return;
+    const QString end = CDS_Ygqj.asString(QStringLiteral("Ygqj_jsrq"));
+    if (staffleave::hasEnded(end, Clock::now())) {
+        msg::info(staffleave::endedMessage());
+        return;
+    }
+    const int id = CDS_Ygqj.asInteger(QStringLiteral("ID"));
+    TF_Ygkq_Ygxj dlg({id, CDS_Ygqj.asString(QStringLiteral("Ygqj_Ygmc")), CDS_Ygqj.asString(QStringLiteral("Ygqj_Lxdh")),
+                      CDS_Ygqj.asString(QStringLiteral("Ygqj_ksrq")), end, CDS_Ygqj.asString(QStringLiteral("Chain_ID"))},
+                     this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    Query();
+    CDS_Ygqj.locate(QStringLiteral("ID"), id);
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Staff leave: the list "员工请假" (tab and Grid.ini section
+// "F_Ygqk_Ygqj"), the entry dialog "员工请假登记" with its staff picker
+// "选择员工", and the end of leave "员工销假". A leave that overlaps
+// another of the same person at the branch is refused (touching leaves
+// pass); a dialog whose statement failed stays open with its message.
+
+#include "backoffice/attendance/StaffLeaveLogic.h"
+#include "core/lists/ListKit.h"
+#include "platform/base/data/DataSet.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Minutes in a working day (Kq_Setup.Gzr); 0 without a rules row.
+int Get_Gzr();
+// The leave types into the list, the first selected.
+void Load_Qjlx(QComboBox *combo);
+
+class TF_SelectPersonnel : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Result {
+        QString name, position, phone;
+    };
+    explicit TF_SelectPersonnel(const QString &search, QWidget *parent = nullptr);
+    DataSet CDS_Personnel;
+    Result outcome() const;
+
+    void AdvEdit1Change(); // filters the loaded rows
+    void Button1Click();   // 选中
+
+private:
+    QLineEdit *AdvEdit1;
+    DataGrid *DBGridEh1;
+};
+
+class TF_Ygkq_YgqjAdd : public QDialog
+{
+    Q_OBJECT
+public:
+    struct State {
+        staffleave::LeaveEntry entry;
+        QString position; // Label_Ygzw
+        int gzr = 0;      // minutes in a working day, read once
+        double days = 1;  // qjts
+    };
+    explicit TF_Ygkq_YgqjAdd(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
+
+    void chooseStaff();               // the search button / Enter in the name box
+    void choose(const TF_SelectPersonnel::Result &r);
+    void datesChanged();
+    void Button1Click();              // 保存
+
+private:
+    void read();
+    void render();
+
+    State m_state;
+    QLineEdit *AdvEdit1, *AdvEdit_Yy;
+    QLabel *Label_Lxdh, *Label_Ygzw, *Label_Ygmc, *Label_Ts;
+    QDateTimeEdit *AdvDateTimePicker1, *AdvDateTimePicker2;
+    QComboBox *AdvComboBox_Qjlx;
+    QToolButton *SpeedButton1, *SpeedButton2;
+    QPushButton *Button1, *Button2;
+};
+
+class TF_Ygkq_Ygxj : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Input {
+        int id = -1;
+        QString name, phone, start, end, chainId; // the leave row's texts
+    };
+    explicit TF_Ygkq_Ygxj(const Input &in, QWidget *parent = nullptr);
+    void Button1Click(); // 保存
+
+private:
+    Input m_in;
+    QDateTimeEdit *AdvDateTimePicker1;
+};
+
+class TF_Ygqk_Ygqj : public TListPage
+{
+    Q_OBJECT
+public:
+    explicit TF_Ygqk_Ygqj(QWidget *parent = nullptr);
+    ~TF_Ygqk_Ygqj() override;
+    DataSet CDS_Ygqj;
+
+    void Query();     // 查询
+    void AddClick();  // 添加
+    void EndClick();  // 销假
+
+private:
+    DataGrid *DBGridEh1;
+    QDateEdit *DateTimePicker1, *DateTimePicker2;
+    QLineEdit *AdvEdit3;
+    QPushButton *BitBtn3;
+};
+
+extern TF_Ygqk_Ygqj *F_Ygqk_Ygqj;

@@ -1,0 +1,144 @@
+#include "backoffice/reports/ReportsKit.h"
+
+#include "core/lists/ListKit.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Setup.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace reports {
+
+QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(Clock::today(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption)
+{
+    bar->addWidget(new QLabel(caption, owner));
+    ds1 = datePicker(owner, "DateTimePicker1");
+    bar->addWidget(ds1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
+    ds2 = datePicker(owner, "DateTimePicker2");
+    bar->addWidget(ds2);
+    QPushButton *query = namedButton(owner, "BitBtn1", QStringLiteral("查询"));
+    auto *quick = new QToolButton(owner);
+    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
+    quick->setText(QStringLiteral("▼"));
+    quick->setPopupMode(QToolButton::InstantPopup);
+    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
+    bar->addWidget(quick);
+    bar->addWidget(query);
+    return query;
+}
+
+Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2)
+{
+    return periodOf(ds1->date(), ds2->date());
+}
+
+DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns)
+{
+    auto *grid = new DataGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setDataSet(ds);
+    for (const Column &c : columns) {
+        const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        switch (c.footer) {
+        case Footer::Count: grid->setFooterCount(i); break;
+        case Footer::Sum: grid->setFooterSum(i); break;
+        case Footer::Text: grid->setFooterText(i, QStringLiteral("记录数：")); break;
+        case Footer::None: break;
+        }
+    }
+    return grid;
+}
+
+QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    Load_Chain(c, ids);
+    c->insertItem(0, QStringLiteral("所有分店"));
+    ids.insert(0, QString());
+    c->setCurrentIndex(0);
+    return c;
+}
+
+QComboBox *cardTypeList(QWidget *parent, const char *name, QStringList &ids)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    Load_Hylx(c, ids);
+    c->insertItem(0, QStringLiteral("所有类型"));
+    ids.insert(0, QString());
+    c->setCurrentIndex(0);
+    return c;
+}
+
+QComboBox *staffList(QWidget *parent, const char *name, const QString &zw, const QString &first)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    Load_Ygxx(c, zw, U_Name == QLatin1String("admin") ? 0 : 1);
+    c->insertItem(0, first);
+    c->setCurrentIndex(0);
+    return c;
+}
+
+QString chosenText(const QComboBox *combo)
+{
+    return combo->currentIndex() <= 0 ? QString() : combo->currentText();
+}
+
+QString chosenId(const QComboBox *combo, const QStringList &ids)
+{
+    const int i = combo->currentIndex();
+    return i <= 0 ? QString() : ids.value(i);
+}
+
+PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick)
+{
+    auto *quick = new QToolButton(owner);
+    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
+    quick->setText(QStringLiteral("快速日期▼"));
+    quick->setPopupMode(QToolButton::InstantPopup);
+    quick->setMenu(CreateDateMenu(owner, onPick));
+    bar->addWidget(quick);
+    PageButtons b{namedButton(owner, "Button_Export", QStringLiteral("导出")), namedButton(owner, "Button_Print", QStringLiteral("打印"))};
+    QPushButton *exit = namedButton(owner, "Button_Exit", QStringLiteral("退出"));
+    for (QPushButton *x : {b.exportButton, b.printButton, exit})
+        bar->addWidget(x);
+    bar->addStretch();
+    QObject::connect(exit, &QPushButton::clicked, owner, &QWidget::close);
+    return b;
+}
+
+QVector<BarChart::Bar> chartBars(const QVector<Bar> &bars)
+{
+    QVector<BarChart::Bar> out;
+    for (const Bar &b : bars)
+        out.append({b.label, b.value, chartColor(b.colour)});
+    return out;
+}
+
+} // namespace reports

@@ -1,0 +1,66 @@
+#pragma once
+// The controls every statistics page builds the same way: named buttons
+// and date pickers, the "查询日期：" bar with its quick ranges, grids from a
+// column list, the branch, card-type and staff lists with their "all"
+// entry first, and the chart colours.
+
+#include "backoffice/reports/ReportsLogic.h"
+#include "platform/ui/chart/BarChart.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class DataGrid;
+class DataSet;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace reports {
+
+QPushButton *namedButton(QWidget *parent, const char *name, const QString &text);
+QDateEdit *datePicker(QWidget *parent, const char *name); // today, "yyyy-MM-dd"
+// "查询日期：" ds1 "至" ds2, the quick-range button and "查询" (returned).
+// The quick ranges act on the pickers and click "查询".
+QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2,
+                       const QString &caption = QStringLiteral("查询日期："));
+Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2);
+
+enum class Footer { None, Count, Sum, Text };
+struct Column {
+    const char *field;
+    const char *title;
+    int width = 80;
+    Footer footer = Footer::None;
+};
+// The grid over ds with these columns; a Text footer shows "记录数：".
+DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns);
+
+// "所有分店" first, then the branches (ids gets "" first, then their ids).
+QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids);
+// "所有类型" first, then the card types (ids likewise).
+QComboBox *cardTypeList(QWidget *parent, const char *name, QStringList &ids);
+// The staff in service of position zw (all positions when empty), of the
+// operator's branch unless the operator is admin, after `first`.
+QComboBox *staffList(QWidget *parent, const char *name, const QString &zw, const QString &first);
+// The chosen entry's text, empty for the first ("all") entry.
+QString chosenText(const QComboBox *combo);
+// The id kept for the chosen entry, empty for the first.
+QString chosenId(const QComboBox *combo, const QStringList &ids);
+
+// The top bar of a page with tabs of their own periods: the quick-range
+// button (its pick goes to onPick), "导出", "打印" and "退出" (closes owner).
+struct PageButtons {
+    QPushButton *exportButton, *printButton;
+};
+PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick);
+
+// Bars with the chart colours (ys).
+QVector<BarChart::Bar> chartBars(const QVector<Bar> &bars);
+
+} // namespace reports

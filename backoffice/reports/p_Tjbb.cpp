@@ -1,0 +1,327 @@
+#include "backoffice/reports/p_Tjbb.h"
+
+#include "backoffice/backoffice.h"
+#include "backoffice/reports/ReportsKit.h"
+#include "backoffice/reports/p_Tjbb_Hylftj.h"
+#include "backoffice/reports/p_Tjbb_Ygyj.h"
+#include "backoffice/reports/p_Tjbb_Yybb.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace reports;
+
+namespace {
+
+// The frame's buttons in the menu's order, each with its permission item.
+struct Page {
+    const char *button;
+    const char *caption;
+    const char *form;
+    int item;
+};
+const Page kPages[6] = {
+    {"AdvShapeButton1", "会员消费统计", "F_Tjbb_Hyxftj", 1}, {"AdvShapeButton2", "会员交费统计", "F_Tjbb_Hyjftj", 3},
+    {"AdvShapeButton3", "员工业绩统计", "F_Tjbb_Ygyj", 5},   {"AdvShapeButton4", "私教消费统计", "F_Tjbb_Sjtj", 4},
+    {"AdvShapeButton5", "兑换商品统计", "F_Tjbb_Dhsptj", 2}, {"AdvShapeButton6", "会员来访统计", "F_Tjbb_Hylftj", 6},
+};
+
+QLineEdit *searchBox(QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("AdvEdit1"));
+    return e;
+}
+
+} // namespace
+
+// ---- the frame -----------------------------------------------------------------------------
+
+TF_Tjbb::TF_Tjbb(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(shell::frameObjectName(shell::FrameSlot::Tjbb));
+    auto *v = new QVBoxLayout(this);
+    m_panel = new QWidget(this);
+    auto *g = new QGridLayout(m_panel);
+    for (int i = 0; i < 6; ++i) {
+        auto *b = new QToolButton(m_panel);
+        b->setObjectName(QString::fromLatin1(kPages[i].button));
+        b->setText(QString::fromUtf8(kPages[i].caption));
+        b->setMinimumSize(120, 80);
+        b->setEnabled(bool(shell::screenFactory(QString::fromLatin1(kPages[i].form))));
+        connect(b, &QToolButton::clicked, this, [this, i] { clickFrameButton(i + 1); });
+        g->addWidget(b, i / 3, i % 3);
+    }
+    v->addStretch();
+    v->addWidget(m_panel, 0, Qt::AlignCenter);
+    v->addStretch();
+}
+
+void TF_Tjbb::clickFrameButton(int n)
+{
+    if (n < 1 || n > 6)
+        return;
+    const Page &p = kPages[n - 1];
+    const QString form = QString::fromLatin1(p.form);
+    const shell::ScreenFactory create = shell::screenFactory(form);
+    if (!create || !Check_Qx(qx::Tjbb, p.item))
+        return;
+    Load_TabSheet(create, form);
+}
+
+// ---- the common page -----------------------------------------------------------------------
+
+TReportPage::TReportPage(const QString &name, const QString &caption, const QString &dateCaption, QWidget *parent)
+    : TListPage(name, parent)
+{
+    setWindowTitle(caption);
+    m_v = new QVBoxLayout(this);
+    m_bar = new QHBoxLayout;
+    QPushButton *query = periodBar(this, m_bar, DateTimePicker1, DateTimePicker2, dateCaption);
+    connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    AdvEdit1 = searchBox(this);
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    m_v->addLayout(m_bar);
+}
+
+QTabWidget *TReportPage::addTabs()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_v->addWidget(PageControl1, 1);
+    return PageControl1;
+}
+
+void TReportPage::finish(const QList<DataGrid *> &grids)
+{
+    m_grids = grids;
+    QPushButton *exp = namedButton(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = namedButton(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = namedButton(this, "Button_Exit", QStringLiteral("退出"));
+    for (QPushButton *b : {exp, print, exit})
+        m_bar->addWidget(b);
+    m_bar->addStretch();
+    if (!PageControl1)
+        m_v->addWidget(grids.value(0), 1);
+    for (DataGrid *g : grids)
+        AddGridMenu(g, [this] { return printTitle(); });
+    connect(exp, &QPushButton::clicked, this, [this] { SaveExcel(activeGrid()); });
+    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(activeGrid(), printTitle()); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+DataGrid *TReportPage::activeGrid() const
+{
+    if (!PageControl1)
+        return m_grids.value(0);
+    return m_grids.value(PageControl1->currentIndex());
+}
+
+QString TReportPage::printTitle() const
+{
+    return PageControl1 ? PageControl1->tabText(PageControl1->currentIndex()) : windowTitle();
+}
+
+void TReportPage::setPeriod(const QDate &from, const QDate &to)
+{
+    DateTimePicker1->setDate(from);
+    DateTimePicker2->setDate(to);
+}
+
+void TReportPage::setSearch(const QString &text)
+{
+    AdvEdit1->setText(text);
+}
+
+// ---- member consumption --------------------------------------------------------------------
+
+namespace {
+
+const QVector<Column> &consumptionColumns(bool onAccount)
+{
+    static const QVector<Column> sold = {
+        {"Hyjfjl_Rq", "消费日期", 130, Footer::Text}, {"Consumption_Hykh", "会员卡号", 90, Footer::Count},
+        {"M_Hymc", "会员姓名", 80}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 120},
+        {"Goods_dw", "单位", 50}, {"Consumption_dj", "单价", 70}, {"Consumption_sl", "数量", 60, Footer::Sum},
+        {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, Footer::Sum}, {"U_Name", "操作员", 70},
+        {"Hyjfjl_Fkfs", "付款方式", 70}, {"Chain_Name", "消费分店", 90}};
+    static const QVector<Column> owed = {
+        {"Hyjfjl_Rq", "挂账日期", 130, Footer::Text}, {"Consumption_Hykh", "会员卡号", 90, Footer::Count},
+        {"M_Hymc", "会员姓名", 80}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 120},
+        {"Goods_dw", "单位", 50}, {"Consumption_dj", "单价", 70}, {"Consumption_sl", "数量", 60, Footer::Sum},
+        {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, Footer::Sum}, {"U_Name", "操作员", 70},
+        {"Chain_Name", "消费分店", 90}};
+    return onAccount ? owed : sold;
+}
+
+} // namespace
+
+TF_Tjbb_Hyxftj::TF_Tjbb_Hyxftj(QWidget *parent)
+    : TReportPage(QStringLiteral("F_Tjbb_Hyxftj"), QStringLiteral("会员消费统计"), QStringLiteral("查询日期："), parent)
+{
+    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(AdvEdit1);
+    m_bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    AdvComboBox1 = chainList(this, "AdvComboBox1", m_chainIds);
+    m_bar->addWidget(AdvComboBox1);
+    connect(AdvComboBox1, &QComboBox::activated, this, [this] { Query(); });
+    QTabWidget *tabs = addTabs();
+    DataGrid *sold = makeGrid(tabs, "DBGridEh2", &CDS_Xf, consumptionColumns(false));
+    DataGrid *owed = makeGrid(tabs, "DBGridEh1", &CDS_Gz, consumptionColumns(true));
+    tabs->addTab(sold, QStringLiteral("会员消费统计"));
+    tabs->addTab(owed, QStringLiteral("会员挂账统计"));
+    finish({sold, owed});
+}
+
+void TF_Tjbb_Hyxftj::Query()
+{
+    const Period p = periodOf(DateTimePicker1, DateTimePicker2);
+    const QString chain = chosenId(AdvComboBox1, m_chainIds);
+    Select_SQL(consumptionSql(p, AdvEdit1->text(), chain, false), CDS_Xf);
+    Select_SQL(consumptionSql(p, AdvEdit1->text(), chain, true), CDS_Gz);
+}
+
+// ---- points exchanges ----------------------------------------------------------------------
+
+TF_Tjbb_Dhsptj::TF_Tjbb_Dhsptj(QWidget *parent)
+    : TReportPage(QStringLiteral("F_Tjbb_Dhsptj"), QStringLiteral("兑换商品统计"), QStringLiteral("查询日期："), parent)
+{
+    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(AdvEdit1);
+    DataGrid *grid = makeGrid(this, "DBGridEh7", &CDS_Dh,
+                              {{"Exchange_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
+                               {"Exchange_Spid", "商品编号", 80}, {"Exchange_Spmc", "商品名称", 120},
+                               {"Exchange_Rq", "兑换日期", 130}, {"Exchange_Sl", "数量", 60, Footer::Sum},
+                               {"Exchange_Jf", "兑换积分", 70, Footer::Sum}, {"U_Name", "操作员", 70},
+                               {"Exchange_Bz", "备注", 150}});
+    finish({grid});
+}
+
+void TF_Tjbb_Dhsptj::Query()
+{
+    // Only the operator's own branch, the head office included.
+    Select_SQL(exchangeSql(periodOf(DateTimePicker1, DateTimePicker2), AdvEdit1->text(), Chain_ID), CDS_Dh);
+}
+
+// ---- member payments -----------------------------------------------------------------------
+
+TF_Tjbb_Hyjftj::TF_Tjbb_Hyjftj(QWidget *parent)
+    : TReportPage(QStringLiteral("F_Tjbb_Hyjftj"), QStringLiteral("会员交费统计"), QStringLiteral("交费日期："), parent)
+{
+    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(AdvEdit1);
+    m_bar->addWidget(new QLabel(QStringLiteral("交费类型："), this));
+    AdvComboBox1 = new QComboBox(this);
+    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    AdvComboBox1->addItem(QStringLiteral("所有交费"));
+    AdvComboBox1->addItems(paymentKindNames());
+    m_bar->addWidget(AdvComboBox1);
+    m_bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
+    m_bar->addWidget(AdvComboBox2);
+    m_bar->addWidget(new QLabel(QStringLiteral("会员类型："), this));
+    AdvComboBox3 = cardTypeList(this, "AdvComboBox3", m_typeIds);
+    m_bar->addWidget(AdvComboBox3);
+    for (QComboBox *c : {AdvComboBox1, AdvComboBox2, AdvComboBox3})
+        connect(c, &QComboBox::activated, this, [this] { Query(); });
+    DataGrid *grid = makeGrid(this, "DBGridEh5", &CDS_Jf,
+                              {{"Hyjfjl_Rq", "交费日期", 130, Footer::Text}, {"Hyjfjl_M_Hykh", "会员卡号", 90, Footer::Count},
+                               {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80}, {"M_Lxdh", "联系电话", 100},
+                               {"jfsm", "交费类型", 80}, {"Hyjfjl_Jfje", "交费金额", 80, Footer::Sum},
+                               {"Hyjfjl_Yhje", "优惠金额", 80, Footer::Sum}, {"Hyjfjl_Fkfs", "付款方式", 70},
+                               {"Chain_Name", "交费分店", 90}, {"U_Name", "操作员", 70}, {"Hyjfjl_Bz", "备注", 150}});
+    finish({grid});
+}
+
+void TF_Tjbb_Hyjftj::Query()
+{
+    // The list position is the kind number; the card type is the member's current one.
+    Select_SQL(paymentSql(periodOf(DateTimePicker1, DateTimePicker2), AdvEdit1->text(), qMax(0, AdvComboBox1->currentIndex()),
+                          chosenId(AdvComboBox2, m_chainIds), chosenId(AdvComboBox3, m_typeIds)),
+               CDS_Jf);
+}
+
+// ---- private lessons -----------------------------------------------------------------------
+
+TF_Tjbb_Sjtj::TF_Tjbb_Sjtj(QWidget *parent)
+    : TReportPage(QStringLiteral("F_Tjbb_Sjtj"), QStringLiteral("私教购买及消费统计"), QStringLiteral("查询日期："), parent)
+{
+    m_bar->addWidget(new QLabel(QStringLiteral("会员名称："), this));
+    m_bar->addWidget(AdvEdit1);
+    m_bar->addWidget(new QLabel(QStringLiteral("教练姓名："), this));
+    AdvComboBox1 = staffList(this, "AdvComboBox1", QStringLiteral("教练"), QStringLiteral("所有教练"));
+    m_bar->addWidget(AdvComboBox1);
+    m_bar->addWidget(new QLabel(QStringLiteral("分店名称："), this));
+    AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
+    m_bar->addWidget(AdvComboBox2);
+    m_bar->addWidget(new QLabel(QStringLiteral("项目名称："), this));
+    AdvComboBox3 = new QComboBox(this);
+    AdvComboBox3->setObjectName(QStringLiteral("AdvComboBox3"));
+    AdvComboBox3->setEditable(true);
+    Load_Sjxm(AdvComboBox3, m_prices);
+    AdvComboBox3->setCurrentIndex(-1);
+    AdvComboBox3->setEditText(QString());
+    m_bar->addWidget(AdvComboBox3);
+    connect(AdvComboBox1, &QComboBox::activated, this, [this] { Query(); });
+    connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
+    connect(AdvComboBox3->lineEdit(), &QLineEdit::returnPressed, this, [this] { Query(); });
+    QTabWidget *tabs = addTabs();
+    DataGrid *bought = makeGrid(tabs, "DBGridEh2", &CDS_Gm,
+                                {{"Sjgl_Gmrq", "购买日期", 90, Footer::Text}, {"Sjgl_Ygmc", "教练姓名", 80, Footer::Count},
+                                 {"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
+                                 {"Sjgl_Dj", "单价", 70}, {"Sjgl_Sl", "购买次数", 70, Footer::Sum},
+                                 {"zje", "总金额", 80, Footer::Sum}, {"Sjgl_Ssje", "实收金额", 80, Footer::Sum},
+                                 {"Sjgl_Sysl", "剩余次数", 70, Footer::Sum}, {"Sjgl_Dqrq", "有效期至", 90}, {"Sjgl_Zt", "状态", 60},
+                                 {"Chain_Name", "购买分店", 90}, {"Sjgl_Bz", "备注", 120}, {"U_Name", "操作员", 70}});
+    DataGrid *used = makeGrid(tabs, "DBGridEh4", &CDS_Xf,
+                              {{"Sjxf_rq", "消费日期", 130, Footer::Text}, {"Sjxf_Xmmc", "项目名称", 100, Footer::Count},
+                               {"Sjxf_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjxf_Sl", "消费次数", 70, Footer::Sum},
+                               {"Sjxf_Jsjl", "教练姓名", 80}, {"Chain_Name", "消费分店", 90}, {"Sjxf_Bz", "备注", 120},
+                               {"U_Name", "操作员", 70}});
+    tabs->addTab(bought, QStringLiteral("私教购买统计"));
+    tabs->addTab(used, QStringLiteral("私教消费统计"));
+    finish({bought, used});
+}
+
+void TF_Tjbb_Sjtj::Query()
+{
+    LessonFilter f;
+    f.period = periodOf(DateTimePicker1, DateTimePicker2);
+    f.search = AdvEdit1->text();
+    f.coach = chosenText(AdvComboBox1);
+    f.item = AdvComboBox3->currentText().trimmed();
+    f.chainId = chosenId(AdvComboBox2, m_chainIds);
+    Select_SQL(lessonPurchaseSql(f), CDS_Gm);
+    Select_SQL(lessonUseSql(f), CDS_Xf);
+}
+
+// ---- registration --------------------------------------------------------------------------
+
+void registerReportScreens()
+{
+    shell::registerScreen(QStringLiteral("F_Tjbb_Hyxftj"), [] { return new TF_Tjbb_Hyxftj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Dhsptj"), [] { return new TF_Tjbb_Dhsptj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Hyjftj"), [] { return new TF_Tjbb_Hyjftj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Sjtj"), [] { return new TF_Tjbb_Sjtj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Ygyj"), [] { return new TF_Tjbb_Ygyj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Hylftj"), [] { return new TF_Tjbb_Hylftj; });
+    shell::registerScreen(QStringLiteral("F_Tjbb_Yybb"), [] { return new TF_Tjbb_Yybb; });
+    shell::registerScreen(QStringLiteral("F_Jbtj"), [] { return new TF_Jbtj; });
+    shell::registerFrame(shell::FrameSlot::Tjbb, [](QWidget *p) { return new TF_Tjbb(p); });
+}

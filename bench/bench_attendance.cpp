@@ -1,0 +1,207 @@
+// The attendance summary for a year, timed on a chain of 100 working staff
+// over five branches with two work periods, a sign-in and a sign-out per
+// period and working day (about 104,000 punches) and some leave, in the
+// admin scope (every branch). Once as the summary page runs it: its three
+// queries (staff, leaves, punches) through an in-process Pranaserver with
+// the call path's probe before each and every result loaded into a
+// dataset, then the sheet built from them; and once as the server's own
+// translation of the same three queries run directly on SQLite in this
+// process, every value read. The sheet build is the client's and the same
+// on both sides: the ratio compares the page's whole time with the direct
+// queries plus that build. Goal: within 3x. Prints the figures; this is a
+// benchmark, not a test.
+
+#include "backoffice/attendance/SummarySheet.h"
+#include "bench/support/BenchKit.h"
+#include "contract/ServerProxy.h"
+#include "platform/base/data/DataSet.h"
+#include "server/ServerApp.h"
+#include "server/db/Database.h"
+#include "server/sql/MsSqlDialect.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr int kStaff = 100;
+constexpr int kRounds = 5;
+
+bool fill(const QString &path, QString *err)
+{
+    Database db;
+    if (!db.open(path, [] { return QDateTime::currentDateTime(); }, err))
+        return false;
+    const QString days = QStringLiteral("d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i + 1 < 365)");
+    const QString staff = QStringLiteral("s(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM s WHERE j + 1 < ?1)");
+    auto punches = [&](const char *period, const char *on, const char *off, const char *kind, const char *time) {
+        return QStringLiteral(
+                   "WITH RECURSIVE %1, %2 INSERT INTO Kq_Ygqkjl (Personnel_Mc, Ygqkjl_zt, Ygqkjl_rq, Ygqkjl_Sd, "
+                   "Ygqkjl_Sbsj, Ygqkjl_Xbsj, Ygqkjl_CdZdsj, U_Name, Chain_ID, Ygqkjl_QdQt) "
+                   "SELECT '员工' || j, CASE WHEN (i + j) % 17 = 0 THEN '迟到' ELSE '正常' END, "
+                   "date('2025-01-01', '+' || i || ' days') || ' %3', '%4', '%5', '%6', 0, 'admin', "
+                   "printf('%02d', j % 5 + 1), '%7' FROM d, s "
+                   "WHERE strftime('%w', date('2025-01-01', '+' || i || ' days')) NOT IN ('0', '6') "
+                   "AND (i * 7 + j) % 23 <> 0")
+            .arg(days, staff, QString::fromLatin1(time), QString::fromUtf8(period), QString::fromLatin1(on),
+                 QString::fromLatin1(off), QString::fromUtf8(kind));
+    };
+    const QList<QPair<QString, QVariantList>> steps = {
+        {QStringLiteral("DELETE FROM Kq_Sbsd"), {}},
+        {QStringLiteral("INSERT INTO Kq_Sbsd (Sbsd_Mc, Sbsd_Sbsj, Sbsd_Xbsj, Sbsd_Ksqd, Sbsd_Jsqd, Sbsd_Ksqt, Sbsd_Jsqt, "
+                        "Sbsd_Gzr) VALUES ('上午班', '08:00:00', '12:00:00', '07:00:00', '10:00:00', '11:00:00', '13:00:00', 0.5), "
+                        "('下午班', '13:00:00', '17:00:00', '12:30:00', '14:00:00', '16:00:00', '18:00:00', 0.5)"),
+         {}},
+        {QStringLiteral("UPDATE Kq_Setup SET Zmsj = '0000011'"), {}},
+        {QStringLiteral("WITH RECURSIVE %1 INSERT INTO Personnel (Personnel_Mc, Personnel_Mcjm, Personnel_Zw, Personnel_Lxdh, "
+                        "Personnel_Zt, Chain_Name) SELECT '员工' || j, 'yg' || j, '教练', printf('139%08d', j), 0, "
+                        "'分店' || (j % 5 + 1) FROM s")
+             .arg(staff),
+         {kStaff}},
+        {punches("上午班", "08:00:00", "12:00:00", "签到", "07:58:00"), {kStaff}},
+        {punches("上午班", "08:00:00", "12:00:00", "签退", "12:01:00"), {kStaff}},
+        {punches("下午班", "13:00:00", "17:00:00", "签到", "12:58:00"), {kStaff}},
+        {punches("下午班", "13:00:00", "17:00:00", "签退", "17:01:00"), {kStaff}},
+        // Four leaves a person over the year, two or three days each.
+        {QStringLiteral("WITH RECURSIVE q(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM q WHERE k + 1 < 4), %1 "
+                        "INSERT INTO Kq_Ygqj (Ygqj_Ygmc, Ygqj_ksrq, Ygqj_jsrq, Ygqj_Ts, Ygqj_lx, Chain_ID) "
+                        "SELECT '员工' || j, date('2025-01-06', '+' || (k * 90 + j % 60) || ' days') || ' 08:00:00', "
+                        "date('2025-01-06', '+' || (k * 90 + j % 60 + 2) || ' days') || ' 12:00:00', 2.5, "
+                        "CASE WHEN k % 2 = 0 THEN '病假' ELSE '事假' END, printf('%02d', j % 5 + 1) FROM q, s")
+             .arg(staff),
+         {kStaff}},
+    };
+    return inTransaction(db, [&] {
+        for (const auto &s : steps)
+            if (!db.exec(s.first, s.second, err))
+                return false;
+        return true;
+    }, err) && db.exec(QStringLiteral("ANALYZE"), {}, err);
+}
+
+// Through the server as the page's call path sends it: probe, query, dataset.
+bool viaServer(TServerMethods1Client &s, const QString &sql, DataSet &ds)
+{
+    s.EchoString(QString());
+    QString msg;
+    Packet p;
+    if (s.GetSearchData(msg, sql, p) != 0) {
+        std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+        return false;
+    }
+    ds.loadPacket(std::move(p));
+    return true;
+}
+
+// Directly: the server's translation on this process's own connection.
+int direct(sqlite3 *db, const QString &translated)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = translated.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+        return -1;
+    }
+    int rows = 0;
+    qint64 chars = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (const unsigned char *t = sqlite3_column_text(st, c))
+                chars += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return chars >= 0 ? rows : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const ServerSettings s = bench::loopbackSettings(dir.path());
+    QElapsedTimer t;
+    t.start();
+    if (!bench::prepareDatabase(s, fill))
+        return 1;
+    std::printf("database filled in %.1f s\n", double(t.elapsed()) / 1000.0);
+
+    ServerApp server(s);
+    RpcClient con;
+    if (!bench::startAndSignIn(server, s, con))
+        return 1;
+    TServerMethods1Client proxy(&con);
+    sqlite3 *db = bench::openDirect(s.databasePath);
+    mssql::registerFunctions(db, {});
+
+    // The reference lists the page loads once when it is made.
+    DataSet periods, types, items, rules;
+    if (!viaServer(proxy, summary::periodsSql(), periods) || !viaServer(proxy, summary::leaveTypesSql(), types)
+        || !viaServer(proxy, summary::itemsSql(), items) || !viaServer(proxy, summary::rulesSql(), rules))
+        return 1;
+    const summary::SheetReference ref = summary::referenceFrom(periods, types, items, rules);
+
+    const QDate from(2025, 1, 1), to(2025, 12, 31);
+    const summary::Scope scope{true, QStringLiteral("01"), QStringLiteral("总店"), QString()};
+    const QString sqls[3] = {summary::staffSql(scope), summary::leavesSql(scope, from, to),
+                             summary::punchesSql(scope, from, to)};
+    QString translated[3], err;
+    for (int i = 0; i < 3; ++i)
+        if (!mssql::translate(sqls[i], &translated[i], &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return 1;
+        }
+
+    std::vector<double> server3, build, direct3;
+    int rows[3] = {}, directRows[3] = {};
+    int sheetRows = 0, cells = 0;
+    for (int round = -1; round < kRounds; ++round) { // round -1 warms both
+        DataSet lists[3];
+        t.restart();
+        for (int i = 0; i < 3; ++i)
+            if (!viaServer(proxy, sqls[i], lists[i]))
+                return 1;
+        const double a = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        const summary::Sheet sheet = summary::buildSheet(ref, lists[0], lists[1], lists[2], from, to);
+        DataSet cds;
+        summary::fillSummary(sheet, cds);
+        const double b = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        for (int i = 0; i < 3; ++i)
+            directRows[i] = direct(db, translated[i]);
+        const double c = double(t.nsecsElapsed()) / 1e6;
+        for (int i = 0; i < 3; ++i)
+            rows[i] = lists[i].recordCount();
+        sheetRows = cds.recordCount();
+        cells = sheetRows * int(sheet.days.size());
+        if (round < 0)
+            continue;
+        server3.push_back(a);
+        build.push_back(b);
+        direct3.push_back(c);
+    }
+    const double ma = bench::median(server3), mb = bench::median(build), mc = bench::median(direct3);
+    std::printf("rows: %d staff, %d leaves, %d punches (direct: %d, %d, %d); sheet %d rows x %d days = %d cells\n",
+                rows[0], rows[1], rows[2], directRows[0], directRows[1], directRows[2], sheetRows, cells / std::max(1, sheetRows),
+                cells);
+    std::printf("%-40s %10s\n", "step (median of 5 rounds)", "ms");
+    std::printf("%-40s %10.1f\n", "three queries through the server", ma);
+    std::printf("%-40s %10.1f\n", "sheet build (buildSheet + fillSummary)", mb);
+    std::printf("%-40s %10.1f\n", "page total", ma + mb);
+    std::printf("%-40s %10.1f\n", "three queries directly on SQLite", mc);
+    const double ratio = (ma + mb) / (mc + mb);
+    std::printf("queries alone: server / direct %.2f x\n", mc > 0 ? ma / mc : 0);
+    std::printf("page (queries + build) / (direct queries + build): %.2f x; goal <= 3 x: %s\n", ratio,
+                ratio <= 3.0 ? "met" : "MISSED");
+    std::printf("the build's share of the page: %.0f %%\n", 100.0 * mb / (ma + mb));
+    sqlite3_close(db);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,443 @@
+#include "members/frontdesk/DeskActions.h"
+
+#include "contract/ServerProxy.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/receipts/U_Receipts.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Permissions.h"
+#include "core/shell/Setup.h"
+#include "members/frontdesk/DeskPages.h"
+#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/lockers/KeptScanPayment.h"
+#include "members/lockers/LockerLogic.h"
+#include "members/lockers/LockerWidgets.h"
+#include "members/lockers/p_Hygl_YgglHytg.h"
+#include "members/lockers/p_Hygl_YgglHyxf.h"
+#include "members/lockers/p_Xzyg.h"
+#include "members/members.h"
+#include "members/money/MoneyDialogs.h"
+#include "members/pickers/PickerKit.h"
+#include "members/pickers/p_SelectJsjl.h"
+#include "members/points/PointsDialogs.h"
+#include "members/records/LeaveLogic.h"
+#include "members/records/LeaveScreens.h"
+#include "members/reminders/ReminderScreens.h"
+#include "contract/packets/LockerPacket.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QHash>
+#include <QMenu>
+#include <QToolButton>
+
+namespace deskactions {
+
+namespace {
+
+const QString kUsable = QStringLiteral("可用");
+
+// The member's row with the columns of Member_SQL; false when it could not
+// be read (the call path has said why) or is gone.
+bool memberRow(const QString &card, DataSet &row)
+{
+    const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
+    return Select_SQL(base + QStringLiteral(" and M_Hykh=") + QuotedStr(card), row) && !row.isEmpty();
+}
+
+bool freshBalance(const QString &card, double *balance)
+{
+    try {
+        *balance = Get_Knje(card);
+        return true;
+    } catch (const PublicError &e) {
+        msg::info(e.message());
+        return false;
+    }
+}
+
+bool ok(QDialog &dlg) { return lists::execDialog(&dlg) == QDialog::Accepted; }
+
+// ---- money ------------------------------------------------------------------------------
+
+bool refundMembership(TF_Hyxf &f)
+{
+    DataSet row;
+    if (!memberRow(f.shownCard(), row))
+        return false;
+    TF_Hygl_Hjxf_Tf::Input in;
+    in.member = moneyMemberSection(row);
+    in.Hyxx_Hylx = renewal::renewalMember(row, in.member.knje).Hyxx_Hylx;
+    in.expiryText = in.member.dqrq;
+    in.visitsText = in.member.cs;
+    TF_Hygl_Hjxf_Tf dlg(in, &f);
+    return ok(dlg);
+}
+
+bool topUp(TF_Hyxf &f)
+{
+    DataSet row;
+    if (!memberRow(f.shownCard(), row))
+        return false;
+    TF_Hygl_Hycz dlg({moneyMemberSection(row), f.state().panel.member.lxdh}, &f);
+    return ok(dlg);
+}
+
+bool refundStoredValue(TF_Hyxf &f)
+{
+    DataSet row;
+    double balance = 0;
+    if (!memberRow(f.shownCard(), row) || !freshBalance(f.shownCard(), &balance))
+        return false;
+    MoneyMemberSection section = moneyMemberSection(row);
+    section.knje = balance;
+    TF_Hygl_Hycz_Tf dlg({section, balance}, &f);
+    return ok(dlg);
+}
+
+// ---- reminders (the dialogs reload the list themselves) ---------------------------------
+
+bool addReminder(TF_Hyxf &f)
+{
+    reminders::addAtDesk(f);
+    return false;
+}
+bool editReminder(TF_Hyxf &f)
+{
+    reminders::editAtDesk(f);
+    return false;
+}
+bool deleteReminder(TF_Hyxf &f)
+{
+    reminders::deleteAtDesk(f);
+    return false;
+}
+
+// ---- redemption ---------------------------------------------------------------------------
+
+bool redeem(TF_Hyxf &f)
+{
+    const frontdesk::PanelValues &m = f.state().panel.member;
+    TF_Hyxf_Dhsp dlg({f.shownCard(), m.hymc, m.hylx, m.jf, m.dqrq}, &f);
+    return ok(dlg);
+}
+
+bool cancelRedemption(TF_Hyxf &f)
+{
+    if (!msg::ask(QStringLiteral("是否要删除该兑换商品信息?")))
+        return false;
+    const int id = f.CDS_Dhjf.asInteger(QStringLiteral("ID"));
+    pickers::BusyCursor busy;
+    return CallServer([id](TServerMethods1Client &s, QString &r) { return s.Update_DeleteDhsp(r, id); });
+}
+
+// ---- leave ----------------------------------------------------------------------------------
+
+bool addLeave(TF_Hyxf &f)
+{
+    const frontdesk::PanelValues &m = f.state().panel.member;
+    TF_Hygl_HyqjAdd::Input in;
+    in.preset = true;
+    in.member = {f.shownCard(), m.hymc, m.hylx, m.money, m.cs, leave::validDate(m.dqrq)};
+    TF_Hygl_HyqjAdd dlg(in, &f);
+    return ok(dlg);
+}
+
+QString leaveEndable(const TF_Hyxf &f)
+{
+    return leave::checkEndable(f.CDS_Hyqj.asString(QStringLiteral("Hyqj_End")), Clock::today());
+}
+
+bool endLeave(TF_Hyxf &f)
+{
+    const DataSet &r = f.CDS_Hyqj;
+    TF_Hygl_Hyxj::Input in;
+    in.id = r.asInteger(QStringLiteral("ID"));
+    in.card = f.shownCard();
+    in.name = f.state().panel.member.hymc;
+    in.phone = f.state().panel.member.lxdh;
+    in.begin = r.asString(QStringLiteral("Hyqj_Begin"));
+    in.end = r.asString(QStringLiteral("Hyqj_End"));
+    in.expiry = leave::validDate(f.state().panel.member.dqrq);
+    TF_Hygl_Hyxj dlg(in, &f);
+    return ok(dlg);
+}
+
+bool deleteLeave(TF_Hyxf &f)
+{
+    if (!msg::ask(QStringLiteral("是否要删除该信息?")))
+        return false;
+    // The row only: the expiry stays where the leave moved it.
+    if (!leave::deleteLeave(f.CDS_Hyqj.asInteger(QStringLiteral("ID"))))
+        return false;
+    f.CDS_Hyqj.deleteRecord();
+    return true;
+}
+
+// ---- coach --------------------------------------------------------------------------------
+
+bool chooseCoach(TF_Hyxf &f)
+{
+    TF_SelectJsjl dlg(&f);
+    if (!ok(dlg))
+        return false;
+    const TF_SelectJsjl::Result r = dlg.outcome();
+    // Ticked: the member keeps the coach; otherwise only this visit has it.
+    if (r.keep && !Exec_SQL(QStringLiteral("update Member set M_Jsjl=") + QuotedStr(r.coach)
+                            + QStringLiteral(" where M_Hykh=") + QuotedStr(f.shownCard())))
+        return false;
+    f.showCoach(r.coach);
+    return true;
+}
+
+bool clearCoach(TF_Hyxf &f)
+{
+    if (!Exec_SQL(QStringLiteral("update Member set M_Jsjl='' where M_Hykh=") + QuotedStr(f.shownCard())))
+        return false;
+    f.showCoach(QString());
+    return true;
+}
+
+bool performNamed(const char *control, TF_Hyxf &f);
+
+// The button beside the coach: "选择教练", and "清除教练" while one is shown.
+bool coachMenu(TF_Hyxf &f)
+{
+    QMenu menu(&f);
+    QAction *choose = menu.addAction(QStringLiteral("选择教练"));
+    QAction *clear = f.state().panel.member.jsjl.isEmpty() ? nullptr : menu.addAction(QStringLiteral("清除教练"));
+    const auto *button = f.findChild<QToolButton *>(QStringLiteral("SpeedButton2"));
+    const QAction *chosen = menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    if (chosen == choose)
+        return performNamed("N_Xzjl", f);
+    if (chosen && chosen == clear)
+        return performNamed("N_Qcjl", f);
+    return false;
+}
+
+// ---- locker ---------------------------------------------------------------------------------
+
+// A scan payment collected for a member's rental that has not been booked
+// yet, and the terms it was collected for (shown again in the picker).
+struct PendingRental {
+    KeptScanPayment scan;
+    TF_Xzyg::Input terms;
+};
+QHash<QString, PendingRental> &pendingRentals()
+{
+    static QHash<QString, PendingRental> p;
+    return p;
+}
+
+bool rentLocker(TF_Hyxf &f)
+{
+    const QString card = f.shownCard();
+    PendingRental &pending = pendingRentals()[card];
+    TF_Xzyg dlg(pending.terms, &f);
+    if (!ok(dlg)) {
+        if (!pending.scan.pending())
+            pendingRentals().remove(card);
+        return false;
+    }
+    const TF_Xzyg::Choice c = dlg.choice();
+    lockerscreens::RentalRow row;
+    if (c.longTerm) {
+        // The picker leaves the payment to its caller: rent and deposit are
+        // collected here, once, whatever retries follow.
+        if (!pending.scan.collect(c.payment, c.rent + c.Ygxx_Yj))
+            return false;
+        row = lockerscreens::rentRow(c.Ygxx_ID, card, c.start, c.end, c.rent, c.Ygxx_Yj, c.remark, c.payment);
+        row.fkbz = pending.scan.orderNo();
+        if (pending.scan.pending())
+            pending.terms = {true, c.Ygxx_ID, c.start, c.end, c.rent, c.remark, c.print};
+    } else {
+        row = lockerscreens::temporaryRentRow(c.Ygxx_ID, card, c.Ygxx_Yj, c.remark, Clock::today());
+    }
+    DataSet packet;
+    lockerscreens::fillRental(packet, row);
+    if (!lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, packet))
+        return false;
+    pendingRentals().remove(card);
+    if (c.print) {
+        const frontdesk::PanelValues &m = f.state().panel.member;
+        PrintYgcz(lockerscreens::rentReceipt({card, m.hymc, m.hylx}, row, c.Ygxx_Mc, lockerscreens::nowText()), false);
+    }
+    return true;
+}
+
+lockerscreens::HeldLocker heldLocker(const TF_Hyxf &f)
+{
+    lockerscreens::HeldLocker h;
+    h.lockerId = f.state().panel.ygbh;
+    h.card = f.shownCard();
+    h.end = f.state().panel.ygdq;
+    DataSet row;
+    if (Select_SQL(QStringLiteral("select Ygxx_Mc, Ygxx_Yj from Ygxx where Ygxx_ID=") + QuotedStr(h.lockerId)
+                       + QStringLiteral(" and Chain_ID=") + QuotedStr(Chain_ID),
+                   row)
+        && !row.isEmpty()) {
+        h.lockerName = row.asString(QStringLiteral("Ygxx_Mc"));
+        h.deposit = row.asCurrency(QStringLiteral("Ygxx_Yj"));
+    }
+    return h;
+}
+
+bool renewLocker(TF_Hyxf &f)
+{
+    if (!Check_Qx(qx::Hyxf, 19))
+        return false;
+    TF_Hygl_YgglHyxf dlg(heldLocker(f), &f);
+    return ok(dlg);
+}
+
+bool returnLocker(TF_Hyxf &f)
+{
+    TF_Hygl_YgglHytg dlg(heldLocker(f), &f);
+    return ok(dlg);
+}
+
+// A click on the locker's end: a temporary locker goes back, a long-term
+// rental is renewed.
+bool lockerEnd(TF_Hyxf &f)
+{
+    const frontdesk::PanelState &p = f.state().panel;
+    if (p.ygbh.isEmpty() || p.ygdq.isEmpty())
+        return false;
+    if (p.ygdq == packets::temporaryLockerEnd()) {
+        TF_Yggl_HytgTemp dlg({p.ygbh, f.shownCard()}, &f);
+        return ok(dlg);
+    }
+    return renewLocker(f);
+}
+
+bool locker(TF_Hyxf &f)
+{
+    const frontdesk::PanelState &p = f.state().panel;
+    if (p.ygbh.isEmpty())
+        return rentLocker(f);
+    if (p.ygdq == packets::temporaryLockerEnd()) {
+        TF_Yggl_HytgTemp dlg({p.ygbh, f.shownCard()}, &f);
+        return ok(dlg);
+    }
+    // A long-term rental: renew or return, from a menu under the button.
+    QMenu menu(&f);
+    QAction *renew = menu.addAction(QStringLiteral("衣柜续费"));
+    QAction *back = menu.addAction(QStringLiteral("会员退柜"));
+    const auto *button = f.findChild<QToolButton *>(QStringLiteral("SpeedButton3"));
+    const QAction *chosen = menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    if (chosen == renew)
+        return renewLocker(f);
+    if (chosen == back)
+        return returnLocker(f);
+    return false;
+}
+
+} // namespace
+
+const QVector<Action> &actions()
+{
+    static const QVector<Action> table = {
+        // control, Qx_Hyxf item, member, refusal when not usable, list row, password, condition, step, refresh
+        {"Button13", 5, true, nullptr, nullptr, false, nullptr, refundMembership, Refresh::Member},
+        {"Button14", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
+        {"Label_Money", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
+        {"Button15", 7, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
+        {"Button19", 10, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
+        {"Button20", 11, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
+        {"Button21", 12, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, deleteReminder, Refresh::None},
+        {"Button22", 13, true, "该会员状态为不用，不能消费！", nullptr, true, nullptr, redeem, Refresh::Member},
+        {"Button24", 14, true, nullptr, &TF_Hyxf::CDS_Dhjf, false, nullptr, cancelRedemption, Refresh::Member},
+        {"Button23", 15, true, "该会员状态为不用，不能消费！", nullptr, false, nullptr, addLeave, Refresh::Member},
+        {"Button25", 16, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, leaveEndable, endLeave, Refresh::Member},
+        {"Button26", 17, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, nullptr, deleteLeave, Refresh::None},
+        {"SpeedButton2", 0, true, nullptr, nullptr, false, nullptr, coachMenu, Refresh::None},
+        {"N_Xzjl", 20, true, nullptr, nullptr, false, nullptr, chooseCoach, Refresh::None}, // 选择教练
+        {"N_Qcjl", 21, true, nullptr, nullptr, false, nullptr, clearCoach, Refresh::None},  // 清除教练
+        {"SpeedButton3", 18, true, nullptr, nullptr, false, nullptr, locker, Refresh::Member},
+        {"Label_Ygdq", 0, true, nullptr, nullptr, false, nullptr, lockerEnd, Refresh::Member},
+    };
+    return table;
+}
+
+const Action *find(const QString &control)
+{
+    for (const Action &a : actions())
+        if (QLatin1String(a.control) == control)
+            return &a;
+    return nullptr;
+}
+
+namespace {
+bool performNamed(const char *control, TF_Hyxf &f)
+{
+    const Action *a = find(QString::fromLatin1(control));
+    return a && perform(*a, f);
+}
+} // namespace
+
+Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
+{
+    auto refuse = [&](const QString &text) {
+        if (refusal)
+            *refusal = text;
+        msg::info(text);
+        return Verdict::Refused;
+    };
+    if (a.permission > 0 && !Check_Qx(qx::Hyxf, a.permission))
+        return Verdict::Denied;
+    const frontdesk::PanelState &p = f.state().panel;
+    if (a.member && !p.shown())
+        return Verdict::NoMember;
+    if (a.unusable && p.member.hyzt != kUsable)
+        return refuse(QString::fromUtf8(a.unusable));
+    if (a.row) {
+        const DataSet &rows = f.*a.row;
+        if (!rows.active() || rows.isEmpty() || rows.currentRow() < 0)
+            return Verdict::NoRow;
+    }
+    if (a.condition) {
+        const QString text = a.condition(f);
+        if (!text.isEmpty())
+            return refuse(text);
+    }
+    if (a.password) {
+        const frontdesk::PanelValues &m = p.member;
+        const bool passed = frontdesk::Select_Hyxx_Mm(frontdesk::CheckinMemberFrom(p), [&] {
+            TF_Hyxf_Mm dlg({m.hykh, m.hymc, m.mm}, &f);
+            return ok(dlg);
+        });
+        if (!passed)
+            return Verdict::NoPassword;
+    }
+    return Verdict::Go;
+}
+
+bool perform(const Action &a, TF_Hyxf &f)
+{
+    if (guard(a, f) != Verdict::Go || !a.run)
+        return false;
+    const QString card = f.shownCard();
+    if (!a.run(f))
+        return false;
+    switch (a.refresh) {
+    case Refresh::None:
+        break;
+    case Refresh::Member:
+        f.memberChanged(card);
+        break;
+    }
+    return true;
+}
+
+} // namespace deskactions
+
+void registerDeskActions()
+{
+    for (const deskactions::Action &a : deskactions::actions()) {
+        const deskactions::Action *row = &a;
+        frontdesk::registerButtonAction(QString::fromLatin1(a.control), [row](TF_Hyxf &f) { deskactions::perform(*row, f); });
+    }
+    deskpages::registerDeskPages();
+}

@@ -1,0 +1,361 @@
+#include "members/points/PointsDialogs.h"
+
+#include "contract/ServerProxy.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
+#include "members/pickers/PickerKit.h"
+#include "members/points/PointsLogic.h"
+#include "contract/packets/RedemptionPacket.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QEvent>
+#include <climits>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("F_Hyxf_Dhsp");
+
+template <typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// The member's points now; false (after the message) when they cannot be read.
+bool currentPoints(const QString &card, int *points)
+{
+    try {
+        *points = int(Get_Hyjf(card.trimmed()));
+        return true;
+    } catch (const PublicError &e) {
+        msg::info(e.message());
+        return false;
+    }
+}
+
+void onEnter(QWidget *w, std::function<void()> action)
+{
+    pickers::interceptKeys(w, [action = std::move(action)](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        action();
+        return true;
+    });
+}
+
+QGridLayout *captionGrid(QWidget *box, std::initializer_list<std::pair<const char *, QWidget *>> rows, int perRow)
+{
+    auto *g = new QGridLayout(box);
+    int i = 0;
+    for (const auto &[caption, w] : rows) {
+        g->addWidget(new QLabel(QString::fromUtf8(caption), box), i / perRow, (i % perRow) * 2, Qt::AlignRight);
+        g->addWidget(w, i / perRow, (i % perRow) * 2 + 1);
+        ++i;
+    }
+    return g;
+}
+
+} // namespace
+
+// ---- TF_Hyxf_DhspAdd ------------------------------------------------------------------
+
+TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Hyxf_DhspAdd"));
+    setWindowTitle(QStringLiteral("兑换商品"));
+    auto *goodsBox = new QGroupBox(QStringLiteral("商品信息"), this);
+    Label2 = named(new QLabel(in.spid, goodsBox), "Label2");
+    Label4 = named(new QLabel(in.spmc, goodsBox), "Label4");
+    captionGrid(goodsBox, {{"商品编号：", Label2}, {"商品名称：", Label4}}, 1);
+    auto *exchangeBox = new QGroupBox(QStringLiteral("兑换信息"), this);
+    AdvEdit_Jf = named(new QLineEdit(QStringLiteral("0"), exchangeBox), "AdvEdit_Jf");
+    AdvEdit_Jjzj = named(new QLineEdit(QStringLiteral("0"), exchangeBox), "AdvEdit_Jjzj");
+    AdvEdit_Jjzj->setEnabled(false);
+    AdvEdit_Bz = named(new QLineEdit(exchangeBox), "AdvEdit_Bz");
+    captionGrid(exchangeBox, {{"兑换数量：", AdvEdit_Jf}, {"所需积分：", AdvEdit_Jjzj}, {"备注信息：", AdvEdit_Bz}}, 1);
+    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(goodsBox);
+    lay->addWidget(exchangeBox);
+    lay->addLayout(buttons);
+
+    connect(AdvEdit_Jf, &QLineEdit::textChanged, this, &TF_Hyxf_DhspAdd::AdvEdit_JfChange);
+    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_DhspAdd::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    onEnter(AdvEdit_Jf, [this] { AdvEdit_Bz->setFocus(); });
+    onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    AdvEdit_Jf->setFocus();
+    AdvEdit_Jf->selectAll();
+}
+
+void TF_Hyxf_DhspAdd::AdvEdit_JfChange()
+{
+    const qint64 needed = qint64(points::typedNumber(AdvEdit_Jf->text())) * m_in.sxjf;
+    AdvEdit_Jjzj->setText(QString::number(needed));
+}
+
+void TF_Hyxf_DhspAdd::Button1Click()
+{
+    const int quantity = points::typedNumber(AdvEdit_Jf->text());
+    const qint64 needed = qint64(quantity) * m_in.sxjf;
+    int available = 0;
+    if (quantity > 0 && !currentPoints(m_in.hykh, &available))
+        return;
+    const QString refusal =
+        points::checkGoodsLine(quantity, needed > INT_MAX ? INT_MAX : int(needed), available);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        AdvEdit_Jf->setFocus();
+        return;
+    }
+    m_result = {quantity, int(needed), AdvEdit_Bz->text()};
+    accept();
+}
+
+// ---- TF_Hyxf_Dhhj ---------------------------------------------------------------------
+
+TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(QStringLiteral("F_Hyxf_Dhhj"));
+    setWindowTitle(QStringLiteral("积分兑换会籍"));
+    Label_jf = named(new QLabel(in.jfText, this), "Label_jf");
+    Label_Bl = named(new QLabel(this), "Label_Bl");
+    Label5 = named(new QLabel(this), "Label5");
+    auto *hint = new QLabel(QStringLiteral("提示：会员可根据兑换比率来用积分换取会籍，换取的会籍会自动加到\r\n"
+                                           "截止日期上。兑换比率可以在系统设置中设置。"),
+                            this);
+    Label7 = named(new QLabel(QStringLiteral("<a href=\"#\">打开系统设置</a>"), this), "Label7");
+    AdvEdit_Jf = named(new QLineEdit(QStringLiteral("0"), this), "AdvEdit_Jf");
+    auto *form = new QWidget(this);
+    captionGrid(form, {{"可用积分：", Label_jf}, {"兑换比率：", Label_Bl}, {"兑换积分：", AdvEdit_Jf}}, 1);
+    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(form);
+    lay->addWidget(Label5);
+    lay->addWidget(hint);
+    lay->addWidget(Label7);
+    lay->addLayout(buttons);
+
+    connect(AdvEdit_Jf, &QLineEdit::textChanged, this, &TF_Hyxf_Dhhj::AdvEdit_JfChange);
+    connect(Label7, &QLabel::linkActivated, this, &TF_Hyxf_Dhhj::Label7Click);
+    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Dhhj::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    onEnter(AdvEdit_Jf, [this] { Button1Click(); });
+    m_state.perBlock = Xtcs_Dhjf;
+    m_state.daysPerBlock = Xtcs_Dhhj;
+    m_state.daysText = points::daysText(0, in.dqrq);
+    render();
+    AdvEdit_Jf->setFocus();
+    AdvEdit_Jf->selectAll();
+}
+
+void TF_Hyxf_Dhhj::render()
+{
+    Label_Bl->setText(points::rateText(m_state.perBlock, m_state.daysPerBlock));
+    Label5->setText(m_state.daysText);
+}
+
+void TF_Hyxf_Dhhj::AdvEdit_JfChange()
+{
+    m_state.days = packets::redemptionDays(points::typedNumber(AdvEdit_Jf->text()), m_state.perBlock, m_state.daysPerBlock);
+    m_state.daysText = points::daysText(m_state.days, m_in.dqrq);
+    render();
+}
+
+void TF_Hyxf_Dhhj::Label7Click()
+{
+    if (auto run = shell::dialogRunner(QStringLiteral("TF_Xtsz_Qtsz")))
+        run();
+    // The rate may have been changed there.
+    m_state.perBlock = Xtcs_Dhjf;
+    m_state.daysPerBlock = Xtcs_Dhhj;
+    AdvEdit_JfChange();
+}
+
+void TF_Hyxf_Dhhj::Button1Click()
+{
+    AdvEdit_JfChange();
+    const int pts = points::typedNumber(AdvEdit_Jf->text());
+    int available = 0;
+    if (pts > 0 && !currentPoints(m_in.hykh, &available))
+        return;
+    const QString refusal = points::checkDaysLine(pts, m_state.days, available);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        AdvEdit_Jf->setFocus();
+        return;
+    }
+    m_result = {m_state.days, pts, m_state.daysText};
+    accept();
+}
+
+// ---- TF_Hyxf_Dhsp ---------------------------------------------------------------------
+
+TF_Hyxf_Dhsp::TF_Hyxf_Dhsp(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+{
+    setObjectName(kSection);
+    setWindowTitle(QStringLiteral("兑换商品"));
+
+    auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
+    Label_Hykh = named(new QLabel(in.hykh, memberBox), "Label_Hykh");
+    Label_Hymc = named(new QLabel(in.hymc, memberBox), "Label_Hymc");
+    Label_Hylx = named(new QLabel(in.hylx, memberBox), "Label_Hylx");
+    Label_Jf = named(new QLabel(in.jf, memberBox), "Label_Jf");
+    captionGrid(memberBox, {{"会员卡号：", Label_Hykh}, {"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx}, {"会员积分：", Label_Jf}},
+                4);
+
+    auto *goodsBox = new QGroupBox(QStringLiteral("商品信息"), this);
+    AdvEdit1 = named(new QLineEdit(goodsBox), "AdvEdit1");
+    Button1 = named(new QPushButton(QStringLiteral("添加兑换"), goodsBox), "Button1");
+    DBGridEh1 = named(new DataGrid(goodsBox), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Dhjf"), QStringLiteral("兑换积分"), 70);
+    DBGridEh1->addColumn(QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70);
+    DBGridEh1->setFooterCount(0);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("商品编码或名称："), goodsBox));
+    filterRow->addWidget(AdvEdit1, 1);
+    filterRow->addWidget(Button1);
+    auto *gl = new QVBoxLayout(goodsBox);
+    gl->addLayout(filterRow);
+    gl->addWidget(DBGridEh1, 1);
+
+    auto *linesBox = new QGroupBox(QStringLiteral("兑换的商品"), this);
+    DBGridEh2 = named(new DataGrid(linesBox), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Dhjl);
+    DBGridEh2->addColumn(QStringLiteral("Spmc"), QStringLiteral("商品名称"), 140);
+    DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("兑换数量"), 70);
+    DBGridEh2->addColumn(QStringLiteral("jf"), QStringLiteral("所需积分"), 70);
+    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 220);
+    DBGridEh2->setFooterSum(2, 0);
+    Button2 = named(new QPushButton(QStringLiteral("删除"), linesBox), "Button2");
+    Button3 = named(new QPushButton(QStringLiteral("保存"), linesBox), "Button3");
+    Button4 = named(new QPushButton(QStringLiteral("退出"), linesBox), "Button4");
+    auto *lineButtons = new QHBoxLayout;
+    lineButtons->addStretch();
+    for (QPushButton *b : {Button2, Button3, Button4}) {
+        b->setAutoDefault(false);
+        lineButtons->addWidget(b);
+    }
+    Button1->setAutoDefault(false);
+    auto *ll = new QVBoxLayout(linesBox);
+    ll->addWidget(DBGridEh2, 1);
+    ll->addLayout(lineButtons);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(memberBox);
+    lay->addWidget(goodsBox, 3);
+    lay->addWidget(linesBox, 2);
+    resize(640, 560);
+
+    CDS_Dhjl.createDataSet(packets::redemptionLineFields());
+    if (Select_SQL(points::redeemableGoodsSql(Chain_ID), CDS_Spxx))
+        points::insertDaysRow(CDS_Spxx, Xtcs_Dhjf);
+    RestoreGridLayouts(this, kSection);
+
+    connect(AdvEdit1, &QLineEdit::textChanged, this, &TF_Hyxf_Dhsp::AdvEdit1Change);
+    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::reject);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, &TF_Hyxf_Dhsp::Button1Click);
+    DBGridEh1->installEventFilter(this);
+    pickers::centreOnScreen(this);
+}
+
+TF_Hyxf_Dhsp::~TF_Hyxf_Dhsp()
+{
+    SaveGridLayouts(this, kSection);
+}
+
+bool TF_Hyxf_Dhsp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_Hyxf_Dhsp::AdvEdit1Change()
+{
+    points::filterGoods(CDS_Spxx, AdvEdit1->text());
+}
+
+void TF_Hyxf_Dhsp::Button1Click()
+{
+    if (!CDS_Spxx.active() || CDS_Spxx.isEmpty() || CDS_Spxx.currentRow() < 0)
+        return;
+    const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID")).trimmed();
+    points::Line line;
+    if (!id.isEmpty()) {
+        TF_Hyxf_DhspAdd dlg({id, CDS_Spxx.asString(QStringLiteral("Goods_Mc")), m_in.hykh,
+                             CDS_Spxx.asInteger(QStringLiteral("Goods_Dhjf"))},
+                            this);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return;
+        const TF_Hyxf_DhspAdd::Result r = dlg.outcome();
+        line = {id, CDS_Spxx.asString(QStringLiteral("Goods_Mc")), r.quantity, r.points, r.remark,
+                CDS_Spxx.asInteger(QStringLiteral("Goods_Kcsp"))};
+    } else {
+        TF_Hyxf_Dhhj dlg({m_in.jf, m_in.dqrq, m_in.hykh}, this);
+        if (lists::execDialog(&dlg) != QDialog::Accepted)
+            return;
+        const TF_Hyxf_Dhhj::Result r = dlg.outcome();
+        line = {QString(), packets::daysItemName(), r.days, r.points, r.remark, 1};
+    }
+    points::appendLine(CDS_Dhjl, line);
+}
+
+void TF_Hyxf_Dhsp::Button2Click()
+{
+    if (CDS_Dhjl.isEmpty() || CDS_Dhjl.currentRow() < 0)
+        return;
+    if (msg::ask(QStringLiteral("是否要删除该兑换商品信息?")))
+        CDS_Dhjl.deleteRecord();
+}
+
+void TF_Hyxf_Dhsp::Button3Click()
+{
+    const int total = int(CDS_Dhjl.sum(QStringLiteral("jf")));
+    int available = 0;
+    if (!CDS_Dhjl.isEmpty() && !currentPoints(m_in.hykh, &available))
+        return;
+    const QString refusal = points::checkSave(CDS_Dhjl.recordCount(), total, available);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return;
+    }
+    pickers::BusyCursor busy;
+    const Packet header = points::headerPacket(Chain_ID, U_Name, Chain_Name, m_in.hykh.trimmed());
+    const Packet lines = CDS_Dhjl.toPacket();
+    if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Dhsp(r, header, lines); }))
+        return;
+    QDialog::accept();
+}
+
+void TF_Hyxf_Dhsp::reject()
+{
+    if (!CDS_Dhjl.isEmpty() && !msg::ask(QStringLiteral("有商品在兑换，是否要退出该窗口？")))
+        return;
+    QDialog::reject();
+}

@@ -1,0 +1,621 @@
+#include "members/reminders/ReminderScreens.h"
+
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shared/SystemCell.h"
+#include "core/shared/U_Public.h"
+#include "core/shell/Setup.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/money/HyjfQueries.h"
+#include "members/records/RecordDialogs.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace reminders;
+
+namespace {
+
+template <typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A box of "01" ... "nn" that also takes typed text.
+QComboBox *numberBox(QWidget *parent, const char *name, int last)
+{
+    auto *box = named(new QComboBox(parent), name);
+    box->setEditable(true);
+    for (int i = 1; i <= last; ++i)
+        box->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    return box;
+}
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString twoDigit(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+void addColumns(DataGrid *grid, std::initializer_list<std::tuple<const char *, const char *, int>> columns)
+{
+    for (const auto &[field, title, width] : columns)
+        grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+}
+
+} // namespace
+
+// ---- add / edit --------------------------------------------------------------------------
+
+TF_Hygl_SjtxAdd::Input TF_Hygl_SjtxAdd::Input::fromRow(const QString &card, const QString &name, const DataSet &row)
+{
+    Input in;
+    in.mode = Mode::Edit;
+    in.card = card;
+    in.name = name;
+    in.id = row.asInteger(QStringLiteral("ID"));
+    in.kind = row.asInteger(QStringLiteral("Sjtx_Zt"));
+    in.rq = row.asString(QStringLiteral("Sjtx_rq"));
+    in.text = row.asString(QStringLiteral("Sjtx_Bz"));
+    return in;
+}
+
+TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Hygl_SjtxAdd"));
+    setWindowTitle(QStringLiteral("添加事件提醒"));
+
+    // Presets: now, today's day and this month; an edited reminder's
+    // stored time replaces those of its kind where it reads.
+    const QDateTime now = Clock::now();
+    const QTime minute(now.time().hour(), now.time().minute());
+    When &w = m_state.when;
+    w.oneOff = QDateTime(now.date(), minute);
+    w.daily = w.monthTime = w.yearTime = minute;
+    w.monthDay = w.yearDay = twoDigit(now.date().day());
+    w.yearMonth = twoDigit(now.date().month());
+    m_state.mode = in.mode;
+    m_state.card = in.card;
+    m_state.name = in.name;
+    if (in.mode == Mode::Edit) {
+        m_state.id = in.id;
+        w.kind = in.kind >= OneOff && in.kind <= Yearly ? in.kind : OneOff;
+        parseStamp(w.kind, in.rq, w);
+        m_state.text = in.text;
+    }
+
+    auto *form = new QFormLayout;
+    Label_Hykh = named(new QLabel(this), "Label_Hykh");
+    Label_Hymc = named(new QLabel(this), "Label_Hymc");
+    form->addRow(QStringLiteral("会员卡号："), Label_Hykh);
+    form->addRow(QStringLiteral("会员姓名："), Label_Hymc);
+    AdvComboBox_Txlx = named(new QComboBox(this), "AdvComboBox_Txlx");
+    for (int k = OneOff; k <= Yearly; ++k)
+        AdvComboBox_Txlx->addItem(kindText(k));
+    form->addRow(QStringLiteral("提醒类型："), AdvComboBox_Txlx);
+
+    PageControl1 = named(new QStackedWidget(this), "PageControl1");
+    auto page = [this](std::initializer_list<QWidget *> controls) {
+        auto *p = new QWidget;
+        auto *h = new QHBoxLayout(p);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("提醒时间："), p));
+        for (QWidget *c : controls) {
+            c->setParent(p);
+            h->addWidget(c);
+        }
+        h->addStretch();
+        PageControl1->addWidget(p);
+    };
+    DateTimePicker1 = named(new QDateTimeEdit, "DateTimePicker1");
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker2 = named(new QTimeEdit, "DateTimePicker2");
+    ComboBox1 = numberBox(nullptr, "ComboBox1", 31);
+    DateTimePicker3 = named(new QTimeEdit, "DateTimePicker3");
+    ComboBox2 = numberBox(nullptr, "ComboBox2", 12);
+    ComboBox3 = numberBox(nullptr, "ComboBox3", 31);
+    DateTimePicker4 = named(new QTimeEdit, "DateTimePicker4");
+    for (QTimeEdit *t : {DateTimePicker2, DateTimePicker3, DateTimePicker4})
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    page({DateTimePicker1});
+    page({DateTimePicker2});
+    page({ComboBox1, new QLabel(QStringLiteral("号")), DateTimePicker3});
+    page({ComboBox2, new QLabel(QStringLiteral("月")), ComboBox3, new QLabel(QStringLiteral("号")), DateTimePicker4});
+    form->addRow(PageControl1);
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    form->addRow(QStringLiteral("提醒内容："), Memo1);
+
+    auto *save = button(this, "BitBtn1", QStringLiteral("保存"));
+    auto *quit = button(this, "BitBtn2", QStringLiteral("退出"));
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(save);
+    bar->addWidget(quit);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addLayout(bar);
+
+    connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxAdd::kindChanged);
+    connect(save, &QPushButton::clicked, this, &TF_Hygl_SjtxAdd::BitBtn1Click);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Hygl_SjtxAdd::read()
+{
+    When &w = m_state.when;
+    w.oneOff = DateTimePicker1->dateTime();
+    w.daily = DateTimePicker2->time();
+    w.monthDay = ComboBox1->currentText();
+    w.monthTime = DateTimePicker3->time();
+    w.yearMonth = ComboBox2->currentText();
+    w.yearDay = ComboBox3->currentText();
+    w.yearTime = DateTimePicker4->time();
+    m_state.text = Memo1->toPlainText();
+}
+
+void TF_Hygl_SjtxAdd::render()
+{
+    const When &w = m_state.when;
+    ::screen::setText(Label_Hykh, m_state.card);
+    ::screen::setText(Label_Hymc, m_state.name);
+    {
+        const QSignalBlocker block(AdvComboBox_Txlx);
+        AdvComboBox_Txlx->setCurrentIndex(w.kind - 1);
+    }
+    PageControl1->setCurrentIndex(w.kind - 1);
+    if (DateTimePicker1->dateTime() != w.oneOff)
+        DateTimePicker1->setDateTime(w.oneOff);
+    for (auto [edit, t] : {std::pair{DateTimePicker2, w.daily}, {DateTimePicker3, w.monthTime}, {DateTimePicker4, w.yearTime}})
+        if (edit->time() != t)
+            edit->setTime(t);
+    ::screen::setComboText(ComboBox1, w.monthDay);
+    ::screen::setComboText(ComboBox2, w.yearMonth);
+    ::screen::setComboText(ComboBox3, w.yearDay);
+    ::screen::setText(Memo1, m_state.text);
+}
+
+void TF_Hygl_SjtxAdd::kindChanged(int index)
+{
+    read();
+    m_state.when.kind = index + 1;
+    render();
+}
+
+void TF_Hygl_SjtxAdd::BitBtn1Click()
+{
+    read();
+    OwnReminder r;
+    if (!buildStamp(m_state.when, r.stamp)) {
+        msg::info(QStringLiteral("提醒时间不正确，请重新选择！"));
+        return;
+    }
+    r.id = m_state.mode == Mode::Edit ? m_state.id : 0;
+    r.kind = m_state.when.kind;
+    r.text = m_state.text;
+    r.card = m_state.card;
+    r.operatorName = U_Name;
+    r.chainId = Chain_ID;
+    if (Exec_SQL(saveSql(r)))
+        accept();
+}
+
+// ---- advanced query ------------------------------------------------------------------------
+
+TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Hygl_SjtxGjcx"));
+    setWindowTitle(QStringLiteral("高级查询"));
+    AdvComboBox_Txlx = named(new QComboBox(this), "AdvComboBox_Txlx");
+    AdvComboBox_Txlx->addItems({QStringLiteral("所有提醒"), QStringLiteral("会员到期提醒"), QStringLiteral("衣柜到期提醒"),
+                                QStringLiteral("会员生日提醒"), kindText(OneOff), kindText(Daily), kindText(Monthly),
+                                kindText(Yearly)});
+    PageControl1 = named(new QStackedWidget(this), "PageControl1");
+    auto page = [this](std::initializer_list<QWidget *> controls) {
+        auto *p = new QWidget;
+        auto *h = new QHBoxLayout(p);
+        for (QWidget *c : controls) {
+            c->setParent(p);
+            h->addWidget(c);
+        }
+        h->addStretch();
+        PageControl1->addWidget(p);
+    };
+    auto days = [](const char *name, int preset) {
+        auto *e = named(new QLineEdit(QString::number(preset)), name);
+        e->setValidator(new QIntValidator(0, 99999, e));
+        e->setMaximumWidth(60);
+        return e;
+    };
+    const QDate today = Clock::today();
+    const QTime now = Clock::now().time();
+    AdvEdit_Hydq = days("AdvEdit_Hydq", Xtcs_Hydqtx);
+    AdvEdit_Ygdq = days("AdvEdit_Ygdq", Xtcs_Ygdqtx);
+    AdvEdit_Hysr = days("AdvEdit_Hysr", Xtcs_Sjtx);
+    DateTimePicker1 = named(new QDateEdit(today), "DateTimePicker1");
+    DateTimePicker2 = named(new QDateEdit(today), "DateTimePicker2");
+    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    DateTimePicker3 = named(new QTimeEdit(now), "DateTimePicker3");
+    DateTimePicker4 = named(new QTimeEdit(now), "DateTimePicker4");
+    for (QTimeEdit *t : {DateTimePicker3, DateTimePicker4})
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    ComboBox1 = numberBox(nullptr, "ComboBox1", 31);
+    ComboBox2 = numberBox(nullptr, "ComboBox2", 31);
+    ComboBox2->setCurrentText(QStringLiteral("30"));
+    ComboBox3 = numberBox(nullptr, "ComboBox3", 12);
+    ComboBox4 = numberBox(nullptr, "ComboBox4", 31);
+    ComboBox5 = numberBox(nullptr, "ComboBox5", 12);
+    ComboBox5->setCurrentText(QStringLiteral("12"));
+    ComboBox6 = numberBox(nullptr, "ComboBox6", 31);
+    ComboBox6->setCurrentText(QStringLiteral("30"));
+    auto label = [](const char *t) { return new QLabel(QString::fromUtf8(t)); };
+    page({label("所有符合条件的提醒。")});
+    page({label("近"), AdvEdit_Hydq, label("天到期的会员")});
+    page({label("近"), AdvEdit_Ygdq, label("天到期的衣柜")});
+    page({label("近"), AdvEdit_Hysr, label("天过生日的会员")});
+    page({label("提醒时间："), DateTimePicker1, label("至"), DateTimePicker2});
+    page({label("提醒时间："), DateTimePicker3, label("至"), DateTimePicker4});
+    page({label("提醒时间："), ComboBox1, label("至"), ComboBox2});
+    page({label("提醒时间："), ComboBox3, label("-"), ComboBox4, label("至"), ComboBox5, label("-"), ComboBox6});
+
+    auto *ok = button(this, "BitBtn1", QStringLiteral("确定"));
+    auto *quit = button(this, "BitBtn2", QStringLiteral("退出"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("提醒类型："), this));
+    top->addWidget(AdvComboBox_Txlx);
+    top->addStretch();
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(ok);
+    bar->addWidget(quit);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(PageControl1);
+    v->addLayout(bar);
+    connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxGjcx::kindChanged);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Hygl_SjtxGjcx::kindChanged(int index) { PageControl1->setCurrentIndex(index); }
+
+Advanced TF_Hygl_SjtxGjcx::outcome() const
+{
+    Advanced q;
+    q.kind = AdvComboBox_Txlx->currentIndex();
+    const QLineEdit *days[] = {nullptr, AdvEdit_Hydq, AdvEdit_Ygdq, AdvEdit_Hysr};
+    switch (q.kind) {
+    case 1:
+    case 2:
+    case 3:
+        q.days = days[q.kind]->text().trimmed().toInt();
+        break;
+    case 4:
+        q.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+        q.to = DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    case 5:
+        q.from = DateTimePicker3->time().toString(QStringLiteral("hh:mm"));
+        q.to = DateTimePicker4->time().toString(QStringLiteral("hh:mm"));
+        break;
+    case 6:
+        q.from = ComboBox1->currentText().trimmed();
+        q.to = ComboBox2->currentText().trimmed();
+        break;
+    case 7:
+        q.from = ComboBox3->currentText().trimmed() + QLatin1Char('-') + ComboBox4->currentText().trimmed();
+        q.to = ComboBox5->currentText().trimmed() + QLatin1Char('-') + ComboBox6->currentText().trimmed();
+        break;
+    default:
+        break;
+    }
+    return q;
+}
+
+// ---- the page ------------------------------------------------------------------------------
+
+TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_Sjtx"), parent)
+{
+    setWindowTitle(QStringLiteral("事件提醒"));
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
+
+    // Query page.
+    auto *queryPage = new QWidget;
+    auto *bar = new QHBoxLayout;
+    RadioButton1 = named(new QRadioButton(QStringLiteral("所有提醒"), queryPage), "RadioButton1");
+    RadioButton2 = named(new QRadioButton(QStringLiteral("会员到期提醒"), queryPage), "RadioButton2");
+    RadioButton3 = named(new QRadioButton(QStringLiteral("衣柜到期提醒"), queryPage), "RadioButton3");
+    RadioButton4 = named(new QRadioButton(QStringLiteral("会员生日提醒"), queryPage), "RadioButton4");
+    RadioButton1->setChecked(true);
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        bar->addWidget(r);
+    DBGridEh1 = named(new DataGrid(queryPage), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Txcx);
+    addColumns(DBGridEh1, {{"M_Hykh", "会员卡号", 90},
+                           {"M_Hymc", "会员姓名", 80},
+                           {"Hylx_Mc", "会员类型", 80},
+                           {"M_Lxdh", "联系电话", 100},
+                           {"M_Hjgw", "会籍顾问", 70},
+                           {"txlx", "提醒类型", 90},
+                           {"txrq", "提醒时间", 120},
+                           {"txbz", "提醒内容", 240}});
+    DBGridEh1->setFooterText(5, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(6);
+    AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    const struct {
+        const char *name, *caption;
+        std::function<void()> run;
+    } tools[] = {
+        {"Button_Cx", "查询", [this] { Button_CxClick(); }},
+        {"Button_Gjcx", "高级查询", [this] { Button_GjcxClick(); }},
+        {"Button_Dc", "导出", [this] { SaveExcel(DBGridEh1); }},
+        {"Button_Dy", "打印", [this] { PrintGrid(DBGridEh1, windowTitle()); }},
+        {"Button_Tc", "退出", [this] { close(); }},
+    };
+    bar->addSpacing(12);
+    for (const auto &t : tools) {
+        auto *b = button(queryPage, t.name, QString::fromUtf8(t.caption));
+        connect(b, &QPushButton::clicked, this, t.run);
+        bar->addWidget(b);
+    }
+    bar->addStretch();
+    auto *qv = new QVBoxLayout(queryPage);
+    qv->addLayout(bar);
+    qv->addWidget(DBGridEh1, 1);
+    PageControl1->addTab(queryPage, QStringLiteral("提醒查询"));
+
+    // Settings page.
+    auto *setPage = new QWidget;
+    RzTreeView1 = named(new QTreeWidget(setPage), "RzTreeView1");
+    RzTreeView1->setHeaderHidden(true);
+    RzTreeView1->setMaximumWidth(180);
+    Load_Hylx_Tree(RzTreeView1);
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
+            treeClick(node->Num);
+    });
+    AdvEdit1 = named(new QLineEdit(setPage), "AdvEdit1");
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
+    auto *sbar = new QHBoxLayout;
+    sbar->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), setPage));
+    sbar->addWidget(AdvEdit1);
+    const struct {
+        const char *name, *caption;
+        std::function<void()> run;
+    } setTools[] = {
+        {"Button2", "查询", [this] { memberQuery(); }},
+        {"Button3", "高级查询",
+         [this] {
+             TF_Hygl_Gjcx dlg(&CDS_Hyxx, this);
+             lists::execDialog(&dlg);
+             memberClick();
+         }},
+        {"Button4", "添加提醒", [this] { addClick(); }},
+        {"Button5", "修改提醒", [this] { editClick(); }},
+        {"Button6", "删除提醒", [this] { deleteClick(); }},
+    };
+    for (const auto &t : setTools) {
+        auto *b = button(setPage, t.name, QString::fromUtf8(t.caption));
+        connect(b, &QPushButton::clicked, this, t.run);
+        sbar->addWidget(b);
+    }
+    sbar->addStretch();
+    DBGridEh2 = named(new DataGrid(setPage), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Hyxx);
+    addColumns(DBGridEh2, {{"M_Hykh", "会员卡号", 90},  {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
+                           {"M_Xb", "性别", 40},        {"M_Jrrq", "加入时间", 80},  {"M_Kkrq", "开卡时间", 80},
+                           {"M_Dqrq", "到期时间", 80},  {"Cssm", "有效次数", 60},    {"M_Lxdh", "联系电话", 90},
+                           {"ztsm", "会员状态", 60},    {"Csrq", "会员生日", 80},    {"M_Hjgw", "会籍顾问", 70},
+                           {"Chain_Name", "所属分店", 80}});
+    DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh2->setFooterCount(1);
+    DBGridEh3 = named(new DataGrid(setPage), "DBGridEh3");
+    DBGridEh3->setDataSet(&CDS_Sjtx);
+    addColumns(DBGridEh3, {{"tssm", "提醒类型", 90}, {"Sjtx_rqsm", "提醒时间", 140}, {"Sjtx_Bz", "提醒内容", 260}});
+    connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { editClick(); });
+    connect(DBGridEh2->view(), &QAbstractItemView::clicked, this, [this] { memberClick(); });
+    auto *right = new QVBoxLayout;
+    right->addLayout(sbar);
+    right->addWidget(DBGridEh2, 3);
+    right->addWidget(DBGridEh3, 2);
+    auto *sh = new QHBoxLayout(setPage);
+    sh->addWidget(RzTreeView1);
+    sh->addLayout(right, 1);
+    PageControl1->addTab(setPage, QStringLiteral("提醒设置"));
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(PageControl1);
+    PageControl1->setCurrentIndex(0);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+Scope TF_Hygl_Sjtx::scope() const { return Scope{Clock::today(), {Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Sjtx}}; }
+
+void TF_Hygl_Sjtx::Button_CxClick()
+{
+    int parts = AllParts;
+    if (RadioButton2->isChecked())
+        parts = MembershipExpiry;
+    else if (RadioButton3->isChecked())
+        parts = LockerExpiry;
+    else if (RadioButton4->isChecked())
+        parts = Birthdays;
+    BusyCursor busy;
+    Select_SQL(unionSql(scope(), parts), CDS_Txcx);
+}
+
+void TF_Hygl_Sjtx::Button_GjcxClick()
+{
+    TF_Hygl_SjtxGjcx dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    const Advanced q = dlg.outcome();
+    if (q.kind == 0) {
+        RadioButton1->setChecked(true);
+        Button_CxClick();
+        return;
+    }
+    BusyCursor busy;
+    Select_SQL(advancedSql(scope(), q), CDS_Txcx);
+}
+
+void TF_Hygl_Sjtx::treeClick(const QString &typeId)
+{
+    m_state.typeFilter = typeId == QLatin1String("0") ? QString() : typeId;
+    memberQuery();
+}
+
+void TF_Hygl_Sjtx::memberQuery()
+{
+    QString sql = Member_SQL + QStringLiteral(" and Member.Chain_ID=") + QuotedStr(Chain_ID)
+        + money::memberSearchCondition(AdvEdit1->text());
+    if (!m_state.typeFilter.isEmpty())
+        sql += QStringLiteral(" and M_Hylx=") + QuotedStr(m_state.typeFilter);
+    sql += QStringLiteral(" and M_zt=0");
+    if (Select_SQL(sql, CDS_Hyxx))
+        memberClick();
+}
+
+QString TF_Hygl_Sjtx::currentCard() const
+{
+    return CDS_Hyxx.active() && !CDS_Hyxx.isEmpty() ? CDS_Hyxx.asString(QStringLiteral("M_Hykh")) : QString();
+}
+
+void TF_Hygl_Sjtx::memberClick()
+{
+    const QString card = currentCard();
+    if (card.isEmpty()) {
+        CDS_Sjtx.close();
+        return;
+    }
+    Select_SQL(memberRemindersSql(card), CDS_Sjtx);
+}
+
+void TF_Hygl_Sjtx::addClick()
+{
+    const QString card = currentCard();
+    if (card.isEmpty())
+        return;
+    TF_Hygl_SjtxAdd::Input in;
+    in.card = card;
+    in.name = CDS_Hyxx.asString(QStringLiteral("M_Hymc"));
+    TF_Hygl_SjtxAdd dlg(in, this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        memberClick();
+}
+
+void TF_Hygl_Sjtx::editClick()
+{
+    const QString card = currentCard();
+    if (card.isEmpty() || !CDS_Sjtx.active() || CDS_Sjtx.isEmpty())
+        return;
+    TF_Hygl_SjtxAdd dlg(TF_Hygl_SjtxAdd::Input::fromRow(card, CDS_Hyxx.asString(QStringLiteral("M_Hymc")), CDS_Sjtx), this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        memberClick();
+}
+
+void TF_Hygl_Sjtx::deleteClick()
+{
+    if (!CDS_Sjtx.active() || CDS_Sjtx.isEmpty())
+        return;
+    if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
+        return;
+    if (Exec_SQL(deleteSql(CDS_Sjtx.asInteger(QStringLiteral("ID")))))
+        CDS_Sjtx.deleteRecord();
+}
+
+// ---- the front desk ---------------------------------------------------------------------
+
+namespace reminders {
+
+void loadDeskList(TF_Hyxf &f)
+{
+    const QString card = f.shownCard();
+    if (card.isEmpty())
+        return;
+    Scope s{Clock::today(), {Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Sjtx}, card, true};
+    Select_SQL(unionSql(s), f.CDS_Hytx);
+}
+
+void addAtDesk(TF_Hyxf &f)
+{
+    if (!f.state().panel.shown())
+        return;
+    TF_Hygl_SjtxAdd::Input in;
+    in.card = f.shownCard();
+    in.name = f.state().panel.member.hymc;
+    TF_Hygl_SjtxAdd dlg(in, &f);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        loadDeskList(f);
+}
+
+namespace {
+// The desk's current own reminder; false (after the refusal for a built-in one) otherwise.
+bool ownDeskRow(TF_Hyxf &f)
+{
+    const DataSet &rows = f.CDS_Hytx;
+    if (!f.state().panel.shown() || !rows.active() || rows.isEmpty())
+        return false;
+    const QString refusal = builtInRefusal(rows);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void editAtDesk(TF_Hyxf &f)
+{
+    if (!ownDeskRow(f))
+        return;
+    TF_Hygl_SjtxAdd dlg(TF_Hygl_SjtxAdd::Input::fromRow(f.shownCard(), f.state().panel.member.hymc, f.CDS_Hytx), &f);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        loadDeskList(f);
+}
+
+void deleteAtDesk(TF_Hyxf &f)
+{
+    if (!ownDeskRow(f))
+        return;
+    if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
+        return;
+    if (Exec_SQL(deleteSql(f.CDS_Hytx.asInteger(QStringLiteral("ID")))))
+        f.CDS_Hytx.deleteRecord();
+}
+
+} // namespace reminders

@@ -1,0 +1,668 @@
+#include "members/sms/p_SMS.h"
+
+#include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/logic/sql/MemberSql.h"
+#include "core/net/CallPath.h"
+#include "core/public/AppPaths.h"
+#include "core/shell/ShellRegistry.h"
+#include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/SmsWorkers.h"
+#include "core/sms/U_SMS.h"
+#include "members/members.h"
+#include "members/records/RecordDialogs.h"
+#include "members/sms/p_SMS_Dialogs.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/sms/SmsGateway.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+using smscentre::Kind;
+using smscentre::kKinds;
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    return smscentre::makeButton(parent, name, text);
+}
+
+QPlainTextEdit *memo(QWidget *parent, const QString &name)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(name);
+    return m;
+}
+
+void selectIn(QPlainTextEdit *edit, int start, int length)
+{
+    if (start < 0)
+        return;
+    QTextCursor c = edit->textCursor();
+    c.setPosition(start);
+    c.setPosition(start + length, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void popupOn(DataGrid *grid, QMenu *menu)
+{
+    QTableView *view = grid->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [menu, view](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+}
+
+} // namespace
+
+TF_SMS::TF_SMS(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SMS"));
+    setWindowTitle(QStringLiteral("短信群发"));
+    auto *v = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    v->addWidget(PageControl1);
+    const char *captions[] = {"短信设置", "会员短信群发", "自定义短信群发", "短信发送查询"};
+    QWidget *pages[4];
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget(PageControl1);
+        pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        PageControl1->addTab(pages[i], QString::fromUtf8(captions[i]));
+    }
+    buildSettingsPage(pages[0]);
+    buildMembersPage(pages[1]);
+    buildCustomPage(pages[2]);
+    buildLogPage(pages[3]);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) { m_state.page = i; });
+    resize(900, 640);
+
+    SetDBGrid(this);
+    DateTimePicker1->setDate(Clock::today());
+    DateTimePicker2->setDate(Clock::today());
+    load();
+}
+
+void TF_SMS::buildSettingsPage(QWidget *page)
+{
+    auto *grid = new QGridLayout(page);
+    auto *account = new QGroupBox(QStringLiteral("短信用户信息"), page);
+    auto *form = new QFormLayout(account);
+    AdvEdit1 = new QLineEdit(account);
+    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit2 = new QLineEdit(account);
+    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    AdvEdit2->setEchoMode(QLineEdit::Password);
+    ComboBox1 = new QComboBox(account);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({QStringLiteral("网通用户"), QStringLiteral("电信用户")});
+    Label18 = new QLabel(account);
+    Label18->setObjectName(QStringLiteral("Label18"));
+    form->addRow(QStringLiteral("用户名称："), AdvEdit1);
+    form->addRow(QStringLiteral("用户密码："), AdvEdit2);
+    form->addRow(QStringLiteral("选择网络："), ComboBox1);
+    form->addRow(QStringLiteral("剩余条数："), Label18);
+    Button_Login = button(account, "Button_Login", QStringLiteral("登录"));
+    Button_Balance = button(account, "Button_Balance", QStringLiteral("显示余额"));
+    Button_Password = button(account, "Button_Password", QStringLiteral("修改密码"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button_Login);
+    buttons->addWidget(Button_Balance);
+    buttons->addWidget(Button_Password);
+    form->addRow(buttons);
+    CheckBox5 = new QCheckBox(QStringLiteral("软件启动时自动登录"), account);
+    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+    form->addRow(CheckBox5);
+    grid->addWidget(account, 0, 0);
+    connect(Button_Login, &QPushButton::clicked, this, &TF_SMS::LoginClick);
+    connect(Button_Balance, &QPushButton::clicked, this, &TF_SMS::BalanceClick);
+    connect(Button_Password, &QPushButton::clicked, this, &TF_SMS::PasswordClick);
+    // clicked, not toggled: showing the loaded value sends nothing.
+    connect(CheckBox5, &QCheckBox::clicked, this, &TF_SMS::AutoLoginClick);
+
+    for (int i = 0; i < kKinds; ++i) {
+        const smscentre::KindInfo &info = smscentre::kindInfo(i);
+        auto *group = new QGroupBox(page);
+        auto *g = new QVBoxLayout(group);
+        m_switches[i] = new QCheckBox(QString::fromUtf8(info.caption), group);
+        m_switches[i]->setObjectName(QString::fromLatin1(info.switchName));
+        g->addWidget(m_switches[i]);
+        const QString memoName = QString::fromLatin1(info.memoName);
+        m_memos[i] = memo(group, memoName);
+        m_memos[i]->setMaximumHeight(70);
+        g->addWidget(m_memos[i]);
+        auto *row = new QHBoxLayout;
+        m_counters[i] = new QLabel(QStringLiteral("您还可以输入60个汉字"), group);
+        m_counters[i]->setObjectName(QStringLiteral("Label_") + memoName);
+        row->addWidget(m_counters[i]);
+        row->addStretch();
+        auto *save = button(group, "", QStringLiteral("保存"));
+        save->setObjectName(QStringLiteral("Button_Save_") + memoName);
+        auto *clear = button(group, "", QStringLiteral("清空"));
+        clear->setObjectName(QStringLiteral("Button_Clear_") + memoName);
+        row->addWidget(save);
+        row->addWidget(clear);
+        g->addLayout(row);
+        auto *note = new QLabel(QString::fromUtf8(info.note), group);
+        note->setWordWrap(true);
+        g->addWidget(note);
+        grid->addWidget(group, (i + 1) / 2, (i + 1) % 2);
+        const Kind k = info.kind;
+        connect(m_switches[i], &QCheckBox::clicked, this, [this, k](bool on) { SwitchClick(k, on); });
+        connect(save, &QPushButton::clicked, this, [this, k] { SaveTemplateClick(k); });
+        connect(clear, &QPushButton::clicked, this, [this, k] { ClearTemplateClick(k); });
+        connect(m_memos[i], &QPlainTextEdit::textChanged, this,
+                [this, i] { screen::setText(m_counters[i], smscentre::counterText(m_memos[i]->toPlainText())); });
+    }
+    auto *help = new QGroupBox(QStringLiteral("参数说明"), page);
+    auto *h = new QVBoxLayout(help);
+    auto *params = memo(help, QStringLiteral("Memo4"));
+    params->setReadOnly(true);
+    params->setPlainText(QStringLiteral(
+        "<会员卡号>、<会员姓名>、<交费金额>、<消费金额>、<累计消费>、<本次积分>、<当前积分>、<卡内余额>、<当前日期>、<当前时间>、\n"
+        "<生日日期>、<兑换积分>、<会员类型> 、<到期日期>、<可用次数>以上是系统开发的参数，用户可以根据自己的需要加到短信内容中，系\n"
+        "统会自动替换成相应的内容。"));
+    h->addWidget(params);
+    grid->addWidget(help, 3, 0, 1, 2);
+}
+
+void TF_SMS::buildMembersPage(QWidget *page)
+{
+    auto *v = new QVBoxLayout(page);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("请输入会员编号或姓名："), page));
+    Edit1 = new QLineEdit(page);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    bar->addWidget(Edit1);
+    Button_Query = button(page, "Button_Query", QStringLiteral("查询"));
+    Button_Gjcx = button(page, "Button_Gjcx", QStringLiteral("高级查询"));
+    Button_Qf = button(page, "Button_Qf", QStringLiteral("群发短信"));
+    bar->addWidget(Button_Query);
+    bar->addWidget(Button_Gjcx);
+    bar->addWidget(Button_Qf);
+    bar->addStretch();
+    v->addLayout(bar);
+    DBGridEh1 = new DataGrid(page);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSet(&CDS_Hyxx);
+    const struct {
+        const char *field, *title;
+    } columns[] = {
+        {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"}, {"M_Xb", "性别"},
+        {"M_Lxdh", "联系电话"}, {"M_Jrrq", "加入时间"}, {"M_Kkrq", "开卡时间"}, {"M_Dqrq", "到期时间"},
+        {"Cssm", "有效次数"}, {"M_Xfje", "累计消费"}, {"M_Skcs", "健身次数"}, {"M_Money", "卡内余额"},
+        {"M_Jf", "会员积分"}, {"ztsm", "会员状态"}, {"Csrq", "会员生日"}, {"M_Jsjl", "健身教练"},
+        {"M_Ygbh", "衣柜编号"}, {"M_Jsxq", "健身需求"}, {"M_Xxly", "信息来源"}, {"M_Hjgw", "会籍顾问"},
+        {"M_Bz", "备注"}, {"M_Zjhm", "证件号码"}, {"M_Lxdz", "联系地址"}, {"M_JsrMc", "介绍人"},
+        {"Chain_Name", "所属分店"},
+    };
+    for (const auto &c : columns) {
+        const int col = DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 90);
+        if (col == 0)
+            DBGridEh1->setFooterText(col, QStringLiteral("记录数："));
+        else if (col == 1)
+            DBGridEh1->setFooterCount(col);
+    }
+    v->addWidget(DBGridEh1, 1);
+    PopupMenu1 = new QMenu(DBGridEh1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(PopupMenu1->addAction(QStringLiteral("给当前选中的会员发短信")), &QAction::triggered, this, &TF_SMS::SendCurrentClick);
+    connect(PopupMenu1->addAction(QStringLiteral("给当前查到的所有会员发短信")), &QAction::triggered, this, &TF_SMS::GroupSendClick);
+    popupOn(DBGridEh1, PopupMenu1);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TF_SMS::QueryClick);
+    connect(Button_Query, &QPushButton::clicked, this, &TF_SMS::QueryClick);
+    connect(Button_Gjcx, &QPushButton::clicked, this, &TF_SMS::AdvancedQueryClick);
+    connect(Button_Qf, &QPushButton::clicked, this, &TF_SMS::GroupSendClick);
+}
+
+void TF_SMS::buildCustomPage(QWidget *page)
+{
+    auto *h = new QHBoxLayout(page);
+    auto *numbers = new QGroupBox(QStringLiteral("要发送的手机号"), page);
+    auto *nv = new QVBoxLayout(numbers);
+    auto *note = new QLabel(QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"), numbers);
+    note->setWordWrap(true);
+    nv->addWidget(note);
+    auto *row = new QHBoxLayout;
+    Label12 = new QLabel(numbers);
+    Label12->setObjectName(QStringLiteral("Label12"));
+    row->addWidget(Label12);
+    row->addStretch();
+    Label_Check = new QLabel(QStringLiteral("<a href=\"check\">检查手机号</a>"), numbers);
+    Label_Check->setObjectName(QStringLiteral("Label_Check"));
+    row->addWidget(Label_Check);
+    nv->addLayout(row);
+    auto *imports = new QHBoxLayout;
+    Button_Txt = button(numbers, "Button_Txt", QStringLiteral("导入文本文件"));
+    Button_Excel = button(numbers, "Button_Excel", QStringLiteral("导入EXCEL文件"));
+    imports->addWidget(Button_Txt);
+    imports->addWidget(Button_Excel);
+    nv->addLayout(imports);
+    Memo_Tel = memo(numbers, QStringLiteral("Memo_Tel"));
+    Memo_Tel->setLineWrapMode(QPlainTextEdit::NoWrap);
+    nv->addWidget(Memo_Tel, 1);
+    h->addWidget(numbers, 1);
+
+    Notebook1 = new QStackedWidget(page);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    auto *content = new QGroupBox(QStringLiteral("发送内容"), Notebook1);
+    auto *cv = new QVBoxLayout(content);
+    auto *cnote = new QLabel(QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"), content);
+    cnote->setWordWrap(true);
+    cv->addWidget(cnote);
+    Label14 = new QLabel(content);
+    Label14->setObjectName(QStringLiteral("Label14"));
+    cv->addWidget(Label14);
+    Memo_SMS = memo(content, QStringLiteral("Memo_SMS"));
+    cv->addWidget(Memo_SMS, 1);
+    auto *send = new QHBoxLayout;
+    Button_Send = button(content, "Button_Send", QStringLiteral("发送"));
+    Button_Exit = button(content, "Button_Exit", QStringLiteral("退出"));
+    Button_Check = button(content, "Button_Check", QStringLiteral("内容检查"));
+    send->addWidget(Button_Check);
+    send->addStretch();
+    send->addWidget(Button_Send);
+    send->addWidget(Button_Exit);
+    cv->addLayout(send);
+    Notebook1->addWidget(content);
+    auto *result = new QGroupBox(QStringLiteral("返回信息"), Notebook1);
+    auto *rv = new QVBoxLayout(result);
+    Memo_Resut = memo(result, QStringLiteral("Memo_Resut"));
+    Memo_Resut->setReadOnly(true);
+    rv->addWidget(Memo_Resut, 1);
+    Button_Back = button(result, "Button_Back", QStringLiteral("返回"));
+    rv->addWidget(Button_Back, 0, Qt::AlignRight);
+    Notebook1->addWidget(result);
+    h->addWidget(Notebook1, 1);
+
+    connect(Label_Check, &QLabel::linkActivated, this, &TF_SMS::CheckPhonesClick);
+    connect(Button_Txt, &QPushButton::clicked, this, &TF_SMS::ImportTxtClick);
+    connect(Button_Excel, &QPushButton::clicked, this, &TF_SMS::ImportExcelClick);
+    connect(Button_Send, &QPushButton::clicked, this, &TF_SMS::SendClick);
+    connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button_Check, &QPushButton::clicked, this, &TF_SMS::ContentCheckClick);
+    connect(Button_Back, &QPushButton::clicked, this, &TF_SMS::BackClick);
+    connect(Memo_Tel, &QPlainTextEdit::textChanged, this,
+            [this] { screen::setText(Label12, smscentre::phonesCounterText(Memo_Tel->toPlainText())); });
+    connect(Memo_SMS, &QPlainTextEdit::textChanged, this,
+            [this] { screen::setText(Label14, smscentre::counterText(Memo_SMS->toPlainText())); });
+}
+
+void TF_SMS::buildLogPage(QWidget *page)
+{
+    auto *v = new QVBoxLayout(page);
+    auto *bar = new QHBoxLayout;
+    DateTimePicker1 = new QDateEdit(page);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QDateEdit(page);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    bar->addWidget(new QLabel(QStringLiteral("查询时间："), page));
+    bar->addWidget(DateTimePicker1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(DateTimePicker2);
+    Button_Date = button(page, "Button_Date", QStringLiteral("▼"));
+    bar->addWidget(Button_Date);
+    bar->addWidget(new QLabel(QStringLiteral("查询条件："), page));
+    Edit2 = new QLineEdit(page);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
+    Edit2->setToolTip(Edit2->placeholderText());
+    bar->addWidget(Edit2);
+    Button_LogQuery = button(page, "Button_LogQuery", QStringLiteral("查询"));
+    Button_LogExport = button(page, "Button_LogExport", QStringLiteral("导出"));
+    Button_LogClear = button(page, "Button_LogClear", QStringLiteral("清除"));
+    bar->addWidget(Button_LogQuery);
+    bar->addWidget(Button_LogExport);
+    bar->addWidget(Button_LogClear);
+    v->addLayout(bar);
+    dxDBGrid1 = new DataGrid(page);
+    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1->setDataSet(&CDS_Record);
+    dxDBGrid1->setFooterText(dxDBGrid1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140),
+                             QStringLiteral("记录数："));
+    dxDBGrid1->setFooterCount(dxDBGrid1->addColumn(QStringLiteral("Tel"), QStringLiteral("电话号码"), 120));
+    dxDBGrid1->addColumn(QStringLiteral("nr"), QStringLiteral("发送内容"), 260);
+    dxDBGrid1->addColumn(QStringLiteral("zt"), QStringLiteral("发送状态"), 120);
+    dxDBGrid1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 80);
+    dxDBGrid1->addColumn(QStringLiteral("bz"), QStringLiteral("短信类型"), 90);
+    v->addWidget(dxDBGrid1, 1);
+    auto *menu = new QMenu(dxDBGrid1);
+    menu->setObjectName(QStringLiteral("PopupMenu2"));
+    connect(menu->addAction(QStringLiteral("导出")), &QAction::triggered, this, &TF_SMS::LogExportClick);
+    connect(menu->addAction(QStringLiteral("清除")), &QAction::triggered, this, &TF_SMS::LogClearClick);
+    popupOn(dxDBGrid1, menu);
+    Button_Date->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, Button_LogQuery));
+    connect(Edit2, &QLineEdit::returnPressed, this, &TF_SMS::LogQueryClick);
+    connect(Button_LogQuery, &QPushButton::clicked, this, &TF_SMS::LogQueryClick);
+    connect(Button_LogExport, &QPushButton::clicked, this, &TF_SMS::LogExportClick);
+    connect(Button_LogClear, &QPushButton::clicked, this, &TF_SMS::LogClearClick);
+}
+
+void TF_SMS::load()
+{
+    DataSet row;
+    if (Select_SQL(smscentre::settingsQuery(), row))
+        m_state.settings = smscentre::settingsFromRow(row);
+    // The boxes show the row; nothing is written back (the switches react
+    // to clicks only).
+    AdvEdit1->setText(m_state.settings.name);
+    AdvEdit2->setText(m_state.settings.password);
+    ComboBox1->setCurrentIndex(m_state.settings.net);
+    for (int i = 0; i < kKinds; ++i)
+        m_memos[i]->setPlainText(m_state.settings.templates[i]);
+    render();
+}
+
+void TF_SMS::render()
+{
+    screen::setText(Label18, m_state.balance);
+    screen::setChecked(CheckBox5, m_state.settings.autoLogin);
+    for (int i = 0; i < kKinds; ++i) {
+        screen::setChecked(m_switches[i], m_state.settings.on[i]);
+        screen::setText(m_counters[i], smscentre::counterText(m_memos[i]->toPlainText()));
+    }
+    screen::setText(Label12, smscentre::phonesCounterText(Memo_Tel->toPlainText()));
+    screen::setText(Label14, smscentre::counterText(Memo_SMS->toPlainText()));
+    screen::setText(Memo_Resut, m_state.result);
+    Notebook1->setCurrentIndex(m_state.view == 2 ? 1 : 0);
+    if (PageControl1->currentIndex() != m_state.page)
+        PageControl1->setCurrentIndex(m_state.page);
+}
+
+void TF_SMS::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// --- account -------------------------------------------------------------------------
+
+void TF_SMS::LoginClick()
+{
+    const QString name = AdvEdit1->text().trimmed();
+    const QString password = AdvEdit2->text();
+    const QString refusal = smscentre::loginFieldsRefusal(name, password);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        (name.isEmpty() ? AdvEdit1 : AdvEdit2)->setFocus();
+        return;
+    }
+    const int net = qMax(0, ComboBox1->currentIndex());
+    const QString hosts = smsNetworkHosts(net);
+    const int r = SMS_dl(name, password, hosts);
+    msg::info(smscentre::loginAnswer(r));
+    if (r != 0) {
+        if (smscentre::loginFocus(r) == smscentre::Field::Name)
+            AdvEdit1->setFocus();
+        else if (smscentre::loginFocus(r) == smscentre::Field::Password)
+            AdvEdit2->setFocus();
+        return;
+    }
+    if (!Exec_SQL(smscentre::accountStatement(name, password, net)))
+        return;
+    smscentre::applyAccount(name, password, net);
+    m_state.settings.name = name;
+    m_state.settings.password = password;
+    m_state.settings.net = net;
+    // This PC's address list; the running program keeps its own until the
+    // next start.
+    IniFile(apppaths::sysSetup2Ini()).writeString(QStringLiteral("SMS"), QStringLiteral("Net"), hosts);
+    BalanceClick();
+}
+
+void TF_SMS::BalanceClick()
+{
+    int points = 0;
+    const int r = SMS_Cxye(points);
+    QString message;
+    const QString text = smscentre::balanceText(r, points, &message);
+    if (!text.isEmpty())
+        m_state.balance = text;
+    render();
+    if (!message.isEmpty())
+        msg::info(message);
+}
+
+void TF_SMS::PasswordClick()
+{
+    TF_SMS_Pass dlg(this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    m_state.settings.password = dlg.outcome().password;
+    AdvEdit2->setText(m_state.settings.password);
+    render();
+}
+
+void TF_SMS::AutoLoginClick(bool on)
+{
+    if (Exec_SQL(smscentre::autoLoginStatement(on)))
+        m_state.settings.autoLogin = on;
+    render(); // a failed write shows the stored value again
+}
+
+// --- switches and templates ---------------------------------------------------------------
+
+void TF_SMS::SwitchClick(Kind k, bool on)
+{
+    if (Exec_SQL(smscentre::switchStatement(k, on))) {
+        m_state.settings.on[int(k)] = on;
+        smscentre::applySwitch(k, on);
+    }
+    render();
+}
+
+void TF_SMS::SaveTemplateClick(Kind k)
+{
+    QPlainTextEdit *m = m_memos[int(k)];
+    const QString text = m->toPlainText();
+    const SmsTextCheck check = smscentre::checkTemplate(k, text);
+    if (check.result != SmsTextCheck::Ok) {
+        msg::info(check.message);
+        m->setFocus();
+        selectIn(m, check.position, 1);
+        return;
+    }
+    if (!Exec_SQL(smscentre::templateStatement(k, text)))
+        return;
+    m_state.settings.templates[int(k)] = text.trimmed();
+    smscentre::applyTemplate(k, text);
+    msg::info(QStringLiteral("保存成功！"));
+}
+
+void TF_SMS::ClearTemplateClick(Kind k)
+{
+    m_memos[int(k)]->clear(); // not saved
+}
+
+// --- members -------------------------------------------------------------------------------
+
+void TF_SMS::QueryClick()
+{
+    WaitCursor wait;
+    const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
+    Select_SQL(smscentre::membersQuery(base, Edit1->text()), CDS_Hyxx);
+}
+
+void TF_SMS::AdvancedQueryClick()
+{
+    TF_Hygl_Gjcx dlg(&CDS_Hyxx, this);
+    lists::execDialog(&dlg);
+}
+
+void TF_SMS::setNumbers(const QStringList &numbers)
+{
+    Memo_Tel->setPlainText(numbers.join(QLatin1Char('\n')));
+    m_state.page = CustomPage;
+    render();
+}
+
+void TF_SMS::GroupSendClick()
+{
+    if (CDS_Hyxx.active() && !CDS_Hyxx.isEmpty())
+        setNumbers(smscentre::groupNumbers(CDS_Hyxx));
+}
+
+void TF_SMS::SendCurrentClick()
+{
+    if (CDS_Hyxx.active() && !CDS_Hyxx.isEmpty())
+        setNumbers(smscentre::currentNumber(CDS_Hyxx));
+}
+
+// --- custom send ----------------------------------------------------------------------------
+
+void TF_SMS::ImportTxtClick()
+{
+    TF_SMS_Txt dlg(this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        Memo_Tel->setPlainText(dlg.outcome().text.trimmed());
+}
+
+void TF_SMS::ImportExcelClick()
+{
+    TF_SMS_Excel dlg(this);
+    if (lists::execDialog(&dlg) == QDialog::Accepted)
+        Memo_Tel->setPlainText(dlg.outcome().text.trimmed());
+}
+
+void TF_SMS::CheckPhonesClick()
+{
+    const smscentre::PhoneCheck c = smscentre::checkPhones(Memo_Tel->toPlainText());
+    msg::info(c.message);
+    if (c.result == smscentre::PhoneCheck::Invalid) {
+        Memo_Tel->setFocus();
+        selectIn(Memo_Tel, c.start, c.length);
+    }
+}
+
+void TF_SMS::showContentRefusal(int code, const QString &error)
+{
+    if (code == sms::kCheckNotLoggedIn) {
+        msg::info(QStringLiteral("用户未登录，请先登录！"));
+        return;
+    }
+    msg::showMessage(error);
+    const QString part = smscentre::errorFragment(error);
+    const int at = part.isEmpty() ? -1 : int(Memo_SMS->toPlainText().indexOf(part));
+    if (at >= 0) {
+        Memo_SMS->setFocus();
+        selectIn(Memo_SMS, at, int(part.size()));
+    }
+}
+
+void TF_SMS::ContentCheckClick()
+{
+    const QString text = Memo_SMS->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        msg::info(QStringLiteral("请输入短信内容！"));
+        return;
+    }
+    QString error;
+    const int r = SMS_CheckContent(text, error);
+    if (r != 0) {
+        showContentRefusal(r, error);
+        return;
+    }
+    msg::info(QStringLiteral("检查完成，输入内容全部合法！"));
+}
+
+void TF_SMS::SendClick()
+{
+    const QString numbers = Memo_Tel->toPlainText().trimmed();
+    const QString text = Memo_SMS->toPlainText().trimmed();
+    const QString refusal = smscentre::sendRefusal(numbers, text);
+    if (!refusal.isEmpty()) {
+        msg::info(refusal);
+        (numbers.isEmpty() ? Memo_Tel : Memo_SMS)->setFocus();
+        return;
+    }
+    if (smscentre::asksBeforeSending(text) && !msg::ask(smscentre::longTextQuestion()))
+        return;
+    QString error, failed, result;
+    int checked = 0;
+    {
+        // Checked and sent as one step, so that no send worker logs in
+        // between; the messages come after the lock is let go.
+        std::lock_guard<std::recursive_mutex> g(sms::gatewayLock());
+        WaitCursor wait;
+        checked = SMS_CheckContent(text, error);
+        if (checked == 0)
+            SMS_Send(numbers, text, failed, result);
+    }
+    if (checked != 0) {
+        showContentRefusal(checked, error);
+        return;
+    }
+    m_state.result = smscentre::resultText(result, failed);
+    m_state.view = 2;
+    render();
+    Update_SMS(smscentre::sendLogRow(numbers, text, m_state.result));
+}
+
+void TF_SMS::BackClick()
+{
+    m_state.view = 1;
+    render();
+}
+
+// --- log --------------------------------------------------------------------------------------
+
+void TF_SMS::LogQueryClick()
+{
+    WaitCursor wait;
+    Select_SQL(smscentre::logQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text()), CDS_Record);
+}
+
+void TF_SMS::LogExportClick()
+{
+    SaveExcel(dxDBGrid1);
+}
+
+void TF_SMS::LogClearClick()
+{
+    if (!msg::ask(QStringLiteral("是否要清除所有的短信记录?")))
+        return;
+    if (Exec_SQL(smscentre::clearLogStatement()))
+        CDS_Record.close();
+}
+
+void registerSmsCentre()
+{
+    shell::registerDialog(QStringLiteral("TF_SMS"), [] {
+        TF_SMS dlg;
+        lists::execDialog(&dlg);
+    });
+}

@@ -1,0 +1,306 @@
+#include "members/sms/p_SMS_Dialogs.h"
+
+#include "core/lists/ScreenKit.h"
+#include "core/net/CallPath.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/U_SMS.h"
+#include "members/sms/SmsCentreLogic.h"
+#include "platform/base/text/Gbk.h"
+#include "platform/base/ui/MessageSink.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+QPushButton *smscentre::makeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+namespace {
+
+using smscentre::makeButton;
+
+// A text file of numbers: UTF-8 when it reads as such, else the Chinese
+// ANSI code page the studio's PCs write.
+QString fileText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    return gbk::fromAnsi(bytes);
+}
+
+} // namespace
+
+// --- TSmsNumberImport ---------------------------------------------------------------
+
+TSmsNumberImport::TSmsNumberImport(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("导入手机号"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Label_Count = new QLabel(smscentre::phonesCounterText(QString()), this);
+    Label_Count->setObjectName(QStringLiteral("Label_Count"));
+    Button1 = makeButton(this, "Button1", QStringLiteral("确定"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("退出"));
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Memo1, &QPlainTextEdit::textChanged, this,
+            [this] { screen::setText(Label_Count, smscentre::phonesCounterText(Memo1->toPlainText())); });
+    resize(460, 420);
+}
+
+void TSmsNumberImport::addNumbers(QVBoxLayout *v)
+{
+    v->addWidget(Memo1, 1);
+    v->addWidget(Label_Count);
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(Button1);
+    h->addWidget(Button2);
+    v->addLayout(h);
+}
+
+TSmsNumberImport::Result TSmsNumberImport::outcome() const
+{
+    return {Memo1->toPlainText().trimmed()};
+}
+
+void TSmsNumberImport::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// --- TF_SMS_Txt ---------------------------------------------------------------------
+
+TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
+{
+    setObjectName(QStringLiteral("F_SMS_Txt"));
+    auto *v = new QVBoxLayout(this);
+    Button_File = makeButton(this, "Button_File", QStringLiteral("选择文件"));
+    v->addWidget(Button_File, 0, Qt::AlignLeft);
+    auto *group = new QGroupBox(QStringLiteral("选择手机号之间的分隔符："), this);
+    auto *g = new QHBoxLayout(group);
+    RadioGroup1 = new QButtonGroup(this);
+    const char *captions[] = {"回车", "逗号(,)", "分号(;)", "空格( )", "其它"};
+    for (int i = 0; i < 5; ++i) {
+        auto *r = new QRadioButton(QString::fromUtf8(captions[i]), group);
+        r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        RadioGroup1->addButton(r, i);
+        g->addWidget(r);
+    }
+    Edit1 = new QLineEdit(group);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(60);
+    g->addWidget(Edit1);
+    v->addWidget(group);
+    auto *note = new QLabel(QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"), this);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    addNumbers(v);
+
+    connect(Button_File, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.txt (*.txt)"));
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    connect(RadioGroup1, &QButtonGroup::idClicked, this, [this](int id) { chooseSeparator(Separator(id)); });
+    connect(Edit1, &QLineEdit::editingFinished, this, &TF_SMS_Txt::otherSeparatorLeft);
+    render();
+}
+
+bool TF_SMS_Txt::openFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        msg::error(f.errorString());
+        return false;
+    }
+    QString text = fileText(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_state.remembered = text.trimmed();
+    m_state.separator = Return;
+    render();
+    return true;
+}
+
+void TF_SMS_Txt::chooseSeparator(Separator s)
+{
+    m_state.separator = s;
+    if (s == Other)
+        Edit1->setFocus();
+    render();
+}
+
+void TF_SMS_Txt::otherSeparatorLeft()
+{
+    m_state.other = Edit1->text();
+    if (m_state.separator == Other)
+        render();
+}
+
+void TF_SMS_Txt::render()
+{
+    static const char *const kSeparators[] = {"", ",", ";", " "};
+    const QString sep = m_state.separator == Other ? m_state.other
+                                                   : QString::fromLatin1(kSeparators[int(m_state.separator)]);
+    screen::setText(Memo1, smscentre::splitNumbers(m_state.remembered, sep));
+    screen::setChecked(RadioGroup1->button(int(m_state.separator)), true);
+    screen::setText(Label_Count, smscentre::phonesCounterText(Memo1->toPlainText()));
+}
+
+// --- TF_SMS_Excel -----------------------------------------------------------------------
+
+TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
+{
+    setObjectName(QStringLiteral("F_SMS_Excel"));
+    auto *v = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("选择的EXCEL文件中第"), this));
+    Edit1 = new QLineEdit(QStringLiteral("1"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(50);
+    row->addWidget(Edit1);
+    row->addWidget(new QLabel(QStringLiteral("列为要导入的手机号"), this));
+    row->addStretch();
+    Button_File = makeButton(this, "Button_File", QStringLiteral("选择文件"));
+    row->addWidget(Button_File);
+    v->addLayout(row);
+    addNumbers(v);
+
+    connect(Button_File, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    connect(Edit1, &QLineEdit::textChanged, this, &TF_SMS_Excel::Import);
+}
+
+bool TF_SMS_Excel::openFile(const QString &path)
+{
+    QString error;
+    xls::Sheet sheet;
+    if (!xls::readFirstSheet(path, &sheet, &error)) {
+        msg::error(QStringLiteral("打开EXCEL失败,错误信息:") + error);
+        return false;
+    }
+    m_sheet = sheet;
+    Import();
+    return true;
+}
+
+void TF_SMS_Excel::Import()
+{
+    int column = 0;
+    if (!smscentre::importColumn(Edit1->text(), &column))
+        return;
+    screen::setText(Memo1, smscentre::columnValues(m_sheet, column).join(QLatin1Char('\n')));
+}
+
+// --- TF_SMS_Pass ---------------------------------------------------------------------------
+
+TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_SMS_Pass"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEchoMode(QLineEdit::Password);
+        e->installEventFilter(this);
+        return e;
+    };
+    AdvEdit1 = edit("AdvEdit1");
+    AdvEdit2 = edit("AdvEdit2");
+    AdvEdit3 = edit("AdvEdit3");
+    auto *v = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("原始密码："), AdvEdit1);
+    form->addRow(QStringLiteral("新密码："), AdvEdit2);
+    form->addRow(QStringLiteral("确认密码："), AdvEdit3);
+    v->addLayout(form);
+    v->addWidget(new QLabel(QStringLiteral("修改密码之前请先确认用户状态为已登录"), this));
+    Button1 = makeButton(this, "Button1", QStringLiteral("确认修改"));
+    Button2 = makeButton(this, "Button2", QStringLiteral("退出"));
+    auto *h = new QHBoxLayout;
+    h->addStretch();
+    h->addWidget(Button1);
+    h->addWidget(Button2);
+    v->addLayout(h);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(Button1, &QPushButton::clicked, this, &TF_SMS_Pass::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TF_SMS_Pass::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (o == AdvEdit1)
+                AdvEdit2->setFocus();
+            else if (o == AdvEdit2)
+                AdvEdit3->setFocus();
+            else if (o == AdvEdit3)
+                Button1Click();
+            else
+                return QDialog::eventFilter(o, e);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_SMS_Pass::Button1Click()
+{
+    QString current;
+    {
+        std::lock_guard<std::recursive_mutex> g(smsSettingsLock());
+        current = SMS_Pass;
+    }
+    const smscentre::PasswordCheck check =
+        smscentre::checkPasswordChange(AdvEdit1->text(), AdvEdit2->text(), AdvEdit3->text(), current);
+    if (!check.message.isEmpty()) {
+        msg::info(check.message);
+        (check.focus == 1 ? AdvEdit1 : AdvEdit2)->setFocus();
+        return;
+    }
+    const QString fresh = AdvEdit2->text();
+    const int r = SMS_Xgmm(fresh);
+    if (r != 0) {
+        msg::info(smscentre::passwordChangeAnswer(r));
+        return;
+    }
+    // The gateway has the new password now: the program uses it from here
+    // on whether or not the row below is written.
+    smscentre::applyPassword(fresh);
+    m_result.password = fresh;
+    if (!Exec_SQL(smscentre::passwordStatement(fresh)))
+        return; // the call path said why; the dialog stays open
+    msg::info(smscentre::passwordChangeAnswer(0));
+    accept();
+}

@@ -1,0 +1,451 @@
+// The statistics pages against a real server, on a fixture booked through
+// the desk's own methods (stored value, sales, a bill on account, renewals,
+// check-ins with an exit) and then moved in time where a case needs it:
+// the business report's figures, per-method line and section panel; the
+// shift statistics on the injectable clock; the consumption report's
+// on-account split; the consultants' ranking and the "无" list condition;
+// the visit report's stay, long absence and month bars.
+
+#include "backoffice/backoffice.h"
+#include "backoffice/reports/p_Tjbb.h"
+#include "backoffice/reports/p_Tjbb_Hylftj.h"
+#include "backoffice/reports/p_Tjbb_Ygyj.h"
+#include "backoffice/reports/p_Tjbb_Yybb.h"
+#include "contract/packets/CheckinPacket.h"
+#include "contract/packets/CommissionPacket.h"
+#include "contract/packets/GoodsPacket.h"
+#include "contract/packets/MoneyPackets.h"
+#include "contract/packets/RenewalPacket.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/ShellRegistry.h"
+#include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
+#include "tests/support/PacketBuilders.h"
+#include "tests/support/TestServer.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Chain (Chain_ID, Chain_Name) values ('02', '二店');"
+    "insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values "
+    "('顾问甲', '会籍顾问', 0, '总店'), ('顾问乙', '会籍顾问', 0, '总店'), ('王教练', '教练', 0, '总店');"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Hjgw, M_Lxdh, M_Xb, Chain_ID) values "
+    "('V01', '张一', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1391', '女', '01'),"
+    "('V02', '李二', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问乙', '1392', '男', '02'),"
+    "('V03', '王三', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1393', '女', '01'),"
+    "('V04', '赵四', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1394', '男', '01'),"
+    "('V05', 'O''Neil', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '', '1395', '女', '01');"
+    "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Xsje, Goods_Kcsp, Goods_zt) values "
+    "('G1', '毛巾', '条', 10, 1, 1), ('G2', '饮料', '瓶', 20, 1, 1);"
+    "update Xtcs set Xtcs_Sksj = 0";
+
+const QString kAmy = QStringLiteral("amy"), kBob = QStringLiteral("bob");
+
+template <typename T> T *control(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qWarning("no control %s", name);
+    return c;
+}
+
+QString labelText(QWidget *w, const QString &field)
+{
+    auto *l = w->findChild<QLabel *>(QStringLiteral("Label_") + field);
+    return l ? l->text() : QStringLiteral("<no label>");
+}
+
+// Rows of a dataset: the named fields joined by ",", rows by "|".
+QString rowsOf(DataSet &ds, const QStringList &fields)
+{
+    QStringList rows;
+    if (!ds.active())
+        return QStringLiteral("<inactive>");
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList cells;
+        for (const QString &f : fields)
+            cells << ds.asString(f);
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows.join(QLatin1Char('|'));
+}
+
+QString barsText(const QVector<BarChart::Bar> &bars)
+{
+    QStringList out;
+    for (const BarChart::Bar &b : bars)
+        out << b.label + QLatin1Char(':') + QString::number(b.value);
+    return out.join(QLatin1Char(' '));
+}
+
+bool call(const std::function<int(TServerMethods1Client &, QString &)> &f)
+{
+    return CallServer(f);
+}
+
+Packet saleHeader(const QString &card, double paid, const QString &method, const QString &op, const QString &chain)
+{
+    const double storedValue = method == QStringLiteral("储值卡") ? paid : 0.0;
+    return packetOf(packets::saleHeaderFields(),
+                    {{card, paid, 0.0, QString(), op, chain, QString(), method, storedValue, 0, packets::SaleNormal, QString(), QString()}});
+}
+
+Packet cart(const QString &goods, double price, double quantity)
+{
+    return packetOf(packets::saleLineFields(), {{goods, QString(), QString(), price, quantity, 1.0,
+                                                 packets::saleLineTotal(quantity, price, 1).toDouble(), QString(), QString(),
+                                                 price, 1}});
+}
+
+Packet renewal(const QString &card, double paid)
+{
+    return packetOf(packets::renewalFields(), {{QStringLiteral("02"), -1, 60, QStringLiteral("2026-01-01"),
+                                                QStringLiteral("2027-12-31"), 0, card, QStringLiteral("月卡"), 300.0, paid, 0.0,
+                                                kAmy, QStringLiteral("01"), QStringLiteral("现金"), QString(), QString()}});
+}
+
+// One check-in at the server's time, then moved to `when` (an exit keeps
+// its own row at the server's time).
+bool visit(const QString &card, const QString &when, bool withExit = false, const QString &exitAt = QString())
+{
+    auto swipe = [&](bool exitRecording) {
+        return call([&](TServerMethods1Client &c, QString &m) {
+            return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, QString(), kAmy, QStringLiteral("总店"),
+                                                                          QStringLiteral("01"), exitRecording, QString()}}));
+        });
+    };
+    if (!swipe(withExit))
+        return false;
+    const QString id = queryValue(QStringLiteral("select max(ID) from Member_Sk where M_Hykh = '%1' and Sk_Zt = 0").arg(card)).toString();
+    if (withExit && !swipe(true))
+        return false;
+    QString sql = QStringLiteral("update Member_Sk set Sk_Rq = '%1'").arg(when);
+    if (withExit)
+        sql += QStringLiteral(", Tc_Rq = '%1'").arg(exitAt);
+    return Exec_SQL(sql + QStringLiteral(" where ID = ") + id);
+}
+
+} // namespace
+
+class TstReports : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM *cm = nullptr;
+    ClientStateFixture state;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerBackofficeScreens();
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        setMessageSink(&sink);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 40)));
+        QVERIFY(connectClient(server));
+        cm = new TCM;
+        state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+
+        // Renewals on 10 December: 顾问甲 300 (V01) and 200 of 300 (V03),
+        // 顾问乙 300 (V02), no consultant 100 (V05).
+        for (const auto &[card, paid] : {std::pair{"V01", 300.0}, {"V03", 200.0}, {"V02", 300.0}, {"V05", 100.0}})
+            QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+                return c.Update_Hyxf_Hj(m, renewal(QString::fromLatin1(card), paid), commissionPacket({}));
+            }));
+        QVERIFY(Exec_SQL(QStringLiteral("update Hylxjfjl set Hylxjfjl_rq = '2026-12-10 10:00:00';"
+                                        "update Hyjfjl set Hyjfjl_Rq = '2026-12-10 10:00:00' where Hyjfjl_zt = 1")));
+        // Today: amy tops V01 up by 100 and sells it 30 in cash and 40 from
+        // the stored value; bob sells V02 50 in cash and 20 on account at 02.
+        QVERIFY(call([](TServerMethods1Client &c, QString &m) {
+            return c.Update_Hyxf_Hycz(m, packetOf(packets::storedValueFields(), {{"V01", 100.0, 100.0, kAmy, "01", "现金", "", ""}}));
+        }));
+        QString bill;
+        for (const auto &[card, paid, method, op, chain, goods, price, qty] :
+             {std::tuple{"V01", 30.0, "现金", kAmy, "01", "G1", 10.0, 3.0}, {"V01", 40.0, "储值卡", kAmy, "01", "G1", 10.0, 4.0},
+              {"V02", 50.0, "现金", kBob, "02", "G1", 10.0, 5.0}, {"V02", 0.0, "挂账", kBob, "02", "G2", 20.0, 1.0}})
+            QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+                return c.Update_Hyxf(m, bill, saleHeader(QString::fromLatin1(card), paid, QString::fromUtf8(method), op,
+                                                         QString::fromLatin1(chain)),
+                                     cart(QString::fromLatin1(goods), price, qty));
+            }));
+        // Visits: V01 09:00-10:30 today and on three earlier days; V02 in
+        // the studio; V03 last seen on 13 November, V04 on 14 November.
+        QVERIFY(visit("V01", "2026-12-14 09:00:00", true, "2026-12-14 10:30:00"));
+        QVERIFY(visit("V01", "2026-01-05 10:00:00"));
+        QVERIFY(visit("V01", "2025-01-20 10:00:00"));
+        QVERIFY(visit("V01", "2026-03-01 10:00:00"));
+        QVERIFY(visit("V02", "2026-12-14 10:00:00"));
+        QVERIFY(visit("V03", "2026-11-13 10:00:00"));
+        QVERIFY(visit("V04", "2026-11-14 10:00:00"));
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Member_Sk where Sk_Zt <> 0")).toInt(), 1); // V01's exit
+    }
+    void init() { sink.clear(); }
+    void cleanup() { lists::setDialogRunner({}); }
+    void cleanupTestCase()
+    {
+        lists::setDialogRunner({});
+        setMessageSink(nullptr);
+        apppaths::setBaseDir(QString());
+        Clock::reset();
+        state.useDataModule(nullptr);
+        delete cm;
+    }
+
+    void frameOpensPagesByPermission()
+    {
+        QVERIFY(shell::frameFactory(shell::FrameSlot::Tjbb));
+        for (const char *form : {"F_Tjbb_Hyxftj", "F_Tjbb_Dhsptj", "F_Tjbb_Hyjftj", "F_Tjbb_Sjtj", "F_Tjbb_Ygyj", "F_Tjbb_Hylftj",
+                                 "F_Tjbb_Yybb", "F_Jbtj"})
+            QVERIFY2(shell::screenFactory(QString::fromLatin1(form)), form);
+        // Button 3 (员工业绩统计) checks item 5: denied, it shows the refusal.
+        ClientStateFixture keep;
+        Qx[5] = QStringLiteral("11110111");
+        TF_Tjbb frame;
+        frame.clickFrameButton(3);
+        QVERIFY(sink.containsText(QStringLiteral("您没有权限操作该功能！")));
+    }
+
+    void businessReportDayAndSections()
+    {
+        TF_Tjbb_Yybb page;
+        QCOMPARE(labelText(&page, QStringLiteral("Rq")), QStringLiteral("2026-12-14"));
+        QVERIFY(!page.CDS_Hyjfqk.active()); // nothing runs until asked
+        page.PeriodClick(0); // 当天营业
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(QLatin1Char('/'))));
+        QCOMPARE(labelText(&page, QStringLiteral("Czkjf")), QStringLiteral("100元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Hjxf")), QStringLiteral("0元"));
+        QCOMPARE(labelText(&page, QStringLiteral("xjxf")), QStringLiteral("80元"));
+        QCOMPARE(labelText(&page, QStringLiteral("czxf")), QStringLiteral("40元"));
+        QCOMPARE(labelText(&page, QStringLiteral("gzxf")), QStringLiteral("20元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Hyxfqk_zje")), QStringLiteral("140元"));
+        QCOMPARE(labelText(&page, QStringLiteral("sjgmsl")), QStringLiteral("0次"));
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("180元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Czy")), QStringLiteral("所有操作员"));
+        QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：180元  储值卡：40元  挂账：20元  "));
+        QCOMPARE(labelText(&page, QStringLiteral("Fkfs")), page.state().summary.methodLine);
+
+        // The consumption section's "合计金额：": only its rows and their sum.
+        page.findChild<BusinessSummary *>()->clickSection(2);
+        QCOMPARE(page.state().summary.section, 2);
+        QCOMPARE(rowsOf(page.CDS_Hyjfqk, {"fkfs", "je"}), QStringLiteral("现金,80|储值卡,40|挂账,20"));
+        QCOMPARE(page.CDS_Hyjfqk.sum(QStringLiteral("je")), 140.0);
+        QCOMPARE(control<QLabel>(&page, "Label_MxTitle")->text(), QStringLiteral("会员消费情况明细"));
+        QVERIFY(!control<QWidget>(&page, "Panel_Mx")->isHidden());
+        // A new query shows every row again; the panel is gone.
+        page.Query();
+        QCOMPARE(page.state().summary.section, 0);
+        QCOMPARE(page.CDS_Hyjfqk.recordCount(), 4);
+        QVERIFY(control<QWidget>(&page, "Panel_Mx")->isHidden());
+
+        // The active tab's detail runs with the query: the bills not on account.
+        control<QTabWidget>(&page, "PageControl1")->setCurrentIndex(2);
+        page.Query();
+        QCOMPARE(rowsOf(page.CDS_Xfqk, {"Consumption_Hykh", "zje", "Hyjfjl_Fkfs"}),
+                 QStringLiteral("V01,30,现金|V01,40,储值卡|V02,50,现金"));
+
+        // One operator of one branch, as the lists send them.
+        control<QComboBox>(&page, "AdvComboBox2")->setCurrentText(QStringLiteral("二店"));
+        page.Query();
+        QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：50元  挂账：20元  "));
+    }
+
+    void businessReportEmptyPeriodAndFailure()
+    {
+        TF_Tjbb_Yybb page;
+        page.PeriodClick(0);
+        const QString line = page.state().summary.methodLine;
+        QVERIFY(!line.isEmpty());
+        // 自定义查询 waits for "查询"; then an empty period empties the line.
+        control<QDateEdit>(&page, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+        control<QDateEdit>(&page, "DateTimePicker2")->setDate(QDate(2026, 1, 2));
+        page.PeriodClick(2);
+        QVERIFY(control<QDateEdit>(&page, "DateTimePicker1")->isEnabled());
+        QCOMPARE(labelText(&page, QStringLiteral("Rq")), QStringLiteral("2026-01-01至2026-01-02"));
+        QCOMPARE(page.state().summary.methodLine, line);
+        page.Query();
+        QCOMPARE(page.state().summary.methodLine, QString());
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("0元"));
+        // A refused call leaves the figures of the last query.
+        page.PeriodClick(1);
+        const QString zje = labelText(&page, QStringLiteral("zje"));
+        server.stop();
+        page.Query();
+        QVERIFY(sink.count() > 0);
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), zje);
+        QVERIFY(server.start());
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+    }
+
+    void summaryPrintsAsShown()
+    {
+        TF_Tjbb_Yybb page;
+        page.PeriodClick(0);
+        QImage image(600, 800, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            page.findChild<BusinessSummary *>()->paintOn(p, image.rect());
+        }
+        int inked = 0;
+        for (int y = 0; y < image.height(); y += 4)
+            for (int x = 0; x < image.width(); x += 4)
+                inked += image.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(inked > 100);
+        QString ran;
+        lists::setDialogRunner([&ran](QDialog *d) {
+            ran = d->objectName();
+            return int(QDialog::Rejected);
+        });
+        page.PrintClick(); // the summary tab: the preview of the summary
+        QCOMPARE(ran, QStringLiteral("PrintPreview_Summary"));
+    }
+
+    void shiftFromLoginToNow()
+    {
+        ClientStateFixture keep;
+        keep.signIn(kAmy, QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("总店"));
+        Dl_Date = QStringLiteral("2026-12-14 08:30:15");
+        int handedOver = -1;
+        TF_Jbtj page({[&handedOver](int zt) {
+            handedOver = zt;
+            return true;
+        }});
+        QCOMPARE(labelText(&page, QStringLiteral("Czy")), kAmy);
+        page.Query();
+        QCOMPARE(page.state().from, QStringLiteral("2026-12-14 08:30"));
+        QCOMPARE(page.state().to, QStringLiteral("2026-12-14 14:05"));
+        QCOMPARE(labelText(&page, QStringLiteral("Rq")), QStringLiteral("2026-12-14 08:30 至 2026-12-14 14:05"));
+        // amy at 01 only: bob's sales at 02 are not in her shift.
+        QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：130元  储值卡：40元  "));
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("130元"));
+        page.show();
+        page.HandOverClick();
+        QCOMPARE(handedOver, 1);
+        QVERIFY(!page.isVisible());
+    }
+
+    void consumptionSplitsOnAccount()
+    {
+        TF_Tjbb_Hyxftj page;
+        page.Query();
+        QCOMPARE(rowsOf(page.CDS_Xf, {"Consumption_Hykh", "Hyjfjl_Fkfs", "zje"}),
+                 QStringLiteral("V01,现金,30|V01,储值卡,40|V02,现金,50"));
+        QCOMPARE(rowsOf(page.CDS_Gz, {"Consumption_Hykh", "Goods_Mc", "zje"}), QStringLiteral("V02,饮料,20"));
+        // A quote in the search breaks nothing.
+        page.setSearch(QStringLiteral("O'Neil"));
+        page.Query();
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(page.CDS_Xf.recordCount(), 0);
+    }
+
+    void paymentsByKind()
+    {
+        TF_Tjbb_Hyjftj page;
+        page.setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 31));
+        control<QComboBox>(&page, "AdvComboBox1")->setCurrentIndex(4); // 储值卡充值
+        page.Query();
+        QCOMPARE(rowsOf(page.CDS_Jf, {"Hyjfjl_M_Hykh", "jfsm", "Hyjfjl_Jfje", "Hylx_Mc"}), QStringLiteral("V01,储值卡充值,100,月卡"));
+    }
+
+    void consultantRanking()
+    {
+        TF_Tjbb_Ygyj page;
+        for (const char *name : {"DateTimePicker1", "DateTimePicker2"})
+            control<QDateEdit>(&page, name)->setDate(QDate(2026, 12, 10));
+        page.Query(1);
+        // rs counts every member naming the consultant; V05 has none.
+        QCOMPARE(rowsOf(page.CDS_Ph[0], {"M_Hjgw", "rs", "Ysje", "Ssje", "Qkje"}),
+                 QStringLiteral("顾问甲,3,600,500,100|顾问乙,1,300,300,0"));
+        QCOMPARE(page.CDS_Mx[0].recordCount(), 3);
+        QCOMPARE(barsText(page.state().bars[0]), QStringLiteral("顾问甲:500 顾问乙:300"));
+        // Choosing one consultant restricts the figures to that one.
+        control<QComboBox>(&page, "AdvComboBox1")->setCurrentText(QStringLiteral("顾问乙"));
+        page.Query(1);
+        QCOMPARE(rowsOf(page.CDS_Ph[0], {"M_Hjgw", "rs", "Ssje"}), QStringLiteral("顾问乙,1,300"));
+    }
+
+    void branchWithoutConsultants()
+    {
+        ClientStateFixture keep;
+        keep.signIn(kBob, QStringLiteral("03"), QStringLiteral("02"), QStringLiteral("二店"));
+        TF_Tjbb_Ygyj page;
+        QCOMPARE(control<QComboBox>(&page, "AdvComboBox1")->count(), 1); // "所有员工" only
+        for (const char *name : {"DateTimePicker1", "DateTimePicker2"})
+            control<QDateEdit>(&page, name)->setDate(QDate(2026, 12, 10));
+        page.Query(1);
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(page.CDS_Mx[0].recordCount(), 0);
+        QCOMPARE(page.CDS_Ph[0].recordCount(), 0);
+        QVERIFY(page.state().bars[0].isEmpty());
+    }
+
+    void visitsStayAndInStudio()
+    {
+        TF_Tjbb_Hylftj page;
+        page.Query(1);
+        // Newest first: V02 still inside (no stay), V01 90 minutes.
+        QCOMPARE(rowsOf(page.CDS_Lfmx, {"M_Hykh", "sj", "Chain_Name_Hy", "Chain_Name_Sk"}),
+                 QStringLiteral("V02,,二店,总店|V01,90,总店,总店"));
+        page.Query(6);
+        QCOMPARE(rowsOf(page.CDS_Zdqk, {"M_Hykh"}), QStringLiteral("V02"));
+        control<QDateEdit>(&page, "DateTimePicker3")->setDate(QDate(2025, 1, 1));
+        page.Query(2);
+        QCOMPARE(rowsOf(page.CDS_Lfhz, {"M_Hykh", "cs"}), QStringLiteral("V01,4|V02,1|V03,1|V04,1"));
+    }
+
+    void longAbsence()
+    {
+        TF_Tjbb_Hylftj page;
+        // 30 days before 14 December: last seen before 14 November.
+        control<QLineEdit>(&page, "AdvEdit_Ts")->setText(QStringLiteral("30"));
+        page.Query(4);
+        QCOMPARE(rowsOf(page.CDS_Zjlf, {"M_Hykh", "Sk_Rq", "M_Hjgw"}), QStringLiteral("V03,2026-11-13 10:00:00,顾问甲"));
+        control<QLineEdit>(&page, "AdvEdit_Ts")->setText(QStringLiteral("29"));
+        page.Query(4);
+        QCOMPARE(rowsOf(page.CDS_Zjlf, {"M_Hykh"}), QStringLiteral("V03|V04"));
+    }
+
+    void monthBars()
+    {
+        TF_Tjbb_Hylftj page;
+        // Two Januaries fall into one "1月"; the exit row is no visit.
+        control<QDateEdit>(&page, "DateTimePicker5")->setDate(QDate(2025, 1, 1));
+        control<QComboBox>(&page, "AdvComboBox10")->setCurrentIndex(1);
+        page.Query(5);
+        QCOMPARE(page.state().trafficTitle, QStringLiteral("客流量分析(按月分析)"));
+        QCOMPARE(barsText(page.state().trafficBars), QStringLiteral("1月:2 3月:1 11月:2 12月:2"));
+        // One member's month report: found by name, three months.
+        control<QLineEdit>(&page, "AdvEdit3")->setText(QStringLiteral("张一"));
+        page.Query(3);
+        QCOMPARE(page.state().monthTitle, QStringLiteral("[张一]来访月报"));
+        QCOMPARE(barsText(page.state().monthBars), QStringLiteral("1月:2 3月:1 12月:1"));
+        control<QLineEdit>(&page, "AdvEdit3")->setText(QStringLiteral("没有这个人"));
+        page.Query(3);
+        QCOMPARE(sink.last().text, QStringLiteral("要查询的会员不存在，请重新输入！"));
+        QCOMPARE(page.state().monthTitle, QStringLiteral("[张一]来访月报"));
+    }
+};
+
+QTEST_MAIN(TstReports)
+#include "tst_reports.moc"

@@ -1,0 +1,353 @@
+// The front desk's action table on the frame, against a real Pranaserver:
+// the guards as a table (a denied item, the status refusals, no member, no
+// row, the leave that already ended) by clicking the frame's buttons; the
+// member looked up again after OK and not after Cancel; the pages' lists;
+// and the long-term locker rented at the desk through the simulated scan
+// provider: one scan, a failed save, a retry saved with no second charge,
+// while cash never scans.
+
+#include "core/devices/TF_ScanPay.h"
+#include "core/devices/U_Pay.h"
+#include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "members/frontdesk/DeskActions.h"
+#include "members/frontdesk/p_Hyxf.h"
+#include "members/lockers/p_Xzyg.h"
+#include "members/pickers/p_SelectJsjl.h"
+#include "members/members.h"
+#include "platform/base/Clock.h"
+#include "platform/base/devices/pay/VxPay.h"
+#include "platform/base/ini/IniFile.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using vxpay::SimulatedLibrary;
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Ts, Hylx_zt) values ('01', '年卡', 365, 1);"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, Chain_ID) values "
+    "('D1', '可用', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 100, 10, '01'),"
+    "('D2', '停用', '01', -1, 365, '2026-01-01', '2027-01-01', 2, 0, 0, '01'),"
+    "('D3', '租柜', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, '01'),"
+    "('D4', '现金', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, '01');"
+    "insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values "
+    "('D1', '2026-12-01', '2026-12-01', '2026-12-13', 12), ('D2', '2026-12-10', '2026-12-10', '2026-12-14', 4);"
+    "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Fkfs) values "
+    "('D1', '2026-01-01 09:00:00', 1, 1200, '现金'), ('D1', '2026-06-01 09:00:00', 4, 300, '现金');"
+    "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values "
+    "('K1', '一号', 100, 0, '01', '', ''), ('K2', '二号', 50, 0, '01', '', '');"
+    "insert into Personnel (Personnel_ID, Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values ('1', '王教练', '教练', 0, '总店')";
+
+QPushButton *button(TF_Hyxf &desk, const QString &name)
+{
+    return desk.findChild<QPushButton *>(name);
+}
+
+} // namespace
+
+class TstDeskActions : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00")}};
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM *cm = nullptr;
+    ClientStateFixture state;
+    QStringList opened;
+    int answer = QDialog::Rejected;           // what an opened action dialog answers
+    std::function<int(TF_Xzyg *)> pickLocker; // the locker picker's part
+    bool keepCoach = false;                   // the coach picker's "下次自动选择所选教练"
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerMemberScreens();
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        setMessageSink(&sink);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QVERIFY(connectClient(server));
+        cm = new TCM;
+        state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        lists::setDialogRunner([this](QDialog *dlg) -> int {
+            opened << QString::fromLatin1(dlg->metaObject()->className());
+            if (auto *x = qobject_cast<TF_Xzyg *>(dlg))
+                return pickLocker ? pickLocker(x) : int(QDialog::Rejected);
+            if (auto *c = qobject_cast<TF_SelectJsjl *>(dlg)) {
+                if (!c->CDS_Ygxx.locate(QStringLiteral("Personnel_Mc"), QStringLiteral("王教练")))
+                    return QDialog::Rejected;
+                control<QCheckBox>(c, "CheckBox1")->setChecked(keepCoach);
+                c->CheckBox1Click();
+                c->Button1Click();
+                return c->result();
+            }
+            return answer;
+        });
+    }
+    void cleanupTestCase()
+    {
+        lists::setDialogRunner({});
+        setMessageSink(nullptr);
+        Clock::reset();
+        state.useDataModule(nullptr);
+        delete cm;
+    }
+    void init()
+    {
+        sink.clear();
+        opened.clear();
+        answer = QDialog::Rejected;
+    }
+
+    void everyRowIsWiredToAButton()
+    {
+        TF_Hyxf desk;
+        for (const deskactions::Action &a : deskactions::actions()) {
+            const QString name = QString::fromLatin1(a.control);
+            if (name.startsWith(QLatin1String("Button")))
+                QVERIFY2(button(desk, name) && button(desk, name)->isEnabled(), qPrintable(name));
+        }
+        // A button whose action is not built stays disabled.
+        QVERIFY(!button(desk, QStringLiteral("Button16"))->isEnabled());
+    }
+
+    void guards_data()
+    {
+        QTest::addColumn<QString>("card"); // empty: no member shown
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("deniedItem"); // 0: every item allowed
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("dialog");  // empty: none opened
+        QTest::newRow("denied item") << "D1" << 4 << "Button22" << 13 << "您没有权限操作该功能！" << "";
+        QTest::newRow("another item denied") << "D1" << 4 << "Button22" << 14 << "" << "TF_Hyxf_Dhsp";
+        QTest::newRow("redeem, disabled member") << "D2" << 4 << "Button22" << 0 << "该会员状态为不用，不能消费！" << "";
+        QTest::newRow("leave, disabled member") << "D2" << 5 << "Button23" << 0 << "该会员状态为不用，不能消费！" << "";
+        QTest::newRow("leave, usable member") << "D1" << 5 << "Button23" << 0 << "" << "TF_Hygl_HyqjAdd";
+        QTest::newRow("no member") << "" << 1 << "Button14" << 0 << "" << "";
+        QTest::newRow("no row to cancel") << "D1" << 4 << "Button24" << 0 << "" << "";
+        QTest::newRow("leave ended yesterday") << "D1" << 5 << "Button25" << 0 << "该会员假期已经结束，不能销假！" << "";
+        QTest::newRow("leave ending today") << "D2" << 5 << "Button25" << 0 << "" << "TF_Hygl_Hyxj";
+        QTest::newRow("refund, any status") << "D2" << 1 << "Button13" << 0 << "" << "TF_Hygl_Hjxf_Tf";
+        QTest::newRow("stored-value refund") << "D1" << 1 << "Button15" << 0 << "" << "TF_Hygl_Hycz_Tf";
+    }
+    void guards()
+    {
+        QFETCH(QString, card);
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        QFETCH(int, deniedItem);
+        QFETCH(QString, message);
+        QFETCH(QString, dialog);
+        ClientStateFixture keep;
+        if (deniedItem > 0) {
+            Qx[1] = QString(30, QLatin1Char('1'));
+            Qx[1][deniedItem - 1] = QLatin1Char('0');
+        }
+        TF_Hyxf desk;
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
+        if (!card.isEmpty())
+            desk.SelectHyxx(card, true);
+        sink.clear();
+        button(desk, control)->click();
+        QCOMPARE(sink.texts().join(';'), message);
+        QCOMPARE(opened.join(';'), dialog);
+    }
+
+    void memberLookedUpAgainAfterOkOnly()
+    {
+        TF_Hyxf desk;
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        QCOMPARE(desk.CDS_Hyjftj.recordCount(), 2);
+        QCOMPARE(desk.CDS_Hyjftj.asString(QStringLiteral("jfsm")), QStringLiteral("储值卡充值"));
+        const QString shown = desk.state().panel.member.money;
+        // What a top-up elsewhere would have written.
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 250 where M_Hykh = 'D1';"
+                                        "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje) "
+                                        "values ('D1', '2026-12-14 10:00:00', 4, 150)")));
+        answer = QDialog::Rejected;
+        button(desk, QStringLiteral("Button14"))->click();
+        QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_Hycz")});
+        QCOMPARE(desk.state().panel.member.money, shown);
+        QCOMPARE(desk.CDS_Hyjftj.recordCount(), 2);
+        answer = QDialog::Accepted;
+        button(desk, QStringLiteral("Button14"))->click();
+        QVERIFY(desk.state().panel.member.money != shown);
+        QVERIFY(desk.state().panel.member.money.startsWith(QStringLiteral("250")));
+        QCOMPARE(desk.CDS_Hyjftj.recordCount(), 3);
+    }
+
+    void coachShownOrKept()
+    {
+        TF_Hyxf desk;
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        const auto run = [&](const char *control) { deskactions::perform(*deskactions::find(QString::fromLatin1(control)), desk); };
+        const QString stored = QStringLiteral("select M_Jsjl from Member where M_Hykh='D1'");
+        keepCoach = false;
+        run("N_Xzjl");
+        QCOMPARE(desk.state().panel.member.jsjl, QStringLiteral("王教练"));
+        QCOMPARE(queryRows(stored), QString());
+        keepCoach = true;
+        run("N_Xzjl");
+        QCOMPARE(queryRows(stored), QStringLiteral("王教练"));
+        run("N_Qcjl");
+        QCOMPARE(desk.state().panel.member.jsjl, QString());
+        QCOMPARE(queryRows(stored), QString());
+        ClientStateFixture keep;
+        Qx[1] = QString(30, QLatin1Char('1'));
+        Qx[1][20] = QLatin1Char('0');
+        run("N_Qcjl");
+        QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
+        QCOMPARE(opened, (QStringList{"TF_SelectJsjl", "TF_SelectJsjl"}));
+    }
+
+    void leaveListAndDelete()
+    {
+        TF_Hyxf desk;
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(5);
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        QCOMPARE(desk.CDS_Hyqj.recordCount(), 1);
+        QCOMPARE(desk.CDS_Hyqj.asInteger(QStringLiteral("Hyqj_Ts")), 12);
+        sink.pushAnswer(MsgNo);
+        button(desk, QStringLiteral("Button26"))->click();
+        QCOMPARE(desk.CDS_Hyqj.recordCount(), 1);
+        sink.pushAnswer(MsgYes);
+        button(desk, QStringLiteral("Button26"))->click();
+        QCOMPARE(sink.last().text, QStringLiteral("是否要删除该信息?"));
+        QCOMPARE(desk.CDS_Hyqj.recordCount(), 0);
+        // The row only: the expiry stays.
+        QCOMPARE(queryRows(QStringLiteral("select count(*) from Hyqj where Hyqj_Hykh='D1'")), QStringLiteral("0"));
+        QCOMPARE(queryRows(QStringLiteral("select M_Dqrq from Member where M_Hykh='D1'")), QStringLiteral("2027-01-01"));
+    }
+
+    void lockerScannedOnceAcrossAFailedSave()
+    {
+        IniFile ini(apppaths::sysSetupIni());
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
+        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
+        SimulatedLibrary::resetJournal();
+
+        bool breakLocker = true; // the first save finds the locker out of use
+        QString shownLocker;     // what the picker showed
+        pickLocker = [&](TF_Xzyg *x) -> int {
+            shownLocker = x->list()->currentId();
+            if (!x->list()->locate(QStringLiteral("K1")))
+                return QDialog::Rejected;
+            control<QLineEdit>(x, "AdvEdit_Zj")->setText(QStringLiteral("60"));
+            auto *method = control<QComboBox>(x, "AdvComboBox_Fkfs");
+            method->setCurrentIndex(method->findText(QStringLiteral("微信")));
+            x->Button1Click();
+            if (breakLocker)
+                Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=2 where Ygxx_ID='K1'"));
+            return x->result();
+        };
+        TF_Hyxf desk;
+        desk.SelectHyxx(QStringLiteral("D3"), true);
+        int scans = 0;
+        onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+            ++scans;
+            s->AdvEdit4->setText(QStringLiteral("13012345678"));
+            s->save();
+        });
+        desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+        QCOMPARE(scans, 1);
+        QVERIFY2(sink.last().text.contains(QStringLiteral("非可用状态")), qPrintable(sink.texts().join(';')));
+        QCOMPARE(desk.state().panel.ygbh, QString());
+        QCOMPARE(queryRows(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='D3'")), QStringLiteral("0"));
+
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0 where Ygxx_ID='K1'")));
+        breakLocker = false;
+        QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+            ++scans;
+            s->reject();
+        });
+        desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+        if (scans == 1)
+            delete stray;
+        QCOMPARE(scans, 1);
+        QCOMPARE(shownLocker, QStringLiteral("K1")); // the retry shows the terms paid for
+        QCOMPARE(SimulatedLibrary::charges().size(), 1);
+        QCOMPARE(queryRows(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_Fkfs) from Hyjfjl "
+                                          "where Hyjfjl_M_Hykh='D3' and Hyjfjl_Fkdh<>''")),
+                 QStringLiteral("1,160,微信"));
+        QCOMPARE(desk.state().panel.ygbh, QStringLiteral("K1"));
+
+        // Cash never scans.
+        pickLocker = [&](TF_Xzyg *x) -> int {
+            if (!x->list()->locate(QStringLiteral("K2")))
+                return QDialog::Rejected;
+            control<QLineEdit>(x, "AdvEdit_Zj")->setText(QStringLiteral("30"));
+            auto *method = control<QComboBox>(x, "AdvComboBox_Fkfs");
+            method->setCurrentIndex(method->findText(QStringLiteral("现金")));
+            x->Button1Click();
+            return x->result();
+        };
+        desk.SelectHyxx(QStringLiteral("D4"), true);
+        QTimer *never = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+            ++scans;
+            s->reject();
+        });
+        desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+        if (scans == 1)
+            delete never;
+        QCOMPARE(scans, 1);
+        QCOMPARE(SimulatedLibrary::charges().size(), 1);
+        QCOMPARE(desk.state().panel.ygbh, QStringLiteral("K2"));
+        QCOMPARE(queryRows(QStringLiteral("select sum(Hyjfjl_Jfje), max(Hyjfjl_Fkdh) from Hyjfjl where Hyjfjl_M_Hykh='D4'")),
+                 QStringLiteral("80,"));
+        pickLocker = nullptr;
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
+    void temporaryLockerAtTheDesk()
+    {
+        pickLocker = [](TF_Xzyg *x) -> int {
+            control<QTabWidget>(x, "PageControl1")->setCurrentIndex(1);
+            if (!x->list()->locate(QStringLiteral("K1")))
+                return QDialog::Rejected;
+            x->Button1Click();
+            return x->result();
+        };
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='K1';"
+                                        "update Member set M_Ygbh='' where M_Hykh='D3'")));
+        TF_Hyxf desk;
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
+        pickLocker = nullptr;
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(desk.state().panel.ygbh, QStringLiteral("K1"));
+        QCOMPARE(desk.state().panel.ygdq, QStringLiteral("临时租用"));
+        // A click on its end offers the temporary return.
+        opened.clear();
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(desk.findChild<QLabel *>(QStringLiteral("Label_Ygdq")), &click);
+        QCOMPARE(opened, QStringList{QStringLiteral("TF_Yggl_HytgTemp")});
+    }
+};
+
+QTEST_MAIN(TstDeskActions)
+#include "tst_desk_actions.moc"

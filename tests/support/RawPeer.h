@@ -1,0 +1,45 @@
+#pragma once
+// A raw socket to a test server, for frames sent by hand: past the log-on
+// (or not), then any bytes. Header only.
+
+#include "platform/base/rpc/Logon.h"
+#include "platform/base/wire/Frame.h"
+
+#include <QCborMap>
+#include <QTcpSocket>
+
+struct RawPeer {
+    QTcpSocket sock;
+    bool logOn(quint16 port, const QString &password, const QString &user = QStringLiteral("vemrix-RAW"))
+    {
+        sock.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!sock.waitForConnected(5000))
+            return false;
+        const QCborValue hello = readFrame();
+        QCborMap answer;
+        answer.insert(QStringLiteral("user"), user);
+        answer.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
+        sock.write(frame::encode(answer));
+        return readFrame().toMap().value(QStringLiteral("logon")).toBool();
+    }
+    QCborValue readFrame()
+    {
+        QByteArray buf;
+        QCborValue out;
+        qsizetype used = 0;
+        while (frame::parse(buf, frame::kDefaultCap, &out, &used) == frame::Result::NeedMore) {
+            if (!sock.waitForReadyRead(5000))
+                return QCborValue();
+            buf += sock.readAll();
+        }
+        return out;
+    }
+    // True when the server closed the connection.
+    bool closedByServer()
+    {
+        if (sock.state() == QAbstractSocket::UnconnectedState)
+            return true;
+        sock.waitForDisconnected(5000);
+        return sock.state() == QAbstractSocket::UnconnectedState;
+    }
+};
