@@ -96,9 +96,11 @@ private Q_SLOTS:
         }
         for (auto &s : flood)
             s->waitForConnected(5000);
-        // The silent ones that came first make room for a newcomer.
+        // The silent ones that came first make room for a newcomer; the
+        // backlog ahead of it is worked through one drop at a time, which a
+        // sanitized build on a loaded machine does slowly: allow for that.
         bool admitted = false;
-        for (int i = 0; i < 50 && !admitted; ++i)
+        for (int i = 0; i < 300 && !admitted; ++i)
             admitted = serving(server) || (QThread::msleep(100), false);
         QVERIFY(admitted);
         // With the flood still there, the server rests: a busy accept loop

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -1130,11 +1131,17 @@ void DataSet::post()
         for (int f = 0; f < m_fields.size(); ++f) {
             if (m_fields[f].type != FieldType::AutoInc || stored(storage)[f].isValid())
                 continue;
-            int maxValue = 0;
+            // Counted in 64 bits: a column already at the top of the
+            // integer range must not wrap round to a negative key.
+            qint64 maxValue = 0;
             for (int r = 0; r < m_rows.size(); ++r)
                 if (r != storage && stored(r)[f].isValid())
-                    maxValue = std::max(maxValue, stored(r)[f].toInt());
-            m_rows[storage][f] = maxValue + 1;
+                    maxValue = std::max(maxValue, stored(r)[f].toLongLong());
+            const qint64 next = maxValue + 1;
+            if (next <= std::numeric_limits<int>::max())
+                m_rows[storage][f] = int(next);
+            else
+                m_rows[storage][f] = next;
         }
     }
     const bool changedValues = inserting || stored(storage) != m_saved;
