@@ -85,6 +85,12 @@ private Q_SLOTS:
 
     void floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' runtime probes memory through a pipe of its own;
+        // with every descriptor taken it reports faults that are not there
+        // and stops the server. The plain build runs this case.
+        QSKIP("descriptor exhaustion cannot be tested under the sanitizers");
+#endif
         // Few descriptors, and more silent connections than they could hold.
         TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, {}, 256}};
         QVERIFY(server.start());
@@ -102,7 +108,10 @@ private Q_SLOTS:
         bool admitted = false;
         for (int i = 0; i < 300 && !admitted; ++i)
             admitted = serving(server) || (QThread::msleep(100), false);
-        QVERIFY(admitted);
+        if (!admitted) {
+            server.stop();
+            QFAIL(qPrintable(QStringLiteral("no log-on got through the flood:\n") + server.log().right(3000)));
+        }
         // With the flood still there, the server rests: a busy accept loop
         // would burn the whole interval.
         const double before = cpuSeconds(server.processId());
