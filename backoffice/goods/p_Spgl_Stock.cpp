@@ -35,33 +35,10 @@ QString day(const QDateEdit *d)
     return d->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = new QDateEdit(Clock::today(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 // "查询日期：" from "至" to, the quick ranges and "查询".
 QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2)
 {
-    bar->addWidget(new QLabel(QStringLiteral("查询日期："), owner));
-    ds1 = datePicker(owner, "ds1");
-    bar->addWidget(ds1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
-    ds2 = datePicker(owner, "ds2");
-    bar->addWidget(ds2);
-    QPushButton *query = button(owner, "BitBtn1", QStringLiteral("查询"));
-    auto *quick = new QToolButton(owner);
-    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
-    quick->setText(QStringLiteral("▼"));
-    quick->setPopupMode(QToolButton::InstantPopup);
-    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
-    bar->addWidget(quick);
-    bar->addWidget(query);
-    return query;
+    return AddPeriodBar(owner, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
 }
 
 } // namespace

@@ -25,30 +25,12 @@ QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
 
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(Clock::today(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return NewDatePicker(parent, name);
 }
 
 QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption)
 {
-    bar->addWidget(new QLabel(caption, owner));
-    ds1 = datePicker(owner, "DateTimePicker1");
-    bar->addWidget(ds1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
-    ds2 = datePicker(owner, "DateTimePicker2");
-    bar->addWidget(ds2);
-    QPushButton *query = namedButton(owner, "BitBtn1", QStringLiteral("查询"));
-    auto *quick = new QToolButton(owner);
-    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
-    quick->setText(QStringLiteral("▼"));
-    quick->setPopupMode(QToolButton::InstantPopup);
-    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
-    bar->addWidget(quick);
-    bar->addWidget(query);
-    return query;
+    return AddPeriodBar(owner, bar, ds1, ds2, caption, "DateTimePicker1", "DateTimePicker2");
 }
 
 Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2)

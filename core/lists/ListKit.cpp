@@ -10,7 +10,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -308,4 +313,34 @@ void TListPage::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+QDateEdit *NewDatePicker(QWidget *parent, const char *name)
+{
+    auto *d = new QDateEdit(Clock::today(), parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption,
+                          const char *name1, const char *name2)
+{
+    bar->addWidget(new QLabel(caption, owner));
+    ds1 = NewDatePicker(owner, name1);
+    bar->addWidget(ds1);
+    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
+    ds2 = NewDatePicker(owner, name2);
+    bar->addWidget(ds2);
+    auto *query = new QPushButton(QStringLiteral("查询"), owner);
+    query->setObjectName(QStringLiteral("BitBtn1"));
+    auto *quick = new QToolButton(owner);
+    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
+    quick->setText(QStringLiteral("▼"));
+    quick->setPopupMode(QToolButton::InstantPopup);
+    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
+    bar->addWidget(quick);
+    bar->addWidget(query);
+    return query;
 }

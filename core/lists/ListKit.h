@@ -47,7 +47,10 @@
 #include <functional>
 
 class QAbstractButton;
+class QDateEdit;
 class QDateTimeEdit;
+class QHBoxLayout;
+class QPushButton;
 class QDialog;
 class QMenu;
 
@@ -83,6 +86,14 @@ void Set_Select_Date(QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bi
 // "前天" and "上月"). Each item's Tag is its action's data().
 QMenu *CreateDateMenu(QWidget *parent, const std::function<void(int zt)> &onPick);
 QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bit);
+
+// A date box on today, "yyyy-MM-dd", with its calendar.
+QDateEdit *NewDatePicker(QWidget *parent, const char *name);
+// A query bar's period: caption, ds1 "至" ds2 (named name1, name2), the
+// quick-range button "SpeedButton_Date" and "查询" (BitBtn1, returned). The
+// quick ranges set the pickers and click "查询".
+QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption,
+                          const char *name1, const char *name2);
 
 // The grid's pop-up menu "设置显示列", "导出", "打印" (printed with the title
 // the function gives when asked). Pages add their own actions to it.
