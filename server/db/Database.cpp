@@ -244,6 +244,21 @@ QString maskLiterals(const QString &sql)
     return s.simplified().left(400);
 }
 
+QString maskErrorText(const QString &error)
+{
+    // An error text quotes a value as it came, without doubling a quote
+    // inside it ('O'Brien'), so the statement's rule would leave part of it:
+    // everything from the first quote to the last goes, to the end where
+    // one is unpaired.
+    QString s = error;
+    const qsizetype first = s.indexOf(QLatin1Char('\''));
+    if (first >= 0) {
+        const qsizetype last = s.lastIndexOf(QLatin1Char('\''));
+        s.replace(first, (last > first ? last + 1 : s.size()) - first, QStringLiteral("?"));
+    }
+    return maskLiterals(s);
+}
+
 Database::~Database()
 {
     close();

@@ -91,3 +91,6 @@ FieldDef fieldForDeclType(const QString &name, const QString &declType);
 // Replaces quoted literals and numbers in a statement by "?", so that a
 // failed statement can be logged without the values in it.
 QString maskLiterals(const QString &sql);
+// The same for the text of an error, which may quote a value with a quote
+// of its own inside.
+QString maskErrorText(const QString &error);

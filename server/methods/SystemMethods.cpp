@@ -84,7 +84,7 @@ int handlers::Exe_SQL(MethodContext &c, args::Exe_SQL &a)
 {
     QString error;
     if (!c.db.execClientSql(a.SqlStr(), &error)) {
-        c.log(QStringLiteral("statement failed (%1): %2").arg(maskLiterals(error), maskLiterals(a.SqlStr())));
+        c.log(QStringLiteral("statement failed (%1): %2").arg(maskErrorText(error), maskLiterals(a.SqlStr())));
         return a.fail(QStringLiteral("执行失败：") + error);
     }
     return 0;
@@ -95,7 +95,7 @@ int handlers::GetSearchData(MethodContext &c, args::GetSearchData &a)
     QString error;
     QByteArray packet;
     if (!c.db.queryClientSqlEncoded(a.SqlStr(), &packet, &error)) {
-        c.log(QStringLiteral("query failed (%1): %2").arg(maskLiterals(error), maskLiterals(a.SqlStr())));
+        c.log(QStringLiteral("query failed (%1): %2").arg(maskErrorText(error), maskLiterals(a.SqlStr())));
         return a.fail(QStringLiteral("查询失败：") + error);
     }
     a.setV1Encoded(std::move(packet));

@@ -27,6 +27,8 @@ namespace {
 constexpr int kLogonTimeoutMs = 10000;
 // How long the listener rests when accept finds no descriptor free.
 constexpr int kAcceptPauseMs = 100;
+// What the packets of any call may take decoded, however small its frame.
+constexpr qint64 kDecodeFloor = 32 * 1024 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -387,7 +389,14 @@ void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session)
         QString method, error;
         QVector<WireValue> params;
         bool ok = false;
-        if (!messages::decodeCall(request, &method, &params, &error)) {
+        bool decoded = false;
+        {
+            // With the frame itself, a call's decoded packets then hold at
+            // most four times what was sent (small calls get a floor).
+            codec::DecodeBudget budget(qMax<qint64>(3 * qint64(request.size()), kDecodeFloor));
+            decoded = messages::decodeCall(request, &method, &params, &error);
+        }
+        if (!decoded) {
             // Bytes that are not one item leave the stream in doubt; a
             // well-formed item that is no valid call is answered.
             if (!isOneItem(request)) {

@@ -4,6 +4,7 @@
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 #include "platform/base/wire/PacketFrame.h"
+#include "tests/support/OneCellRows.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -36,6 +37,17 @@ qint64 statusBytes(const char *key)
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
+}
+
+// Sets the peak resident size back to the present one and returns that;
+// -1 when this system cannot.
+qint64 resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    return statusBytes("VmHWM") < 0 ? -1 : statusBytes("VmRSS");
 }
 
 } // namespace
@@ -212,36 +224,10 @@ private Q_SLOTS:
         QSKIP("memory figures under AddressSanitizer count its shadow and quarantine, not the decoder");
 #endif
         constexpr int kRows = 3000000;
-        QByteArray bytes;
-        bytes.reserve(kRows * 3 + 64);
-        {
-            CborWriter w(bytes);
-            w.mapHead(2);
-            w.text("fields", 6);
-            w.arrayHead(1);
-            w.arrayHead(3);
-            w.text("c", 1);
-            w.integer(int(FieldType::String));
-            w.integer(10);
-            w.text("rows", 4);
-            w.arrayHead(kRows);
-            for (int i = 0; i < kRows; ++i) {
-                w.arrayHead(1);
-                if (i % 3 == 0)
-                    w.null();
-                else if (i % 3 == 1)
-                    w.integer(i % 24);
-                else
-                    w.text("a", 1);
-            }
-        }
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        const QByteArray bytes = oneCellRows(kRows);
+        const qint64 before = resetPeak();
+        if (before < 0)
             QSKIP("the peak resident size cannot be reset here");
-        clear.close();
-        const qint64 before = statusBytes("VmRSS");
-        if (before < 0 || statusBytes("VmHWM") < 0)
-            QSKIP("no resident-size figures here");
         PacketFrame frame;
         QString error;
         QVERIFY2(frame.read(bytes, &error), qPrintable(error));
@@ -250,6 +236,49 @@ private Q_SLOTS:
         QCOMPARE(frame.row(1).value(0), QVariant(QStringLiteral("1")));
         QCOMPARE(frame.row(kRows - 1).value(0), QVariant(QStringLiteral("a")));
         QVERIFY(!frame.row(0).value(0).isValid());
+        QVERIFY2(peak <= 4 * bytes.size(), qPrintable(QStringLiteral("peak %1 bytes for a frame of %2").arg(peak).arg(bytes.size())));
+    }
+
+    // Decoded in full, the same rows take some forty times the frame: under
+    // a budget the decoder stops where the budget ends, not after the heap
+    // has been filled.
+    void decodeBudgetStopsFullDecoding()
+    {
+        const QByteArray small = oneCellRows(300);
+        {
+            codec::DecodeBudget roomy(1 << 20);
+            CborReader r(small);
+            Packet p;
+            QString error;
+            QVERIFY2(codec::readPacket(r, &p, &error), qPrintable(error));
+            QCOMPARE(p.rows.size(), 300);
+            {
+                // Too small for the rows; the outer budget is back after it.
+                codec::DecodeBudget tight(1000);
+                CborReader again(small);
+                QVERIFY(!codec::readPacket(again, &p, &error));
+                QCOMPARE(error, QStringLiteral("packet too large to decode"));
+            }
+            CborReader third(small);
+            QVERIFY2(codec::readPacket(third, &p, &error), qPrintable(error));
+        }
+
+        const QByteArray bytes = oneCellRows(3000000);
+        const qint64 before = resetPeak();
+        {
+            codec::DecodeBudget budget(3 * qint64(bytes.size()));
+            CborReader r(bytes);
+            Packet p;
+            QString error;
+            QVERIFY(!codec::readPacket(r, &p, &error));
+            QCOMPARE(error, QStringLiteral("packet too large to decode"));
+        }
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory figures under AddressSanitizer count its shadow and quarantine, not the decoder");
+#endif
+        if (before < 0)
+            QSKIP("the peak resident size cannot be reset here");
+        const qint64 peak = statusBytes("VmHWM") - before;
         QVERIFY2(peak <= 4 * bytes.size(), qPrintable(QStringLiteral("peak %1 bytes for a frame of %2").arg(peak).arg(bytes.size())));
     }
 

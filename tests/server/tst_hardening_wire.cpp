@@ -6,6 +6,7 @@
 
 #include "contract/ServerProxy.h"
 #include "platform/base/wire/Codec.h"
+#include "tests/support/OneCellRows.h"
 #include "tests/support/RawPeer.h"
 #include "tests/support/TestServer.h"
 
@@ -78,6 +79,35 @@ private Q_SLOTS:
         QVERIFY(echoes(peer));
     }
 
+    // Decoded, a frame of one-cell rows takes some forty times its size:
+    // the server stops decoding at a bound and answers, the connection
+    // going on.
+    void aPacketTooCostlyToDecodeIsAnswered()
+    {
+        QByteArray body;
+        CborWriter w(body);
+        w.mapHead(2);
+        w.text("call", 4);
+        w.text(QStringLiteral("TServerMethods1.GetSearchData"));
+        w.text("params", 6);
+        w.arrayHead(3);
+        for (const char *text : {"", "select 1"}) {
+            w.arrayHead(2);
+            w.integer(int(WireType::Text));
+            w.text(text, qsizetype(qstrlen(text)));
+        }
+        w.arrayHead(2);
+        w.integer(int(WireType::Packet));
+        w.raw(oneCellRows(1000000));
+        RawPeer peer;
+        QVERIFY(peer.logOn(server.port(), QStringLiteral("qhwbnt")));
+        peer.sock.write(frame::encodeBody(body));
+        const QCborMap reply = peer.readFrame().toMap();
+        QVERIFY2(reply.value(QStringLiteral("error")).toString().contains(QStringLiteral("packet too large")),
+                 qPrintable(reply.value(QStringLiteral("error")).toString()));
+        QVERIFY(echoes(peer));
+    }
+
     void framesThatAreNotOneItemEndTheConnection_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -108,6 +138,9 @@ private Q_SLOTS:
         QVERIFY(proxy.GetSearchData(msg, QStringLiteral("select convert(int, 'ID-1101-secret')"), p) != 0);
         QVERIFY2(msg.contains(QStringLiteral("ID-1101-secret")), qPrintable(msg)); // the client sees its own value
         QVERIFY(proxy.Exe_SQL(msg, QStringLiteral("update Users set Qx_Name = convert(int, 'ID-2202-secret')")) != 0);
+        // The error text quotes the value with its inner quote undoubled.
+        QVERIFY(proxy.GetSearchData(msg, QStringLiteral("select convert(int, 'O''Brien-3303-secret')"), p) != 0);
+        QVERIFY2(msg.contains(QStringLiteral("O'Brien-3303-secret")), qPrintable(msg));
         accepted.sock.abort();
         server.stop();
         const QString log = server.log();
@@ -116,7 +149,8 @@ private Q_SLOTS:
         QVERIFY2(log.contains(QStringLiteral("x\\n2030-01-01 00:00:00 log-on from 10.9.9.9")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("y\\u001b[2K\\r\\n2030-01-01 00:00:00 stopping")));
         QVERIFY(!log.contains(QLatin1Char('\x1b')));
-        QVERIFY2(!log.contains(QStringLiteral("ID-1101")) && !log.contains(QStringLiteral("ID-2202")), qPrintable(log));
+        for (const char *secret : {"ID-1101", "ID-2202", "Brien", "3303"})
+            QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("query failed")) && log.contains(QStringLiteral("statement failed")));
         QVERIFY(server.start());
     }

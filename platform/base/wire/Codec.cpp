@@ -52,6 +52,49 @@ bool KeepPacketsInWireForm::active()
 }
 
 namespace {
+// Bytes the decoding on this thread may still take; < 0: no bound.
+thread_local qint64 t_budgetLeft = -1;
+
+// What the heap keeps beside every block it hands out, about.
+constexpr qint64 kBlockOverhead = 16;
+
+// Counts `bytes` against the thread's budget; false once it is spent.
+bool charge(qint64 bytes)
+{
+    if (t_budgetLeft < 0)
+        return true;
+    if (bytes > t_budgetLeft) {
+        t_budgetLeft = 0;
+        return false;
+    }
+    t_budgetLeft -= bytes;
+    return true;
+}
+
+// A text or byte value's own block (a shared one is counted once).
+qint64 valueCost(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: return kBlockOverhead + 16 + 2 * (qint64(v.toString().size()) + 1);
+    case QMetaType::QByteArray: return kBlockOverhead + 16 + qint64(v.toByteArray().size()) + 1;
+    default: return 0;
+    }
+}
+
+const char kTooLarge[] = "packet too large to decode";
+} // namespace
+
+DecodeBudget::DecodeBudget(qint64 bytes) : m_outer(t_budgetLeft)
+{
+    t_budgetLeft = qMax<qint64>(0, bytes);
+}
+
+DecodeBudget::~DecodeBudget()
+{
+    t_budgetLeft = m_outer;
+}
+
+namespace {
 
 bool fail(QString *error, const char *why)
 {
@@ -207,11 +250,14 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
     quint64 count;
     if (!r.readArrayHead(&count))
         return fail(error, "bad row list");
+    const int width = fields.size();
+    if (!charge(qint64(count) * qint64(sizeof(PacketRow))))
+        return fail(error, kTooLarge);
     rows->reserve(qsizetype(count));
+    const qint64 rowCost = kBlockOverhead + 16 + qint64(width) * qint64(sizeof(QVariant));
     // Text that repeats the cell above (a type, a branch, a date, a status)
     // shares that cell's string instead of allocating its own: lists are
     // full of such columns.
-    const int width = fields.size();
     QVector<const char *> lastBytes(width, nullptr);
     QVector<qsizetype> lastLen(width, -1);
     QVector<QVariant> lastText(width);
@@ -221,6 +267,8 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
             return fail(error, "bad row");
         if (cells != quint64(width))
             return fail(error, "row width differs from field count");
+        if (!charge(rowCost))
+            return fail(error, kTooLarge);
         PacketRow row(width);
         for (int c = 0; c < width; ++c) {
             const FieldType t = fields[c].type;
@@ -233,12 +281,16 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
                     lastText[c] = QString::fromUtf8(bytes, len);
                     lastBytes[c] = bytes;
                     lastLen[c] = len;
+                    if (!charge(valueCost(lastText[c])))
+                        return fail(error, kTooLarge);
                 }
                 row[c] = lastText[c];
                 continue;
             }
             if (!readCell(r, t, &row[c]))
                 return fail(error, "value does not fit its field type");
+            if (!charge(valueCost(row[c])))
+                return fail(error, kTooLarge);
         }
         rows->append(std::move(row));
     }

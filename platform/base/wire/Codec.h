@@ -24,6 +24,23 @@ public:
     static bool active();
 };
 
+// While one lives, the packets this thread decodes in full may together
+// take at most `bytes` of memory, counted as the decoded rows take it (each
+// row's list, its values, their text and bytes); a packet that would take
+// more fails to read. The server reads every call under one, so that what
+// a call makes it hold is bounded by what was sent: decoded, a frame of
+// one-cell rows takes some forty times its size.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(qint64 bytes);
+    ~DecodeBudget();
+    DecodeBudget(const DecodeBudget &) = delete;
+    DecodeBudget &operator=(const DecodeBudget &) = delete;
+
+private:
+    qint64 m_outer;
+};
+
 // The streaming form, used on the wire.
 void writePacket(CborWriter &w, const Packet &p);
 void writeValue(CborWriter &w, const WireValue &v);
