@@ -28,6 +28,7 @@
 #include "contract/packets/LockerPacket.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QHash>
 #include <QMenu>
@@ -334,16 +335,30 @@ bool locker(TF_Hyxf &f)
     return false;
 }
 
+bool photoPanel(TF_Hyxf &f)
+{
+    f.showPhotoPanel();
+    return false;
+}
+
+bool printPayments(TF_Hyxf &f)
+{
+    PrintGrid(f.findChild<DataGrid *>(QStringLiteral("DBGridEh5")), f.state().panel.member.hymc + QStringLiteral("交费记录"));
+    return false;
+}
+
 } // namespace
 
 const QVector<Action> &actions()
 {
     static const QVector<Action> table = {
         // control, Qx_Hyxf item, member, refusal when not usable, list row, password, condition, step, refresh
+        {"Button3", 0, true, nullptr, nullptr, false, nullptr, photoPanel, Refresh::None},
         {"Button13", 5, true, nullptr, nullptr, false, nullptr, refundMembership, Refresh::Member},
         {"Button14", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
         {"Label_Money", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
         {"Button15", 7, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
+        {"Button16", 0, false, nullptr, nullptr, false, nullptr, printPayments, Refresh::None},
         {"Button19", 10, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
         {"Button20", 11, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
         {"Button21", 12, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, deleteReminder, Refresh::None},

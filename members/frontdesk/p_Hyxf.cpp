@@ -2,11 +2,14 @@
 
 #include "core/devices/IC4442.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/p_Image.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
 #include "core/state/AppState.h"
@@ -25,9 +28,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -253,9 +258,34 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     for (int c = 1; c < perRow * 2; c += 2)
         grid->setColumnStretch(c, 1);
 
-    Panel_Zp = new QLabel(this);
+    Panel_Zp = new QFrame(this);
     Panel_Zp->setObjectName(QStringLiteral("Panel_Zp"));
+    Panel_Zp->setFrameShape(QFrame::Box);
+    Panel_Zp->setAutoFillBackground(true);
     Panel_Zp->hide();
+    Image_zp = new TImageLabel(Panel_Zp);
+    Image_zp->setObjectName(QStringLiteral("Image_zp"));
+    Image_zp->setFixedSize(160, 200);
+    Image_zp->setFrameShape(QFrame::Box);
+    Image_zp->setAlignment(Qt::AlignCenter);
+    Image_zp->setScaledContents(true);
+    Image_zp->setToolTip(QStringLiteral("双击采集照片或\r\n右击进行其它操作"));
+    photo::addPhotoMenu(Image_zp);
+    auto *zpButtons = new QHBoxLayout;
+    const std::pair<const char *, std::function<void()>> zpActions[] = {
+        {"采集照片", [this] { photo::takePhoto(Image_zp); }},
+        {"保存", [this] { PhotoSaveClick(); }},
+        {"退出", [this] { PhotoExitClick(); }}};
+    for (const auto &[text, run] : zpActions) {
+        auto *b = new QPushButton(QString::fromUtf8(text), Panel_Zp);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, run);
+        zpButtons->addWidget(b);
+    }
+    auto *zpLay = new QVBoxLayout(Panel_Zp);
+    zpLay->addWidget(Image_zp, 0, Qt::AlignHCenter);
+    zpLay->addLayout(zpButtons);
+    Panel_Zp->adjustSize();
     Panel_Zw = new QLabel(QStringLiteral("正在采集指纹...."), this);
     Panel_Zw->setObjectName(QStringLiteral("Panel_Zw"));
     Panel_Zw->setProperty("Tag", 99);
@@ -363,6 +393,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         PageControl1->addTab(page, QString::fromUtf8(p.title));
         ++pageNo;
     }
+    addGridMenus();
     connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button17")); });
     connect(DBGridEh6, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button20")); });
 
@@ -441,6 +472,79 @@ void TF_Hyxf::render()
     Panel_Zw->setVisible(m_state.fingerPanel);
     if (m_state.fingerPanel)
         Panel_Zw->raise();
+    const bool photoOpen = !m_state.photoCard.isEmpty() && m_state.photoCard == shownCard();
+    Panel_Zp->setVisible(photoOpen);
+    if (photoOpen)
+        Panel_Zp->raise();
+}
+
+void TF_Hyxf::addGridMenus()
+{
+    // Each page's menu runs the page's buttons (an item whose action is not
+    // there is disabled, like its button).
+    const struct {
+        DataGrid *grid;
+        std::initializer_list<std::pair<const char *, const char *>> items;
+    } menus[] = {
+        {DBGridEh2, {}},
+        {DBGridEh5, {{"Button12", "会籍续费"}, {"Button13", "会籍退费"}, {"Button14", "储值交费"},
+                     {"Button15", "储值退费"}, {nullptr, nullptr}, {"Button16", "打印"}}},
+        {DBGridEh4, {{"Button18", "私教消费"}}},
+        {DBGridEh6, {{"Button19", "添加提醒"}, {"Button20", "修改提醒"}, {"Button21", "删除提醒"}}},
+        {DBGridEh7, {{"Button22", "添加商品"}, {"Button24", "删除商品"}}},
+        {DBGridEh8, {{"Button23", "添加请假"}, {"Button25", "会员销假"}, {"Button26", "删除请假"}}},
+    };
+    for (const auto &[grid, items] : menus) {
+        auto *menu = new QMenu(grid);
+        menu->setObjectName(QStringLiteral("PopupMenu_") + grid->objectName());
+        if (grid != DBGridEh4) {
+            connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, grid, [grid] { SeTtitle(grid); });
+            if (items.size() > 0)
+                menu->addSeparator();
+        }
+        for (const auto &[control, text] : items) {
+            if (!control) {
+                menu->addSeparator();
+                continue;
+            }
+            const QString name = QString::fromLatin1(control);
+            QAction *a = menu->addAction(QString::fromUtf8(text));
+            a->setEnabled(buttonActions().contains(name));
+            connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
+        }
+        QTableView *view = grid->view();
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, menu,
+                [menu, view](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    }
+}
+
+// --- photo ----------------------------------------------------------------------------
+
+void TF_Hyxf::showPhotoPanel()
+{
+    const QString card = shownCard();
+    if (card.isEmpty())
+        return;
+    LoadImage(card, QStringLiteral("hy"), Image_zp);
+    m_state.photoCard = card;
+    render();
+}
+
+bool TF_Hyxf::PhotoSaveClick()
+{
+    if (m_state.photoCard.isEmpty() || !Check_Qx(qx::Hygl, 20))
+        return false;
+    if (!SaveImage(m_state.photoCard, QStringLiteral("hy"), Image_zp))
+        return false;
+    PhotoExitClick();
+    return true;
+}
+
+void TF_Hyxf::PhotoExitClick()
+{
+    m_state.photoCard.clear();
+    render();
 }
 
 void TF_Hyxf::clearSearch()

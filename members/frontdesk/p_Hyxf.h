@@ -24,6 +24,7 @@
 
 class DataGrid;
 class FingerprintEngine;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -32,6 +33,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TF_Hyxf;
+class TImageLabel;
 
 namespace frontdesk {
 using FrameAction = std::function<void(TF_Hyxf &)>;
@@ -69,6 +71,7 @@ public:
         bool swipeStateColumn = false;   // DBGridEh1's 刷卡状态 column
         bool fingerPanel = false;        // Panel_Zw "正在采集指纹...."
         bool settleButton = false;       // Button11, the sale's
+        QString photoCard;               // Panel_Zp open on this member's photo
     };
 
     explicit TF_Hyxf(QWidget *parent = nullptr);
@@ -123,6 +126,14 @@ public Q_SLOTS:
     // The coach chosen (or cleared) at the desk: shown on the panel, and
     // the next check-in records it; nothing is looked up again.
     void showCoach(const QString &coach);
+    // The photo panel on the shown member's photo (the local file, else the
+    // server's); it closes when another member is shown.
+    void showPhotoPanel();
+    // "保存": needs item 20 of Qx_Hygl; stores the picture as the member's
+    // photo (an empty one removes it) and closes the panel. On a failure the
+    // panel stays as it was.
+    bool PhotoSaveClick();
+    void PhotoExitClick();
     void Button8Click();
     void Timer2Timer();
     void AdvEdit_CxKeyPress(QChar key);
@@ -142,6 +153,8 @@ private:
     void loadPage(int page, bool onlyEmpty);
     QList<DataGrid *> grids() const; // the eight lists' grids, as Grid.ini keeps them
     void runAction(const QString &button);
+    // The pages' grid menus: "设置显示列", then the actions of the page.
+    void addGridMenus();
 
     State m_state;
 
@@ -162,7 +175,9 @@ private:
            *Label_Ygdq = nullptr, *Label_Lxdh = nullptr, *Label_Jsxq = nullptr, *Label_Tsxx = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QToolButton *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
-    QLabel *Panel_Zw = nullptr, *Panel_Zp = nullptr;
+    QLabel *Panel_Zw = nullptr;
+    QFrame *Panel_Zp = nullptr;
+    TImageLabel *Image_zp = nullptr;
     QPushButton *Button11 = nullptr; // settle (the sale's)
 
     // --- pages ---------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
+#include "core/shared/U_Public.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "members/frontdesk/DeskActions.h"
@@ -27,12 +28,14 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,18 +81,9 @@ class TstDeskActions : public QObject {
     std::function<int(TF_Xzyg *)> pickLocker; // the locker picker's part
     bool keepCoach = false;                   // the coach picker's "下次自动选择所选教练"
 
-private Q_SLOTS:
-    void initTestCase()
+    // The dialog runner of every case: records the dialog and answers for it.
+    void installRunner()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             opened << QString::fromLatin1(dlg->metaObject()->className());
             if (auto *x = qobject_cast<TF_Xzyg *>(dlg))
@@ -104,6 +98,21 @@ private Q_SLOTS:
             }
             return answer;
         });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerMemberScreens();
+        QVERIFY(tmp.isValid());
+        apppaths::setBaseDir(tmp.path());
+        setMessageSink(&sink);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QVERIFY(connectClient(server));
+        cm = new TCM;
+        state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        installRunner();
     }
     void cleanupTestCase()
     {
@@ -128,8 +137,99 @@ private Q_SLOTS:
             if (name.startsWith(QLatin1String("Button")))
                 QVERIFY2(button(desk, name) && button(desk, name)->isEnabled(), qPrintable(name));
         }
-        // A button whose action is not built stays disabled.
-        QVERIFY(!button(desk, QStringLiteral("Button16"))->isEnabled());
+    }
+
+    // Each page's grid menu: the column chooser, then the page's actions in
+    // their order, each running its button's action.
+    void gridMenusRunThePagesActions()
+    {
+        TF_Hyxf desk;
+        const auto texts = [&](const char *grid) {
+            QStringList out;
+            for (QAction *a : desk.findChild<QMenu *>(QStringLiteral("PopupMenu_") + QLatin1String(grid))->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? QString() : QStringLiteral("(off)")));
+            return out.join(QLatin1Char(','));
+        };
+        QCOMPARE(texts("DBGridEh5"), QStringLiteral("设置显示列,-,会籍续费,会籍退费,储值交费,储值退费,-,打印"));
+        QCOMPARE(texts("DBGridEh6"), QStringLiteral("设置显示列,-,添加提醒,修改提醒,删除提醒"));
+        QCOMPARE(texts("DBGridEh8"), QStringLiteral("设置显示列,-,添加请假,会员销假,删除请假"));
+        QCOMPARE(texts("DBGridEh2"), QStringLiteral("设置显示列"));
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        QAction *refund = nullptr;
+        for (QAction *a : desk.findChild<QMenu *>(QStringLiteral("PopupMenu_DBGridEh5"))->actions())
+            if (a->text() == QStringLiteral("会籍退费"))
+                refund = a;
+        QVERIFY(refund);
+        refund->trigger();
+        QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_Hjxf_Tf")});
+    }
+
+    // "打印" needs no member; it prints the payment list under the member's name.
+    void paymentsPrintedUnderTheMembersName()
+    {
+        TF_Hyxf desk;
+        button(desk, QStringLiteral("Button16"))->click();
+        QVERIFY(opened.isEmpty()); // nothing listed, nothing printed
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        QString title;
+        lists::setDialogRunner([&](QDialog *dlg) {
+            title = dlg->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        button(desk, QStringLiteral("Button16"))->click();
+        installRunner();
+        QCOMPARE(title, QStringLiteral("可用交费记录"));
+    }
+
+    void photoPanelLoadsSavesAndCloses()
+    {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        QVERIFY(buf.open(QIODevice::WriteOnly) && img.save(&buf, "JPG"));
+        const QString stored = QStringLiteral("select count(*) from Member where M_Hykh='D1' and M_Image is not null");
+
+        TF_Hyxf desk;
+        auto *panel = desk.findChild<QFrame *>(QStringLiteral("Panel_Zp"));
+        auto *picture = desk.findChild<QLabel *>(QStringLiteral("Image_zp"));
+        const auto click = [&](const QString &text) {
+            for (auto *b : panel->findChildren<QPushButton *>())
+                if (b->text() == text)
+                    b->click();
+        };
+        button(desk, QStringLiteral("Button3"))->click();
+        QVERIFY(panel->isHidden()); // no member shown
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        button(desk, QStringLiteral("Button3"))->click();
+        QVERIFY(!panel->isHidden());
+        QVERIFY(!photo::hasPhoto(picture));
+        QVERIFY(photo::setPhoto(picture, jpeg));
+        {
+            ClientStateFixture keep;
+            Qx[2] = QString(30, QLatin1Char('1'));
+            Qx[2][19] = QLatin1Char('0');
+            click(QStringLiteral("保存"));
+            QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
+            QVERIFY(!panel->isHidden());
+            QCOMPARE(queryRows(stored), QStringLiteral("0"));
+        }
+        click(QStringLiteral("保存"));
+        QVERIFY(panel->isHidden());
+        QCOMPARE(queryRows(stored), QStringLiteral("1"));
+        // Open again, from the server once the local file is gone.
+        QFile::remove(photo::photoPath(QStringLiteral("D1"), QStringLiteral("hy")));
+        button(desk, QStringLiteral("Button3"))->click();
+        QCOMPARE(photo::photoBytes(picture), jpeg);
+        // Another member shown closes it; "退出" too.
+        desk.SelectHyxx(QStringLiteral("D4"), true);
+        QVERIFY(panel->isHidden());
+        button(desk, QStringLiteral("Button3"))->click();
+        QVERIFY(!panel->isHidden());
+        click(QStringLiteral("退出"));
+        QVERIFY(panel->isHidden());
     }
 
     void guards_data()
