@@ -1,5 +1,7 @@
 #include "core/net/CallPath.h"
 
+#include "core/public/Login.h"
+
 #include "core/net/DeploySettings.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/base/wire/Codec.h"
@@ -133,10 +135,20 @@ bool Test_Net()
         con.close();
         con.open();
         _Server = std::make_unique<TServerMethods1Client>(&con);
-        return true;
     } catch (...) {
         return false;
     }
+    // The new connection is a new session on the server, which knows the
+    // operator from the sign-in only: the operator signed in here signs in
+    // again, quietly (a refusal leaves the call to go on as it would).
+    if (!U_Name.isEmpty()) {
+        try {
+            QString text;
+            _Server->czydl(text, U_Name, sGUID, 0);
+        } catch (...) {
+        }
+    }
+    return true;
 }
 
 bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call, const CallOptions &options, QString *message)

@@ -3,7 +3,10 @@
 // results, quoting, and calls from a worker thread.
 
 #include "core/net/CallPath.h"
+#include "core/public/Login.h"
+#include "core/shell/Login.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/TestServer.h"
 
@@ -101,6 +104,21 @@ private Q_SLOTS:
         QVERIFY(server.restart());
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QCOMPARE(sink.count(), 0);
+    }
+
+    // The server knows the operator from the sign-in; a reconnect (after a
+    // restart, or the idle time-out) signs the operator in again.
+    void reconnectSignsTheOperatorInAgain()
+    {
+        const QString signedIn = QStringLiteral("select U_Name from Srv_Session where AppID = %1").arg(QuotedStr(sGUID));
+        const QString kept = U_Name;
+        U_Name = QStringLiteral("admin");
+        QVERIFY(Czy_dl());
+        QCOMPARE(queryValue(signedIn).toString(), QStringLiteral("admin"));
+        QVERIFY(server.restart());
+        QCOMPARE(queryValue(signedIn).toString(), QStringLiteral("admin"));
+        U_Name = kept;
         QCOMPARE(sink.count(), 0);
     }
 
