@@ -233,8 +233,10 @@ void TF_Ygkq_Kqhz::Query()
     DBGridEh1->setDataSet(nullptr);
     summary::fillSummary(m_sheet, CDS_Kqhz);
     DBGridEh1->clearColumns();
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 80),
-                             QStringLiteral("记录数："));
+    const int nameColumn = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 80);
+    DBGridEh1->setFooterText(nameColumn, QStringLiteral("记录数："));
+    // A name's periods stand one under the other: the name shows once.
+    DBGridEh1->setHideRepeats(nameColumn, true);
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd"), QStringLiteral("上班时间"), 70));
     for (int i = 0; i < m_sheet.fields.size(); ++i)
         DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30);

@@ -7,6 +7,7 @@
 
 #include "backoffice/attendance/p_Ygkq.h"
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "backoffice/attendance/p_Ygkq_Sbsj.h"
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
@@ -240,6 +241,12 @@ private Q_SLOTS:
                          QStringLiteral("乙 全天班: 旷 事 事 旷 旷 休 休 旷 | 0 | 旷工:4 事假:2"),
                          QStringLiteral("乙 上午班: 迟 旷 事 旷 旷 休 休 旷 | 0 | 旷工:2 迟到:0.5 事假:0.5"),
                      }));
+            // Each name shows once, above its periods.
+            const auto *grid = page.findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+            QStringList names;
+            for (int r = 0; r < 4; ++r)
+                names << grid->shownText(r, grid->columnOfField(QStringLiteral("Personnel_Mc")));
+            QCOMPARE(names.join(QLatin1Char(',')), QStringLiteral("甲,,乙,"));
         }
 
         // A missing sign-out counted as absent, seen by an operator of the

@@ -103,6 +103,28 @@ private Q_SLOTS:
             shot.save(qEnvironmentVariable("PRANA_GRID_SHOT"));
     }
 
+    // A block of rows of one name shows the name once; a sort that splits
+    // the block shows it again where it starts anew.
+    void repeatedValuesHiddenWhereAsked()
+    {
+        DataSet ds;
+        ds.loadPacket(Packet{{{QStringLiteral("name"), FieldType::String, 10}, {QStringLiteral("day"), FieldType::Integer, 0}},
+                             {{QStringLiteral("王"), 1}, {QStringLiteral("王"), 1}, {QStringLiteral("李"), 2}, {QStringLiteral("王"), 2}}});
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.setHideRepeats(0, true);
+        const auto column = [&](int c) {
+            QStringList out;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                out << g.shownText(r, c);
+            return out.join(QLatin1Char(','));
+        };
+        QCOMPARE(column(0), QStringLiteral("王,,李,王"));
+        QCOMPARE(column(1), QStringLiteral("1,1,2,2")); // not asked
+        g.setHideRepeats(0, false);
+        QCOMPARE(column(0), QStringLiteral("王,王,李,王"));
+    }
+
     void sortMarkersFollowClicks()
     {
         DataSet ds;

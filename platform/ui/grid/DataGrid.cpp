@@ -8,9 +8,28 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
+
+// Shows a cell as the grid says (blank where a repeat is hidden).
+class RepeatHidingDelegate : public QStyledItemDelegate
+{
+public:
+    explicit RepeatHidingDelegate(const DataGrid *grid) : QStyledItemDelegate(const_cast<DataGrid *>(grid)), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->shownText(index.row(), index.column()).isEmpty())
+            option->text.clear();
+    }
+
+private:
+    const DataGrid *m_grid;
+};
 
 QPair<QString, QString> splitTitle(const QString &title)
 {
@@ -350,6 +369,9 @@ void DataGrid::applyColumns()
     for (int l = 0; l < m_columns.size() && l < m_header->count(); ++l) {
         m_header->resizeSection(l, m_columns[l].width);
         m_header->setSectionHidden(l, !m_columns[l].visible);
+        if (m_columns[l].hideRepeats && !m_repeatDelegate)
+            m_repeatDelegate = new RepeatHidingDelegate(this);
+        m_view->setItemDelegateForColumn(l, m_columns[l].hideRepeats ? m_repeatDelegate : nullptr);
     }
     m_applying = false;
     applyOrder();
@@ -370,6 +392,27 @@ void DataGrid::applyOrder()
             m_header->moveSection(from, v);
     }
     m_applying = false;
+}
+
+void DataGrid::setHideRepeats(int logical, bool on)
+{
+    if (logical < 0 || logical >= m_columns.size())
+        return;
+    m_columns[logical].hideRepeats = on;
+    applyColumns();
+    m_view->viewport()->update();
+}
+
+QString DataGrid::shownText(int row, int logical) const
+{
+    if (!m_model || logical < 0 || logical >= m_model->columnCount() || row < 0 || row >= m_model->rowCount())
+        return QString();
+    const QModelIndex at = m_model->index(row, logical);
+    const QString text = at.data(Qt::DisplayRole).toString();
+    if (row > 0 && logical < m_columns.size() && m_columns[logical].hideRepeats
+        && m_model->index(row - 1, logical).data(Qt::DisplayRole).toString() == text)
+        return QString();
+    return text;
 }
 
 int DataGrid::columnOfField(const QString &fieldName) const

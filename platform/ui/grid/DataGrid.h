@@ -32,6 +32,7 @@
 #include <QTableView>
 
 class IniFile;
+class QAbstractItemDelegate;
 class QScrollBar;
 namespace xls { class Workbook; }
 
@@ -48,6 +49,7 @@ struct GridColumn {
     int footerDecimals = 2; // FooterKind::Sum
     int dropDownRows = 7;   // for a column with a pick list
     int dropDownWidth = 0;
+    bool hideRepeats = false; // a value equal to the one in the row above is not shown
 };
 
 class DataGrid;
@@ -109,6 +111,11 @@ public:
     int columnWidth(int logical) const;
     void setColumnWidth(int logical, int width);
     void setDropDown(int logical, int rows, int width);
+    // Rows of one name or group read as one block: the column leaves a
+    // value out where the row above shows the same.
+    void setHideRepeats(int logical, bool on);
+    // A cell's text as the grid shows it (empty where a repeat is hidden).
+    QString shownText(int row, int logical) const;
 
     int rowHeight() const;
     void setRowHeight(int h);
@@ -191,4 +198,5 @@ private:
     int m_tag = 0;
     bool m_editable = false;
     bool m_applying = false;
+    QAbstractItemDelegate *m_repeatDelegate = nullptr;
 };
