@@ -8,6 +8,7 @@
 #include "backoffice/attendance/p_Ygkq.h"
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ServerDatabase.h"
 #include "backoffice/attendance/p_Ygkq_Sbsj.h"
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
@@ -357,6 +358,45 @@ private Q_SLOTS:
         page.DeleteClick();
         QCOMPARE(page.CDS_Sbsd.recordCount(), 0);
         QCOMPARE(value(QStringLiteral("select count(*) from Kq_Sbsd")), QStringLiteral("0"));
+    }
+
+    // A statement the server refuses keeps its dialog open with the
+    // server's message, and the rules and periods stay as they were.
+    void refusedSavesKeepTheirDialogs()
+    {
+        std::unique_ptr<Database> direct = openServerDatabase(server);
+        QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER kq_test_rules BEFORE UPDATE ON Kq_Setup "
+                                            "BEGIN SELECT RAISE(ABORT, 'rules blocked'); END")));
+        QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER kq_test_periods BEFORE INSERT ON Kq_Sbsd "
+                                            "BEGIN SELECT RAISE(ABORT, 'periods blocked'); END")));
+        const QString rules = QStringLiteral("select Zmsj, Zmbz, XbztSj, Sbwqd, Xbwqt_Zt from Kq_Setup");
+        const QString before = value(rules);
+        {
+            TF_Ygkq_Setup dlg;
+            auto *minutes = dlg.findChild<QSpinBox *>(QStringLiteral("AdvEdit_Xb2"));
+            minutes->setValue(minutes->value() + 3);
+            dlg.Button1Click();
+            QVERIFY(dlg.result() != QDialog::Accepted);
+            QVERIFY2(sink.last().text.contains(QStringLiteral("rules blocked")), qPrintable(sink.last().text));
+        }
+        QCOMPARE(value(rules), before);
+
+        const QString periods = value(QStringLiteral("select count(*) from Kq_Sbsd"));
+        TF_Ygkq_Sbsj page;
+        bool stayedOpen = false;
+        lists::setDialogRunner([&](QDialog *d) {
+            auto *dlg = qobject_cast<TF_Ygkq_SbsjAdd *>(d);
+            dlg->findChild<QComboBox *>(QStringLiteral("AdvComboBox_Mc"))->setEditText(QStringLiteral("晚班"));
+            dlg->Button1Click();
+            stayedOpen = dlg->result() != QDialog::Accepted;
+            return int(QDialog::Rejected);
+        });
+        page.AddClick();
+        QVERIFY(stayedOpen);
+        QVERIFY2(sink.last().text.contains(QStringLiteral("periods blocked")), qPrintable(sink.last().text));
+        QCOMPARE(value(QStringLiteral("select count(*) from Kq_Sbsd")), periods);
+        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER kq_test_rules")));
+        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER kq_test_periods")));
     }
 
     void frameOpensByPermission()
