@@ -6,6 +6,7 @@
 #include "core/lists/ListKit.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
+#include "core/shared/SystemCell.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -145,6 +148,43 @@ private Q_SLOTS:
         page.Button_GjcxClick();
         QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_SjtxGjcx")});
         QCOMPARE(column(page.CDS_Txcx, "txbz"), QStringList{QStringLiteral("衣柜到期提前0天提醒;衣柜编号Y1")});
+    }
+
+    // The settings page's card-type tree narrows the member list; the root
+    // shows every type again. The query page exports and prints its list.
+    void typeTreeExportAndPrint()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_zt) values ('02', '次卡', 1);"
+                                        "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_zt, Chain_ID) values ('T2', '次卡会员', '02', 0, '01')")));
+        TF_Hygl_Sjtx page;
+        auto *tree = control<QTreeWidget>(&page, "RzTreeView1");
+        const auto clickType = [&](const QString &num) {
+            for (QTreeWidgetItem *item : tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+                if (NodeNum(item) == num)
+                    emit tree->itemClicked(item, 0);
+        };
+        clickType(QStringLiteral("02"));
+        QCOMPARE(column(page.CDS_Hyxx, "M_Hykh"), QStringList{QStringLiteral("T2")});
+        clickType(QStringLiteral("0"));
+        QVERIFY(column(page.CDS_Hyxx, "M_Hykh").contains(QStringLiteral("D1")));
+        QVERIFY(column(page.CDS_Hyxx, "M_Hykh").contains(QStringLiteral("T2")));
+
+        page.Button_CxClick();
+        const QString path = tmp.filePath(QStringLiteral("reminders.xls"));
+        lists::setSaveNameChooser([&](QWidget *, const QString &) { return path; });
+        control<QPushButton>(&page, "Button_Dc")->click();
+        lists::setSaveNameChooser({});
+        QVERIFY(QFileInfo(path).size() > 0);
+        QCOMPARE(sink.last().text, QStringLiteral("导出完成！"));
+        QString printed;
+        act = [&](QDialog *d) {
+            printed = d->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        control<QPushButton>(&page, "Button_Dy")->click();
+        QCOMPARE(opened, QStringList{QStringLiteral("QPrintPreviewDialog")});
+        QCOMPARE(printed, page.windowTitle());
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='T2'; delete from Hylx where Hylx_ID='02'")));
     }
 
     // Add a monthly reminder, edit it into a yearly one, delete it (No, then Yes).
