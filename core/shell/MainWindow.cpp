@@ -436,7 +436,7 @@ void TForm1::buildMenus()
     });
     xt->addAction(QStringLiteral("修改密码"), this, [] {
         TF_ChangePassword dlg;
-        dlg.exec();
+        lists::execDialog(&dlg);
     });
     xt->addAction(QStringLiteral("付款方式设置"), this, [] {
         TF_Ys_Set::Input in;
