@@ -157,14 +157,9 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
 
     auto *q = new QHBoxLayout;
     const QDate today = Clock::today();
-    DateTimePicker3 = new QDateEdit(QDate(today.year(), today.month(), 1), this);
-    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    DateTimePicker4 = new QDateEdit(today, this);
-    DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
-    for (QDateEdit *d : {DateTimePicker3, DateTimePicker4}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker3 = NewDatePicker(this, "DateTimePicker3");
+    DateTimePicker3->setDate(QDate(today.year(), today.month(), 1));
+    DateTimePicker4 = NewDatePicker(this, "DateTimePicker4");
     auto *ranges = new QToolButton(this);
     ranges->setObjectName(QStringLiteral("SpeedButton1"));
     ranges->setPopupMode(QToolButton::InstantPopup);

@@ -394,14 +394,8 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     v->addLayout(bar);
 
     auto *query = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(Clock::today(), this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(Clock::today(), this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
+    DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
     auto *ranges = new QToolButton(this);
     ranges->setObjectName(QStringLiteral("SpeedButton1"));
     ranges->setPopupMode(QToolButton::InstantPopup);

@@ -3,6 +3,7 @@
 #include "backoffice/backoffice.h"
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
+#include "backoffice/settings/EditListBar.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shell/MainWindow.h"
@@ -13,8 +14,6 @@
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Xtsz_Ygsz *F_Xtsz_Ygsz = nullptr;
@@ -32,22 +31,8 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    auto button = [this, bar](const char *name, const QString &text) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(60);
-        bar->addWidget(b);
-        return b;
-    };
-    ToolButton_Add = button("ToolButton_Add", QStringLiteral("添加"));
-    ToolButton_Edit = button("ToolButton_Edit", QStringLiteral("修改"));
-    ToolButton_Delete = button("ToolButton_Delete", QStringLiteral("删除"));
-    ToolButton_Print = button("ToolButton_Print", QStringLiteral("打印"));
-    ToolButton_Exit = button("ToolButton_Exit", QStringLiteral("退出"));
-    ToolButton_Exit->setToolTip(QStringLiteral("快捷键是：Esc"));
-    ToolButton_Export = button("ToolButton_Export", QStringLiteral("导出"));
+    const settingsui::EditListBar buttons =
+        settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
     bar->addStretch();
     v->addLayout(bar);
 
@@ -62,19 +47,9 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 200);
     v->addWidget(DBGridEh1, 1);
 
-    // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
-                            {QStringLiteral("修改"), [this] { EditClick(); }},
-                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
-
-    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
-    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    settingsui::addRowMenu(this, DBGridEh1, rows);
+    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Query();

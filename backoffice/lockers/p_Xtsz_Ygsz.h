@@ -11,8 +11,6 @@
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 
-class QToolButton;
-
 class TF_Xtsz_Ygsz : public TListPage
 {
     Q_OBJECT
@@ -29,8 +27,6 @@ public:
 
 private:
     DataGrid *DBGridEh1;
-    QToolButton *ToolButton_Add, *ToolButton_Edit, *ToolButton_Delete, *ToolButton_Print, *ToolButton_Exit,
-        *ToolButton_Export;
 };
 
 extern TF_Xtsz_Ygsz *F_Xtsz_Ygsz;

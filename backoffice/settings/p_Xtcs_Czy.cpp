@@ -7,13 +7,12 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
-#include "backoffice/settings/SettingsWidgets.h"
+#include "backoffice/settings/EditListBar.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
@@ -22,14 +21,7 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("操作员设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    SpeedButton5 = settingsui::toolButton(this, "SpeedButton5", QStringLiteral("添加"));
-    SpeedButton7 = settingsui::toolButton(this, "SpeedButton7", QStringLiteral("修改"));
-    SpeedButton8 = settingsui::toolButton(this, "SpeedButton8", QStringLiteral("删除"));
-    SpeedButton12 = settingsui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
-    SpeedButton13 = settingsui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
-    SpeedButton11 = settingsui::toolButton(this, "SpeedButton11", QStringLiteral("导出"));
-    for (QToolButton *b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton12, SpeedButton13, SpeedButton11})
-        bar->addWidget(b);
+    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kSpeedButtonNames);
     Button1 = new QPushButton(QStringLiteral("权限组设置"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
@@ -47,14 +39,10 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 140);
     v->addWidget(DBGridEh1, 1);
 
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(SpeedButton13, &QToolButton::clicked, this, &QDialog::reject);
+    const settingsui::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
+                                      [this] { SpeedButton8Click(); }};
+    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { reject(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { SpeedButton7Click(); });
 
     SetDBGrid(this);
     Open_Czy();

@@ -9,7 +9,6 @@
 
 class DataGrid;
 class QPushButton;
-class QToolButton;
 
 class TF_Xtcs_Czy : public QDialog
 {
@@ -27,7 +26,6 @@ public:
 
 private:
     DataGrid *DBGridEh1;
-    QToolButton *SpeedButton5, *SpeedButton7, *SpeedButton8, *SpeedButton12, *SpeedButton13, *SpeedButton11;
     QPushButton *Button1;
 };
 

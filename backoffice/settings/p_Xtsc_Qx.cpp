@@ -4,13 +4,11 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shell/Permissions.h"
-#include "backoffice/settings/SettingsWidgets.h"
+#include "backoffice/settings/EditListBar.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Xtsc_Qx *F_Xtsc_Qx = nullptr;
@@ -21,14 +19,7 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
     setWindowTitle(QStringLiteral("权限组设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    SpeedButton5 = settingsui::toolButton(this, "SpeedButton5", QStringLiteral("添加"));
-    SpeedButton7 = settingsui::toolButton(this, "SpeedButton7", QStringLiteral("修改"));
-    SpeedButton8 = settingsui::toolButton(this, "SpeedButton8", QStringLiteral("删除"));
-    SpeedButton12 = settingsui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
-    SpeedButton13 = settingsui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
-    SpeedButton11 = settingsui::toolButton(this, "SpeedButton11", QStringLiteral("导出"));
-    for (QToolButton *b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton12, SpeedButton13, SpeedButton11})
-        bar->addWidget(b);
+    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kSpeedButtonNames);
     bar->addStretch();
     v->addLayout(bar);
 
@@ -44,20 +35,10 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
     }
     v->addWidget(DBGridEh1, 1);
 
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    settingsui::insertRowActions(menu, {
-        {QStringLiteral("添加"), [this] { SpeedButton5Click(); }},
-        {QStringLiteral("修改"), [this] { SpeedButton7Click(); }},
-        {QStringLiteral("删除"), [this] { SpeedButton8Click(); }},
-    });
-
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(SpeedButton13, &QToolButton::clicked, this, &QWidget::close);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { SpeedButton7Click(); });
+    const settingsui::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
+                                      [this] { SpeedButton8Click(); }};
+    settingsui::addRowMenu(this, DBGridEh1, rows);
+    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Select_Qx();

@@ -6,7 +6,6 @@
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 
-class QToolButton;
 
 class TF_Xtsc_Qx : public TListPage
 {
@@ -24,7 +23,6 @@ public:
 
 private:
     DataGrid *DBGridEh1;
-    QToolButton *SpeedButton5, *SpeedButton7, *SpeedButton8, *SpeedButton12, *SpeedButton13, *SpeedButton11;
 };
 
 extern TF_Xtsc_Qx *F_Xtsc_Qx;

@@ -2,6 +2,7 @@
 
 #include "backoffice/backoffice.h"
 
+#include "backoffice/settings/EditListBar.h"
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 #include "core/net/CallPath.h"
 #include "core/shell/MainWindow.h"
@@ -12,8 +13,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Xtsz_Hyklx *F_Xtsz_Hyklx = nullptr;
@@ -21,17 +20,6 @@ TF_Xtsz_Hyklx *F_Xtsz_Hyklx = nullptr;
 namespace {
 
 const QString kFormName = QStringLiteral("F_Xtsz_Hyklx");
-
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(60);
-    return b;
-}
 
 } // namespace
 
@@ -42,15 +30,8 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    ToolButton_Add = toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
-    ToolButton_Edit = toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
-    ToolButton_Delete = toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
-    ToolButton_Print = toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    ToolButton_Exit = toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), QStringLiteral("快捷键是：Esc"));
-    ToolButton_Export = toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    for (QToolButton *b : {ToolButton_Add, ToolButton_Edit, ToolButton_Delete, ToolButton_Print, ToolButton_Exit,
-                           ToolButton_Export})
-        bar->addWidget(b);
+    const settingsui::EditListBar buttons =
+        settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用类型"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     bar->addSpacing(12);
@@ -73,20 +54,10 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Hylx_bz"), QStringLiteral("备注"), 160);
     v->addWidget(DBGridEh1, 1);
 
-    // 设置显示列, then 添加 / 修改 / 删除, then 导出 and 打印.
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
-                            {QStringLiteral("修改"), [this] { EditClick(); }},
-                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
-
-    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
-    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
+    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    settingsui::addRowMenu(this, DBGridEh1, rows);
+    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
 
     SetDBGrid(this);
     Query();

@@ -12,7 +12,6 @@
 #include "platform/base/data/DataSet.h"
 
 class QCheckBox;
-class QToolButton;
 
 class TF_Xtsz_Hyklx : public TListPage
 {
@@ -32,8 +31,6 @@ public:
 
 private:
     DataGrid *DBGridEh1;
-    QToolButton *ToolButton_Add, *ToolButton_Edit, *ToolButton_Delete, *ToolButton_Print, *ToolButton_Exit,
-        *ToolButton_Export;
     QCheckBox *CheckBox1; // 显示禁用类型
 };
 

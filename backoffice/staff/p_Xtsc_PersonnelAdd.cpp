@@ -2,7 +2,6 @@
 
 #include "backoffice/attendance/AttendanceWidgets.h"
 #include "backoffice/settings/p_ChainAdd.h"
-#include "core/devices/TF_Picture.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/p_Image.h"
@@ -10,6 +9,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
@@ -18,8 +18,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -315,30 +313,17 @@ void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
 
 void TF_Xtsc_PersonnelAdd::takePhoto()
 {
-    TF_Picture dlg(this);
-    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.jpeg().isEmpty())
-        photo::setPhoto(Image_zp, dlg.jpeg());
+    photo::takePhoto(Image_zp);
 }
 
 void TF_Xtsc_PersonnelAdd::photoFromFile()
 {
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("从文件获取"), QString(),
-                                                      QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (name.isEmpty())
-        return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly) || !photo::setPhoto(Image_zp, f.readAll()))
-        msg::info(QStringLiteral("读取照片文件失败！"));
+    photo::photoFromFile(Image_zp);
 }
 
 void TF_Xtsc_PersonnelAdd::viewPhoto()
 {
-    if (!photo::hasPhoto(Image_zp))
-        return;
-    QPixmap pm;
-    pm.loadFromData(photo::photoBytes(Image_zp));
-    TF_Image dlg(pm, this);
-    lists::execDialog(&dlg);
+    photo::viewPhoto(Image_zp);
 }
 
 void TF_Xtsc_PersonnelAdd::clearPhoto()
@@ -372,41 +357,4 @@ void TF_Xtsc_PersonnelAdd::addBranch()
     read();
     AdvComboBox_FD->addItem(dlg.outcome().name);
     render();
-}
-
-// --- fingerprints ---------------------------------------------------------------------------------
-
-void TF_Xtsc_PersonnelAdd::enrolFinger(int finger)
-{
-    QLabel *prompt = finger == 1 ? Label_Zw1 : Label_Zw2;
-    QLabel *img = finger == 1 ? Image_Zw1 : Image_Zw2;
-    prompt->setText(QStringLiteral("开始采集指纹"));
-    if (ZKFPEngX1) {
-        ZKFPEngX1->CancelEnroll();
-        ZKFPEngX1->setEnrollCount(1);
-        ZKFPEngX1->BeginEnroll();
-    }
-    img->clear();
-    Image_Zwing = img;
-}
-
-void TF_Xtsc_PersonnelAdd::clearFinger(int finger)
-{
-    (finger == 1 ? Image_Zw1 : Image_Zw2)->clear();
-    (finger == 1 ? Save_ATemplate1 : Save_ATemplate2).clear();
-}
-
-int TF_Xtsc_PersonnelAdd::fingerUnderEnrolment() const
-{
-    return Image_Zwing == Image_Zw2 ? 2 : 1;
-}
-
-void TF_Xtsc_PersonnelAdd::setTemplate(int finger, const QByteArray &tpl)
-{
-    (finger == 2 ? Save_ATemplate2 : Save_ATemplate1) = tpl;
-}
-
-QLabel *TF_Xtsc_PersonnelAdd::fingerLabel(int finger)
-{
-    return finger == 2 ? Label_Zw2 : Label_Zw1;
 }

@@ -12,7 +12,7 @@
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) requery();
 
 #include "backoffice/staff/StaffLogic.h"
-#include "core/shell/ShellRegistry.h"
+#include "core/shell/TwoFingerEnrol.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-class TF_Xtsc_PersonnelAdd : public QDialog, public shell::FingerEnrolDialog
+class TF_Xtsc_PersonnelAdd : public QDialog, public shell::TwoFingerEnrol
 {
     Q_OBJECT
 public:
@@ -56,20 +56,13 @@ public:
 
     // 保存: the check, the probe, Update_Personnel, then photo and fingers.
     void Button1Click();
-    void enrolFinger(int finger); // 指纹登记 of panel 1 or 2
-    void clearFinger(int finger); // 清除指纹
+    // 指纹登记 / 清除指纹 and the enrolment hooks: shell::TwoFingerEnrol.
     void takePhoto();             // 采集照片
     void photoFromFile();         // 从文件获取
     void viewPhoto();             // 查看照片
     void clearPhoto();            // 清除照片
     void editPositions();         // 编辑职务
     void addBranch();             // the branch button
-
-    // shell::FingerEnrolDialog
-    int fingerUnderEnrolment() const override;
-    void setTemplate(int finger, const QByteArray &tpl) override;
-    QLabel *fingerLabel(int finger) override;
-    QLabel *pictureInProgress() override { return Image_Zwing; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,16 +73,13 @@ private:
     void saveFiles(const QString &name);
 
     State m_state;
-    FingerprintEngine *ZKFPEngX1 = nullptr;
-    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
     bool m_photoLoaded = false;
     QLineEdit *AdvEdit_Mc, *AdvEdit_Lxdh, *AdvEdit_Lxdz, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Zw, *AdvComboBox_Zt, *AdvComboBox_FD;
     QToolButton *SpeedButton_Zw, *SpeedButton_FD;
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet2;
-    QLabel *Image_zp, *Image_Zw1, *Image_Zw2, *Label_Zw1, *Label_Zw2;
-    QLabel *Image_Zwing = nullptr;
+    QLabel *Image_zp;
     QPushButton *Button1; // 保存
     QPushButton *Button2; // 退出(Esc)
 };

@@ -5,19 +5,9 @@
 // sign-in page runs it when no template matches). A name that cannot be a
 // file name is skipped and named at the end.
 
-#include <QDialog>
-#include <QStringList>
+#include "core/devices/TemplateDownloadDialog.h"
 
-class FingerprintEngine;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-
-class TF_Ygxx_Xzzw : public QDialog
-{
+class TF_Ygxx_Xzzw : public TemplateDownloadDialog {
     Q_OBJECT
 public:
     struct Input {
@@ -28,19 +18,5 @@ public:
         QStringList refused; // names that cannot be file names
     };
     explicit TF_Ygxx_Xzzw(const Input &in, QWidget *parent = nullptr);
-    Result outcome() const { return m_result; }
-
-    void BitBtn1Click(); // 开始下载
-
-private:
-    bool store(const QString &name, const QVariant &fp1, const QVariant &fp2, const QVariant &image);
-
-    FingerprintEngine *m_engine;
-    Result m_result;
-    QRadioButton *RadioButton1, *RadioButton2;
-    QLineEdit *AdvEdit1;
-    QCheckBox *CheckBox1, *CheckBox2;
-    QProgressBar *ProgressBar1;
-    QLabel *Label2;
-    QPushButton *BitBtn1;
+    Result outcome() const { return {written(), refused()}; }
 };

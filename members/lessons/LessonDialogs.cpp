@@ -113,9 +113,7 @@ TF_Hygl_Ycdqrq::TF_Hygl_Ycdqrq(const Input &in, QWidget *parent) : QDialog(paren
     auto *box = new QGroupBox(QStringLiteral("到期日期"), this);
     auto *f = new QFormLayout(box);
     Label_Dqrq = named(new QLabel(in.expiry.isEmpty() ? QStringLiteral("无") : in.expiry, box), "Label_Dqrq");
-    DateTimePicker1 = named(new QDateEdit(Clock::today(), box), "DateTimePicker1");
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1 = NewDatePicker(box, "DateTimePicker1");
     f->addRow(QStringLiteral("原有效期："), Label_Dqrq);
     f->addRow(QStringLiteral("新有效期："), DateTimePicker1);
     lay->addWidget(box);

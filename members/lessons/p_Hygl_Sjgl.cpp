@@ -58,13 +58,8 @@ TF_Hygl_Sjgl::TF_Hygl_Sjgl(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
     // ---- 购买私教 --------------------------------------------------------------------
     auto *buyPage = new QWidget;
     auto *query = new QHBoxLayout;
-    const QDate today = Clock::today();
-    DateTimePicker1 = named(new QDateEdit(today, buyPage), "DateTimePicker1");
-    DateTimePicker2 = named(new QDateEdit(today, buyPage), "DateTimePicker2");
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = NewDatePicker(buyPage, "DateTimePicker1");
+    DateTimePicker2 = NewDatePicker(buyPage, "DateTimePicker2");
     AdvEdit3 = named(new QLineEdit(buyPage), "AdvEdit3");
     AdvComboBox_Sj = named(new QComboBox(buyPage), "AdvComboBox_Sj");
     AdvComboBox1 = named(new QComboBox(buyPage), "AdvComboBox1");

@@ -79,12 +79,9 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
     auto *buyBox = new QGroupBox(QStringLiteral("购买情况"), this);
     auto *bg = new QGridLayout(buyBox);
     const QDate today = Clock::today();
-    DateTimePicker_Gmrq = named(new QDateEdit(today, buyBox), "DateTimePicker_Gmrq");
-    DateTimePicker_Dqrq = named(new QDateEdit(today.addMonths(12), buyBox), "DateTimePicker_Dqrq");
-    for (QDateEdit *d : {DateTimePicker_Gmrq, DateTimePicker_Dqrq}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker_Gmrq = NewDatePicker(buyBox, "DateTimePicker_Gmrq");
+    DateTimePicker_Dqrq = NewDatePicker(buyBox, "DateTimePicker_Dqrq");
+    DateTimePicker_Dqrq->setDate(today.addMonths(12));
     CheckBox_Dqrq = named(new QCheckBox(buyBox), "CheckBox_Dqrq");
     AdvComboBox_Jsjl = named(new QComboBox(buyBox), "AdvComboBox_Jsjl");
     AdvComboBox_Xmmc = named(new QComboBox(buyBox), "AdvComboBox_Xmmc");

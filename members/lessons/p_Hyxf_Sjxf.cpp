@@ -74,9 +74,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     Label_Jsjl = named(new QLabel(useBox), "Label_Jsjl");
     Label_Xmmc = named(new QLabel(useBox), "Label_Xmmc");
     Label_Sycs = named(new QLabel(useBox), "Label_Sycs");
-    DateTimePicker_Xfrq = named(new QDateEdit(Clock::today(), useBox), "DateTimePicker_Xfrq");
-    DateTimePicker_Xfrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker_Xfrq->setCalendarPopup(true);
+    DateTimePicker_Xfrq = NewDatePicker(useBox, "DateTimePicker_Xfrq");
     AdvEdit_Sl = named(new QLineEdit(QStringLiteral("1"), useBox), "AdvEdit_Sl");
     AdvEdit_Bz = named(new QLineEdit(useBox), "AdvEdit_Bz");
     ug->addWidget(DBGridEh2, 0, 0, 1, 6);

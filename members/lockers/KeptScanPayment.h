@@ -11,21 +11,23 @@
 //   row.fkbz = m_scan.orderNo();
 //   if (save(row)) m_scan.clear();
 
+#include "members/money/MoneyLogic.h"
+
 #include <QString>
 
+// The rule (what a save does about a scan) is money::ScanGate; this adds
+// the payment terminal and the refusal message.
 class KeptScanPayment
 {
 public:
     // True: go on with the save. False: the scan was given up or refused,
     // or a kept payment does not fit; nothing is to be saved.
     bool collect(const QString &method, double amount);
-    QString orderNo() const { return m_orderNo; }
-    bool pending() const { return !m_orderNo.isEmpty(); }
+    QString orderNo() const { return m_gate.orderNo(); }
+    bool pending() const { return !m_gate.orderNo().isEmpty(); }
     // After a successful save: the number is booked.
-    void clear() { *this = KeptScanPayment(); }
+    void clear() { m_gate.booked(); }
 
 private:
-    QString m_orderNo;
-    QString m_method;
-    double m_amount = 0;
+    money::ScanGate m_gate;
 };

@@ -1,5 +1,6 @@
 #include "members/lockers/LockerWidgets.h"
 
+#include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -230,10 +231,8 @@ void loadPaymentMethods(QComboBox *box)
 
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)
 {
-    auto *d = new QDateEdit(date, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
+    QDateEdit *d = NewDatePicker(parent, name);
+    d->setDate(date);
     return d;
 }
 

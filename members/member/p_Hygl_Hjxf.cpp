@@ -1,7 +1,6 @@
 #include "members/member/p_Hygl_Hjxf.h"
 
 #include "contract/Money.h"
-#include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "contract/packets/CommissionPacket.h"
@@ -14,6 +13,7 @@
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/member/HyxxAddLogic.h"
+#include "members/member/MemberInfoBox.h"
 #include "members/member/p_Hygl_Hjts.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
@@ -71,23 +71,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("会籍续费"));
     auto *top = new QVBoxLayout(this);
 
-    auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *gi = new QGridLayout(info);
-    Label_Hykh = valueLabel("Label_Hykh", info);
-    Label_Hymc = valueLabel("Label_Hymc", info);
-    Label_Hylx = valueLabel("Label_Hylx", info);
-    Label_Knje = valueLabel("Label_Knje", info);
-    Label_Cs = valueLabel("Label_Cs", info);
-    Label_Dqrq = valueLabel("Label_Dqrq", info);
-    const std::pair<QString, QLabel *> infoRows[] = {
-        {QStringLiteral("会员卡号："), Label_Hykh}, {QStringLiteral("会员姓名："), Label_Hymc},
-        {QStringLiteral("会员类型："), Label_Hylx}, {QStringLiteral("卡内余额："), Label_Knje},
-        {QStringLiteral("剩余次数："), Label_Cs},   {QStringLiteral("到期日期："), Label_Dqrq}};
-    for (int i = 0; i < 6; ++i) {
-        gi->addWidget(new QLabel(infoRows[i].first, info), i / 2, (i % 2) * 2);
-        gi->addWidget(infoRows[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    top->addWidget(info);
+    top->addWidget(memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}));
 
     auto *pay = new QGroupBox(QStringLiteral("交费情况"), this);
     auto *gp = new QVBoxLayout(pay);
@@ -388,34 +372,6 @@ void TF_Hygl_Hjxf::Button11Click()
         dlg.SaveTo(CDS_Ygtc);
 }
 
-// The scan gate for a renewal; an order number collected for an earlier
-// attempt is booked again instead of charging twice.
-bool TF_Hygl_Hjxf::scanPayment(const QString &method, double amount)
-{
-    const int kind = memberjoin::scanKind(method);
-    if (!m_orderNo.isEmpty()) {
-        if (kind == 0 || method != m_orderMethod || qAbs(amount - m_orderAmount) > 0.00005) {
-            msg::info(QStringLiteral("已扫码收款") + memberjoin::money2(m_orderAmount) + QStringLiteral("元（") + m_orderMethod
-                      + QStringLiteral("，单号") + m_orderNo + QStringLiteral("），请按原金额和付款方式保存！"));
-            return false;
-        }
-        return true;
-    }
-    // Only money coming in is collected by scan; a cheaper type refunds
-    // nothing that way.
-    if (kind == 0 || amount <= 0)
-        return true;
-    QString orderNo;
-    if (!(kind == 1 ? Zfb_Pay(amount, orderNo) : Wx_Pay(amount, orderNo)))
-        return false;
-    if (!orderNo.isEmpty()) {
-        m_orderNo = orderNo;
-        m_orderAmount = amount;
-        m_orderMethod = method;
-    }
-    return true;
-}
-
 void TF_Hygl_Hjxf::Button1Click()
 {
     const bool custom = m_state.custom;
@@ -433,7 +389,7 @@ void TF_Hygl_Hjxf::Button1Click()
 
     renewal::RenewalInput in;
     if (custom) {
-        if (!scanPayment(method, paid))
+        if (!m_scan.collect(method, paid))
             return;
         in = renewal::customInput(Hyxx_Hylx, m_in.hykh.trimmed(), m_in.hylx,
                                   memberjoin::intOf(AdvEdit_Kyts->text()), memberjoin::intOf(AdvEdit_Kycs->text()), paid,
@@ -457,7 +413,7 @@ void TF_Hygl_Hjxf::Button1Click()
             if (const TF_Fkts::Result r = dlg.outcome(); r.discount)
                 discount = r.difference;
         }
-        if (!scanPayment(method, paid))
+        if (!m_scan.collect(method, paid))
             return;
         in.typeId = Lx_ID.at(AdvComboBox_Hylx->currentIndex());
         in.typeName = AdvComboBox_Hylx->currentText();
@@ -481,7 +437,7 @@ void TF_Hygl_Hjxf::Button1Click()
 bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
 {
     try {
-        renewal::fillRenewalPacket(CDS, in, m_orderNo, U_Name, Chain_ID);
+        renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
     } catch (const std::exception &e) {
         msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
         return false;
@@ -493,7 +449,7 @@ bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
                     {}, &serial))
         return false;
     m_serial = serial;
-    m_orderNo.clear(); // booked
+    m_scan.clear(); // booked
     return true;
 }
 

@@ -13,6 +13,7 @@
 // A scan payment that went through is kept across a failed save: the
 // retry books it under the same order number without scanning again.
 
+#include "members/lockers/KeptScanPayment.h"
 #include "members/member/HjxfLogic.h"
 #include "platform/base/data/DataSet.h"
 
@@ -63,7 +64,7 @@ public:
     void Button1Click();           // 保存
     // The last successful save.
     Result outcome() const { return {m_serial}; }
-    QString pendingOrderNo() const { return m_orderNo; }
+    QString pendingOrderNo() const { return m_scan.orderNo(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,7 +75,6 @@ private:
     // The boxes the program also fills, read back before it changes them.
     void read();
     void render();
-    bool scanPayment(const QString &method, double amount);
     bool save(const renewal::RenewalInput &in);
     void afterSave(const renewal::RenewalInput &in);
 
@@ -91,9 +91,7 @@ private:
     packets::RenewalTerms m_terms;
     bool m_termsValid = false;
     QString m_serial;
-    QString m_orderNo;
-    double m_orderAmount = 0;
-    QString m_orderMethod;
+    KeptScanPayment m_scan; // only money coming in is collected by scan
 
     QLabel *Label_Hykh, *Label_Hymc, *Label_Hylx, *Label_Knje, *Label_Cs, *Label_Dqrq;
     QRadioButton *RadioButton1, *RadioButton2;

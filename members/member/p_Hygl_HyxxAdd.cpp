@@ -2,9 +2,7 @@
 
 #include "contract/packets/MemberPacket.h"
 #include "core/devices/IC4442.h"
-#include "core/devices/TF_Picture.h"
 #include "core/devices/U_Face.h"
-#include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/p_Image.h"
@@ -14,6 +12,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
+#include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
@@ -35,8 +34,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -889,86 +886,27 @@ bool TF_Hygl_HyxxAdd::photoAllowed()
     return m_state.mode == Mode::Add || Check_Qx(qx::Hygl, 20);
 }
 
-void TF_Hygl_HyxxAdd::setPhoto(const QByteArray &bytes)
-{
-    photo::setPhoto(Image_zp, bytes);
-}
-
 void TF_Hygl_HyxxAdd::takePhoto()
 {
-    if (!photoAllowed())
-        return;
-    TF_Picture dlg(this);
-    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.jpeg().isEmpty())
-        setPhoto(dlg.jpeg());
+    photo::takePhoto(Image_zp, [this] { return photoAllowed(); });
 }
 
 void TF_Hygl_HyxxAdd::photoFromFile()
 {
-    if (!photoAllowed())
-        return;
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("从文件获取"), QString(),
-                                                      QStringLiteral("JPEG (*.jpg *.jpeg)"));
-    if (name.isEmpty())
-        return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly) || !photo::setPhoto(Image_zp, f.readAll()))
-        msg::info(QStringLiteral("读取照片文件失败！"));
+    photo::photoFromFile(Image_zp, [this] { return photoAllowed(); });
 }
 
 void TF_Hygl_HyxxAdd::viewPhoto()
 {
-    if (!photo::hasPhoto(Image_zp))
-        return;
-    QPixmap pm;
-    pm.loadFromData(photo::photoBytes(Image_zp));
-    TF_Image dlg(pm, this);
-    lists::execDialog(&dlg);
+    photo::viewPhoto(Image_zp);
 }
 
 void TF_Hygl_HyxxAdd::clearPhoto()
 {
-    if (!photoAllowed())
-        return;
-    photo::clearPhoto(Image_zp);
+    photo::clearPhoto(Image_zp, [this] { return photoAllowed(); });
 }
 
 // --- fingerprints ---------------------------------------------------------------------------------
-
-void TF_Hygl_HyxxAdd::enrolFinger(int finger)
-{
-    QLabel *lbl = finger == 1 ? Label_Zw1 : Label_Zw2;
-    QLabel *img = finger == 1 ? Image_Zw1 : Image_Zw2;
-    lbl->setText(QStringLiteral("开始采集指纹"));
-    if (ZKFPEngX1) {
-        ZKFPEngX1->CancelEnroll();
-        ZKFPEngX1->setEnrollCount(1);
-        ZKFPEngX1->BeginEnroll();
-    }
-    img->clear();
-    Image_Zwing = img;
-}
-
-void TF_Hygl_HyxxAdd::clearFinger(int finger)
-{
-    (finger == 1 ? Image_Zw1 : Image_Zw2)->clear();
-    (finger == 1 ? Save_ATemplate1 : Save_ATemplate2).clear();
-}
-
-int TF_Hygl_HyxxAdd::fingerUnderEnrolment() const
-{
-    return Image_Zwing == Image_Zw2 ? 2 : 1;
-}
-
-void TF_Hygl_HyxxAdd::setTemplate(int finger, const QByteArray &tpl)
-{
-    (finger == 2 ? Save_ATemplate2 : Save_ATemplate1) = tpl;
-}
-
-QLabel *TF_Hygl_HyxxAdd::fingerLabel(int finger)
-{
-    return finger == 2 ? Label_Zw2 : Label_Zw1;
-}
 
 bool TF_Hygl_HyxxAdd::SaveZw(const QString &card)
 {
@@ -1121,30 +1059,9 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
         if (lists::execDialog(&dlg) != QDialog::Accepted)
             return false;
     }
-    const double amount = plan.scanAmount(rent, deposit);
-    const int kind = memberjoin::scanKind(f.payment);
-    if (!m_orderNo.isEmpty()) {
-        // A payment already collected for an earlier attempt: book it, never
-        // charge twice. It fits only the amount and method it was made for.
-        if (kind == 0 || f.payment != m_orderMethod || qAbs(amount - m_orderAmount) > 0.00005) {
-            msg::info(QStringLiteral("已扫码收款") + memberjoin::money2(m_orderAmount) + QStringLiteral("元（") + m_orderMethod
-                      + QStringLiteral("，单号") + m_orderNo + QStringLiteral("），请按原金额和付款方式保存！"));
-            return false;
-        }
-        return true;
-    }
-    if (amount > 0 && kind != 0) {
-        QString orderNo;
-        const bool paid = kind == 1 ? Zfb_Pay(amount, orderNo) : Wx_Pay(amount, orderNo);
-        if (!paid)
-            return false;
-        if (!orderNo.isEmpty()) {
-            m_orderNo = orderNo;
-            m_orderAmount = amount;
-            m_orderMethod = f.payment;
-        }
-    }
-    return true;
+    // A payment already collected for an earlier attempt is booked, never
+    // charged twice.
+    return m_scan.collect(f.payment, plan.scanAmount(rent, deposit));
 }
 
 void TF_Hygl_HyxxAdd::Button1Click()
@@ -1171,7 +1088,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
         DataSet &hyxx = CM->CDS_Hyxx;
         DataSet &ygcz = CM->CDS_Ygcz;
         try {
-            memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_orderNo : QString(), U_Name, Chain_ID);
+            memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
             memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
         } catch (const std::exception &e) {
             msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
@@ -1186,7 +1103,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
     }
     if (!ok)
         return; // the call path has said why; everything stays as typed
-    m_orderNo.clear(); // booked
+    m_scan.clear(); // booked
     m_savedCard = f.card.trimmed();
 
     const QStringList failed = afterSave(f, discount, kkrq, dqrq);

@@ -18,7 +18,8 @@
 // fingerprints, face terminals) is named in one message; the member
 // stays saved and the dialog closes with OK.
 
-#include "core/shell/ShellRegistry.h"
+#include "core/shell/TwoFingerEnrol.h"
+#include "members/lockers/KeptScanPayment.h"
 #include "members/member/HyxxAddLogic.h"
 #include "platform/base/data/DataSet.h"
 
@@ -38,7 +39,7 @@ class QTabWidget;
 class QWidget;
 class DataGrid;
 
-class TF_Hygl_HyxxAdd : public QDialog, public shell::FingerEnrolDialog
+class TF_Hygl_HyxxAdd : public QDialog, public shell::TwoFingerEnrol
 {
     Q_OBJECT
 public:
@@ -111,20 +112,14 @@ public:
     void photoFromFile();            // 从文件获取
     void viewPhoto();                // 查看照片
     void clearPhoto();               // 清除照片
-    void enrolFinger(int finger);    // 指纹登记
-    void clearFinger(int finger);    // 清除指纹
     void Button1Click();             // 保存
 
     // What the controls hold, as the save reads them.
     memberjoin::MemberForm form() const;
     // The order number of a scanned payment kept for the retry.
-    QString pendingOrderNo() const { return m_orderNo; }
+    QString pendingOrderNo() const { return m_scan.orderNo(); }
 
-    // shell::FingerEnrolDialog
-    int fingerUnderEnrolment() const override;
-    void setTemplate(int finger, const QByteArray &tpl) override;
-    QLabel *fingerLabel(int finger) override;
-    QLabel *pictureInProgress() override { return Image_Zwing; }
+    // 指纹登记 / 清除指纹 and the enrolment hooks: shell::TwoFingerEnrol.
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -141,20 +136,13 @@ private:
     // The steps after a saved Update_Member; names of the failed ones.
     QStringList afterSave(const memberjoin::MemberForm &f, double discount, const QString &kkrq, const QString &dqrq);
     bool SaveZw(const QString &card);
-    void setPhoto(const QByteArray &bytes);
     bool photoAllowed();
 
     State m_state;
     QStringList Lx_ID; // the card types' ids, in the order of AdvComboBox_Hylx
     QString m_savedCard;
-    QString m_orderNo;        // order number of a scan payment not yet booked
-    double m_orderAmount = 0; // what that payment collected
-    QString m_orderMethod;
+    KeptScanPayment m_scan;   // a scan payment not yet booked
     bool m_shownOnce = false;
-    // Written by the main window's fingerprint events.
-    QLabel *Image_Zwing = nullptr;
-    QByteArray Save_ATemplate1, Save_ATemplate2; // empty = Null
-    FingerprintEngine *ZKFPEngX1 = nullptr;
 
     // --- controls -------------------------------------------------------------------
     QLineEdit *AdvEdit_Hykh, *AdvEdit_Hyxm, *AdvEdit_Cs, *AdvEdit_Ts, *AdvEdit_Yj, *AdvEdit_Ssje, *AdvEdit_Lxdh,
@@ -168,8 +156,8 @@ private:
         *AdvComboBox_Jsxq, *AdvComboBox_Xxly, *AdvComboBox_Kkms;
     QDateEdit *DateTimePicker_Jrrq, *DateTimePicker_Kkrq, *DateTimePicker_Dqrq, *DateTimePicker_Csrq;
     QCheckBox *CheckBox_Csrq; // the birthday picker's tick box
-    QLabel *Label2, *Label3, *Label4, *Label_Dqrq, *Label_Cs, *Label_Ts, *Label_Zw1, *Label_Zw2, *Label_Kkms;
-    QLabel *Image_zp, *Image_Zw1, *Image_Zw2;
+    QLabel *Label2, *Label3, *Label4, *Label_Dqrq, *Label_Cs, *Label_Ts, *Label_Kkms;
+    QLabel *Image_zp;
     QCheckBox *CheckBox_Wx, *CheckBox2;
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3;

@@ -1,7 +1,6 @@
 #include "members/money/MoneyDialogs.h"
 
 #include "contract/packets/MemberPacket.h"
-#include "core/devices/U_Pay.h"
 #include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -9,6 +8,7 @@
 #include "core/shared/U_Public.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
+#include "members/member/MemberInfoBox.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
@@ -124,21 +124,8 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
     setObjectName(name);
     setWindowTitle(caption);
     m_body = new QVBoxLayout(this);
-    auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *gi = new QGridLayout(info);
-    Label_Hykh = valueLabel("Label_Hykh", info);
-    Label_Hymc = valueLabel("Label_Hymc", info);
-    Label_Hylx = valueLabel("Label_Hylx", info);
-    Label_Knje = valueLabel("Label_Knje", info);
-    Label_Cs = valueLabel(debtLabel ? "Label_qkje" : "Label_Cs", info);
-    Label_Dqrq = valueLabel("Label_Dqrq", info);
-    addRows(gi, {{QStringLiteral("会员卡号："), Label_Hykh},
-                 {QStringLiteral("会员姓名："), Label_Hymc},
-                 {QStringLiteral("会员类型："), Label_Hylx},
-                 {QStringLiteral("卡内余额："), Label_Knje},
-                 {debtLabel ? QStringLiteral("欠款金额：") : QStringLiteral("剩余次数："), Label_Cs},
-                 {QStringLiteral("到期日期："), Label_Dqrq}});
-    m_body->addWidget(info);
+    m_body->addWidget(
+        memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel));
     screen::setText(Label_Hykh, member.hykh);
     screen::setText(Label_Hymc, member.hymc);
     screen::setText(Label_Hylx, member.hylx);
@@ -196,25 +183,6 @@ bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString 
     const Packet p = CDS.toPacket();
     pickers::BusyCursor busy;
     return CallServer([&](TServerMethods1Client &s, QString &r) { return call(s, r, p); });
-}
-
-bool MoneyDialog::scan(money::ScanGate &gate, const QString &method, double amount)
-{
-    switch (gate.plan(method, amount)) {
-    case money::ScanGate::Step::None:
-    case money::ScanGate::Step::Reuse:
-        return true;
-    case money::ScanGate::Step::Refuse:
-        msg::info(gate.refusal());
-        return false;
-    case money::ScanGate::Step::Scan:
-        break;
-    }
-    QString orderNo;
-    const bool paid = money::ScanGate::kind(method) == 1 ? Zfb_Pay(amount, orderNo) : Wx_Pay(amount, orderNo);
-    if (paid)
-        gate.collected(orderNo, method, amount);
-    return paid;
 }
 
 // ---- membership refund ------------------------------------------------------------------
@@ -392,12 +360,12 @@ void TF_Hygl_Hycz::Button1Click()
         refuse(r, r.focus == money::Focus::Amount ? static_cast<QWidget *>(AdvEdit_Crje) : AdvComboBox_Fkfs);
         return;
     }
-    if (!scan(m_gate, t.payment, t.paid))
+    if (!m_scan.collect(t.payment, t.paid))
         return;
-    money::fillStoredValuePacket(CDS, t.card, t.credited, t.paid, t.payment, t.remark, m_gate.orderNo(), U_Name, Chain_ID);
+    money::fillStoredValuePacket(CDS, t.card, t.credited, t.paid, t.payment, t.remark, m_scan.orderNo(), U_Name, Chain_ID);
     if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hycz(m, p); }))
         return;
-    m_gate.booked();
+    m_scan.clear();
     afterSave(t);
     accept();
 }
@@ -482,12 +450,12 @@ void TF_Hygl_Hyqk::Button1Click()
         return;
     }
     const QString method = AdvComboBox_Fkfs->currentText();
-    if (!scan(m_gate, method, repaid))
+    if (!m_scan.collect(method, repaid))
         return;
-    money::fillRepaymentPacket(CDS, m_in.member.hykh, repaid, forgiven, method, AdvEdit_Bz->text(), m_gate.orderNo(), U_Name,
+    money::fillRepaymentPacket(CDS, m_in.member.hykh, repaid, forgiven, method, AdvEdit_Bz->text(), m_scan.orderNo(), U_Name,
                                Chain_ID);
     if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hyhk(m, p); }))
         return;
-    m_gate.booked();
+    m_scan.clear();
     accept();
 }

@@ -10,9 +10,11 @@
 //   TF_Hygl_Hycz dlg({section, phone}, this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) refresh();
 //
-// The checks, packets and the scan gate are the widget-free ones of
-// members/money/MoneyLogic.h.
+// The checks and packets are the widget-free ones of
+// members/money/MoneyLogic.h; a scanned-code payment goes through
+// KeptScanPayment.
 
+#include "members/lockers/KeptScanPayment.h"
 #include "members/member/HjxfLogic.h"
 #include "members/money/MoneyLogic.h"
 #include "platform/base/data/DataSet.h"
@@ -63,8 +65,6 @@ protected:
     void refuse(const money::Refusal &r, QWidget *focus);
     // Sends the packet of CDS through `call`; true when the server booked it.
     bool send(const std::function<int(TServerMethods1Client &, QString &, const Packet &)> &call);
-    // A scanned-code payment of `amount` by `method` through the gate.
-    bool scan(money::ScanGate &gate, const QString &method, double amount);
 
     QVBoxLayout *m_body = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr;
@@ -125,12 +125,12 @@ public:
     };
     explicit TF_Hygl_Hycz(const Input &in, QWidget *parent = nullptr);
     void Button1Click() override;
-    QString pendingOrderNo() const { return m_gate.orderNo(); }
+    QString pendingOrderNo() const { return m_scan.orderNo(); }
 
 private:
     void afterSave(const money::TopUp &t);
     Input m_in;
-    money::ScanGate m_gate;
+    KeptScanPayment m_scan;
 };
 
 class TF_Hygl_Hycz_Tf : public StoredValueDialog
@@ -158,11 +158,11 @@ public:
     };
     explicit TF_Hygl_Hyqk(const Input &in, QWidget *parent = nullptr);
     void Button1Click() override;
-    QString pendingOrderNo() const { return m_gate.orderNo(); }
+    QString pendingOrderNo() const { return m_scan.orderNo(); }
 
 private:
     Input m_in;
-    money::ScanGate m_gate;
+    KeptScanPayment m_scan;
     QLineEdit *AdvEdit_Hkje, *AdvEdit_Yhje, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Fkfs;
 };

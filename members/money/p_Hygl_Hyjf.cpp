@@ -53,14 +53,6 @@ W *named(W *w, const char *name)
     return w;
 }
 
-QDateEdit *datePicker(const char *name, QWidget *parent)
-{
-    auto *d = named(new QDateEdit(Clock::today(), parent), name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 DataGrid *grid(const char *name, DataSet *ds, QWidget *parent,
                const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
 {
@@ -233,8 +225,8 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     DBGridEh5->setFooterSum(6);
     v->addWidget(toolbar({}, DBGridEh5, {}));
     auto *row = new QHBoxLayout;
-    DateTimePicker1 = datePicker("DateTimePicker1", page);
-    DateTimePicker2 = datePicker("DateTimePicker2", page);
+    DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
+    DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
     auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton3");
     auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button3");
     AdvEdit3 = named(new QLineEdit(page), "AdvEdit3");
@@ -287,8 +279,8 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
     DBGridEh4->setFooterSum(3);
     v->addWidget(toolbar({}, DBGridEh4, {}));
     auto *row = new QHBoxLayout;
-    DateTimePicker3 = datePicker("DateTimePicker3", page);
-    DateTimePicker4 = datePicker("DateTimePicker4", page);
+    DateTimePicker3 = NewDatePicker(page, "DateTimePicker3");
+    DateTimePicker4 = NewDatePicker(page, "DateTimePicker4");
     auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton4");
     AdvEdit4 = named(new QLineEdit(page), "AdvEdit4");
     auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button4");
@@ -315,8 +307,8 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
     DBGridEh6->setFooterSum(1);
     v->addWidget(toolbar({}, DBGridEh6, {}));
     auto *row = new QHBoxLayout;
-    DateTimePicker5 = datePicker("DateTimePicker5", page);
-    DateTimePicker6 = datePicker("DateTimePicker6", page);
+    DateTimePicker5 = NewDatePicker(page, "DateTimePicker5");
+    DateTimePicker6 = NewDatePicker(page, "DateTimePicker6");
     auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton5");
     AdvComboBox1 = named(new QComboBox(page), "AdvComboBox1");
     AdvComboBox1->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按年分析")});

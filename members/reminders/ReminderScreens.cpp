@@ -257,17 +257,12 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
         e->setMaximumWidth(60);
         return e;
     };
-    const QDate today = Clock::today();
     const QTime now = Clock::now().time();
     AdvEdit_Hydq = days("AdvEdit_Hydq", Xtcs_Hydqtx);
     AdvEdit_Ygdq = days("AdvEdit_Ygdq", Xtcs_Ygdqtx);
     AdvEdit_Hysr = days("AdvEdit_Hysr", Xtcs_Sjtx);
-    DateTimePicker1 = named(new QDateEdit(today), "DateTimePicker1");
-    DateTimePicker2 = named(new QDateEdit(today), "DateTimePicker2");
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = NewDatePicker(nullptr, "DateTimePicker1");
+    DateTimePicker2 = NewDatePicker(nullptr, "DateTimePicker2");
     DateTimePicker3 = named(new QTimeEdit(now), "DateTimePicker3");
     DateTimePicker4 = named(new QTimeEdit(now), "DateTimePicker4");
     for (QTimeEdit *t : {DateTimePicker3, DateTimePicker4})

@@ -319,14 +319,8 @@ void TF_SMS::buildLogPage(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
-    DateTimePicker1 = new QDateEdit(page);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(page);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
+    DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
     bar->addWidget(new QLabel(QStringLiteral("查询时间："), page));
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));

@@ -781,9 +781,7 @@ void DataSet::setCurrent(int row)
     if (row == m_cur)
         return;
     m_cur = row;
-    if (controlsDisabled())
-        m_dirty = true;
-    else
+    if (notifying())
         emit currentChanged(m_cur);
 }
 
@@ -1053,9 +1051,7 @@ void DataSet::setState(State s)
     if (s == m_state)
         return;
     m_state = s;
-    if (controlsDisabled())
-        m_dirty = true;
-    else
+    if (notifying())
         emit stateChanged(s);
 }
 
@@ -1540,11 +1536,18 @@ void DataSet::enableControls()
     }
 }
 
+bool DataSet::notifying()
+{
+    if (controlsDisabled()) {
+        m_dirty = true;
+        return false;
+    }
+    return true;
+}
+
 void DataSet::beginInsert(int row)
 {
-    if (controlsDisabled())
-        m_dirty = true;
-    else
+    if (notifying())
         emit aboutToInsertRow(row);
 }
 
@@ -1556,9 +1559,7 @@ void DataSet::endInsert(int row)
 
 void DataSet::beginRemove(int row)
 {
-    if (controlsDisabled())
-        m_dirty = true;
-    else
+    if (notifying())
         emit aboutToRemoveRow(row);
 }
 
@@ -1570,17 +1571,13 @@ void DataSet::endRemove(int row)
 
 void DataSet::changed(int row)
 {
-    if (controlsDisabled())
-        m_dirty = true;
-    else if (row >= 0)
+    if (notifying() && row >= 0)
         emit rowChanged(row);
 }
 
 void DataSet::beginReset()
 {
-    if (controlsDisabled())
-        m_dirty = true;
-    else
+    if (notifying())
         emit aboutToReset();
 }
 

@@ -236,6 +236,9 @@ private:
     void pruneIndexes();
 
     // Notifications that honour disableControls.
+    // True when the views may be told now; otherwise false, and the views
+    // are reset when the controls are enabled again.
+    bool notifying();
     void beginInsert(int row);
     void endInsert(int row);
     void beginRemove(int row);

@@ -1,0 +1,28 @@
+#include "members/member/MemberInfoBox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+QGroupBox *memberInfoBox(QWidget *parent, const MemberInfoLabels &labels, bool debt)
+{
+    auto *box = new QGroupBox(QStringLiteral("会员信息"), parent);
+    auto *grid = new QGridLayout(box);
+    const std::pair<QString, QLabel **> rows[] = {
+        {QStringLiteral("会员卡号："), labels.hykh},
+        {QStringLiteral("会员姓名："), labels.hymc},
+        {QStringLiteral("会员类型："), labels.hylx},
+        {QStringLiteral("卡内余额："), labels.knje},
+        {debt ? QStringLiteral("欠款金额：") : QStringLiteral("剩余次数："), labels.cs},
+        {QStringLiteral("到期日期："), labels.dqrq}};
+    const char *names[] = {"Label_Hykh", "Label_Hymc", "Label_Hylx", "Label_Knje", debt ? "Label_qkje" : "Label_Cs",
+                           "Label_Dqrq"};
+    for (int i = 0; i < 6; ++i) {
+        auto *value = new QLabel(box);
+        value->setObjectName(QLatin1String(names[i]));
+        *rows[i].second = value;
+        grid->addWidget(new QLabel(rows[i].first, box), i / 2, (i % 2) * 2);
+        grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
+    }
+    return box;
+}
