@@ -2,9 +2,14 @@
 // Pranaserver on 100,000 members, each looking members up by card in a
 // loop (GetSearchData, the result loaded into a dataset), against the same
 // look-ups run directly on SQLite by the same number of threads, each with
-// its own connection. Prints calls/s, p50 and p99 for each.
+// its own connection. Prints calls/s, p50 and p99 for each, and what a
+// call costs the whole process (server and clients): processor time and
+// context switches.
 // Goals: at 200 connections p99 under 20 ms and no failed call, and the
 // throughput at 200 connections no lower than at 10.
+// `bench_load 200 [calls at once]` runs one count alone (for a profiler),
+// without the goals against 10, on a server with that many calls at once
+// (default: its own default).
 // This is a benchmark, not a test.
 
 #include "bench/support/BenchKit.h"
@@ -21,6 +26,7 @@
 #include <mutex>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -50,6 +56,9 @@ struct Run {
     qint64 failed = 0;
     double seconds = 0;
     double p50 = 0, p99 = 0;
+    double cpuUsPerCall = 0;     // the process's processor time (server and clients) per call
+    double switchesPerCall = 0;  // the process's context switches per call
+    double forcedPerCall = 0;    // of them, threads put off the processor (not waiting of their own)
     double perSecond() const { return seconds > 0 ? double(calls) / seconds : 0; }
 };
 
@@ -95,12 +104,15 @@ Run measure(int threads, const std::function<bool(int, qint64)> &one, const std:
     while (ready.load() < threads)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     QElapsedTimer wall;
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
     wall.start();
     go = true;
     std::this_thread::sleep_for(std::chrono::seconds(kSecondsPerRun));
     stop = true;
     for (auto &th : pool)
         th.join();
+    ::getrusage(RUSAGE_SELF, &after);
     Run r;
     r.threads = threads;
     r.seconds = double(wall.nsecsElapsed()) / 1e9;
@@ -110,6 +122,12 @@ Run measure(int threads, const std::function<bool(int, qint64)> &one, const std:
         r.failed += failed[size_t(t)];
     }
     r.calls = qint64(all.size());
+    const auto us = [](const timeval &t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };
+    const double cpu = us(after.ru_utime) + us(after.ru_stime) - us(before.ru_utime) - us(before.ru_stime);
+    const double switches = double(after.ru_nvcsw + after.ru_nivcsw - before.ru_nvcsw - before.ru_nivcsw);
+    r.cpuUsPerCall = r.calls > 0 ? cpu / double(r.calls) : 0;
+    r.switchesPerCall = r.calls > 0 ? switches / double(r.calls) : 0;
+    r.forcedPerCall = r.calls > 0 ? double(after.ru_nivcsw - before.ru_nivcsw) / double(r.calls) : 0;
     r.p50 = percentile(all, 0.50);
     r.p99 = percentile(all, 0.99);
     return r;
@@ -191,8 +209,9 @@ Run direct(int threads, const QString &path)
 
 void print(const char *label, const Run &r)
 {
-    std::printf("  %-20s %4d threads: %9.0f calls/s  p50 %7.3f ms  p99 %7.3f ms  failed %lld\n", label, r.threads, r.perSecond(),
-                r.p50, r.p99, static_cast<long long>(r.failed));
+    std::printf("  %-20s %4d threads: %9.0f calls/s  p50 %7.3f ms  p99 %7.3f ms  failed %lld  (%.0f us of processor, "
+                "%.1f context switches a call, %.1f of them forced)\n", label, r.threads, r.perSecond(), r.p50, r.p99,
+                static_cast<long long>(r.failed), r.cpuUsPerCall, r.switchesPerCall, r.forcedPerCall);
 }
 
 } // namespace
@@ -203,6 +222,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     ServerSettings s = bench::loopbackSettings(dir.path());
     s.maxSessions = 400; // the 200 desks, the benchmark's own sign-in and the 10 of the first run closing
+    if (argc > 2)
+        s.maxRunningCalls = QString::fromLocal8Bit(argv[2]).toInt();
     if (!bench::prepareDatabase(s, fill))
         return 1;
     ServerApp server(s);
@@ -211,6 +232,13 @@ int main(int argc, char **argv)
         return 1;
 
     std::printf("member look-up by card on %d members, %d s per run\n", kMembers, kSecondsPerRun);
+    if (argc > 1) {
+        const int n = qBound(1, QString::fromLocal8Bit(argv[1]).toInt(), 300);
+        print("SQLite directly", direct(n, s.databasePath));
+        print("through the server", viaServer(n, server, s));
+        server.stop();
+        return 0;
+    }
     const Run d10 = direct(10, s.databasePath);
     const Run s10 = viaServer(10, server, s);
     const Run d200 = direct(200, s.databasePath);

@@ -5,7 +5,10 @@
 // within 3x (stretch 2x). Each figure is followed by where its time goes:
 // the parts are timed one by one outside the server, in this process, and
 // what is left of the total is the transport (framing, the loopback
-// round trip, the server's dispatch).
+// round trip, the server's dispatch). Beside it, the machine's own floor:
+// a bare exchange of the same size over loopback, with the asker sleeping
+// on its socket and polling it; on an idle virtual machine a sleeping
+// thread's wake-up alone costs about as much as the look-up.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -223,6 +226,12 @@ int main(int argc, char **argv)
     }
     sqlite3_close(direct);
 
+    // The machine's floor: the same exchange without any work, then with
+    // the server's 0.06 ms of query, the asking side sleeping or polling.
+    const double floorIdle = bench::loopbackRoundTripMs(kLookups, 1200, 0, 0);
+    const double floorSleep = bench::loopbackRoundTripMs(kLookups, 1200, 60, 0);
+    const double floorPoll = bench::loopbackRoundTripMs(kLookups, 1200, 60, RpcClient::kSpinForReplyUs);
+
     const double lookGoal = 2 * sqliteLookup + 0.15;
     std::printf("member look-up by card (%d members, %d look-ups)\n", kMembers, kLookups);
     std::printf("  through the server: %8.3f ms each\n  SQLite directly:    %8.3f ms each\n", serverLookup, sqliteLookup);
@@ -231,6 +240,8 @@ int main(int argc, char **argv)
                 "dataset load %.3f ms, transport and dispatch %.3f ms\n",
                 lookTranslate, lookQuery, lookDecode, lookLoad,
                 qMax(0.0, serverLookup - lookTranslate - lookQuery - lookDecode - lookLoad));
+    std::printf("  loopback floor, no server work: %.3f ms; with 0.060 ms of work, asker sleeping %.3f ms, asker polling %.3f ms\n",
+                floorIdle, floorSleep, floorPoll);
     std::printf("member list of %d rows into a dataset (%.1f MB on the wire; median of 3)\n", kListRows, double(listBytes) / 1e6);
     std::printf("  through the server: %8.1f ms\n  SQLite directly:    %8.1f ms\n", serverList, sqliteList);
     std::printf("  server / direct: %.2f x; goal <= 3 x = %.1f ms: %s; stretch <= 2 x: %s\n", sqliteList > 0 ? serverList / sqliteList : 0,

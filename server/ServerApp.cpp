@@ -125,6 +125,7 @@ ServerSettings ServerSettings::load(const QString &configDir)
         ini.writeInteger(kServer, QStringLiteral("statement_timeout"), s.statementTimeoutMs / 1000);
         ini.writeInteger(kServer, QStringLiteral("result_cap"), int(s.resultCap));
         ini.writeInteger(kServer, QStringLiteral("max_sessions"), s.maxSessions);
+        ini.writeInteger(kServer, QStringLiteral("max_running_calls"), s.maxRunningCalls);
         ini.writeInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
         ini.writeString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal"));
     }
@@ -145,6 +146,9 @@ ServerSettings ServerSettings::load(const QString &configDir)
     const int sessions = ini.readInteger(kServer, QStringLiteral("max_sessions"), s.maxSessions);
     if (sessions > 0)
         s.maxSessions = sessions;
+    const int running = ini.readInteger(kServer, QStringLiteral("max_running_calls"), s.maxRunningCalls);
+    if (running >= 0)
+        s.maxRunningCalls = qMin(running, 1024);
     const int idle = ini.readInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
     if (idle >= 0)
         s.idleTimeoutSeconds = qMin(idle, 7 * 24 * 3600);
@@ -254,6 +258,7 @@ bool ServerApp::start(QString *error)
     opt.frameCap = m_settings.frameCap;
     opt.password = m_settings.password;
     opt.maxSessions = m_settings.maxSessions;
+    opt.maxRunningCalls = m_settings.maxRunningCalls;
     opt.idleTimeoutMs = m_settings.idleTimeoutSeconds > 0 ? m_settings.idleTimeoutSeconds * 1000 : -1;
     const QString dbPath = m_settings.databasePath;
     const QString configDir = m_settings.configDir;

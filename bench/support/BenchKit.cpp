@@ -1,12 +1,21 @@
 #include "bench/support/BenchKit.h"
 
 #include "platform/base/data/DataSet.h"
+#include "platform/base/wire/Frame.h"
 #include "server/sql/MsSqlDialect.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace bench {
 
@@ -96,6 +105,72 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+namespace {
+bool readAll(int fd, char *p, size_t n, int spinUs)
+{
+    frame::spinUntilReadable(fd, spinUs);
+    while (n > 0) {
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+} // namespace
+
+double loopbackRoundTripMs(int rounds, int replyBytes, int workUs, int spinUs)
+{
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(lfd, 1) != 0
+        || ::getsockname(lfd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        if (lfd >= 0)
+            ::close(lfd);
+        return 0;
+    }
+    const int cfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ::connect(cfd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    const int sfd = ::accept(lfd, nullptr, nullptr);
+    int one = 1;
+    ::setsockopt(cfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(sfd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    constexpr int kRequest = 128;
+    std::thread echo([&] {
+        std::vector<char> in(kRequest);
+        std::vector<char> out(static_cast<size_t>(replyBytes), 'r');
+        while (readAll(sfd, in.data(), in.size(), 0)) {
+            const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(workUs);
+            while (std::chrono::steady_clock::now() < busyUntil) {
+            }
+            if (::send(sfd, out.data(), out.size(), MSG_NOSIGNAL) != ssize_t(out.size()))
+                break;
+        }
+    });
+    std::vector<char> req(kRequest, 'q');
+    std::vector<char> reply(static_cast<size_t>(replyBytes));
+    QElapsedTimer t;
+    t.start();
+    int done = 0;
+    for (; done < rounds; ++done)
+        if (::send(cfd, req.data(), req.size(), MSG_NOSIGNAL) != ssize_t(req.size())
+            || !readAll(cfd, reply.data(), reply.size(), spinUs))
+            break;
+    const double ms = double(t.nsecsElapsed()) / 1e6 / qMax(1, done);
+    ::shutdown(cfd, SHUT_RDWR);
+    echo.join();
+    ::close(cfd);
+    ::close(sfd);
+    ::close(lfd);
+    return ms;
 }
 
 SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QString &clientSql, int rounds)

@@ -29,6 +29,13 @@ bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con);
 sqlite3 *openDirect(const QString &path);
 double median(std::vector<double> v);
 
+// The machine's own floor for one call: a small request and a reply of
+// `replyBytes` bounced over loopback TCP between two threads, the answering
+// one busy for `workUs` first (as the server is with a query); the mean
+// round trip in ms. With `spinUs` > 0 the asking side polls for the reply
+// that long before it sleeps.
+double loopbackRoundTripMs(int rounds, int replyBytes, int workUs, int spinUs);
+
 // A client statement timed side by side, the median of `rounds` after one
 // warm-up of each: through the server as the client sends it (the call
 // path's probe, GetSearchData, the rows loaded into a dataset) and as the

@@ -27,6 +27,11 @@ namespace {
 constexpr int kLogonTimeoutMs = 10000;
 // How long the listener rests when accept finds no descriptor free.
 constexpr int kAcceptPauseMs = 100;
+// How long a connection's thread looks for the next request after a reply
+// before it sleeps on the socket: a desk's calls come in runs, and a
+// sleeping thread's wake-up on an idle machine costs about as much as a
+// look-up itself.
+constexpr int kLookAheadUs = 200;
 // What the packets of any call may take decoded, however small its frame.
 constexpr qint64 kDecodeFloor = 32 * 1024 * 1024;
 
@@ -48,7 +53,7 @@ bool outOfDescriptors(int err)
 } // namespace
 
 RpcServer::RpcServer(RpcServerOptions options, SessionFactory factory, Logger log)
-    : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log))
+    : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log)), m_gate(m_opt.maxRunningCalls)
 {
 }
 
@@ -366,7 +371,7 @@ void RpcServer::serve(Connection *c)
     yes.insert(QLatin1String(logon::kLogon), true);
     if (frame::write(fd, yes, kLogonTimeoutMs)) {
         m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user));
-        callLoop(fd, peer, *session);
+        callLoop(fd, peer, *session, c->peerGone);
     }
     // The session's own clean-up must not meet the flag of a peer that has gone.
     session->watchPeer(nullptr);
@@ -374,9 +379,17 @@ void RpcServer::serve(Connection *c)
     m_log(QStringLiteral("%1 disconnected").arg(peer));
 }
 
-void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session)
+void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session, const std::atomic<bool> &peerGone)
 {
+    bool replied = false;
     while (!m_stopping.load()) {
+        // Only a few at a time, and only while the server is far from
+        // busy, so that the processors are left to the calls.
+        if (replied) {
+            if (m_lookingAhead.fetch_add(1) < 2 && m_gate.running() < m_gate.width() / 4)
+                frame::spinUntilReadable(fd, kLookAheadUs);
+            m_lookingAhead.fetch_sub(1);
+        }
         QByteArray request;
         const frame::Result r = frame::readBody(fd, m_opt.frameCap, m_opt.idleTimeoutMs, &request);
         if (r != frame::Result::Ok) {
@@ -405,17 +418,33 @@ void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session)
             }
             m_log(QStringLiteral("%1: wrong call (%2)").arg(peer, error));
             error = QStringLiteral("调用无效：%1").arg(error);
-        } else {
-            try {
-                ok = session.call(method, params, &error);
-            } catch (const std::exception &e) {
-                error = QString::fromUtf8(e.what());
-            } catch (...) {
-                error = QStringLiteral("internal error");
-            }
         }
-        const QByteArray reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
-        if (!frame::writeBody(fd, reply, 60000))
+        QByteArray reply;
+        qsizetype sent = 0;
+        if (decoded) {
+            // The reply goes out from the thread that made it, as far as
+            // the socket takes it at once: the client does not wait for
+            // this thread to be woken. The rest (a long reply, a slow
+            // reader) is left to this thread, so no worker waits on a peer.
+            const std::function<void()> call = [&] {
+                try {
+                    ok = session.call(method, params, &error);
+                } catch (const std::exception &e) {
+                    error = QString::fromUtf8(e.what());
+                } catch (...) {
+                    error = QStringLiteral("internal error");
+                }
+                reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
+                sent = frame::writeBodyNow(fd, reply);
+            };
+            // A call whose peer goes while it waits is never run.
+            if (!m_gate.run(call, fd, peerGone, m_stopping))
+                return;
+        } else {
+            reply = messages::encodeError(error);
+        }
+        if (sent < 0 || !frame::writeBody(fd, reply, 60000, sent))
             return;
+        replied = true;
     }
 }

@@ -10,8 +10,14 @@
 // for a newer one, so a flood of silent connections cannot keep a good
 // client out), an idle time-out, and a pause of the listener when accept
 // runs out of descriptors instead of a busy loop.
+//
+// The calls themselves pass a gate (CallGate): no more run at once than
+// max_running_calls, the others wait in the order they came. Hundreds of
+// desks then take the processors in turns instead of all at once, which
+// keeps the slowest call's wait near the average one's.
 
 #include "platform/base/wire/WireValue.h"
+#include "server/net/CallGate.h"
 
 #include <QString>
 #include <QVector>
@@ -46,6 +52,7 @@ struct RpcServerOptions {
     int idleTimeoutMs = -1;  // a logged-on client idle this long is closed; < 0: never
     int maxSessions = 200;   // logged-on connections at once (lowered to what the descriptors allow)
     int maxPending = 64;     // connections still in log-on at once
+    int maxRunningCalls = 0; // calls carried out at once; <= 0: twice the processor cores
 };
 
 class RpcServer {
@@ -94,7 +101,7 @@ private:
     // One connection from log-on to its end; the socket stays open.
     void serve(Connection *c);
     // The calls of a logged-on connection, until it ends.
-    void callLoop(int fd, const QString &peer, RpcSession &session);
+    void callLoop(int fd, const QString &peer, RpcSession &session, const std::atomic<bool> &peerGone);
     // Takes the connection out of the live set, then releases its socket,
     // so that a descriptor number reused by the next accept never meets a
     // stale entry.
@@ -118,6 +125,9 @@ private:
     int m_sessionCap = 0;
     quint64 m_serial = 0;
     std::atomic<bool> m_stopping{false};
+    CallGate m_gate;
+    // Connection threads looking for their next request before they sleep.
+    std::atomic<int> m_lookingAhead{0};
     mutable std::mutex m_mutex;
     // Guarded by m_mutex: every connection whose thread has not been joined.
     std::vector<std::unique_ptr<Connection>> m_connections;

@@ -126,10 +126,13 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
 {
     if (m_fd < 0)
         throw RpcError(QStringLiteral("连接未打开"));
+    const qint64 sentAt = steadyNowNs();
     if (!frame::writeBody(m_fd, messages::encodeCall(method, params), m_timeoutMs)) {
         close();
         throw RpcError(QStringLiteral("连接中断"));
     }
+    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000)
+        frame::spinUntilReadable(m_fd, kSpinForReplyUs);
     QByteArray body;
     const frame::Result r = frame::readBody(m_fd, frame::kDefaultCap, m_timeoutMs, &body);
     if (r != frame::Result::Ok) {
@@ -144,6 +147,7 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
         throw RpcError(QStringLiteral("服务器应答无效: ") + error);
     }
     m_answeredAtNs = steadyNowNs();
+    m_lastRoundTripNs = m_answeredAtNs - sentAt;
     if (isError)
         throw RpcError(serverError);
     return values;

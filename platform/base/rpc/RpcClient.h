@@ -47,6 +47,12 @@ public:
     // The window within which the call path trusts such a connection
     // without probing it.
     static constexpr int kKnownAliveMs = 1000;
+    // How long a call looks for its reply before it sleeps on the socket,
+    // while the server answers this quickly: a look-up is answered sooner
+    // than a sleeping thread is woken on an idle machine. A connection
+    // whose last reply took longer sleeps at once, so that many desks in
+    // one process do not spin against the server.
+    static constexpr int kSpinForReplyUs = 300;
 
     // Sends one call and returns the values of the reply (every parameter
     // after the call, then the return value or status). Throws RpcError when
@@ -57,6 +63,7 @@ public:
 private:
     int m_fd = -1;
     qint64 m_answeredAtNs = 0; // steady clock, 0 = never
+    qint64 m_lastRoundTripNs = 0;
     QString m_host = QStringLiteral("127.0.0.1");
     QString m_port = QStringLiteral("8080");
     QString m_user;

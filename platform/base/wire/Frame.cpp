@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -137,30 +139,49 @@ bool write(int fd, const QCborValue &item, int timeoutMs)
     return writeBody(fd, item.toCbor(), timeoutMs);
 }
 
-bool writeBody(int fd, const QByteArray &body, int timeoutMs)
+namespace {
+
+// One send of what is left of the frame; the result of sendmsg.
+ssize_t sendRest(int fd, const char head[4], const QByteArray &body, qsizetype sent, int flags)
+{
+    iovec parts[2];
+    int count = 0;
+    if (sent < 4)
+        parts[count++] = {const_cast<char *>(head + sent), size_t(4 - sent)};
+    const qsizetype bodySent = qMax<qsizetype>(0, sent - 4);
+    if (bodySent < body.size())
+        parts[count++] = {const_cast<char *>(body.constData() + bodySent), size_t(body.size() - bodySent)};
+    msghdr m{};
+    m.msg_iov = parts;
+    m.msg_iovlen = size_t(count);
+    return ::sendmsg(fd, &m, MSG_NOSIGNAL | flags);
+}
+
+void lengthHead(const QByteArray &body, char head[4])
+{
+    const quint32 n = quint32(body.size());
+    head[0] = char((n >> 24) & 0xff);
+    head[1] = char((n >> 16) & 0xff);
+    head[2] = char((n >> 8) & 0xff);
+    head[3] = char(n & 0xff);
+}
+
+} // namespace
+
+bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadySent)
 {
     // The length and the body go out together from where they lie, so that
     // a long reply is not copied once more just to put four bytes before it.
-    const quint32 n = quint32(body.size());
-    const char head[4] = {char((n >> 24) & 0xff), char((n >> 16) & 0xff), char((n >> 8) & 0xff), char(n & 0xff)};
+    char head[4];
+    lengthHead(body, head);
     const qsizetype total = body.size() + 4;
     QElapsedTimer clock;
     clock.start();
-    qsizetype sent = 0;
+    qsizetype sent = alreadySent;
     while (sent < total) {
         if (!waitFor(fd, POLLOUT, clock, timeoutMs))
             return false;
-        iovec parts[2];
-        int count = 0;
-        if (sent < 4)
-            parts[count++] = {const_cast<char *>(head + sent), size_t(4 - sent)};
-        const qsizetype bodySent = qMax<qsizetype>(0, sent - 4);
-        if (bodySent < body.size())
-            parts[count++] = {const_cast<char *>(body.constData() + bodySent), size_t(body.size() - bodySent)};
-        msghdr m{};
-        m.msg_iov = parts;
-        m.msg_iovlen = size_t(count);
-        const ssize_t r = ::sendmsg(fd, &m, MSG_NOSIGNAL);
+        const ssize_t r = sendRest(fd, head, body, sent, 0);
         if (r < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -169,6 +190,39 @@ bool writeBody(int fd, const QByteArray &body, int timeoutMs)
         sent += r;
     }
     return true;
+}
+
+qsizetype writeBodyNow(int fd, const QByteArray &body, qsizetype alreadySent)
+{
+    char head[4];
+    lengthHead(body, head);
+    const qsizetype total = body.size() + 4;
+    qsizetype sent = alreadySent;
+    while (sent < total) {
+        const ssize_t r = sendRest(fd, head, body, sent, MSG_DONTWAIT);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? sent : -1;
+        }
+        sent += r;
+    }
+    return sent;
+}
+
+bool spinUntilReadable(int fd, int spinUs)
+{
+    if (spinUs <= 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spinUs);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        sched_yield();
+    }
 }
 
 } // namespace frame

@@ -24,6 +24,18 @@ Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out);
 bool write(int fd, const QCborValue &item, int timeoutMs);
 // The same with the item's bytes as they are, for the streaming codec.
 Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *body);
-bool writeBody(int fd, const QByteArray &body, int timeoutMs);
+bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadySent = 0);
+// Sends as much of the frame (length and body) as the socket takes without
+// waiting, from `alreadySent` bytes on; returns the bytes sent in all, -1
+// on a fault. writeBody with `alreadySent` can finish it.
+qsizetype writeBodyNow(int fd, const QByteArray &body, qsizetype alreadySent = 0);
+
+// Polls fd for up to `spinUs` microseconds, yielding the processor between
+// looks, and returns true as soon as it is readable (or hung up). A thread
+// that sleeps on a socket pays a wake-up on an idle machine that can cost
+// more than a short call itself; one that keeps looking is still on the
+// run queue when the answer lands. Yielding leaves the processor to the
+// thread that produces the answer when both share it.
+bool spinUntilReadable(int fd, int spinUs);
 
 } // namespace frame
