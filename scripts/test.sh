@@ -13,7 +13,16 @@ BUILD="${PRANA_BUILD_DIR:-$ROOT/build-test}"
 JOBS="${PRANA_JOBS:-$(nproc)}"
 PRANA_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DPRANA_WERROR=ON -DPRANA_SANITIZE=ON -DPRANA_SHARED_LIBS=ON
 cd "$BUILD"
-# Leaks are not checked yet; ASAN_OPTIONS=detect_leaks=1 turns LeakSanitizer on.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Leaks fail a test too, where LeakSanitizer can run: it stops the process's
+# threads through ptrace, which some containers forbid; there it is left off
+# (the line below says so) and the other checks stay.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+  if ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen "$BUILD/bin/platform_tst_codec" -functions >/dev/null 2>&1; then
+    export ASAN_OPTIONS=detect_leaks=1
+  else
+    echo "LeakSanitizer cannot run here: leaks are not checked" >&2
+    export ASAN_OPTIONS=detect_leaks=0
+  fi
+fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600

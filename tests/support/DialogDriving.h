@@ -15,11 +15,11 @@ T *control(QObject *dialog, const char *name)
 }
 
 // The timer deletes itself once it has acted; a test whose dialog never
-// came deletes it.
+// came may delete it, or the application does at its end.
 template <typename D>
 QTimer *onModal(std::function<void(D *)> act)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
