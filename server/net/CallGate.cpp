@@ -8,7 +8,7 @@ namespace {
 int defaultWidth()
 {
     const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? 2 * int(n) : 8;
+    return n > 0 ? 8 * int(n) : 32;
 }
 
 } // namespace
