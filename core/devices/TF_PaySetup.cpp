@@ -1,5 +1,6 @@
 #include "core/devices/TF_PaySetup.h"
 
+#include "core/lists/ScreenKit.h"
 #include "core/devices/U_Pay.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
@@ -28,12 +29,7 @@ const QString DefaultTitle = QStringLiteral("澜岳软件消费");
 
 QString sec() { return QString::fromLatin1(PaySection); }
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using screen::named;
 
 } // namespace
 

@@ -34,4 +34,12 @@ void setComboText(QComboBox *box, const QString &text);
 void setDateText(QDateTimeEdit *picker, const QString &text);
 void setChecked(QAbstractButton *button, bool checked);
 
+// w with its object name (the name INI keys, layouts and tests find it by).
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
 } // namespace screen

@@ -26,12 +26,7 @@
 
 namespace {
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using screen::named;
 
 QPushButton *button(const QString &text, const char *name, QWidget *parent)
 {

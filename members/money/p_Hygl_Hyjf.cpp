@@ -1,5 +1,6 @@
 #include "members/money/p_Hygl_Hyjf.h"
 
+#include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -46,12 +47,7 @@ QToolButton *toolButton(QWidget *parent, const QString &text)
     return b;
 }
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using screen::named;
 
 DataGrid *grid(const char *name, DataSet *ds, QWidget *parent,
                const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)

@@ -1,5 +1,6 @@
 #include "members/points/PointsDialogs.h"
 
+#include "core/lists/ScreenKit.h"
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
@@ -28,12 +29,7 @@ namespace {
 
 const QString kSection = QStringLiteral("F_Hyxf_Dhsp");
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using screen::named;
 
 // The member's points now; false (after the message) when they cannot be read.
 bool currentPoints(const QString &card, int *points)

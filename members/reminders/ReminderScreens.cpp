@@ -35,12 +35,7 @@ using namespace reminders;
 
 namespace {
 
-template <typename W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using screen::named;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
