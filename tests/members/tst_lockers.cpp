@@ -29,6 +29,7 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QApplication>
@@ -92,18 +93,12 @@ class TstLockers : public QObject {
         dlg.SpeedButton1Click();
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             if (auto *s = qobject_cast<TF_SelectHy *>(dlg)) {
                 if (!cm->CDS_SelectHy.locate(QStringLiteral("M_Hykh"), pickCard))
@@ -133,11 +128,7 @@ private Q_SLOTS:
     void init() { sink.clear(); }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void pickerListsFiltersAndChecks()

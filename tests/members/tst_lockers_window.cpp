@@ -21,6 +21,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QComboBox>
@@ -63,17 +64,12 @@ class TstLockersWindow : public QObject {
     ClientStateFixture state;
     QStringList opened; // the dialogs the window opened, with what they showed
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         lists::setDialogRunner([this](QDialog *d) -> int {
             opened << d->objectName() + QLatin1Char(':') + control<QLabel>(d, "Label_Ygid")->text();
             if (auto *r = qobject_cast<TF_Hygl_YgglHyxf *>(d))
@@ -89,11 +85,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void emptyUntilQueriedAndStatesByItem()

@@ -25,6 +25,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -110,15 +111,13 @@ class TstMemberAdd : public QObject {
         return d;
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         {
+            // The server's settings, before it starts.
             QDir dir(server.dir());
             QFile ini(dir.filePath(QStringLiteral("Pranaserver.ini")));
             QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -127,10 +126,7 @@ private Q_SLOTS:
             QVERIFY(users.open(QIODevice::WriteOnly));
             users.write("oA1\t小明\t广东 深圳\noA2\t小红\t北京\noB3\tMike\t上海\n");
         }
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture)); // every item allowed
         lists::setDialogRunner([this](QDialog *d) -> int {
             if (auto *f = qobject_cast<TF_Fkts *>(d)) {
                 prompts << QStringLiteral("Fkts:") + control<QLabel>(f, "Label2")->text();
@@ -156,11 +152,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void saveChecksFocusTheirControl_data()

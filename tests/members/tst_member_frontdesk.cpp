@@ -18,6 +18,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,19 +44,14 @@ class TstMemberFrontdesk : public QObject {
     ClientStateFixture state;
     QStringList opened;
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
-        QVERIFY(Exec_SQL(QStringLiteral(
-            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1)")));
+        // Every item allowed.
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)),
+                             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1)"));
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             opened << QString::fromLatin1(dlg->metaObject()->className());
             if (auto *d = qobject_cast<TF_Hygl_HyxxAdd *>(dlg)) {
@@ -85,11 +81,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void addEditRenewAtTheDesk()

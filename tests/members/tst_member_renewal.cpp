@@ -25,6 +25,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -102,18 +103,12 @@ class TstMemberRenewal : public QObject {
         d->AdvComboBox_HylxChange();
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql(); // every item allowed
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture)); // every item allowed
         lists::setDialogRunner([this](QDialog *dlg) -> int {
             if (auto *d = qobject_cast<TF_Hygl_Hjxf *>(dlg)) {
                 d->show();
@@ -150,11 +145,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void termTable_data()

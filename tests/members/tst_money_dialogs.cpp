@@ -22,6 +22,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QApplication>
@@ -72,18 +73,12 @@ class TstMoneyDialogs : public QObject {
         return moneyMemberSection(row);
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         lists::setDialogRunner([this](QDialog *d) { return operate ? operate(d) : int(QDialog::Rejected); });
     }
     void init()
@@ -93,11 +88,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
         apppaths::setBaseDir(QString());
     }
 

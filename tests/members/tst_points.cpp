@@ -18,6 +18,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QLabel>
@@ -57,18 +58,12 @@ class TstPoints : public QObject {
         return dlg.CDS_Spxx.locate(QStringLiteral("Goods_ID"), id);
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         Xtcs_Dhjf = 100;
         Xtcs_Dhhj = 30;
         lists::setDialogRunner([this](QDialog *dlg) -> int {
@@ -97,11 +92,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
     void init()
     {

@@ -19,6 +19,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QCheckBox>
@@ -66,28 +67,18 @@ class TstRecordsScreens : public QObject {
         return page;
     }
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
     }
     void init() { sink.clear(); }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void frameButtons()

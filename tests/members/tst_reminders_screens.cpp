@@ -19,6 +19,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
 #include <QCheckBox>
@@ -79,17 +80,12 @@ class TstReminderScreens : public QObject {
     QStringList opened;
     std::function<int(QDialog *)> act; // what the next dialogs do
 
+    MemberScreensCase client{server, sink, tmp, state, cm};
+
 private Q_SLOTS:
     void initTestCase()
     {
-        registerMemberScreens();
-        QVERIFY(tmp.isValid());
-        apppaths::setBaseDir(tmp.path());
-        setMessageSink(&sink);
-        Clock::setFixed(QDateTime(QDate(2026, 12, 28), QTime(10, 0)));
-        QVERIFY(connectClient(server));
-        cm = new TCM;
-        state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 28), QTime(10, 0)), nullptr));
         Xtcs_Hydqtx = 7;
         Xtcs_Ygdqtx = 5;
         Xtcs_Sjtx = 7;
@@ -108,11 +104,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        lists::setDialogRunner({});
-        setMessageSink(nullptr);
-        Clock::reset();
-        state.useDataModule(nullptr);
-        delete cm;
+        client.finish();
     }
 
     void registered()
