@@ -1,6 +1,7 @@
 #include "backoffice/attendance/p_Ygkq_Sbsj.h"
 
 #include "backoffice/attendance/AttendanceWidgets.h"
+#include "backoffice/settings/EditListBar.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -148,14 +148,7 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
     setWindowTitle(QStringLiteral("上班时间段设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    QToolButton *add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
-    QToolButton *edit = attendancew::toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
-    QToolButton *del = attendancew::toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
-    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    for (QToolButton *b : {add, edit, del, print, exit, exp})
-        bar->addWidget(b);
+    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames);
     bar->addStretch();
     v->addLayout(bar);
 
@@ -173,17 +166,9 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
     DBGridEh1->addColumn(QStringLiteral("Sbsd_Gzr"), QStringLiteral("工作日"), 60);
     v->addWidget(DBGridEh1, 1);
 
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
-                            {QStringLiteral("修改"), [this] { EditClick(); }},
-                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
-    connect(add, &QToolButton::clicked, this, [this] { AddClick(); });
-    connect(edit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(del, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    settingsui::addRowMenu(this, DBGridEh1, rows);
+    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Query();
