@@ -25,12 +25,7 @@ TF_Ygkq_Kqhz *F_Ygkq_Kqhz = nullptr;
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using attendancew::button;
 
 // The editable staff box: working staff of the operator's branch; Enter runs the query.
 QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)

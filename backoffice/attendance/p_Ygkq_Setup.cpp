@@ -29,12 +29,7 @@ QSpinBox *wholeBox(QWidget *parent, const char *name)
     return b;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using attendancew::button;
 
 // The probe before a save; false after its message.
 bool serverReachable()
@@ -138,15 +133,7 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
     gw->addWidget(AdvEdit_Bz, 2, 2, 1, 2);
     v->addWidget(week);
 
-    auto *buttons = new QHBoxLayout;
-    Button1 = button(this, "Button1", QStringLiteral("保存"));
-    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
     attendancew::onEnter(AdvEdit_Bz, [this] { Button1->setFocus(); });
     for (QCheckBox *c : {CheckBox_Sb, CheckBox_Xb, CheckBox_Net})
         connect(c, &QCheckBox::clicked, this, [this] { groupsChanged(); });

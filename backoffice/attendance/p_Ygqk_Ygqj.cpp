@@ -38,12 +38,7 @@ QDateTimeEdit *momentPicker(QWidget *parent, const char *name)
     return p;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using attendancew::button;
 
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
@@ -226,16 +221,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     g2->addWidget(new QLabel(QStringLiteral("请假原因："), leave), 4, 0);
     g2->addWidget(AdvEdit_Yy, 4, 1, 1, 2);
     v->addWidget(leave);
-    auto *buttons = new QHBoxLayout;
-    Button1 = button(this, "Button1", QStringLiteral("保存"));
-    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { chooseStaff(); });
     attendancew::onEnter(AdvEdit1, [this] { chooseStaff(); });
     attendancew::onEnter(AdvEdit_Yy, [this] { Button1->click(); });

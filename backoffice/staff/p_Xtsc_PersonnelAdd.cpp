@@ -48,12 +48,7 @@ QComboBox *pickList(QWidget *parent, const char *name)
     return c;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using attendancew::button;
 
 QLabel *picture(QWidget *parent, const char *name, int w, int h)
 {
@@ -167,16 +162,7 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     PageControl1->addTab(TabSheet2, QStringLiteral("采集指纹"));
     v->addWidget(PageControl1);
 
-    auto *buttons = new QHBoxLayout;
-    Button1 = button(this, "Button1", QStringLiteral("保存"));
-    Button2 = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
     connect(SpeedButton_Zw, &QToolButton::clicked, this, [this] { editPositions(); });
     connect(SpeedButton_FD, &QToolButton::clicked, this, [this] { addBranch(); });
     auto enterTo = [](QWidget *from, QWidget *to) { attendancew::onEnter(from, [to] { to->setFocus(); }); };
