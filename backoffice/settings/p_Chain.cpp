@@ -56,7 +56,7 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
 
     // 设置显示列, then 添加分店 / 修改分店 / 删除分店, then 导出 and 打印.
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    settingsui::insertRowActions(menu, {
+    InsertRowActions(menu, {
         {QStringLiteral("添加分店"), [this] { SpeedButton5Click(); }},
         {QStringLiteral("修改分店"), [this] { SpeedButton7Click(); }},
         {QStringLiteral("删除分店"), [this] { SpeedButton8Click(); }},
