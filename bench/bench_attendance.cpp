@@ -98,26 +98,6 @@ bool viaServer(TServerMethods1Client &s, const QString &sql, DataSet &ds)
     return true;
 }
 
-// Directly: the server's translation on this process's own connection.
-int direct(sqlite3 *db, const QString &translated)
-{
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = translated.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    int rows = 0;
-    qint64 chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            if (const unsigned char *t = sqlite3_column_text(st, c))
-                chars += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return chars >= 0 ? rows : -1;
-}
 
 } // namespace
 
@@ -175,7 +155,7 @@ int main(int argc, char **argv)
         const double b = double(t.nsecsElapsed()) / 1e6;
         t.restart();
         for (int i = 0; i < 3; ++i)
-            directRows[i] = direct(db, translated[i]);
+            directRows[i] = bench::directRows(db, translated[i].toUtf8());
         const double c = double(t.nsecsElapsed()) / 1e6;
         for (int i = 0; i < 3; ++i)
             rows[i] = lists[i].recordCount();

@@ -92,27 +92,6 @@ int viaServer(TServerMethods1Client &s, const QString &sql)
     return ds.recordCount();
 }
 
-// Directly: the server's translation on this process's own connection.
-int direct(sqlite3 *db, const QString &translated)
-{
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = translated.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
-        return -1;
-    }
-    int rows = 0;
-    qint64 bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            if (const unsigned char *t = sqlite3_column_text(st, c))
-                bytes += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return bytes >= 0 ? rows : -1;
-}
 
 } // namespace
 
@@ -162,13 +141,13 @@ int main(int argc, char **argv)
         std::vector<double> a, b;
         int rowsA = 0, rowsB = 0;
         viaServer(proxy, q.sql); // warm both
-        direct(db, translated);
+        bench::directRows(db, translated.toUtf8());
         for (int i = 0; i < kRounds; ++i) {
             t.restart();
             rowsA = viaServer(proxy, q.sql);
             a.push_back(double(t.nsecsElapsed()) / 1e6);
             t.restart();
-            rowsB = direct(db, translated);
+            rowsB = bench::directRows(db, translated.toUtf8());
             b.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         const double ma = bench::median(a), mb = bench::median(b);

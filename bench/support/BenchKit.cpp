@@ -35,8 +35,9 @@ int viaServer(TServerMethods1Client &s, const QString &sql)
     ds.loadPacket(p);
     return ds.recordCount();
 }
+} // namespace
 
-int direct(sqlite3 *db, const QByteArray &sql)
+int directRows(sqlite3 *db, const QByteArray &sql)
 {
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
@@ -54,7 +55,6 @@ int direct(sqlite3 *db, const QByteArray &sql)
     sqlite3_finalize(st);
     return chars >= 0 ? rows : -1;
 }
-} // namespace
 
 ServerSettings loopbackSettings(const QString &dir)
 {
@@ -182,7 +182,7 @@ SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QStri
         return out;
     }
     const QByteArray sql = translated.toUtf8();
-    if (viaServer(proxy, clientSql) < 0 || direct(db, sql) < 0)
+    if (viaServer(proxy, clientSql) < 0 || directRows(db, sql) < 0)
         return out;
     std::vector<double> a, b;
     QElapsedTimer t;
@@ -191,7 +191,7 @@ SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QStri
         out.serverRows = viaServer(proxy, clientSql);
         a.push_back(double(t.nsecsElapsed()) / 1e6);
         t.start();
-        out.directRows = direct(db, sql);
+        out.directRows = directRows(db, sql);
         b.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     out.serverMs = median(a);

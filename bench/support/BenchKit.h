@@ -28,6 +28,10 @@ bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con);
 // busy time-out as the server's connections).
 sqlite3 *openDirect(const QString &path);
 double median(std::vector<double> v);
+// Runs a statement (already in SQLite's form) on `db` and reads every value
+// of every row as text, as a client would; the row count, -1 after the
+// message when it fails.
+int directRows(sqlite3 *db, const QByteArray &sql);
 
 // The machine's own floor for one call: a small request and a reply of
 // `replyBytes` bounced over loopback TCP between two threads, the answering
