@@ -98,7 +98,6 @@ bool viaServer(TServerMethods1Client &s, const QString &sql, DataSet &ds)
     return true;
 }
 
-
 } // namespace
 
 int main(int argc, char **argv)

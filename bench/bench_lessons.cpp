@@ -11,7 +11,6 @@
 #include "contract/ServerProxy.h"
 #include "core/logic/lessons/LessonSql.h"
 #include "core/logic/sql/MemberSql.h"
-#include "platform/base/data/DataSet.h"
 #include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
@@ -77,22 +76,6 @@ struct Query {
     bool goal = true; // under the 3x goal; a one-row look-up is all round-trip cost and only shown
 };
 
-// Through the server: probe, GetSearchData, load into a dataset.
-int viaServer(TServerMethods1Client &s, const QString &sql)
-{
-    s.EchoString(QString());
-    QString msg;
-    Packet p;
-    if (s.GetSearchData(msg, sql, p) != 0) {
-        std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
-        return -1;
-    }
-    DataSet ds;
-    ds.loadPacket(p);
-    return ds.recordCount();
-}
-
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,7 +83,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const ServerSettings s = bench::loopbackSettings(dir.path());
-    QString err;
     QElapsedTimer t;
     t.start();
     if (!bench::prepareDatabase(s, fill))
@@ -113,7 +95,6 @@ int main(int argc, char **argv)
     if (!bench::startAndSignIn(server, s, con))
         return 1;
     TServerMethods1Client proxy(&con);
-    QString msg;
 
     sqlite3 *db = bench::openDirect(s.databasePath);
     mssql::registerFunctions(db, {});
@@ -133,29 +114,16 @@ int main(int argc, char **argv)
     std::printf("%-26s %8s %12s %12s %8s\n", "query", "rows", "server ms", "direct ms", "ratio");
     double worst = 0;
     for (const Query &q : queries) {
-        QString translated;
-        if (!mssql::translate(q.sql, &translated, &err)) {
-            std::fprintf(stderr, "%s: %s\n", q.name, qPrintable(err));
+        const bench::SideBySide r = bench::timeSideBySide(proxy, db, q.sql, kRounds);
+        if (!r.ok) {
+            std::fprintf(stderr, "%s failed\n", q.name);
             return 1;
         }
-        std::vector<double> a, b;
-        int rowsA = 0, rowsB = 0;
-        viaServer(proxy, q.sql); // warm both
-        bench::directRows(db, translated.toUtf8());
-        for (int i = 0; i < kRounds; ++i) {
-            t.restart();
-            rowsA = viaServer(proxy, q.sql);
-            a.push_back(double(t.nsecsElapsed()) / 1e6);
-            t.restart();
-            rowsB = bench::directRows(db, translated.toUtf8());
-            b.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-        const double ma = bench::median(a), mb = bench::median(b);
-        const double ratio = mb > 0 ? ma / mb : 0;
+        const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
         if (q.goal)
             worst = std::max(worst, ratio);
-        std::printf("%-26s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, rowsA, ma, mb, ratio, q.goal ? "" : "  (not under the goal)",
-                    rowsA == rowsB ? "" : "  (row counts differ!)");
+        std::printf("%-26s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
+                    q.goal ? "" : "  (not under the goal)", r.serverRows == r.directRows ? "" : "  (row counts differ!)");
     }
     std::printf("median of %d rounds each; worst server / direct of the page's lists: %.2f x; goal <= 3 x: %s\n", kRounds, worst,
                 worst <= 3.0 ? "met" : "MISSED");
