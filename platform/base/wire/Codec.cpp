@@ -71,7 +71,7 @@ bool charge(qint64 bytes)
     return true;
 }
 
-// A text or byte value's own block (a shared one is counted once).
+// A text or byte value's own block.
 qint64 valueCost(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -79,6 +79,13 @@ qint64 valueCost(const QVariant &v)
     case QMetaType::QByteArray: return kBlockOverhead + 16 + qint64(v.toByteArray().size()) + 1;
     default: return 0;
     }
+}
+
+// Counts a value's own block (a shared one is counted once); false once the
+// budget is spent. Without a budget nothing is measured.
+bool chargeValue(const QVariant &v)
+{
+    return t_budgetLeft < 0 || charge(valueCost(v));
 }
 
 const char kTooLarge[] = "packet too large to decode";
@@ -281,7 +288,7 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
                     lastText[c] = QString::fromUtf8(bytes, len);
                     lastBytes[c] = bytes;
                     lastLen[c] = len;
-                    if (!charge(valueCost(lastText[c])))
+                    if (!chargeValue(lastText[c]))
                         return fail(error, kTooLarge);
                 }
                 row[c] = lastText[c];
@@ -289,7 +296,7 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
             }
             if (!readCell(r, t, &row[c]))
                 return fail(error, "value does not fit its field type");
-            if (!charge(valueCost(row[c])))
+            if (!chargeValue(row[c]))
                 return fail(error, kTooLarge);
         }
         rows->append(std::move(row));
