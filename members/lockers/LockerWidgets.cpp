@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -241,10 +240,12 @@ QLineEdit *amountBox(QWidget *parent, const char *name)
     auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *v = new QDoubleValidator(0, 999999999, 2, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
+    // What the operator types stops at the shared largest amount, as in the
+    // member dialogs. An amount the dialog fills in itself (a stored
+    // deposit, a total of rent and deposit) may be longer and is shown
+    // whole: the validator alone holds the typing, so no length cuts it.
+    pickers::limitAmountBox(e, false);
+    e->setMaxLength(32767); // QLineEdit's own default
     return e;
 }
 

@@ -100,7 +100,8 @@ QString nowText();
 void loadPaymentMethods(QComboBox *box);
 // A date picker "yyyy-MM-dd".
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date);
-// An amount box "0.00".
+// An amount box "0.00": typing stops at the shared largest amount
+// (pickers::limitAmountBox, no minus sign); a value set by the dialog shows whole.
 QLineEdit *amountBox(QWidget *parent, const char *name);
 double amountOf(const QLineEdit *box);
 

@@ -1,6 +1,7 @@
 // The door window against a real Pranaserver: a swipe or a matched finger
-// records the visit at once; refusals go to the banner and the voice; the
-// temporary lockers; what arrives while a prompt plays waits for the chain.
+// records the visit at once; refusals go to the banner and the voice; an
+// exit on a card with a window and a daily count; the temporary lockers;
+// what arrives while a prompt plays waits for the chain.
 
 #include "gate/GateLogic.h"
 #include "gate/GateStartup.h"
@@ -108,6 +109,8 @@ private Q_SLOTS:
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sd, Hylx_zt) values ('01', '十次卡', 10, 30, 0, 1);"
             "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_zt) "
             "  values ('02', '早场卡', 1, 1, '06:00', '08:00', 1);"
+            "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Sd, Hylx_Sdzt, Hylx_Sd_Rq1, Hylx_Sd_Rq2, Hylx_Sd_Cs, Hylx_zt) "
+            "  values ('03', '日场卡', 1, 1, '09:00', '21:30', 1, 1);"
             "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, M_Skcs, "
             "  M_Jf, M_Lxdh, M_Jsjl, M_Money, M_Xfje, M_Bz) values "
             "('D01', '张三', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 3, 7, '13900000001', '王教练', 50, 120, ''),"
@@ -117,12 +120,16 @@ private Q_SLOTS:
             "('R02', '到期', '01', 5, 30, 1, '2026-01-01', '2026-03-01', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('R03', '请假', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('R04', '早场', '02', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('W01', '日场', '03', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
+            "('W02', '早场入场', '02', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('L01', '柜甲', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('L02', '柜乙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('Q01', '甲', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('Q02', '乙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('Q03', '丙', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '', '', 0, 0, ''),"
             "('S01', '短信', '01', 5, 30, 0, '2026-01-01', '2026-12-31', '01', '', 0, 0, '13900000009', '', 0, 0, '');"
+            "insert into Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name, Chain_ID) "
+            "  values ('W02', '2026-03-10 07:00:00', '', 0, 0, '总店', '01');"
             "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('R03', '2026-03-08', '2026-03-12', 4);"
             "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values "
             "('T7', '本店七号', 30, 0, '01', '', ''), ('T7', '东店七号', 80, 0, '02', '', ''),"
@@ -305,6 +312,57 @@ private Q_SLOTS:
         QCOMPARE(label("Label_Tsxx"), b.text);
         QCOMPARE(control<QLabel>("Label_Tsxx2")->text(), b.text);
         QVERIFY(printer.jobs().isEmpty());
+    }
+
+    // With exits recorded, a member inside leaves through the door although
+    // the card's one visit of the day is used or its window has closed
+    // (the door runs the front desk's checks); the next swipe is an entry
+    // again and is refused in the server's words.
+    void exitOfAMemberInsideOnALimitedCard_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("entryFirst");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("one visit a day") << "W01" << true
+                                         << QStringLiteral("该会员卡每天最多可使用1次，今天已经登记1次，不能再登记！");
+        QTest::newRow("window closed while inside") << "W02" << false
+                                                    << QStringLiteral("该会员卡的使用时段为每天06:00至08:00，现在不能登记！");
+    }
+    void exitOfAMemberInsideOnALimitedCard()
+    {
+        QFETCH(QString, card);
+        QFETCH(bool, entryFirst);
+        QFETCH(QString, refusal);
+        ClientStateFixture keep;
+        const auto rows = [&] {
+            return queryRow("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=" + QuotedStr(card));
+        };
+        Xtcs_Hytcsk = true;
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1"));
+        if (entryFirst) {
+            swipe(card);
+            QCOMPARE(rows(), QStringLiteral("1|0"));
+        }
+        swipe(card); // the exit
+        const QString exitRows = rows();
+        const QString exitBanner = label("Label_Tsxx");
+        w->CDS_Hysk.first();
+        const QString listTop = w->CDS_Hysk.asString("ztsm"); // the visit list read again
+        const QStringList exitMessages = sink.texts();
+        player.played.clear();
+        swipe(card); // outside again: an entry, refused
+        const gate::Banner entry = w->state().banner;
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0"));
+
+        QCOMPARE(exitMessages, QStringList());
+        QCOMPARE(exitRows, QStringLiteral("2|1"));
+        QCOMPARE(exitBanner, QString());
+        QCOMPARE(listTop, QStringLiteral("退场"));
+        QCOMPARE(sink.texts(), QStringList());
+        QVERIFY(entry.blinking);
+        QCOMPARE(entry.text, refusal);
+        QCOMPARE(player.played, QStringList()); // no prompt for a window or a daily count
+        QCOMPARE(rows(), QStringLiteral("2|1"));
     }
 
     void failedLeaveCallShowsOnlyTheFailure()

@@ -61,7 +61,8 @@ const char kFixture[] =
     "('04', '早场卡', 0, 30, 300, 0, 1, 1, '06:00', '09:45', '', 0, 1),"
     "('09', '旧卡', 0, 30, 100, 0, 0, 0, '', '', '', 0, 0);"
     "insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values "
-    "('王教练', '教练', 0, '总店'), ('李顾问', '会籍顾问', 0, '总店'), ('张教练', '教练', 0, '东店');"
+    "('王教练', '教练', 0, '总店'), ('李顾问', '会籍顾问', 0, '总店'), ('张教练', '教练', 0, '东店'),"
+    "('陈教练', '教练', 1, '总店'), ('周顾问', '会籍顾问', 1, '总店');"
     "update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡';"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, M_Lxdh, "
     "M_Fkfs, M_Ssje, M_Jsjl, M_Hjgw, Chain_ID) values "
@@ -72,6 +73,7 @@ const char kFixture[] =
     "('R01', '续费', '01', -1, 365, '2025-04-01', '2025-04-01', '2026-04-01', 0, 88, 7, '13900000003', '现金', 1200, '', '', '01'),"
     "('R02', '多付', '02', 3, -1, '2026-01-01', '2026-01-01', '', 0, 0, 0, '', '现金', 500, '', '', '01'),"
     "('E01', '旧会员', '09', -1, 30, '2025-01-01', '2025-01-01', '2025-01-31', 1, 0, 0, '', '支票', 100, '张教练', '赵顾问', '01'),"
+    "('E02', '老学员', '01', -1, 365, '2026-01-01', '2026-01-01', '2026-12-31', 0, 0, 0, '', '现金', 1200, '陈教练', '周顾问', '01'),"
     "('J01', '介绍人甲', '01', -1, 365, '2026-01-01', '2026-01-01', '2026-12-31', 0, 0, 0, '', '现金', 0, '', '', '01');"
     "insert into Member_Sk (M_Hykh, Sk_Rq, Tc_Rq, Sk_Zt, Tc_Zt, Chain_Name) values ('W02', '2026-03-10 09:00:00', '', 0, 0, '总店')";
 
@@ -348,27 +350,49 @@ private Q_SLOTS:
 
     // --- edits of values no longer offered ------------------------------------------------------
 
+    // An edit shows the member's stored type, payment method, coach and
+    // consultant although no list offers them, and saves them unchanged.
+    void editKeepsRetiredValues_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("stored");
+        // A card type out of sale, the payment method "支票" no longer
+        // listed, a coach of another branch and a consultant not on the staff.
+        QTest::newRow("type, method, coach elsewhere") << "E01" << QStringList{"旧卡", "支票", "张教练", "赵顾问"}
+                                                       << QStringLiteral("09|支票|张教练|赵顾问");
+        // A coach and a consultant of this branch who left (Personnel_Zt 1).
+        QTest::newRow("coach and consultant who left") << "E02" << QStringList{"年卡", "现金", "陈教练", "周顾问"}
+                                                       << QStringLiteral("01|现金|陈教练|周顾问");
+    }
     void editKeepsRetiredValues()
     {
-        // E01 holds a card type out of sale, the payment method "支票" no
-        // longer listed, and a coach and a consultant not on the staff.
+        QFETCH(QString, card);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, stored);
         DataSet row;
-        QVERIFY(Select_SQL(Member_SQL + QStringLiteral(" and M_Hykh='E01'"), row));
+        QVERIFY(Select_SQL(Member_SQL + QStringLiteral(" and M_Hykh=") + QuotedStr(card), row));
         TF_Hygl_HyxxAdd d({TF_Hygl_HyxxAdd::Mode::Edit, &row});
-        QCOMPARE(control<QComboBox>(&d, "AdvComboBox_Hylx")->currentText(), QStringLiteral("旧卡"));
-        QCOMPARE(control<QComboBox>(&d, "AdvComboBox_Fkfs")->currentText(), QStringLiteral("支票"));
-        QCOMPARE(control<QComboBox>(&d, "AdvComboBox_Jsjl")->currentText(), QStringLiteral("张教练"));
-        QCOMPARE(control<QComboBox>(&d, "AdvComboBox_Hjgw")->currentText(), QStringLiteral("赵顾问"));
+        QCOMPARE((QStringList{control<QComboBox>(&d, "AdvComboBox_Hylx")->currentText(),
+                              control<QComboBox>(&d, "AdvComboBox_Fkfs")->currentText(),
+                              control<QComboBox>(&d, "AdvComboBox_Jsjl")->currentText(),
+                              control<QComboBox>(&d, "AdvComboBox_Hjgw")->currentText()}),
+                 shown);
         control<QLineEdit>(&d, "AdvEdit_Lxdh")->setText(QStringLiteral("13700000000"));
         d.Button1Click();
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(queryRow("select M_Hylx, M_Fkfs, M_Jsjl, M_Hjgw, M_Lxdh from Member where M_Hykh='E01'"),
-                 QStringLiteral("09|支票|张教练|赵顾问|13700000000"));
+        QCOMPARE(queryRow("select M_Hylx, M_Fkfs, M_Jsjl, M_Hjgw, M_Lxdh from Member where M_Hykh=" + QuotedStr(card)),
+                 stored + QStringLiteral("|13700000000"));
         // A new member is offered only what is in use.
         TF_Hygl_HyxxAdd add;
         QCOMPARE(control<QComboBox>(&add, "AdvComboBox_Hylx")->findText(QStringLiteral("旧卡")), -1);
-        QCOMPARE(control<QComboBox>(&add, "AdvComboBox_Jsjl")->findText(QStringLiteral("张教练")), -1);
+        QCOMPARE(control<QComboBox>(&add, "AdvComboBox_Fkfs")->findText(QStringLiteral("支票")), -1);
+        for (const QString &gone : {QStringLiteral("张教练"), QStringLiteral("陈教练")})
+            QCOMPARE(control<QComboBox>(&add, "AdvComboBox_Jsjl")->findText(gone), -1);
+        for (const QString &gone : {QStringLiteral("赵顾问"), QStringLiteral("周顾问")})
+            QCOMPARE(control<QComboBox>(&add, "AdvComboBox_Hjgw")->findText(gone), -1);
+        QVERIFY(control<QComboBox>(&add, "AdvComboBox_Jsjl")->findText(QStringLiteral("王教练")) >= 0);
     }
 
     // --- amounts ----------------------------------------------------------------------------------------
@@ -399,6 +423,17 @@ private Q_SLOTS:
         renewPaid->clear();
         QTest::keyClicks(renewPaid, QStringLiteral("-") + QString(20, QLatin1Char('9')));
         QCOMPARE(renewPaid->text(), QStringLiteral("-99999999"));
+        // The custom renewal's box: the same limit, no minus sign.
+        auto *custom = control<QRadioButton>(&renew, "RadioButton2");
+        QVERIFY(custom->isEnabled());
+        custom->click();
+        auto *customPaid = control<QLineEdit>(&renew, "AdvEdit_Ssje2");
+        QVERIFY(customPaid->isEnabled());
+        customPaid->clear();
+        QTest::keyClicks(customPaid, QStringLiteral("-") + QString(20, QLatin1Char('9')));
+        QCOMPARE(customPaid->text(), QStringLiteral("99999999"));
+        QTest::keyClicks(customPaid, QStringLiteral(".999"));
+        QCOMPARE(customPaid->text(), QStringLiteral("99999999.99"));
 
         // The prompt shows the largest difference exactly.
         TF_Fkts big({0, 99999999.99});

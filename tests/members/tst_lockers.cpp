@@ -1,9 +1,10 @@
 // The locker dialogs against a real server: the picker's list, filter and
-// checks on both pages; one rental through the dialogs (rent, renew with
-// its late-fee box, change, return with its total) read back from the
-// server after each; a member holding a locker refused before any scan;
-// the temporary return reading the tenant's own deposit; a scan kept
-// across a failed save (one charge, one rental); the print option kept.
+// checks on both pages; the amount boxes' limit; one rental through the
+// dialogs (rent, renew with its late-fee box, change, return with its
+// total) read back from the server after each; a member holding a locker
+// refused before any scan; the temporary return reading the tenant's own
+// deposit; a scan kept across a failed save (one charge, one rental); the
+// print option kept.
 
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/U_Pay.h"
@@ -192,6 +193,29 @@ private Q_SLOTS:
 
         TF_Xzyg hidden({true});
         QVERIFY(!control<QTabWidget>(&hidden, "PageControl1")->isTabVisible(1));
+    }
+
+    // Typed rent stops at the shared largest amount, as in the member
+    // dialogs, in the picker (its total feeds the add dialog's charge) and
+    // in the return dialog; a stored deposit the dialog fills in, and the
+    // total with it, show whole.
+    void amountBoxesStopAtTheLargestAmount()
+    {
+        TF_Xzyg pick;
+        TF_Hygl_YgglHytg back({QStringLiteral("L5"), QStringLiteral("五号"), QStringLiteral("M2"), 123456789.99,
+                               QStringLiteral("2027-01-01")});
+        for (QDialog *dlg : std::initializer_list<QDialog *>{&pick, &back}) {
+            auto *rent = control<QLineEdit>(dlg, "AdvEdit_Zj");
+            rent->clear();
+            QTest::keyClicks(rent, QStringLiteral("-") + QString(20, QLatin1Char('9')));
+            QCOMPARE(rent->text(), QStringLiteral("99999999"));
+            QTest::keyClicks(rent, QStringLiteral(".999"));
+            QCOMPARE(rent->text(), QStringLiteral("99999999.99"));
+        }
+        QCOMPARE(pick.list()->currentDeposit(), 100.0);
+        QCOMPARE(control<QLabel>(&pick, "Label_Hjje")->text(), QStringLiteral("100000099.99元"));
+        QCOMPARE(control<QLineEdit>(&back, "AdvEdit_Yj")->text(), QStringLiteral("123456789.99"));
+        QCOMPARE(control<QLineEdit>(&back, "AdvEdit_Hjje")->text(), QStringLiteral("223456789.98"));
     }
 
     void oneRentalThroughTheDialogs()
