@@ -85,8 +85,7 @@ bool fill(const QString &path, QString *err)
 
 struct Query {
     const char *name;
-    QString sql;      // as the client sends it
-    bool goal = true; // a one-card look-up is mostly round-trip cost and only shown
+    QString sql; // as the client sends it
 };
 
 } // namespace
@@ -118,7 +117,7 @@ int main(int argc, char **argv)
     const QString card = QStringLiteral("00003434");
     const std::vector<Query> queries = {
         {"page: all (所有提醒)", reminders::unionSql({today, leads})},
-        {"desk page 3, one card", reminders::unionSql({today, leads, card, true}), false},
+        {"desk page 3, one card", reminders::unionSql({today, leads, card, true})},
         {"daily: memberships", reminders::dailyMembershipSql(today, 7)},
         {"daily: lockers", reminders::dailyLockerSql(today, 5)},
         {"daily: birthdays", reminders::dailyBirthdaySql(today, 7)},
@@ -136,14 +135,13 @@ int main(int argc, char **argv)
             return 1;
         }
         const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
-        if (q.goal)
-            worst = std::max(worst, ratio);
+        worst = std::max(worst, ratio);
         if (QByteArray(q.name).startsWith("daily")) {
             dailyA += r.serverMs;
             dailyB += r.directMs;
         }
-        std::printf("%-24s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
-                    q.goal ? "" : "  (not under the goal)", r.serverRows == r.directRows ? "" : "  (row counts differ!)");
+        std::printf("%-24s %8d %12.2f %12.2f %7.2fx%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
+                    r.serverRows == r.directRows ? "" : "  (row counts differ!)");
     }
     std::printf("%-24s %8s %12.2f %12.2f %7.2fx\n", "daily: the six lists", "", dailyA, dailyB, dailyB > 0 ? dailyA / dailyB : 0);
     std::printf("median of %d rounds each; worst server / direct: %.2f x; goal <= 3 x: %s\n", kRounds, worst,

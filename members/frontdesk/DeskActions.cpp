@@ -11,6 +11,7 @@
 #include "members/frontdesk/DeskPages.h"
 #include "members/frontdesk/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
+#include "members/lessons/LessonActions.h"
 #include "members/lockers/KeptScanPayment.h"
 #include "members/lockers/LockerLogic.h"
 #include "members/lockers/LockerWidgets.h"
@@ -356,9 +357,12 @@ const QVector<Action> &actions()
         {"Button3", 0, true, nullptr, nullptr, false, nullptr, photoPanel, Refresh::None},
         {"Button13", 5, true, nullptr, nullptr, false, nullptr, refundMembership, Refresh::Member},
         {"Button14", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
-        {"Label_Money", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
+        {"Label_Money", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Balance},
         {"Button15", 7, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
         {"Button16", 0, false, nullptr, nullptr, false, nullptr, printPayments, Refresh::None},
+        // The lesson dialogs: their steps come from the lessons (registerStep).
+        {"Button17", 8, true, "该会员状态为不用，不能购买私教！", nullptr, false, nullptr, nullptr, Refresh::Lessons},
+        {"Button18", 9, true, "该会员状态为不用，不能消费私教！", nullptr, true, nullptr, nullptr, Refresh::Lessons},
         {"Button19", 10, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
         {"Button20", 11, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
         {"Button21", 12, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, deleteReminder, Refresh::None},
@@ -385,12 +389,47 @@ const Action *find(const QString &control)
 }
 
 namespace {
+
 bool performNamed(const char *control, TF_Hyxf &f)
 {
     const Action *a = find(QString::fromLatin1(control));
     return a && perform(*a, f);
 }
+
+QHash<QString, Step> &registeredSteps()
+{
+    static QHash<QString, Step> s;
+    return s;
+}
+
+Step stepOf(const Action &a)
+{
+    return a.run ? a.run : registeredSteps().value(QString::fromLatin1(a.control));
+}
+
+// The row's control runs it on the frame.
+void plug(const Action &a)
+{
+    const Action *row = &a;
+    frontdesk::registerButtonAction(QString::fromLatin1(a.control), [row](TF_Hyxf &f) { perform(*row, f); });
+}
+
+// Every row with a step (its own or one registered before).
+void plugAll()
+{
+    for (const Action &a : actions())
+        if (stepOf(a))
+            plug(a);
+}
+
 } // namespace
+
+void registerStep(const QString &control, Step run)
+{
+    registeredSteps()[control] = run;
+    if (const Action *a = find(control); a && run)
+        plug(*a);
+}
 
 Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
 {
@@ -398,6 +437,7 @@ Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
         if (refusal)
             *refusal = text;
         msg::info(text);
+        f.focusSearch();
         return Verdict::Refused;
     };
     if (a.permission > 0 && !Check_Qx(qx::Hyxf, a.permission))
@@ -431,16 +471,28 @@ Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
 
 bool perform(const Action &a, TF_Hyxf &f)
 {
-    if (guard(a, f) != Verdict::Go || !a.run)
+    const Step run = stepOf(a);
+    if (!run || guard(a, f) != Verdict::Go)
         return false;
     const QString card = f.shownCard();
-    if (!a.run(f))
+    if (!run(f))
         return false;
     switch (a.refresh) {
     case Refresh::None:
         break;
     case Refresh::Member:
         f.memberChanged(card);
+        break;
+    case Refresh::Balance: {
+        // The rest of the panel stays as shown, whatever Xtcs_Hyxfzdqc says.
+        double balance = 0;
+        if (freshBalance(card, &balance))
+            f.showBalance(balance);
+        deskpages::loadPayments(f);
+        break;
+    }
+    case Refresh::Lessons:
+        lessons::loadDeskLists(f);
         break;
     }
     return true;
@@ -450,9 +502,6 @@ bool perform(const Action &a, TF_Hyxf &f)
 
 void registerDeskActions()
 {
-    for (const deskactions::Action &a : deskactions::actions()) {
-        const deskactions::Action *row = &a;
-        frontdesk::registerButtonAction(QString::fromLatin1(a.control), [row](TF_Hyxf &f) { deskactions::perform(*row, f); });
-    }
+    deskactions::plugAll();
     deskpages::registerDeskPages();
 }

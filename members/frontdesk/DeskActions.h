@@ -4,7 +4,9 @@
 // the member usable, a current row of a list, a further condition), the
 // refusal shown otherwise, the step that opens the dialog or does the work,
 // and what is refreshed after OK. registerDeskActions() (members.h) plugs
-// every row into the frame through frontdesk::registerButtonAction.
+// every row with a step into the frame through frontdesk::registerButtonAction;
+// a row whose dialog another part brings (the private lessons) gets its step
+// from registerStep() and stays unplugged, its button disabled, until then.
 //
 // The long-term rental of a locker at the desk collects its rent and deposit
 // by scan before Update_Ygcz; the payment is kept per member across failed
@@ -22,7 +24,12 @@ namespace deskactions {
 enum class Refresh {
     None,      // the step itself changed the list (a deleted row)
     Member,    // the member looked up again (or the panel cleared, by the settings)
+    Balance,   // only the balance (read again) and the payment list
+    Lessons,   // only the lesson page's lists: the packages and their uses
 };
+
+// Opens the dialog or does the work; true when it ended with OK.
+using Step = bool (*)(TF_Hyxf &);
 
 struct Action {
     const char *control;   // the frame's object name
@@ -35,21 +42,26 @@ struct Action {
     bool password = false; // the consumption password first
     // A further condition on the frame; an empty text lets the action go.
     QString (*condition)(const TF_Hyxf &) = nullptr;
-    // Opens the dialog or does the work; true when it ended with OK.
-    bool (*run)(TF_Hyxf &) = nullptr;
+    // nullptr: the step registered for the control (registerStep).
+    Step run = nullptr;
     Refresh refresh = Refresh::Member;
 };
 
 // The table, in the frame's button order.
 const QVector<Action> &actions();
 const Action *find(const QString &control);
+// The step of a table row without its own (the lessons register theirs);
+// plugs the row into the frame.
+void registerStep(const QString &control, Step run);
 
 // Why an action does not go, in the order the guards are checked.
 enum class Verdict { Go, Denied, NoMember, Refused, NoRow, NoPassword };
 // The guards of `a` on the frame as it stands; shows the permission dialog
-// or the refusal itself. *refusal (optional) receives the refusal text.
+// or the refusal itself (a refusal also puts the focus into the search
+// box). *refusal (optional) receives the refusal text.
 Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal = nullptr);
 // Guards, then the step, then the refresh; true when the step ended with OK.
+// A row without a step does nothing.
 bool perform(const Action &a, TF_Hyxf &f);
 
 } // namespace deskactions

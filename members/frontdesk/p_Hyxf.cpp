@@ -120,7 +120,7 @@ class TF_Hyxf::CheckinSteps : public CheckinUi
 {
 public:
     explicit CheckinSteps(TF_Hyxf &f) : m_f(f) {}
-    void focusSearch() override { m_f.AdvEdit_Cx->setFocus(); }
+    void focusSearch() override { m_f.focusSearch(); }
     bool askPassword(const CheckinMember &m) override
     {
         if (checkinDialogs().askPassword)
@@ -744,6 +744,17 @@ void TF_Hyxf::showCoach(const QString &coach)
     m_state.panel.member.jsjl = coach;
     render();
 }
+
+void TF_Hyxf::showBalance(double knje)
+{
+    if (!m_state.panel.shown())
+        return;
+    // As the look-up shows M_Money.
+    m_state.panel.member.money = QString::number(knje, 'g', 15) + QStringLiteral("元");
+    render();
+}
+
+void TF_Hyxf::focusSearch() { AdvEdit_Cx->setFocus(); }
 
 // --- check-in ------------------------------------------------------------------------------
 

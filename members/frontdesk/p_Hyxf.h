@@ -126,6 +126,11 @@ public Q_SLOTS:
     // The coach chosen (or cleared) at the desk: shown on the panel, and
     // the next check-in records it; nothing is looked up again.
     void showCoach(const QString &coach);
+    // The balance read again after a top-up from the balance value: only
+    // the balance changes on the panel.
+    void showBalance(double knje);
+    // The focus into the search box (after a refusal).
+    void focusSearch();
     // The photo panel on the shown member's photo (the local file, else the
     // server's); it closes when another member is shown.
     void showPhotoPanel();

@@ -1,13 +1,14 @@
-// Where private lessons plug into the client: the front desk's buttons,
-// the reprint of its lesson-use list, the lists of its lesson page, and
-// the private-lesson page.
+// Where private lessons plug into the client: the dialogs of the front
+// desk's "购买私教" and "私教消费" (the desk's action table holds their
+// permission, status refusal, password and refresh), the reprint of its
+// lesson-use list, the lists of its lesson page, and the private-lesson page.
 
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "members/frontdesk/DeskActions.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lessons/LessonActions.h"
 #include "members/lessons/LessonLogic.h"
@@ -21,22 +22,6 @@
 
 namespace lessons {
 
-namespace {
-
-// The shown member, usable; false (after the message) otherwise.
-bool usableMember(const TF_Hyxf &f, const QString &refusal)
-{
-    if (!f.state().panel.shown())
-        return false;
-    if (f.state().panel.member.hyzt != QStringLiteral("可用")) {
-        msg::info(refusal);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void loadDeskLists(TF_Hyxf &f)
 {
     const QString card = f.shownCard();
@@ -46,10 +31,12 @@ void loadDeskLists(TF_Hyxf &f)
     Select_SQL(deskUsesSql(card), f.CDS_Sjxf);
 }
 
-void buyAtDesk(TF_Hyxf &f)
+namespace {
+
+// The steps of the two desk actions, run once the table's guards passed;
+// true when the dialog closed with OK.
+bool buy(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hyxf, 8) || !usableMember(f, QStringLiteral("该会员状态为不用，不能购买私教！")))
-        return;
     const frontdesk::PanelValues &m = f.state().panel.member;
     TF_Hygl_SjglAdd::Input in;
     in.fromDesk = true;
@@ -62,24 +49,15 @@ void buyAtDesk(TF_Hyxf &f)
         in.member.lessons = Get_Sjcs(in.member.hykh);
     } catch (const PublicError &e) {
         msg::info(e.message());
-        return;
+        return false;
     }
     TF_Hygl_SjglAdd dlg(in, &f);
-    if (lists::execDialog(&dlg) == QDialog::Accepted)
-        loadDeskLists(f);
+    return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 
-void useAtDesk(TF_Hyxf &f)
+bool use(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hyxf, 9) || !usableMember(f, QStringLiteral("该会员状态为不用，不能消费私教！")))
-        return;
     const frontdesk::PanelValues &m = f.state().panel.member;
-    const bool passed = frontdesk::Select_Hyxx_Mm(frontdesk::CheckinMemberFrom(f.state().panel), [&] {
-        TF_Hyxf_Mm dlg({m.hykh, m.hymc, m.mm}, &f);
-        return lists::execDialog(&dlg) == QDialog::Accepted;
-    });
-    if (!passed)
-        return;
     TF_Hyxf_Sjxf::Input in;
     in.hykh = f.shownCard();
     in.hymc = m.hymc;
@@ -90,12 +68,22 @@ void useAtDesk(TF_Hyxf &f)
         in.lessons = Get_Sjcs(in.hykh);
     } catch (const PublicError &e) {
         msg::info(e.message());
-        return;
+        return false;
     }
     TF_Hyxf_Sjxf dlg(in, &f);
-    if (lists::execDialog(&dlg) == QDialog::Accepted)
-        loadDeskLists(f);
+    return lists::execDialog(&dlg) == QDialog::Accepted;
 }
+
+void performRow(const char *control, TF_Hyxf &f)
+{
+    if (const deskactions::Action *a = deskactions::find(QString::fromLatin1(control)))
+        deskactions::perform(*a, f);
+}
+
+} // namespace
+
+void buyAtDesk(TF_Hyxf &f) { performRow("Button17", f); }
+void useAtDesk(TF_Hyxf &f) { performRow("Button18", f); }
 
 void reprintUse(TF_Hyxf &f)
 {
@@ -114,8 +102,8 @@ void reprintUse(TF_Hyxf &f)
 
 void registerLessons()
 {
-    frontdesk::registerButtonAction(QStringLiteral("Button17"), lessons::buyAtDesk);
-    frontdesk::registerButtonAction(QStringLiteral("Button18"), lessons::useAtDesk);
+    deskactions::registerStep(QStringLiteral("Button17"), lessons::buy);
+    deskactions::registerStep(QStringLiteral("Button18"), lessons::use);
     frontdesk::registerButtonAction(QStringLiteral("N39"), lessons::reprintUse);
     frontdesk::registerPageLoader(2, lessons::loadDeskLists);
     // The private-lesson page: "会员管理 → 私教管理" (the menu's fifth item)

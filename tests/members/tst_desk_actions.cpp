@@ -1,7 +1,9 @@
 // The front desk's action table on the frame, against a real Pranaserver:
-// the guards as a table (a denied item, the status refusals, no member, no
-// row, the leave that already ended) by clicking the frame's buttons; the
-// member looked up again after OK and not after Cancel; the pages' lists;
+// the guards as a table (a denied item, the status refusals with the focus
+// back in the search box, no member, no row, the leave that already ended,
+// the lesson buttons) by clicking the frame's buttons; the member looked up
+// again after OK and not after Cancel, while the balance value reads only
+// the balance and the payment list again; the pages' lists;
 // and the long-term locker rented at the desk through the simulated scan
 // provider: one scan, a failed save, a retry saved with no second charge,
 // while cash never scans.
@@ -14,6 +16,7 @@
 #include "core/shared/U_Public.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shell/Setup.h"
 #include "members/frontdesk/DeskActions.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lockers/p_Xzyg.h"
@@ -66,6 +69,13 @@ const char kFixture[] =
 QPushButton *button(TF_Hyxf &desk, const QString &name)
 {
     return desk.findChild<QPushButton *>(name);
+}
+
+// A click on one of the panel's values.
+void clickValue(TF_Hyxf &desk, const QString &label)
+{
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(desk.findChild<QLabel *>(label), &click);
 }
 
 } // namespace
@@ -231,17 +241,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("deniedItem"); // 0: every item allowed
         QTest::addColumn<QString>("message"); // empty: none
         QTest::addColumn<QString>("dialog");  // empty: none opened
-        QTest::newRow("denied item") << "D1" << 4 << "Button22" << 13 << "您没有权限操作该功能！" << "";
-        QTest::newRow("another item denied") << "D1" << 4 << "Button22" << 14 << "" << "TF_Hyxf_Dhsp";
-        QTest::newRow("redeem, disabled member") << "D2" << 4 << "Button22" << 0 << "该会员状态为不用，不能消费！" << "";
-        QTest::newRow("leave, disabled member") << "D2" << 5 << "Button23" << 0 << "该会员状态为不用，不能消费！" << "";
-        QTest::newRow("leave, usable member") << "D1" << 5 << "Button23" << 0 << "" << "TF_Hygl_HyqjAdd";
-        QTest::newRow("no member") << "" << 1 << "Button14" << 0 << "" << "";
-        QTest::newRow("no row to cancel") << "D1" << 4 << "Button24" << 0 << "" << "";
-        QTest::newRow("leave ended yesterday") << "D1" << 5 << "Button25" << 0 << "该会员假期已经结束，不能销假！" << "";
-        QTest::newRow("leave ending today") << "D2" << 5 << "Button25" << 0 << "" << "TF_Hygl_Hyxj";
-        QTest::newRow("refund, any status") << "D2" << 1 << "Button13" << 0 << "" << "TF_Hygl_Hjxf_Tf";
-        QTest::newRow("stored-value refund") << "D1" << 1 << "Button15" << 0 << "" << "TF_Hygl_Hycz_Tf";
+        QTest::addColumn<bool>("searchFocus"); // the focus moved into the search box
+        QTest::newRow("denied item") << "D1" << 4 << "Button22" << 13 << "您没有权限操作该功能！" << "" << false;
+        QTest::newRow("another item denied") << "D1" << 4 << "Button22" << 14 << "" << "TF_Hyxf_Dhsp" << false;
+        QTest::newRow("redeem, disabled member") << "D2" << 4 << "Button22" << 0 << "该会员状态为不用，不能消费！" << "" << true;
+        QTest::newRow("leave, disabled member") << "D2" << 5 << "Button23" << 0 << "该会员状态为不用，不能消费！" << "" << true;
+        QTest::newRow("leave, usable member") << "D1" << 5 << "Button23" << 0 << "" << "TF_Hygl_HyqjAdd" << false;
+        QTest::newRow("no member") << "" << 1 << "Button14" << 0 << "" << "" << false;
+        QTest::newRow("no row to cancel") << "D1" << 4 << "Button24" << 0 << "" << "" << false;
+        QTest::newRow("leave ended yesterday") << "D1" << 5 << "Button25" << 0 << "该会员假期已经结束，不能销假！" << "" << true;
+        QTest::newRow("leave ending today") << "D2" << 5 << "Button25" << 0 << "" << "TF_Hygl_Hyxj" << false;
+        QTest::newRow("refund, any status") << "D2" << 1 << "Button13" << 0 << "" << "TF_Hygl_Hjxf_Tf" << false;
+        QTest::newRow("stored-value refund") << "D1" << 1 << "Button15" << 0 << "" << "TF_Hygl_Hycz_Tf" << false;
+        QTest::newRow("lessons bought, item denied") << "D1" << 2 << "Button17" << 8 << "您没有权限操作该功能！" << "" << false;
+        QTest::newRow("lessons bought, disabled member")
+            << "D2" << 2 << "Button17" << 0 << "该会员状态为不用，不能购买私教！" << "" << true;
+        QTest::newRow("lessons bought") << "D1" << 2 << "Button17" << 0 << "" << "TF_Hygl_SjglAdd" << false;
+        QTest::newRow("lessons used, item denied") << "D1" << 2 << "Button18" << 9 << "您没有权限操作该功能！" << "" << false;
+        QTest::newRow("lessons used, disabled member")
+            << "D2" << 2 << "Button18" << 0 << "该会员状态为不用，不能消费私教！" << "" << true;
+        QTest::newRow("lessons used") << "D1" << 2 << "Button18" << 0 << "" << "TF_Hyxf_Sjxf" << false;
     }
     void guards()
     {
@@ -251,6 +270,7 @@ private Q_SLOTS:
         QFETCH(int, deniedItem);
         QFETCH(QString, message);
         QFETCH(QString, dialog);
+        QFETCH(bool, searchFocus);
         ClientStateFixture keep;
         if (deniedItem > 0) {
             Qx[1] = QString(30, QLatin1Char('1'));
@@ -261,9 +281,11 @@ private Q_SLOTS:
         if (!card.isEmpty())
             desk.SelectHyxx(card, true);
         sink.clear();
+        button(desk, control)->setFocus(); // the look-up left it in the search box
         button(desk, control)->click();
         QCOMPARE(sink.texts().join(';'), message);
         QCOMPARE(opened.join(';'), dialog);
+        QCOMPARE(desk.focusWidget() == desk.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Cx")), searchFocus);
     }
 
     void memberLookedUpAgainAfterOkOnly()
@@ -288,6 +310,41 @@ private Q_SLOTS:
         QVERIFY(desk.state().panel.member.money != shown);
         QVERIFY(desk.state().panel.member.money.startsWith(QStringLiteral("250")));
         QCOMPARE(desk.CDS_Hyjftj.recordCount(), 3);
+    }
+
+    // The balance value opens the top-up and after OK reads only the balance
+    // and the payment list again: the other values stay as shown, and the
+    // panel stays where a look-up would clear it (Xtcs_Hyxfzdqc).
+    void balanceValueRefreshesOnlyBalanceAndPayments()
+    {
+        ClientStateFixture keep;
+        Xtcs_Hyxfzdqc = true;
+        TF_Hyxf desk;
+        desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        desk.SelectHyxx(QStringLiteral("D1"), true);
+        const frontdesk::PanelValues shown = desk.state().panel.member;
+        const int payments = desk.CDS_Hyjftj.recordCount();
+        // What the top-up would have written, and a change it does not make.
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 321.5, M_Jf = 77 where M_Hykh = 'D1';"
+                                        "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje) "
+                                        "values ('D1', '2026-12-14 11:00:00', 4, 71.5)")));
+        answer = QDialog::Rejected;
+        clickValue(desk, QStringLiteral("Label_Money"));
+        QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_Hycz")});
+        QCOMPARE(desk.state().panel.member.money, shown.money);
+        QCOMPARE(desk.CDS_Hyjftj.recordCount(), payments);
+
+        answer = QDialog::Accepted;
+        clickValue(desk, QStringLiteral("Label_Money"));
+        QCOMPARE(desk.shownCard(), QStringLiteral("D1"));
+        QCOMPARE(desk.findChild<QLabel *>(QStringLiteral("Label_Money"))->text(), QStringLiteral("321.5元"));
+        QCOMPARE(desk.CDS_Hyjftj.recordCount(), payments + 1);
+        QCOMPARE(desk.CDS_Hyjftj.asString(QStringLiteral("Hyjfjl_Jfje")), QStringLiteral("71.5"));
+        QCOMPARE(desk.state().panel.member.jf, shown.jf);
+        // "储值交费" opens the same dialog but looks the member up: cleared here.
+        button(desk, QStringLiteral("Button14"))->click();
+        QCOMPARE(desk.shownCard(), QString());
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Jf = 10 where M_Hykh = 'D1'")));
     }
 
     void coachShownOrKept()
@@ -434,8 +491,7 @@ private Q_SLOTS:
         QCOMPARE(desk.state().panel.ygdq, QStringLiteral("临时租用"));
         // A click on its end offers the temporary return.
         opened.clear();
-        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(desk.findChild<QLabel *>(QStringLiteral("Label_Ygdq")), &click);
+        clickValue(desk, QStringLiteral("Label_Ygdq"));
         QCOMPARE(opened, QStringList{QStringLiteral("TF_Yggl_HytgTemp")});
     }
 };

@@ -1,5 +1,5 @@
 // Points redemption on screen against a real Pranaserver: the days dialog
-// as a table (250, 99, no rate, no expiry); the goods list with the
+// as a table (250, 99, no rate, no days per block, no expiry); the goods list with the
 // pseudo row first and its filter; two lines that each fit but together
 // do not; leaving with lines asks; and the desk's round trip — redeemed
 // through "添加商品", listed on page 4, cancelled through "删除商品" with the
@@ -102,26 +102,30 @@ private Q_SLOTS:
 
     void daysDialog_data()
     {
-        QTest::addColumn<int>("perBlock");
+        QTest::addColumn<int>("perBlock");  // Xtcs_Dhjf
+        QTest::addColumn<int>("blockDays"); // Xtcs_Dhhj
         QTest::addColumn<QString>("expiry");
         QTest::addColumn<QString>("points");
         QTest::addColumn<int>("days");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal"); // empty: OK
-        QTest::newRow("250 at 100 for 30") << 100 << "2027-01-01" << "250" << 60 << "会籍增加60天，截止日期到：2027-03-02" << "";
-        QTest::newRow("99 buys nothing") << 100 << "2027-01-01" << "99" << 0 << "会籍增加0天，截止日期到：2027-01-01"
+        QTest::newRow("250 at 100 for 30") << 100 << 30 << "2027-01-01" << "250" << 60 << "会籍增加60天，截止日期到：2027-03-02" << "";
+        QTest::newRow("99 buys nothing") << 100 << 30 << "2027-01-01" << "99" << 0 << "会籍增加0天，截止日期到：2027-01-01"
                                          << "兑换的积分不足以兑换会籍，请重新输入！";
-        QTest::newRow("no rate") << 0 << "2027-01-01" << "500" << 0 << "会籍增加0天，截止日期到：2027-01-01"
+        QTest::newRow("no rate") << 0 << 30 << "2027-01-01" << "500" << 0 << "会籍增加0天，截止日期到：2027-01-01"
                                  << "兑换的积分不足以兑换会籍，请重新输入！";
-        QTest::newRow("no expiry") << 100 << "" << "100" << 30 << "会籍增加30天，截止日期到：" << "";
-        QTest::newRow("nothing typed") << 100 << "2027-01-01" << "0" << 0 << "会籍增加0天，截止日期到：2027-01-01"
+        QTest::newRow("no days per block") << 100 << 0 << "2027-01-01" << "500" << 0 << "会籍增加0天，截止日期到：2027-01-01"
+                                           << "兑换的积分不足以兑换会籍，请重新输入！";
+        QTest::newRow("no expiry") << 100 << 30 << "" << "100" << 30 << "会籍增加30天，截止日期到：" << "";
+        QTest::newRow("nothing typed") << 100 << 30 << "2027-01-01" << "0" << 0 << "会籍增加0天，截止日期到：2027-01-01"
                                        << "请输入要兑换的积分！";
-        QTest::newRow("over the points") << 100 << "2027-01-01" << "1001" << 300 << "会籍增加300天，截止日期到：2027-10-28"
+        QTest::newRow("over the points") << 100 << 30 << "2027-01-01" << "1001" << 300 << "会籍增加300天，截止日期到：2027-10-28"
                                          << "兑换的积分大于会员的可用积分，请重新输入！";
     }
     void daysDialog()
     {
         QFETCH(int, perBlock);
+        QFETCH(int, blockDays);
         QFETCH(QString, expiry);
         QFETCH(QString, points);
         QFETCH(int, days);
@@ -129,7 +133,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         ClientStateFixture keep;
         Xtcs_Dhjf = perBlock;
-        Xtcs_Dhhj = 30;
+        Xtcs_Dhhj = blockDays;
         TF_Hyxf_Dhhj dlg({QStringLiteral("1000"), expiry, QStringLiteral("R1")});
         control<QLineEdit>(&dlg, "AdvEdit_Jf")->setText(points);
         QCOMPARE(dlg.state().days, days);

@@ -170,15 +170,27 @@ private Q_SLOTS:
         QCOMPARE(footprint(), before);
     }
 
+    // Either side of the rate 0: no line buys a day, whatever days it claims.
+    void zeroRateRefusesDays_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("claimed");
+        QTest::newRow("no points per block") << "Xtcs_Dhjf = 0" << 0;
+        QTest::newRow("no days per block") << "Xtcs_Dhhj = 0" << 0;
+        QTest::newRow("no days per block, days claimed") << "Xtcs_Dhhj = 0" << 30;
+    }
     void zeroRateRefusesDays()
     {
-        db.exec("update Xtcs set Xtcs_Dhjf = 0");
+        QFETCH(QString, rate);
+        QFETCH(int, claimed);
+        db.exec("update Xtcs set " + rate);
         const QString before = footprint();
         QString msg;
-        QVERIFY(redeem("P1", {days(0, 100)}, &msg) != 0);
+        const int status = redeem("P1", {days(claimed, 100)}, &msg);
+        db.exec("update Xtcs set Xtcs_Dhjf = 100, Xtcs_Dhhj = 30");
+        QVERIFY(status != 0);
         QCOMPARE(msg, QStringLiteral("兑换的积分不足以兑换会籍，请重新输入！"));
         QCOMPARE(footprint(), before);
-        db.exec("update Xtcs set Xtcs_Dhjf = 100");
     }
 
     void beyondStockAllowedBySetting()
