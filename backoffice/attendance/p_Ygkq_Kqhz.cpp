@@ -229,7 +229,7 @@ void TF_Ygkq_Kqhz::Query()
     DBGridEh1->setHideRepeats(nameColumn, true);
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd"), QStringLiteral("上班时间"), 70));
     for (int i = 0; i < m_sheet.fields.size(); ++i)
-        DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30);
+        DBGridEh1->setColumnAlignment(DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30), Qt::AlignCenter);
     DBGridEh1->addColumn(QStringLiteral("Sjcq"), QStringLiteral("实际出勤"), 60);
     DBGridEh1->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 200);
     DBGridEh1->setDataSet(&CDS_Kqhz);

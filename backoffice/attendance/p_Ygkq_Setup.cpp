@@ -111,8 +111,10 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setTag(1);
     DBGridEh1->setDataSet(&CDS_Xm);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100),
-                             QStringLiteral("记录数："));
+    const int itemName = DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100);
+    DBGridEh1->setFooterText(itemName, QStringLiteral("记录数："));
+    // The items are fixed; only their symbols are edited.
+    DBGridEh1->setColumnReadOnly(itemName, true);
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
     vi->addWidget(DBGridEh1);
     vi->addWidget(new QLabel(QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"), items));

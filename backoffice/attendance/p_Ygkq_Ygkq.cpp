@@ -105,6 +105,7 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
 
     Panel_Zw = valueLabel(this, "Panel_Zw");
     Panel_Zw->setText(QStringLiteral("正在采集指纹...."));
+    Panel_Zw->setProperty("Tag", 99); // keeps the system look under the skin
     Panel_Zw->setAlignment(Qt::AlignCenter);
     v->addWidget(Panel_Zw);
 

@@ -11,18 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
-
-// The name column shows but never edits.
-class ReadOnlyDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *, const QStyleOptionViewItem &, const QModelIndex &) const override { return nullptr; }
-};
 
 void postPending(DataSet &ds)
 {
@@ -64,7 +55,7 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     const int mc = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 150);
     DBGridEh1->setFooterCount(mc);
     DBGridEh1->addColumn(QStringLiteral("Tc_Je"), QStringLiteral("提成金额"), 120);
-    DBGridEh1->view()->setItemDelegateForColumn(mc, new ReadOnlyDelegate(DBGridEh1));
+    DBGridEh1->setColumnReadOnly(mc, true); // the name shows but never edits
     g->addWidget(DBGridEh1, 1);
     v->addWidget(group, 1);
 

@@ -2,8 +2,9 @@
 // overlap test of the leave entry and the end of leave (5-10 March refused
 // beside 2-6 March, 1-2 February accepted beside a later leave, touching
 // leaves accepted), the summary sheet of a small fixture as admin and as a
-// branch operator (cells, Sjcq, bz, the legend, the day columns), and the
-// rules and leave-type dialogs' saves.
+// branch operator (cells, Sjcq, bz, the legend, the day columns), the
+// punch query's filters, the rules and leave-type dialogs' saves, and the
+// refused statements that keep their dialogs open.
 
 #include "backoffice/attendance/p_Ygkq.h"
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
@@ -34,6 +35,8 @@
 #include <QTimeEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -268,6 +271,92 @@ private Q_SLOTS:
         QCOMPARE(page.CDS_Kqhz.recordCount(), 0);
     }
 
+    // The punch query: the day range with its ends, each status choice
+    // (a change runs the query), the search by initials or phone (Enter
+    // runs it), and only the operator's branch.
+    void punchQueryPage()
+    {
+        exec(QStringLiteral("delete from Kq_Ygqkjl"));
+        const QString punch = QStringLiteral(
+            "insert into Kq_Ygqkjl (Personnel_Mc, Ygqkjl_zt, Ygqkjl_rq, Ygqkjl_Sd, Ygqkjl_QdQt, Chain_ID) values ('%1', '%2', '%3', '上午班', '%4', '%5')");
+        const struct {
+            const char *name, *status, *moment, *kind, *chain;
+        } punches[] = {
+            {"甲", "正常", "2026-03-05 00:00:00", "签到", "01"},
+            {"甲", "迟到", "2026-03-05 08:12:00", "签到", "01"},
+            {"甲", "早退", "2026-03-05 23:59:59", "签退", "01"},
+            {"丙", "旷工", "2026-03-05 08:40:00", "签到", "01"},
+            {"甲", "正常", "2026-03-06 00:00:00", "签到", "01"}, // the next day
+            {"乙", "正常", "2026-03-05 08:00:00", "签到", "02"}, // the other branch
+            {"乙", "迟到", "2026-03-05 08:20:00", "签到", "02"},
+        };
+        for (const auto &p : punches)
+            exec(punch.arg(QString::fromUtf8(p.name), QString::fromUtf8(p.status), QString::fromLatin1(p.moment),
+                           QString::fromUtf8(p.kind), QString::fromLatin1(p.chain)));
+        Clock::setFixed(at("2026-03-05 10:00"));
+
+        // "name status" of the rows shown, sorted.
+        const auto shown = [](TF_Ygkq_Kqjl &page) {
+            QStringList out;
+            for (int i = 0; i < page.CDS_Ygkq.recordCount(); ++i)
+                out << page.CDS_Ygkq.valueAt(i, page.CDS_Ygkq.fieldIndex(QStringLiteral("Personnel_Mc"))).toString() + QLatin1Char(' ')
+                           + page.CDS_Ygkq.valueAt(i, page.CDS_Ygkq.fieldIndex(QStringLiteral("Ygqkjl_zt"))).toString();
+            out.sort();
+            return out.join(QLatin1Char(','));
+        };
+        const auto run = [&](TF_Ygkq_Kqjl &page, const char *status, const char *search) {
+            auto *name = page.findChild<QComboBox *>(QStringLiteral("AdvComboBox3"));
+            auto *states = page.findChild<QComboBox *>(QStringLiteral("AdvComboBox2"));
+            name->setEditText(QString::fromUtf8(search));
+            const int at = states->findText(QString::fromUtf8(status));
+            if (at == states->currentIndex()) {
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                states->setCurrentIndex(at);
+                emit states->activated(at);
+            }
+            return shown(page);
+        };
+        const struct {
+            const char *status, *search, *rows;
+        } cases[] = {
+            {"所有状态", "", "丙 旷工,甲 早退,甲 正常,甲 迟到"},
+            {"正常", "", "甲 正常"},
+            {"非正常", "", "丙 旷工,甲 早退,甲 迟到"},
+            {"迟到", "", "甲 迟到"},
+            {"早退", "", "甲 早退"},
+            {"旷工", "", "丙 旷工"},
+            {"旷工", "j", ""},
+            {"非正常", "j", "甲 早退,甲 迟到"},
+            {"所有状态", "137", "丙 旷工"}, // the phone of a departed staff member
+            {"所有状态", "甲", "甲 早退,甲 正常,甲 迟到"},
+            {"所有状态", "nobody", ""},
+        };
+        {
+            TF_Ygkq_Kqjl page;
+            QCOMPARE(page.findChild<QDateTimeEdit *>(QStringLiteral("AdvDateTimePicker1"))->dateTime(), at("2026-03-05 00:00"));
+            QVERIFY(!page.CDS_Ygkq.active()); // no query until asked
+            auto *name = page.findChild<QComboBox *>(QStringLiteral("AdvComboBox3"));
+            QCOMPARE(name->count(), 1); // the working staff of the branch
+            QCOMPARE(name->itemText(0), QStringLiteral("甲"));
+            // Neighbouring cases differ, so a query that did not run shows.
+            for (const auto &c : cases) {
+                const QString got = run(page, c.status, c.search);
+                QVERIFY2(got == QString::fromUtf8(c.rows), qPrintable(QStringLiteral("%1 \"%2\": %3")
+                                                                          .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.search), got)));
+            }
+        }
+
+        // An operator of the other branch sees its punches only.
+        ClientStateFixture keep;
+        keep.signIn(QStringLiteral("前台"), QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("分店"));
+        TF_Ygkq_Kqjl page;
+        QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("AdvComboBox3"))->itemText(0), QStringLiteral("乙"));
+        QCOMPARE(run(page, "所有状态", ""), QStringLiteral("乙 正常,乙 迟到"));
+        QCOMPARE(run(page, "非正常", ""), QStringLiteral("乙 迟到"));
+        QCOMPARE(run(page, "非正常", "j"), QString());
+    }
+
     void rulesAndLeaveTypesSave()
     {
         TF_Ygkq_Setup dlg;
@@ -297,6 +386,13 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select Xm_Bz from Kq_Xm where Xm_Mc='迟到'")), QStringLiteral("L"));
         TF_Ygkq_Setup again;
         QCOMPARE(again.findChild<QSpinBox *>(QStringLiteral("AdvEdit_Xb2"))->value(), 7);
+        // The item names are shown, only their symbols open an editor.
+        const auto *items = again.findChild<DataGrid *>(QStringLiteral("DBGridEh1"));
+        QTableView *view = items->view();
+        view->edit(view->model()->index(0, items->columnOfField(QStringLiteral("Xm_Mc"))));
+        QVERIFY(!view->viewport()->findChild<QLineEdit *>());
+        view->edit(view->model()->index(0, items->columnOfField(QStringLiteral("Xm_Bz"))));
+        QVERIFY(view->viewport()->findChild<QLineEdit *>());
 
         // Leave types: a deletion without "保存" changes nothing; a name
         // twice is refused and the dialog stays open.
@@ -361,42 +457,95 @@ private Q_SLOTS:
     }
 
     // A statement the server refuses keeps its dialog open with the
-    // server's message, and the rules and periods stay as they were.
+    // server's message, a refused delete keeps its grid row, and what the
+    // statement would change stays as it was: the rules (also when the
+    // items before them are refused), a period added or deleted, a leave
+    // entered or ended.
     void refusedSavesKeepTheirDialogs()
     {
-        std::unique_ptr<Database> direct = openServerDatabase(server);
-        QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER kq_test_rules BEFORE UPDATE ON Kq_Setup "
-                                            "BEGIN SELECT RAISE(ABORT, 'rules blocked'); END")));
-        QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER kq_test_periods BEFORE INSERT ON Kq_Sbsd "
-                                            "BEGIN SELECT RAISE(ABORT, 'periods blocked'); END")));
+        exec(QStringLiteral("delete from Kq_Sbsd; "
+                            "insert into Kq_Sbsd (Sbsd_Mc, Sbsd_Sbsj, Sbsd_Xbsj, Sbsd_Ksqd, Sbsd_Jsqd, Sbsd_Ksqt, Sbsd_Jsqt, Sbsd_Gzr) "
+                            "values ('上午班', '08:00:00', '12:00:00', '07:00:00', '09:00:00', '11:00:00', '13:00:00', 0.5); "
+                            "insert into Kq_Ygqj (Ygqj_Ygmc, Ygqj_ksrq, Ygqj_jsrq, Ygqj_Ts, Ygqj_lx, Chain_ID) "
+                            "values ('甲', '2026-06-01 08:00:00', '2026-06-05 17:00:00', 5, '病假', '01')"));
+        const int leaveId = value(QStringLiteral("select max(ID) from Kq_Ygqj")).toInt();
         const QString rules = QStringLiteral("select Zmsj, Zmbz, XbztSj, Sbwqd, Xbwqt_Zt from Kq_Setup");
-        const QString before = value(rules);
-        {
+        const QString items = QStringLiteral("select group_concat(Xm_Mc || '=' || Xm_Bz) from Kq_Xm");
+        const QString leaves = QStringLiteral("select count(*), max(Ygqj_jsrq), sum(Ygqj_Ts) from Kq_Ygqj");
+        const QString periods = QStringLiteral("select count(*) from Kq_Sbsd");
+        const auto answers = [](const QStringList &queries) {
+            QStringList out;
+            for (const QString &q : queries)
+                out << value(q);
+            return out;
+        };
+
+        // The rules dialog with other minutes and another symbol; true when
+        // it stayed open.
+        const auto saveRules = [] {
             TF_Ygkq_Setup dlg;
             auto *minutes = dlg.findChild<QSpinBox *>(QStringLiteral("AdvEdit_Xb2"));
             minutes->setValue(minutes->value() + 3);
+            dlg.CDS_Xm.locate(QStringLiteral("Xm_Mc"), QStringLiteral("早退"));
+            dlg.CDS_Xm.edit();
+            dlg.CDS_Xm.setValue(QStringLiteral("Xm_Bz"), dlg.CDS_Xm.asString(QStringLiteral("Xm_Bz")) + QLatin1Char('x'));
+            dlg.CDS_Xm.post();
             dlg.Button1Click();
-            QVERIFY(dlg.result() != QDialog::Accepted);
-            QVERIFY2(sink.last().text.contains(QStringLiteral("rules blocked")), qPrintable(sink.last().text));
+            return dlg.result() != QDialog::Accepted;
+        };
+        const struct {
+            const char *what, *trigger; // the statement refused: "BEFORE <event> ON <table>"
+            QStringList state;          // queries whose answers must not change
+            std::function<bool()> refused; // true when the dialog stayed open or the row stayed
+        } cases[] = {
+            {"rules statement", "BEFORE UPDATE ON Kq_Setup", {rules}, saveRules},
+            {"items", "BEFORE UPDATE ON Kq_Xm", {rules, items}, saveRules},
+            {"new period", "BEFORE INSERT ON Kq_Sbsd", {periods},
+             [] {
+                 TF_Ygkq_Sbsj page;
+                 bool stayedOpen = false;
+                 lists::setDialogRunner([&](QDialog *d) {
+                     auto *dlg = qobject_cast<TF_Ygkq_SbsjAdd *>(d);
+                     dlg->findChild<QComboBox *>(QStringLiteral("AdvComboBox_Mc"))->setEditText(QStringLiteral("晚班"));
+                     dlg->Button1Click();
+                     stayedOpen = dlg->result() != QDialog::Accepted;
+                     return int(QDialog::Rejected);
+                 });
+                 page.AddClick();
+                 lists::setDialogRunner({});
+                 return stayedOpen;
+             }},
+            {"deleted period", "BEFORE DELETE ON Kq_Sbsd", {periods},
+             [this] {
+                 TF_Ygkq_Sbsj page;
+                 sink.pushAnswer(MsgYes);
+                 page.DeleteClick();
+                 return page.CDS_Sbsd.recordCount() == 1;
+             }},
+            {"leave entry", "BEFORE INSERT ON Kq_Ygqj", {leaves},
+             [this] { return !enterLeave("2026-07-01 08:00", "2026-07-01 17:00"); }},
+            {"end of leave", "BEFORE UPDATE ON Kq_Ygqj", {leaves},
+             [&] {
+                 TF_Ygkq_Ygxj dlg({leaveId, QStringLiteral("甲"), QStringLiteral("139"), QStringLiteral("2026-06-01 08:00:00"),
+                                   QStringLiteral("2026-06-05 17:00:00"), QStringLiteral("01")});
+                 dlg.findChild<QDateTimeEdit *>(QStringLiteral("AdvDateTimePicker1"))->setDateTime(at("2026-06-03 12:00"));
+                 dlg.Button1Click();
+                 return dlg.result() != QDialog::Accepted;
+             }},
+        };
+        std::unique_ptr<Database> direct = openServerDatabase(server);
+        for (const auto &c : cases) {
+            const QStringList before = answers(c.state);
+            QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER kq_test_block %1 BEGIN SELECT RAISE(ABORT, 'blocked'); END")
+                                     .arg(QString::fromLatin1(c.trigger))));
+            sink.clear();
+            const bool refused = c.refused();
+            const QString message = sink.last().text;
+            QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER kq_test_block")));
+            QVERIFY2(refused, c.what);
+            QVERIFY2(message.contains(QStringLiteral("blocked")), qPrintable(QString::fromUtf8(c.what) + QStringLiteral(": ") + message));
+            QVERIFY2(answers(c.state) == before, c.what);
         }
-        QCOMPARE(value(rules), before);
-
-        const QString periods = value(QStringLiteral("select count(*) from Kq_Sbsd"));
-        TF_Ygkq_Sbsj page;
-        bool stayedOpen = false;
-        lists::setDialogRunner([&](QDialog *d) {
-            auto *dlg = qobject_cast<TF_Ygkq_SbsjAdd *>(d);
-            dlg->findChild<QComboBox *>(QStringLiteral("AdvComboBox_Mc"))->setEditText(QStringLiteral("晚班"));
-            dlg->Button1Click();
-            stayedOpen = dlg->result() != QDialog::Accepted;
-            return int(QDialog::Rejected);
-        });
-        page.AddClick();
-        QVERIFY(stayedOpen);
-        QVERIFY2(sink.last().text.contains(QStringLiteral("periods blocked")), qPrintable(sink.last().text));
-        QCOMPARE(value(QStringLiteral("select count(*) from Kq_Sbsd")), periods);
-        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER kq_test_rules")));
-        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER kq_test_periods")));
     }
 
     void frameOpensByPermission()

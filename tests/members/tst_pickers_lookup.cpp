@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -318,6 +319,10 @@ private Q_SLOTS:
         QCOMPARE(dlg.CDS_Personnel.recordCount(), 1);
         QCOMPARE(control<DataGrid>(&dlg, "DBGridEh1")->footerValue(0), QStringLiteral("1"));
         DataSetModel *model = control<DataGrid>(&dlg, "DBGridEh1")->dataModel();
+        // The name shows but opens no editor, also after the filter reset the model.
+        QTableView *view = control<DataGrid>(&dlg, "DBGridEh1")->view();
+        view->edit(model->index(0, 0));
+        QVERIFY(!view->viewport()->findChild<QLineEdit *>());
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("12.345")));
         QCOMPARE(dlg.CDS_Personnel.state(), DataSet::State::Browse);
         QCOMPARE(dlg.CDS_Personnel.asCurrency(QStringLiteral("Tc_Je")), 12.345);

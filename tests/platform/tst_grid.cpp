@@ -1,6 +1,7 @@
-// The list grid: two-level titles, footers, sort markers, the layout
-// round trip through an INI file (also across reloads of the dataset),
-// the export read back with libfreexl and the printed pages.
+// The list grid: two-level titles, footers, sort markers, read-only and
+// aligned columns, the layout round trip through an INI file (also across
+// reloads of the dataset), the export read back with libfreexl and the
+// printed pages.
 
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/xls/XlsWriter.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/grid/GridPrinter.h"
 
 #include <QtTest>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
@@ -56,6 +58,27 @@ QString readCell(const void *h, int r, int c)
     case FREEXL_CELL_NULL: return QString();
     default: return QStringLiteral("<type>");
     }
+}
+
+// How far the dark pixels drawn in a cell stay from its left and its right
+// edge.
+QPair<int, int> inkMargins(QTableView *view, const QModelIndex &at)
+{
+    const QImage shot = view->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect cell = view->visualRect(at).adjusted(2, 2, -3, -3);
+    int first = -1, last = -1;
+    for (int x = int(cell.left() * dpr); x <= int(cell.right() * dpr); ++x)
+        for (int y = int(cell.top() * dpr); y <= int(cell.bottom() * dpr); ++y)
+            if (qGray(shot.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first < 0)
+        return {-1, -1};
+    return {int(first / dpr) - cell.left(), cell.right() - int(last / dpr)};
 }
 
 } // namespace
@@ -123,6 +146,63 @@ private Q_SLOTS:
         QCOMPARE(column(1), QStringLiteral("1,1,2,2")); // not asked
         g.setHideRepeats(0, false);
         QCOMPARE(column(0), QStringLiteral("王,王,李,王"));
+    }
+
+    // An editable grid with a column it must not edit (text and check box)
+    // and a centred one.
+    void readOnlyAndAlignedColumns()
+    {
+        DataSet ds;
+        ds.loadPacket(Packet{{{QStringLiteral("name"), FieldType::String, 10},
+                              {QStringLiteral("mark"), FieldType::String, 10},
+                              {QStringLiteral("flag"), FieldType::Boolean, 0}},
+                             {{QStringLiteral("normal"), QStringLiteral("v"), true},
+                              {QStringLiteral("late"), QStringLiteral("L"), false}}});
+        DataGrid g;
+        const int name = g.addColumn(QStringLiteral("name"), QStringLiteral("name"), 100);
+        const int mark = g.addColumn(QStringLiteral("mark"), QStringLiteral("mark"), 100);
+        const int flag = g.addColumn(QStringLiteral("flag"), QStringLiteral("flag"), 60);
+        g.setDataSet(&ds);
+        g.setEditable(true);
+        g.setColumnReadOnly(name, true);
+        g.setColumnReadOnly(flag, true);
+        g.setColumnAlignment(mark, Qt::AlignHCenter);
+        QTableView *view = g.view();
+        const auto cell = [&](int row, int column) { return view->model()->index(row, column); };
+        // Types into a cell's editor; false when none opens.
+        const auto type = [&](int row, int column, const QString &text) {
+            view->setCurrentIndex(cell(row, column));
+            view->edit(cell(row, column));
+            auto *editor = view->viewport()->findChild<QLineEdit *>();
+            if (!editor)
+                return false;
+            editor->setText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            return true;
+        };
+        QVERIFY(!type(0, name, QStringLiteral("x")));
+        QVERIFY(type(0, mark, QStringLiteral("M")));
+        QTRY_COMPARE(ds.valueAt(0, 1).toString(), QStringLiteral("M"));
+        QCOMPARE(ds.valueAt(0, 0).toString(), QStringLiteral("normal"));
+        // Space toggles a check box only where the column may be edited.
+        view->setCurrentIndex(cell(1, flag));
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ds.valueAt(1, 2).toBool(), false);
+        g.setColumnReadOnly(flag, false);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(ds.valueAt(1, 2).toBool(), true);
+
+        // The centred column keeps its text in the middle, the others at
+        // the left; an empty alignment goes back to the field's.
+        g.resize(360, 160);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const auto [nameLeft, nameRight] = inkMargins(view, cell(0, name));
+        QVERIFY2(nameLeft >= 0 && nameLeft < 8 && nameRight > nameLeft + 20, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(nameRight)));
+        const auto [markLeft, markRight] = inkMargins(view, cell(0, mark));
+        QVERIFY2(markLeft > 20 && qAbs(markLeft - markRight) <= 4, qPrintable(QStringLiteral("%1 %2").arg(markLeft).arg(markRight)));
+        g.setColumnAlignment(mark, {});
+        QVERIFY(inkMargins(view, cell(0, mark)).first < 8);
     }
 
     void sortMarkersFollowClicks()

@@ -13,21 +13,47 @@
 
 namespace {
 
-// Shows a cell as the grid says (blank where a repeat is hidden).
-class RepeatHidingDelegate : public QStyledItemDelegate
+// A column's own settings: a hidden repeat shows blank, the column's
+// alignment, no editing where the column is read-only.
+class ColumnDelegate : public QStyledItemDelegate
 {
 public:
-    explicit RepeatHidingDelegate(const DataGrid *grid) : QStyledItemDelegate(const_cast<DataGrid *>(grid)), m_grid(grid) {}
+    explicit ColumnDelegate(const DataGrid *grid) : QStyledItemDelegate(const_cast<DataGrid *>(grid)), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return readOnly(index) ? nullptr : QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        return !readOnly(index) && QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (m_grid->shownText(index.row(), index.column()).isEmpty())
+        if (index.column() < 0 || index.column() >= m_grid->columnCount())
+            return;
+        const GridColumn &c = m_grid->column(index.column());
+        if (c.hideRepeats && m_grid->shownText(index.row(), index.column()).isEmpty())
             option->text.clear();
+        if (c.alignment) {
+            Qt::Alignment a = c.alignment;
+            if (!(a & Qt::AlignVertical_Mask))
+                a |= Qt::AlignVCenter;
+            option->displayAlignment = a;
+        }
     }
 
 private:
+    bool readOnly(const QModelIndex &index) const
+    {
+        return index.column() >= 0 && index.column() < m_grid->columnCount() && m_grid->column(index.column()).readOnly;
+    }
+
     const DataGrid *m_grid;
 };
 
@@ -369,9 +395,11 @@ void DataGrid::applyColumns()
     for (int l = 0; l < m_columns.size() && l < m_header->count(); ++l) {
         m_header->resizeSection(l, m_columns[l].width);
         m_header->setSectionHidden(l, !m_columns[l].visible);
-        if (m_columns[l].hideRepeats && !m_repeatDelegate)
-            m_repeatDelegate = new RepeatHidingDelegate(this);
-        m_view->setItemDelegateForColumn(l, m_columns[l].hideRepeats ? m_repeatDelegate : nullptr);
+        const GridColumn &c = m_columns[l];
+        const bool own = c.hideRepeats || c.readOnly || c.alignment;
+        if (own && !m_columnDelegate)
+            m_columnDelegate = new ColumnDelegate(this);
+        m_view->setItemDelegateForColumn(l, own ? m_columnDelegate : nullptr);
     }
     m_applying = false;
     applyOrder();
@@ -399,6 +427,23 @@ void DataGrid::setHideRepeats(int logical, bool on)
     if (logical < 0 || logical >= m_columns.size())
         return;
     m_columns[logical].hideRepeats = on;
+    applyColumns();
+    m_view->viewport()->update();
+}
+
+void DataGrid::setColumnReadOnly(int logical, bool on)
+{
+    if (logical < 0 || logical >= m_columns.size())
+        return;
+    m_columns[logical].readOnly = on;
+    applyColumns();
+}
+
+void DataGrid::setColumnAlignment(int logical, Qt::Alignment alignment)
+{
+    if (logical < 0 || logical >= m_columns.size())
+        return;
+    m_columns[logical].alignment = alignment;
     applyColumns();
     m_view->viewport()->update();
 }

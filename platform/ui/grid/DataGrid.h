@@ -13,6 +13,9 @@
 //  - a layout (column order, widths, visibility, drop-down rows and width,
 //    row height) that is saved to and restored from a section of an INI
 //    file, keyed by the grid's objectName and the columns' field names;
+//  - per column: cells that an editable grid does not edit, and the
+//    cells' alignment (by default numbers right, check boxes centred,
+//    other values left);
 //  - the rows as displayed for printing and export.
 //
 // The grid is a frame holding the table view, the footer bar and the
@@ -50,6 +53,8 @@ struct GridColumn {
     int dropDownRows = 7;   // for a column with a pick list
     int dropDownWidth = 0;
     bool hideRepeats = false; // a value equal to the one in the row above is not shown
+    bool readOnly = false;    // not edited even when the grid is editable
+    Qt::Alignment alignment;  // of the cells; none: by the field's type
 };
 
 class DataGrid;
@@ -116,6 +121,12 @@ public:
     void setHideRepeats(int logical, bool on);
     // A cell's text as the grid shows it (empty where a repeat is hidden).
     QString shownText(int row, int logical) const;
+    // A column an editable grid shows but never edits (no editor, no
+    // check box toggle).
+    void setColumnReadOnly(int logical, bool on);
+    // The cells' alignment; without a vertical part they are centred
+    // vertically. An empty alignment goes back to the field type's.
+    void setColumnAlignment(int logical, Qt::Alignment alignment);
 
     int rowHeight() const;
     void setRowHeight(int h);
@@ -198,5 +209,5 @@ private:
     int m_tag = 0;
     bool m_editable = false;
     bool m_applying = false;
-    QAbstractItemDelegate *m_repeatDelegate = nullptr;
+    QAbstractItemDelegate *m_columnDelegate = nullptr; // for columns with settings of their own
 };
