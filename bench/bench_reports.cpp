@@ -3,17 +3,18 @@
 // their sale lines, membership payments, lessons and locker rows):
 // Select_Yybb for a month and for the year; the business report's payments
 // tab for a month; the staff rankings; one branch's month on the visit
-// tabs; the long-absence list. A client statement runs as the page sends
-// it through an in-process Pranaserver (the call path's probe,
-// GetSearchData, the rows loaded into a dataset) and as the server's
-// translation stepped directly on SQLite, every value read; Select_Yybb
-// runs through the server (probe, call, both packets loaded) and as the
-// method's own reading on a connection of this process. Side by side,
-// median of the rounds. Goals: Select_Yybb and grouped results within 2x,
-// detail lists within 3x.
+// tabs; the long-absence list; the daily reminders window's lists. A
+// client statement runs as the page sends it through an in-process
+// Pranaserver (the call path's probe, GetSearchData, the rows loaded into
+// a dataset) and as the server's translation stepped directly on SQLite,
+// every value read; Select_Yybb runs through the server (probe, call, both
+// packets loaded) and as the method's own reading on a connection of this
+// process. Side by side, median of the rounds. Goals: Select_Yybb and
+// grouped results within 2x, detail lists within 3x.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "backoffice/reports/ReportsLogic.h"
+#include "members/reminders/ReminderUnion.h"
 #include "bench/support/BenchKit.h"
 #include "contract/ServerProxy.h"
 #include "platform/base/data/DataSet.h"
@@ -251,6 +252,7 @@ int main(int argc, char **argv)
         {"consultant ranking, the year", 2.0, consultantRankingSql(byConsultant)},
         {"lesson sales ranking, the year", 2.0, coachSalesRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
         {"fitness coach ranking, a month", 2.0, fitnessRankingSql(byCoachMonth)},
+        {"lessons given ranking, the year", 2.0, lessonsGivenRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
         {"service ranking, the year", 2.0, serviceRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
         {"commission summary, the year", 2.0, commissionSummarySql(year, QString())},
         {"visit details, one branch's month", 3.0, visitDetailSql(branchMonth)},
@@ -259,6 +261,10 @@ int main(int argc, char **argv)
         {"traffic by card type, a month", 2.0, trafficSql(nov, Traffic::CardType)},
         {"in the studio today", 3.0, inStudioSql(branchMonth, QStringLiteral("2026-12-31"))},
         {"long absence, one branch, 30 days", 3.0, absenceSql(absent, absenceLimit(QDate(2026, 12, 31), 30))},
+        // The daily reminders window on the same studio, 7 days ahead.
+        {"daily reminders: memberships", 3.0, reminders::dailyMembershipSql(QDate(2026, 12, 24), 7)},
+        {"daily reminders: birthdays", 3.0, reminders::dailyBirthdaySql(QDate(2026, 12, 24), 7)},
+        {"daily reminders: long absence", 3.0, reminders::dailyAbsenceSql(QDate(2026, 12, 24), 30, QStringLiteral("03"))},
     };
     for (const Statement &st : statements) {
         const bench::SideBySide r = bench::timeSideBySide(proxy, db, st.sql, kRounds);

@@ -296,6 +296,7 @@ TF_Tjbb_Sjtj::TF_Tjbb_Sjtj(QWidget *parent)
                                {"U_Name", "操作员", 70}});
     tabs->addTab(bought, QStringLiteral("私教购买统计"));
     tabs->addTab(used, QStringLiteral("私教消费统计"));
+    keepLayoutsOf({QStringLiteral("DBGridEh2")}); // the purchases only
     finish({bought, used});
 }
 

@@ -316,6 +316,8 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
         render();
     });
     SetDBGrid(this);
+    // The four detail tabs keep their layouts; the section panel's grid does not.
+    keepLayoutsOf({QStringLiteral("DBGridEh1"), QStringLiteral("DBGridEh2"), QStringLiteral("DBGridEh3"), QStringLiteral("DBGridEh4")});
     restoreLayouts();
     m_state.summary.periodText = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     m_state.summary.operatorText = AdvComboBox1->currentText();

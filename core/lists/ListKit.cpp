@@ -297,6 +297,26 @@ TListPage::TListPage(const QString &name, QWidget *parent) : QWidget(parent)
     setObjectName(name);
 }
 
+QList<DataGrid *> TListPage::layoutGrids() const
+{
+    QList<DataGrid *> grids = findChildren<DataGrid *>();
+    if (!m_layoutGrids.isEmpty())
+        grids.removeIf([this](const DataGrid *g) { return !m_layoutGrids.contains(g->objectName()); });
+    return grids;
+}
+
+void TListPage::restoreLayouts()
+{
+    for (DataGrid *grid : layoutGrids())
+        RestoreGridLayout(grid, objectName());
+}
+
+void TListPage::saveLayouts()
+{
+    for (DataGrid *grid : layoutGrids())
+        SaveGridLayout(grid, objectName());
+}
+
 void TListPage::closeEvent(QCloseEvent *event)
 {
     if (!m_saved) {

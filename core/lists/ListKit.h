@@ -24,7 +24,8 @@
 //           restoreLayouts();                                      // after SetDBGrid and the first query
 //       }
 //   };
-//   // Closing the page (close(), Esc) saves the layouts of all its grids.
+//   // Closing the page (close(), Esc) saves the layouts of all its grids, or
+//   // of those named by keepLayoutsOf({"DBGridEh2"}) before restoreLayouts().
 //
 // The page's datasets are its list state (public where another part fills
 // or reads them); its grids, buttons and filter boxes are private members,
@@ -42,6 +43,7 @@
 
 #include "platform/ui/grid/DataGrid.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -115,14 +117,20 @@ class TListPage : public QWidget
     Q_OBJECT
 public:
     explicit TListPage(const QString &name, QWidget *parent = nullptr);
-    void restoreLayouts() { RestoreGridLayouts(this, objectName()); }
-    void saveLayouts() { SaveGridLayouts(this, objectName()); }
+    void restoreLayouts();
+    void saveLayouts();
+    // Only these grids (by objectName) keep a layout; none named, the
+    // default: every grid of the page. Set before restoreLayouts().
+    void keepLayoutsOf(const QStringList &gridNames) { m_layoutGrids = gridNames; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QList<DataGrid *> layoutGrids() const;
+
+    QStringList m_layoutGrids;
     bool m_saved = false;
 };
 

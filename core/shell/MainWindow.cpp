@@ -141,6 +141,13 @@ TForm1::TForm1(std::unique_ptr<FingerprintEngine> engine, QWidget *parent) : QMa
 
 TForm1::~TForm1()
 {
+    // The docked screens go with their pages after this window's own part
+    // is gone: their hand-back to the tab bar must not reach it then.
+    for (int i = 0; i < AdvPageControl1->count(); ++i)
+        if (QWidget *screen = screenOf(AdvPageControl1->widget(i))) {
+            screen->removeEventFilter(this);
+            disconnect(screen, nullptr, this, nullptr);
+        }
     setStatusPaneSink({});
     if (Form1 == this)
         Form1 = nullptr;

@@ -1,10 +1,14 @@
 // The statistics pages against a real server, on a fixture booked through
-// the desk's own methods (stored value, sales, a bill on account, renewals,
-// check-ins with an exit) and then moved in time where a case needs it:
-// the business report's figures, per-method line and section panel; the
-// shift statistics on the injectable clock; the consumption report's
-// on-account split; the consultants' ranking and the "无" list condition;
-// the visit report's stay, long absence and month bars.
+// the desk's own methods (stored value, sales with serving staff, a bill on
+// account, renewals with commissions, lesson packages and a use, check-ins
+// with coaches and an exit) and then moved in time where a case needs it:
+// every report statement on the server with the columns its grid names;
+// the frame's buttons and their permission items; the business report's
+// figures, per-method line and section panel; the shift statistics on the
+// injectable clock; the consumption report's on-account split; the
+// consultants' ranking and the "无" list condition; the commission click;
+// the visit report's stay, long absence and month bars; which grids keep
+// their layouts.
 
 #include "backoffice/backoffice.h"
 #include "backoffice/reports/p_Tjbb.h"
@@ -14,15 +18,21 @@
 #include "contract/packets/CheckinPacket.h"
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/GoodsPacket.h"
+#include "contract/packets/LessonPacket.h"
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/RenewalPacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/Clock.h"
+#include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
+#include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -37,8 +47,10 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -48,14 +60,18 @@ const char kFixture[] =
     "insert into Chain (Chain_ID, Chain_Name) values ('02', '二店');"
     "insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values "
     "('顾问甲', '会籍顾问', 0, '总店'), ('顾问乙', '会籍顾问', 0, '总店'), ('王教练', '教练', 0, '总店');"
-    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Hjgw, M_Lxdh, M_Xb, Chain_ID) values "
-    "('V01', '张一', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1391', '女', '01'),"
-    "('V02', '李二', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问乙', '1392', '男', '02'),"
-    "('V03', '王三', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1393', '女', '01'),"
-    "('V04', '赵四', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1394', '男', '01'),"
-    "('V05', 'O''Neil', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '', '1395', '女', '01');"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Hjgw, M_Lxdh, M_Xb, M_Xxly, Chain_ID) values "
+    "('V01', '张一', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1391', '女', '朋友介绍', '01'),"
+    "('V02', '李二', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问乙', '1392', '男', '网络', '02'),"
+    "('V03', '王三', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1393', '女', '朋友介绍', '01'),"
+    "('V04', '赵四', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '顾问甲', '1394', '男', '', '01'),"
+    "('V05', 'O''Neil', '02', -1, 30, '2026-01-01', '2027-12-31', 0, 0, '', '1395', '女', '', '01');"
     "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Xsje, Goods_Kcsp, Goods_zt) values "
     "('G1', '毛巾', '条', 10, 1, 1), ('G2', '饮料', '瓶', 20, 1, 1);"
+    // Points exchanges today, one at each branch, as the redemption books them.
+    "insert into Exchange (Exchange_Hykh, Exchange_Spid, Exchange_Spmc, Exchange_Rq, Exchange_Sl, Exchange_Jf, Exchange_Bz, U_Name, Chain_ID) values "
+    "('V01', 'G1', '毛巾', '2026-12-14 11:00:00', 2, 30, '', 'amy', '01'),"
+    "('V02', 'G2', '饮料', '2026-12-14 11:30:00', 1, 50, '', 'bob', '02');"
     "update Xtcs set Xtcs_Sksj = 0";
 
 const QString kAmy = QStringLiteral("amy"), kBob = QStringLiteral("bob");
@@ -109,10 +125,10 @@ Packet saleHeader(const QString &card, double paid, const QString &method, const
                     {{card, paid, 0.0, QString(), op, chain, QString(), method, storedValue, 0, packets::SaleNormal, QString(), QString()}});
 }
 
-Packet cart(const QString &goods, double price, double quantity)
+Packet cart(const QString &goods, double price, double quantity, const QString &staff)
 {
     return packetOf(packets::saleLineFields(), {{goods, QString(), QString(), price, quantity, 1.0,
-                                                 packets::saleLineTotal(quantity, price, 1).toDouble(), QString(), QString(),
+                                                 packets::saleLineTotal(quantity, price, 1).toDouble(), staff, QString(),
                                                  price, 1}});
 }
 
@@ -123,13 +139,15 @@ Packet renewal(const QString &card, double paid)
                                                 kAmy, QStringLiteral("01"), QStringLiteral("现金"), QString(), QString()}});
 }
 
-// One check-in at the server's time, then moved to `when` (an exit keeps
-// its own row at the server's time).
-bool visit(const QString &card, const QString &when, bool withExit = false, const QString &exitAt = QString())
+// One check-in at the server's time with the fitness coach, then moved to
+// `when`; with `exitAt` also an exit (which keeps its own row at the
+// server's time).
+bool visit(const QString &card, const QString &when, const QString &coach = QString(), const QString &exitAt = QString())
 {
+    const bool withExit = !exitAt.isEmpty();
     auto swipe = [&](bool exitRecording) {
         return call([&](TServerMethods1Client &c, QString &m) {
-            return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, QString(), kAmy, QStringLiteral("总店"),
+            return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, coach, kAmy, QStringLiteral("总店"),
                                                                           QStringLiteral("01"), exitRecording, QString()}}));
         });
     };
@@ -168,34 +186,59 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
 
         // Renewals on 10 December: 顾问甲 300 (V01) and 200 of 300 (V03),
-        // 顾问乙 300 (V02), no consultant 100 (V05).
-        for (const auto &[card, paid] : {std::pair{"V01", 300.0}, {"V03", 200.0}, {"V02", 300.0}, {"V05", 100.0}})
+        // 顾问乙 300 (V02), no consultant 100 (V05); commissions today
+        // (the server's time): 顾问甲 30 and 20, 顾问乙 30.
+        for (const auto &[card, paid, consultant, commission] :
+             {std::tuple{"V01", 300.0, "顾问甲", 30.0}, {"V03", 200.0, "顾问甲", 20.0}, {"V02", 300.0, "顾问乙", 30.0}, {"V05", 100.0, "", 0.0}})
             QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
-                return c.Update_Hyxf_Hj(m, renewal(QString::fromLatin1(card), paid), commissionPacket({}));
+                const QString staff = QString::fromUtf8(consultant);
+                return c.Update_Hyxf_Hj(m, renewal(QString::fromLatin1(card), paid),
+                                        commissionPacket(staff.isEmpty() ? QList<QPair<QString, double>>{}
+                                                                         : QList<QPair<QString, double>>{{staff, commission}}));
             }));
+        // Lessons bought on 10 December from 王教练: V01 10 × 100 paid 900 at
+        // 01, V02 a gift of 2 × 80 at 02 by bob; V01 takes 2 on 11 December.
+        for (const auto &[card, item, price, count, paid, zt, op, chain] :
+             {std::tuple{"V01", "瑜伽私教", 100.0, 10, 900.0, packets::lessonBought(), kAmy, "01"},
+              {"V02", "普拉提私教", 80.0, 2, 0.0, packets::lessonGift(), kBob, "02"}})
+            QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+                return c.Update_Sjgl(m, packetByName(packets::lessonPurchaseFields(),
+                                                     {{"Gmrq", "2026-12-10"}, {"Dqrq", "2027-06-30"}, {"Hykh", card},
+                                                      {"Ygmc", "王教练"}, {"Xmmc", item}, {"Dj", price}, {"Sl", count},
+                                                      {"Ssje", paid}, {"Fkfs", paid > 0 ? "现金" : ""}, {"U_Name", op},
+                                                      {"Chain_ID", chain}, {"Sjgl_Zt", zt}}));
+            }));
+        const QVariant package = queryValue(QStringLiteral("select ID from Sjgl where Sjgl_Hykh = 'V01'"));
+        QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+            return c.Update_Sjxf(m, packetByName(packets::lessonUseFields(), {{"rq", "2026-12-11 10:00:00"}, {"sl", 2}, {"hykh", "V01"},
+                                                                               {"U_Name", kAmy}, {"Chain_ID", "01"}, {"id", package}}));
+        }));
         QVERIFY(Exec_SQL(QStringLiteral("update Hylxjfjl set Hylxjfjl_rq = '2026-12-10 10:00:00';"
-                                        "update Hyjfjl set Hyjfjl_Rq = '2026-12-10 10:00:00' where Hyjfjl_zt = 1")));
-        // Today: amy tops V01 up by 100 and sells it 30 in cash and 40 from
-        // the stored value; bob sells V02 50 in cash and 20 on account at 02.
+                                        "update Hyjfjl set Hyjfjl_Rq = '2026-12-10 10:00:00' where Hyjfjl_zt in (1, 7);"
+                                        "update Sjgl set Sjgl_jrrq = '2026-12-10 10:00:00'")));
+        // Today: amy tops V01 up by 100 and sells it 30 in cash (a service
+        // of 王教练) and 40 from the stored value at 01, and V02 50 in cash
+        // (a service of 顾问甲) at 02; bob leaves V02 20 on account at 01.
         QVERIFY(call([](TServerMethods1Client &c, QString &m) {
             return c.Update_Hyxf_Hycz(m, packetOf(packets::storedValueFields(), {{"V01", 100.0, 100.0, kAmy, "01", "现金", "", ""}}));
         }));
         QString bill;
-        for (const auto &[card, paid, method, op, chain, goods, price, qty] :
-             {std::tuple{"V01", 30.0, "现金", kAmy, "01", "G1", 10.0, 3.0}, {"V01", 40.0, "储值卡", kAmy, "01", "G1", 10.0, 4.0},
-              {"V02", 50.0, "现金", kBob, "02", "G1", 10.0, 5.0}, {"V02", 0.0, "挂账", kBob, "02", "G2", 20.0, 1.0}})
+        for (const auto &[card, paid, method, op, chain, goods, price, qty, staff] :
+             {std::tuple{"V01", 30.0, "现金", kAmy, "01", "G1", 10.0, 3.0, "王教练"}, {"V01", 40.0, "储值卡", kAmy, "01", "G1", 10.0, 4.0, ""},
+              {"V02", 50.0, "现金", kAmy, "02", "G1", 10.0, 5.0, "顾问甲"}, {"V02", 0.0, "挂账", kBob, "01", "G2", 20.0, 1.0, ""}})
             QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
                 return c.Update_Hyxf(m, bill, saleHeader(QString::fromLatin1(card), paid, QString::fromUtf8(method), op,
                                                          QString::fromLatin1(chain)),
-                                     cart(QString::fromLatin1(goods), price, qty));
+                                     cart(QString::fromLatin1(goods), price, qty, QString::fromUtf8(staff)));
             }));
         // Visits: V01 09:00-10:30 today and on three earlier days; V02 in
-        // the studio; V03 last seen on 13 November, V04 on 14 November.
-        QVERIFY(visit("V01", "2026-12-14 09:00:00", true, "2026-12-14 10:30:00"));
+        // the studio; both today with 王教练; V03 last seen on 13 November,
+        // V04 on 14 November.
+        QVERIFY(visit("V01", "2026-12-14 09:00:00", QStringLiteral("王教练"), "2026-12-14 10:30:00"));
         QVERIFY(visit("V01", "2026-01-05 10:00:00"));
         QVERIFY(visit("V01", "2025-01-20 10:00:00"));
         QVERIFY(visit("V01", "2026-03-01 10:00:00"));
-        QVERIFY(visit("V02", "2026-12-14 10:00:00"));
+        QVERIFY(visit("V02", "2026-12-14 10:00:00", QStringLiteral("王教练")));
         QVERIFY(visit("V03", "2026-11-13 10:00:00"));
         QVERIFY(visit("V04", "2026-11-14 10:00:00"));
         QCOMPARE(queryValue(QStringLiteral("select count(*) from Member_Sk where Sk_Zt <> 0")).toInt(), 1); // V01's exit
@@ -212,18 +255,145 @@ private Q_SLOTS:
         delete cm;
     }
 
+    // Each button checks its own permission item (not its position) and
+    // docks its page in the main window.
+    void frameOpensPagesByPermission_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("1 consumption") << 1 << 1 << "F_Tjbb_Hyxftj" << "会员消费统计";
+        QTest::newRow("2 payments, item 3") << 2 << 3 << "F_Tjbb_Hyjftj" << "会员交费统计";
+        QTest::newRow("3 staff, item 5") << 3 << 5 << "F_Tjbb_Ygyj" << "员工业绩统计";
+        QTest::newRow("4 lessons, item 4") << 4 << 4 << "F_Tjbb_Sjtj" << "私教购买及消费统计";
+        QTest::newRow("5 exchanges, item 2") << 5 << 2 << "F_Tjbb_Dhsptj" << "兑换商品统计";
+        QTest::newRow("6 visits") << 6 << 6 << "F_Tjbb_Hylftj" << "会员来访统计";
+    }
     void frameOpensPagesByPermission()
     {
-        QVERIFY(shell::frameFactory(shell::FrameSlot::Tjbb));
-        for (const char *form : {"F_Tjbb_Hyxftj", "F_Tjbb_Dhsptj", "F_Tjbb_Hyjftj", "F_Tjbb_Sjtj", "F_Tjbb_Ygyj", "F_Tjbb_Hylftj",
-                                 "F_Tjbb_Yybb", "F_Jbtj"})
-            QVERIFY2(shell::screenFactory(QString::fromLatin1(form)), form);
-        // Button 3 (员工业绩统计) checks item 5: denied, it shows the refusal.
+        QFETCH(int, button);
+        QFETCH(int, item);
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        QVERIFY(shell::screenFactory(QStringLiteral("F_Tjbb_Yybb")) && shell::screenFactory(QStringLiteral("F_Jbtj")));
         ClientStateFixture keep;
-        Qx[5] = QStringLiteral("11110111");
+        TForm1 window(std::make_unique<SimulatedFingerprintEngine>());
+        // The window goes at the end with its page still docked.
+        QTabWidget *tabs = window.AdvPageControl1;
         TF_Tjbb frame;
-        frame.clickFrameButton(3);
-        QVERIFY(sink.containsText(QStringLiteral("您没有权限操作该功能！")));
+        auto *b = frame.findChild<QToolButton *>(QStringLiteral("AdvShapeButton%1").arg(button));
+        QVERIFY(b && b->isEnabled());
+        const int pages = tabs->count();
+        // Every item but its own: refused, nothing opens.
+        QString allowed(10, QLatin1Char('1'));
+        allowed[item - 1] = QLatin1Char('0');
+        Qx[qx::Tjbb] = allowed;
+        b->click();
+        QCOMPARE(sink.last().text, QStringLiteral("您没有权限操作该功能！"));
+        QCOMPARE(tabs->count(), pages);
+        // Its own item only: its page, docked under its caption.
+        sink.clear();
+        allowed.fill(QLatin1Char('0'));
+        allowed[item - 1] = QLatin1Char('1');
+        Qx[qx::Tjbb] = allowed;
+        b->click();
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(tabs->count(), pages + 1);
+        QCOMPARE(tabs->currentWidget()->objectName(), form);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), caption);
+    }
+
+    // Every report statement runs on the server and gives the columns its
+    // grid names (or its chart reads), with values worked out by hand.
+    void statementsOnTheServer_data()
+    {
+        using namespace reports;
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("grid"); // empty: a chart's rows
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("rows");
+        const Period today{QStringLiteral("2026-12-14"), QStringLiteral("2026-12-14")};
+        const Period dec10{QStringLiteral("2026-12-10"), QStringLiteral("2026-12-10")};
+        const Period december{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-14")};
+        const Period all{QStringLiteral("2025-01-01"), QStringLiteral("2026-12-31")};
+        const QString coaches = QStringLiteral("'王教练'"), staff = QStringLiteral("'顾问甲','顾问乙','王教练'");
+        const QString ygyj = QStringLiteral("F_Tjbb_Ygyj"), hylftj = QStringLiteral("F_Tjbb_Hylftj"), yybb = QStringLiteral("F_Tjbb_Yybb");
+        QTest::newRow("exchanges: the login branch only")
+            << exchangeSql(today, QString(), QStringLiteral("01")) << "F_Tjbb_Dhsptj" << "DBGridEh7"
+            << QStringList{"Exchange_Hykh", "M_Hymc", "Exchange_Sl", "Exchange_Jf"} << "V01,张一,2,30";
+        QTest::newRow("lesson purchases: item 瑜伽")
+            << lessonPurchaseSql({december, QString(), QString(), QStringLiteral("瑜伽"), QString()}) << "F_Tjbb_Sjtj" << "DBGridEh2"
+            << QStringList{"Sjgl_Hykh", "Sjgl_Xmmc", "zje", "Sjgl_Ssje", "Sjgl_Sysl"} << "V01,瑜伽私教,1000,900,8";
+        QTest::newRow("lesson uses: one coach")
+            << lessonUseSql({december, QString(), QStringLiteral("王教练"), QString(), QString()}) << "F_Tjbb_Sjtj" << "DBGridEh4"
+            << QStringList{"Sjxf_Hykh", "Sjxf_Xmmc", "Sjxf_Sl", "Sjxf_Jsjl"} << "V01,瑜伽私教,2,王教练";
+        QTest::newRow("coach sales: detail, newest first")
+            << coachSalesDetailSql({december, QString(), coaches, QString()}) << ygyj << "DBGridEh3"
+            << QStringList{"Sjgl_Hykh", "Sjgl_Zt"} << "V02,赠送|V01,购买";
+        QTest::newRow("coach sales: ranking")
+            << coachSalesRankingSql({december, QString(), coaches, QString()}) << ygyj << "DBGridEh4"
+            << QStringList{"Sjgl_Ygmc", "zsl", "zje", "ssje"} << "王教练,12,1160,900";
+        QTest::newRow("lessons given: detail")
+            << lessonsGivenDetailSql({december, QStringLiteral("王教练"), coaches, QStringLiteral("瑜伽")}) << ygyj << "DBGridEh5"
+            << QStringList{"Sjxf_Jsjl", "Sjxf_Hykh", "Sjxf_Sl"} << "王教练,V01,2";
+        QTest::newRow("lessons given: ranking per item and coach")
+            << lessonsGivenRankingSql({december, QString(), coaches, QString()}) << ygyj << "DBGridEh6"
+            << QStringList{"Sjxf_Jsjl", "Sjxf_Xmmc", "zsl"} << "王教练,瑜伽私教,2";
+        QTest::newRow("fitness coach: detail, visits only")
+            << fitnessDetailSql({today, QString(), coaches, QString()}) << ygyj << "DBGridEh7"
+            << QStringList{"M_Hykh", "Sk_Jsjl"} << "V02,王教练|V01,王教练";
+        QTest::newRow("fitness coach: ranking")
+            << fitnessRankingSql({today, QString(), coaches, QString()}) << ygyj << "DBGridEh8"
+            << QStringList{"Sk_Jsjl", "zsl"} << "王教练,2";
+        QTest::newRow("services: detail of the chosen one")
+            << serviceDetailSql({today, QStringLiteral("王教练"), staff, QString()}) << ygyj << "DBGridEh9"
+            << QStringList{"Goods_Mc", "Consumption_yg", "M_Hymc", "zje"} << "毛巾,王教练,张一,30";
+        QTest::newRow("services: ranking over the list")
+            << serviceRankingSql({today, QString(), staff, QString()}) << ygyj << "DBGridEh10"
+            << QStringList{"Consumption_yg", "sl", "zje"} << "顾问甲,5,50|王教练,3,30";
+        QTest::newRow("commissions: summary")
+            << commissionSummarySql(today, QString()) << ygyj << "DBGridEh11"
+            << QStringList{"Personnel_ID", "Personnel_Mc", "tcje"} << "顾问乙,顾问乙,30|顾问甲,顾问甲,50";
+        QTest::newRow("commissions: one consultant's rows")
+            << commissionDetailSql(today, QStringLiteral("顾问乙")) << ygyj << "DBGridEh12"
+            << QStringList{"Tc_Je", "Hylx_Mc", "U_Name"} << "30,月卡,amy";
+        QTest::newRow("traffic by day")
+            << trafficSql({QStringLiteral("2026-11-01"), QStringLiteral("2026-12-31")}, Traffic::Day) << hylftj << ""
+            << QStringList{"fz", "cs"} << "2026-11-13,1|2026-11-14,1|2026-12-14,2";
+        QTest::newRow("traffic by card type") << trafficSql(all, Traffic::CardType) << hylftj << "" << QStringList{"fz", "cs"}
+                                              << "月卡,7";
+        QTest::newRow("traffic by sex") << trafficSql(all, Traffic::Sex) << hylftj << "" << QStringList{"fz", "cs"}
+                                        << "女,5|男,2";
+        QTest::newRow("business payments: one operator of one branch")
+            << businessPaymentsSql({dec10, kBob, QStringLiteral("02")}) << yybb << "DBGridEh1"
+            << QStringList{"Hyjfjl_M_Hykh", "jfsm", "Hyjfjl_Jfje", "Hyjfjl_Yhje", "Chain_Name"} << "V02,购买私教,0,160,二店";
+        QTest::newRow("business lessons: one branch")
+            << businessLessonsSql({dec10, QString(), QStringLiteral("01")}) << yybb << "DBGridEh3"
+            << QStringList{"Sjgl_Hykh", "Sjgl_Xmmc", "zje", "Sjgl_Ssje"} << "V01,瑜伽私教,1000,900";
+        QTest::newRow("business info sources") << businessSourcesSql(QString()) << yybb << "DBGridEh4"
+                                               << QStringList{"M_Xxly", "sl"} << "朋友介绍,2|网络,1";
+    }
+    void statementsOnTheServer()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, form);
+        QFETCH(QString, grid);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, rows);
+        DataSet ds;
+        QVERIFY2(Select_SQL(sql, ds), qPrintable(sink.texts().join(QLatin1Char('/'))));
+        if (!grid.isEmpty()) {
+            const std::unique_ptr<QWidget> page(shell::screenFactory(form)());
+            const auto *g = page->findChild<DataGrid *>(grid);
+            QVERIFY(g);
+            for (int i = 0; i < g->columnCount(); ++i)
+                QVERIFY2(ds.fieldIndex(g->column(i).fieldName) >= 0, qPrintable(g->column(i).fieldName));
+        }
+        for (const QString &f : shown)
+            QVERIFY2(ds.fieldIndex(f) >= 0, qPrintable(f));
+        QCOMPARE(rowsOf(ds, shown), rows);
     }
 
     void businessReportDayAndSections()
@@ -264,10 +434,10 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(page.CDS_Xfqk, {"Consumption_Hykh", "zje", "Hyjfjl_Fkfs"}),
                  QStringLiteral("V01,30,现金|V01,40,储值卡|V02,50,现金"));
 
-        // One operator of one branch, as the lists send them.
+        // One branch, as the list sends it.
         control<QComboBox>(&page, "AdvComboBox2")->setCurrentText(QStringLiteral("二店"));
         page.Query();
-        QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：50元  挂账：20元  "));
+        QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：50元  "));
     }
 
     void businessReportEmptyPeriodAndFailure()
@@ -336,7 +506,7 @@ private Q_SLOTS:
         QCOMPARE(page.state().from, QStringLiteral("2026-12-14 08:30"));
         QCOMPARE(page.state().to, QStringLiteral("2026-12-14 14:05"));
         QCOMPARE(labelText(&page, QStringLiteral("Rq")), QStringLiteral("2026-12-14 08:30 至 2026-12-14 14:05"));
-        // amy at 01 only: bob's sales at 02 are not in her shift.
+        // amy at 01 only: neither her bill at 02 nor bob's at 01 is in her shift.
         QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：130元  储值卡：40元  "));
         QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("130元"));
         page.show();
@@ -400,6 +570,31 @@ private Q_SLOTS:
         QVERIFY(page.state().bars[0].isEmpty());
     }
 
+    void commissionRowClick()
+    {
+        TF_Tjbb_Ygyj page;
+        page.Query(6);
+        QCOMPARE(rowsOf(page.CDS_Mx[5], {"Tc_Je", "Hylx_Mc"}), QStringLiteral("30,月卡")); // the first summary row's
+        // A click on 顾问甲's summary row lists his two rows.
+        auto *summary = control<DataGrid>(&page, "DBGridEh11");
+        summary->view()->setCurrentIndex(summary->view()->model()->index(1, 0));
+        QCOMPARE(page.CDS_Mx[5].recordCount(), 2);
+        QCOMPARE(page.CDS_Mx[5].sum(QStringLiteral("Tc_Je")), 50.0);
+        QCOMPARE(rowsOf(page.CDS_Ph[5], {"Personnel_Mc", "tcje"}), QStringLiteral("顾问乙,30|顾问甲,50"));
+        // The chosen consultant only; then a period without commissions
+        // empties both grids.
+        control<QComboBox>(&page, "AdvComboBox6")->setCurrentText(QStringLiteral("顾问甲"));
+        page.Query(6);
+        QCOMPARE(rowsOf(page.CDS_Ph[5], {"Personnel_Mc", "tcje"}), QStringLiteral("顾问甲,50"));
+        QCOMPARE(page.CDS_Mx[5].recordCount(), 2);
+        control<QDateEdit>(&page, "DateTimePicker11")->setDate(QDate(2026, 1, 1));
+        control<QDateEdit>(&page, "DateTimePicker12")->setDate(QDate(2026, 1, 31));
+        page.Query(6);
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(page.CDS_Ph[5].recordCount(), 0);
+        QCOMPARE(page.CDS_Mx[5].recordCount(), 0);
+    }
+
     void visitsStayAndInStudio()
     {
         TF_Tjbb_Hylftj page;
@@ -444,6 +639,31 @@ private Q_SLOTS:
         page.Query(3);
         QCOMPARE(sink.last().text, QStringLiteral("要查询的会员不存在，请重新输入！"));
         QCOMPARE(page.state().monthTitle, QStringLiteral("[张一]来访月报"));
+    }
+
+    // Closing a page keeps the layouts of the grids it names, else of all.
+    void layoutsKeptOnClose_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QStringList>("grids");
+        QTest::newRow("lessons: the purchases only") << "F_Tjbb_Sjtj" << QStringList{"DBGridEh2"};
+        QTest::newRow("business report: the tabs, not the section panel")
+            << "F_Tjbb_Yybb" << QStringList{"DBGridEh1", "DBGridEh2", "DBGridEh3", "DBGridEh4"};
+        QTest::newRow("consumption: every grid") << "F_Tjbb_Hyxftj" << QStringList{"DBGridEh1", "DBGridEh2"};
+    }
+    void layoutsKeptOnClose()
+    {
+        QFETCH(QString, form);
+        QFETCH(QStringList, grids);
+        IniFile(apppaths::gridIni()).eraseSection(form);
+        const std::unique_ptr<QWidget> page(shell::screenFactory(form)());
+        page->close();
+        QStringList saved;
+        for (const QString &key : IniFile(apppaths::gridIni()).readSection(form))
+            if (key.endsWith(QLatin1String(".Columns")))
+                saved << key.chopped(8);
+        saved.sort();
+        QCOMPARE(saved, grids);
     }
 };
 
