@@ -6,10 +6,16 @@
 # met by any test, in the test or in the Pranaserver it starts, fails it.
 # Its libraries are shared, so that the test programs do not each carry a
 # copy of the client.
+# Then a small plain pass: the few cases that measure memory or CPU or run
+# out of descriptors skip under the sanitizers, so a build without them
+# (build-plain/, or $PRANA_BUILD_DIR-plain; only those test programs and
+# the server) runs just those cases, and fails if one of them skips.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
 BUILD="${PRANA_BUILD_DIR:-$ROOT/build-test}"
+PLAIN="${PRANA_BUILD_DIR:+$PRANA_BUILD_DIR-plain}"
+PLAIN="${PLAIN:-$ROOT/build-plain}"
 JOBS="${PRANA_JOBS:-$(nproc)}"
 PRANA_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DPRANA_WERROR=ON -DPRANA_SANITIZE=ON -DPRANA_SHARED_LIBS=ON
 cd "$BUILD"
@@ -26,3 +32,25 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
 fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600
+
+# The plain pass, alone on the machine (the flood case measures the
+# server's CPU): program, then the test functions to run.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+cmake -S "$ROOT" -B "$PLAIN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPRANA_SANITIZE=OFF -DPRANA_WERROR=ON -DPRANA_SHARED_LIBS=ON >/dev/null
+cmake --build "$PLAIN" -j "$JOBS" --target platform_tst_codec server_tst_hardening_sessions Pranaserver
+plain_cases() {
+  program="$1"
+  shift
+  out="$(cd "$PLAIN" && QT_QPA_PLATFORM=offscreen PRANA_TEST=1 "$PLAIN/bin/$program" "$@" 2>&1)" || {
+    printf '%s\n' "$out"
+    exit 1
+  }
+  printf '%s\n' "$out"
+  if printf '%s\n' "$out" | grep -q '^SKIP'; then
+    echo "$program: a case of the plain pass skipped; it must run there" >&2
+    exit 1
+  fi
+}
+plain_cases platform_tst_codec oneCellRowsStayWithinFourTimesTheFrame decodeBudgetStopsFullDecoding
+plain_cases server_tst_hardening_sessions floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut

@@ -22,7 +22,8 @@ namespace {
 
 const char kDefaultPassword[] = "qhwbnt";
 
-// Tables the server keeps for itself, beside the studio's schema.
+// Tables the server keeps for itself, beside the studio's schema. Their
+// names begin with "Srv_": the dialect refuses such tables to client SQL.
 const char *const kServerTables[] = {
     "CREATE TABLE IF NOT EXISTS Srv_Session (AppID varchar(64) COLLATE NOCASE PRIMARY KEY, "
     "U_Name varchar(50) COLLATE NOCASE NOT NULL DEFAULT '', Client_Ver int NOT NULL DEFAULT 0, "
@@ -108,27 +109,51 @@ QString escapeControls(const QString &text)
     return out;
 }
 
+QString settingsPath(const QString &configDir)
+{
+    return QDir(configDir).filePath(QStringLiteral("Pranaserver.ini"));
+}
+
+QString passwordPath(const QString &configDir)
+{
+    return QDir(configDir).filePath(QStringLiteral("Pranaserver.password"));
+}
+
+// The settings and password files a first start leaves behind, with their
+// defaults; written only once the server has started.
+bool writeMissingSettings(const QString &configDir, QString *error)
+{
+    const QString iniPath = settingsPath(configDir);
+    if (!QFileInfo::exists(iniPath)) {
+        const ServerSettings d;
+        IniFile ini(iniPath);
+        const bool ok = ini.writeInteger(kServer, QStringLiteral("port"), 8080)
+                        && ini.writeString(kServer, QStringLiteral("bind"), QStringLiteral("0.0.0.0"))
+                        && ini.writeString(kServer, QStringLiteral("database"), QStringLiteral("Pranaserver.db"))
+                        && ini.writeInteger(kServer, QStringLiteral("frame_cap"), int(d.frameCap))
+                        && ini.writeInteger(kServer, QStringLiteral("statement_timeout"), d.statementTimeoutMs / 1000)
+                        && ini.writeInteger(kServer, QStringLiteral("result_cap"), int(d.resultCap))
+                        && ini.writeInteger(kServer, QStringLiteral("max_sessions"), d.maxSessions)
+                        && ini.writeInteger(kServer, QStringLiteral("max_running_calls"), d.maxRunningCalls)
+                        && ini.writeInteger(kServer, QStringLiteral("idle_timeout"), d.idleTimeoutSeconds)
+                        && ini.writeString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal"));
+        if (!ok) {
+            *error = QStringLiteral("cannot write the settings file %1").arg(iniPath);
+            return false;
+        }
+    }
+    return privatefile::ensure(passwordPath(configDir), QByteArray(kDefaultPassword) + '\n', error);
+}
+
 } // namespace
 
 ServerSettings ServerSettings::load(const QString &configDir)
 {
     ServerSettings s;
     s.configDir = QDir(configDir).absolutePath();
-    QDir().mkpath(s.configDir);
-    const QString iniPath = QDir(s.configDir).filePath(QStringLiteral("Pranaserver.ini"));
-    IniFile ini(iniPath);
-    if (!QFileInfo::exists(iniPath)) {
-        ini.writeInteger(kServer, QStringLiteral("port"), 8080);
-        ini.writeString(kServer, QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
-        ini.writeString(kServer, QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
-        ini.writeInteger(kServer, QStringLiteral("frame_cap"), int(s.frameCap));
-        ini.writeInteger(kServer, QStringLiteral("statement_timeout"), s.statementTimeoutMs / 1000);
-        ini.writeInteger(kServer, QStringLiteral("result_cap"), int(s.resultCap));
-        ini.writeInteger(kServer, QStringLiteral("max_sessions"), s.maxSessions);
-        ini.writeInteger(kServer, QStringLiteral("max_running_calls"), s.maxRunningCalls);
-        ini.writeInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
-        ini.writeString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal"));
-    }
+    // Nothing is written here: a start that fails leaves the folder as it
+    // was (ServerApp::start writes the missing files once it listens).
+    IniFile ini(settingsPath(s.configDir));
     s.port = quint16(ini.readInteger(kServer, QStringLiteral("port"), 8080));
     s.bindAddress = ini.readString(kServer, QStringLiteral("bind"), QStringLiteral("0.0.0.0"));
     const QString db = ini.readString(kServer, QStringLiteral("database"), QStringLiteral("Pranaserver.db"));
@@ -154,8 +179,9 @@ ServerSettings ServerSettings::load(const QString &configDir)
         s.idleTimeoutSeconds = qMin(idle, 7 * 24 * 3600);
     s.synchronousFull = ini.readString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal")).trimmed().toLower()
                         == QLatin1String("full");
-    s.password = privatefile::readSecret(QDir(s.configDir).filePath(QStringLiteral("Pranaserver.password")),
-                                         QString::fromLatin1(kDefaultPassword));
+    const QString pw = passwordPath(s.configDir);
+    s.password = QFileInfo::exists(pw) ? privatefile::readSecret(pw, QString::fromLatin1(kDefaultPassword))
+                                       : QString::fromLatin1(kDefaultPassword);
     return s;
 }
 
@@ -200,6 +226,19 @@ bool ServerApp::openDatabase(Database &db, const QString &path, const QString &c
         db.close();
         return false;
     }
+    return true;
+}
+
+bool ServerApp::openSessionDatabase(Database &db, const ServerSettings &settings, std::function<QDateTime()> now,
+                                    QString *error)
+{
+    if (!openDatabase(db, settings.databasePath, settings.configDir, std::move(now), error))
+        return false;
+    if (settings.synchronousFull && !db.exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, error)) {
+        db.close();
+        return false;
+    }
+    db.setLimits(StatementLimitSettings{settings.statementTimeoutMs, settings.resultCap});
     return true;
 }
 
@@ -262,27 +301,31 @@ bool ServerApp::start(QString *error)
     opt.idleTimeoutMs = m_settings.idleTimeoutSeconds > 0 ? m_settings.idleTimeoutSeconds * 1000 : -1;
     const QString dbPath = m_settings.databasePath;
     const QString configDir = m_settings.configDir;
-    const StatementLimitSettings limits{m_settings.statementTimeoutMs, m_settings.resultCap};
-    const bool syncFull = m_settings.synchronousFull;
     auto nowFn = [this] { return now(); };
+    // The settings folder is not made: a wrong --config-dir would start an
+    // empty studio in a new folder. (The default, beside the program, is there.)
+    if (!configDir.isEmpty() && !QFileInfo(configDir).isDir()) {
+        *error = QStringLiteral("the settings folder does not exist: %1 (it is not created; check --config-dir)").arg(configDir);
+        return false;
+    }
     m_server = std::make_unique<RpcServer>(
         opt,
-        [dbPath, nowFn, configDir, limits, syncFull](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
+        [settings = m_settings, nowFn](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
             auto db = std::make_unique<Database>();
             QString err;
-            if (!openDatabase(*db, dbPath, configDir, nowFn, &err)
-                || (syncFull && !db->exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, &err))) {
+            if (!openSessionDatabase(*db, settings, nowFn, &err)) {
                 log(QStringLiteral("cannot open the database for %1: %2").arg(peer, err));
                 return nullptr;
             }
-            db->setLimits(limits);
-            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, configDir);
+            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, settings.configDir);
         },
         &ServerApp::log);
     // The port first: a server that cannot listen leaves no new database behind.
     if (!m_server->listen(error))
         return false;
     if (!prepareDatabase(dbPath, error, configDir))
+        return false;
+    if (!configDir.isEmpty() && !writeMissingSettings(configDir, error))
         return false;
     log(QStringLiteral("Pranaserver listening on %1:%2, database %3").arg(m_settings.bindAddress).arg(m_server->port()).arg(dbPath));
     return true;

@@ -23,13 +23,14 @@ struct ServerSettings {
     int statementTimeoutMs = 30000;          // one statement's time; 0 = none
     qint64 resultCap = 60ll * 1024 * 1024;   // bytes of one result; 0 = none
     int maxSessions = 200;                   // logged-on connections at once
-    int maxRunningCalls = 0;                 // calls carried out at once; 0 = one per processor core
+    int maxRunningCalls = 0;                 // calls carried out at once; 0 = eight per processor core
     int idleTimeoutSeconds = 12 * 3600;      // an idle connection is closed; 0 = never
     bool synchronousFull = false;            // PRAGMA synchronous=FULL instead of NORMAL
     std::optional<QDateTime> fixedTime; // for tests: the server's clock stands still
 
-    // Reads "Pranaserver.ini" and "Pranaserver.password" in configDir,
-    // creating them with their defaults when missing.
+    // Reads "Pranaserver.ini" and "Pranaserver.password" in configDir; a
+    // missing file or key reads as its default. Writes nothing: the start
+    // writes the missing files.
     static ServerSettings load(const QString &configDir);
 };
 
@@ -38,8 +39,10 @@ public:
     explicit ServerApp(ServerSettings settings);
     ~ServerApp();
 
-    // Creates the database when new, brings its schema up to date and
-    // starts listening. Returns false with *error when it cannot.
+    // Starts listening, creates the database when new and brings its
+    // schema up to date; then writes the settings and password files that
+    // are missing, with their defaults. Returns false with *error when it
+    // cannot. The settings folder must exist; it is never made.
     bool start(QString *error);
     // Serves in a thread of its own until stop().
     void runInBackground();
@@ -64,6 +67,10 @@ public:
     // Opens one connection the way every session's is opened.
     static bool openDatabase(Database &db, const QString &path, const QString &configDir,
                              std::function<QDateTime()> now, QString *error);
+    // Opens a session's connection: as openDatabase, with the settings'
+    // durability (synchronous) and statement bounds.
+    static bool openSessionDatabase(Database &db, const ServerSettings &settings, std::function<QDateTime()> now,
+                                    QString *error);
 
 private:
     QDateTime now() const;

@@ -72,7 +72,7 @@ int handlers::Update_Hyhk(MethodContext &c, args::Update_Hyhk &a)
     if (!changeCard(c, RowView(a.v0()), o)) {
         if (!o.refusal.isEmpty())
             return a.fail(o.refusal);
-        c.log(QStringLiteral("Update_Hyhk failed: %1").arg(o.error));
+        c.log(QStringLiteral("Update_Hyhk failed: %1").arg(maskErrorText(o.error)));
         return a.fail(QStringLiteral("会员换卡失败：") + o.error);
     }
     return 0;

@@ -487,7 +487,7 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
     if (!refusal.isEmpty())
         return a.fail(refusal);
     if (!ok) {
-        c.log(QStringLiteral("check-in of %1 failed: %2").arg(card, error));
+        c.log(QStringLiteral("check-in of %1 failed: %2").arg(card, maskErrorText(error)));
         return a.fail(QStringLiteral("健身登记失败：") + error);
     }
     a.setMessage(exited ? packets::checkinExitText() : packets::checkinEntryText());

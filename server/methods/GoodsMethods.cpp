@@ -123,7 +123,7 @@ int refuseOrFail(MethodArgs &a, MethodContext &c, const Outcome &out, const char
 {
     if (!out.refusal.isEmpty())
         return a.fail(out.refusal);
-    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), out.error));
+    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), maskErrorText(out.error)));
     return a.fail(prefix + out.error);
 }
 

@@ -148,7 +148,7 @@ int failed(MethodContext &c, MethodArgs &a, const char *method, const QString &w
 {
     if (!out.refusal.isEmpty())
         return a.fail(out.refusal);
-    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), out.error));
+    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), maskErrorText(out.error)));
     return a.fail(what + out.error);
 }
 

@@ -16,7 +16,7 @@ int failed(MethodContext &c, MethodArgs &a, const Outcome &out, const QString &d
 {
     if (!out.refusal.isEmpty())
         return a.fail(out.refusal);
-    c.log(QStringLiteral("%1 failed: %2").arg(doing, out.error));
+    c.log(QStringLiteral("%1 failed: %2").arg(doing, maskErrorText(out.error)));
     return a.fail(doing + QStringLiteral("失败：") + out.error);
 }
 

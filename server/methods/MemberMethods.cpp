@@ -352,7 +352,7 @@ int handlers::Update_Member(MethodContext &c, args::Update_Member &a)
         if (!out.refusal.isEmpty())
             return a.fail(out.refusal);
         const QString why = out.error;
-        c.log(QStringLiteral("Update_Member failed: %1").arg(why));
+        c.log(QStringLiteral("Update_Member failed: %1").arg(maskErrorText(why)));
         return a.fail(QStringLiteral("保存会员信息失败：") + why);
     }
     a.setKkrq(openDate);

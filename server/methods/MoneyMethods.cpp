@@ -98,7 +98,7 @@ int finish(MethodContext &c, MethodArgs &a, const char *method, const QString &f
     if (!ok) {
         if (!o.refusal.isEmpty())
             return a.fail(o.refusal);
-        c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), o.error));
+        c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), maskErrorText(o.error)));
         return a.fail(failedText + o.error);
     }
     // The journal row's serial number.

@@ -242,7 +242,7 @@ int finish(MethodContext &c, MethodArgs &a, const char *method, const QString &f
         return 0;
     if (!out.refusal.isEmpty())
         return a.fail(out.refusal);
-    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), out.error));
+    c.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(method), maskErrorText(out.error)));
     return a.fail(failedText + out.error);
 }
 

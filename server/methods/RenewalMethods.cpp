@@ -131,7 +131,7 @@ int handlers::Update_Hyxf_Hj(MethodContext &c, args::Update_Hyxf_Hj &a)
         if (!out.refusal.isEmpty())
             return a.fail(out.refusal);
         const QString why = out.error;
-        c.log(QStringLiteral("Update_Hyxf_Hj failed: %1").arg(why));
+        c.log(QStringLiteral("Update_Hyxf_Hj failed: %1").arg(maskErrorText(why)));
         return a.fail(QStringLiteral("会籍续费失败：") + why);
     }
     // The payment's serial number, which the receipt prints.

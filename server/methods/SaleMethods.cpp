@@ -264,7 +264,7 @@ int handlers::Update_Hyxf(MethodContext &c, args::Update_Hyxf &a)
         || !bookBill(c, h, lines, &billId, out)) {
         if (!out.refusal.isEmpty())
             return a.fail(out.refusal);
-        c.log(QStringLiteral("Update_Hyxf failed: %1").arg(out.error));
+        c.log(QStringLiteral("Update_Hyxf failed: %1").arg(maskErrorText(out.error)));
         return a.fail(QStringLiteral("保存消费单失败：") + out.error);
     }
     a.setDjid(billId);

@@ -68,7 +68,7 @@ int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext
     // write lock is taken before the handler's first read.
     QString error;
     if (spec.writes && !m_db->begin(&error)) {
-        m_log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), error));
+        m_log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
         return refuse(QStringLiteral("数据库忙，请稍后再试：") + error);
     }
     int status = 0;
@@ -76,7 +76,7 @@ int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext
     try {
         status = handler(ctx, params, &refused);
     } catch (const std::exception &e) {
-        m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec.name), QString::fromUtf8(e.what())));
+        m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec.name), maskErrorText(QString::fromUtf8(e.what()))));
         status = refuse(QStringLiteral("服务器内部错误：%1").arg(QString::fromUtf8(e.what())));
         refused = true;
     }
@@ -84,7 +84,7 @@ int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext
         if (refused) {
             m_db->rollback();
         } else if (!m_db->commit(&error)) {
-            m_log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), error));
+            m_log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
             status = refuse(QStringLiteral("保存失败：") + error);
         }
     }

@@ -152,8 +152,9 @@ QString ident(const Name &name)
 }
 
 // Table sources SQLite provides itself (its schema tables, the pragma and
-// JSON table functions, the page and statement views) are not the studio's
-// data: a client may name none of them.
+// JSON table functions, the page and statement views) and the tables the
+// server keeps for itself (Srv_*: who is signed in from where) are not the
+// studio's data: a client may name none of them.
 void checkTableSource(const std::vector<Name> &names)
 {
     const QString name = names.back().text.toLower();
@@ -162,7 +163,8 @@ void checkTableSource(const std::vector<Name> &names)
                                           QStringLiteral("carray"),     QStringLiteral("fts3tokenize"),
                                           QStringLiteral("fts4aux"),    QStringLiteral("fts5vocab"),
                                           QStringLiteral("zipfile"),    QStringLiteral("fsdir")};
-    if (name.startsWith(QLatin1String("sqlite_")) || name.startsWith(QLatin1String("pragma_")) || builtIn.contains(name))
+    if (name.startsWith(QLatin1String("sqlite_")) || name.startsWith(QLatin1String("pragma_")) || name.startsWith(QLatin1String("srv_"))
+        || builtIn.contains(name))
         throw EmitError{QStringLiteral("不支持的表：%1").arg(names.back().text.left(64))};
 }
 

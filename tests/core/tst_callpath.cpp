@@ -8,6 +8,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -108,16 +109,22 @@ private Q_SLOTS:
     }
 
     // The server knows the operator from the sign-in; a reconnect (after a
-    // restart, or the idle time-out) signs the operator in again.
+    // restart, or the idle time-out) signs the operator in again. Client SQL
+    // cannot read the server's session table: it is read beside the server.
     void reconnectSignsTheOperatorInAgain()
     {
-        const QString signedIn = QStringLiteral("select U_Name from Srv_Session where AppID = %1").arg(QuotedStr(sGUID));
+        // A call first: it makes the reconnect, where one is due.
+        const auto signedIn = [&] {
+            return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"))
+                       ? openServerDatabase(server)->scalar(QStringLiteral("SELECT U_Name FROM Srv_Session WHERE AppID = ?"), {sGUID})
+                       : QVariant();
+        };
         const QString kept = U_Name;
         U_Name = QStringLiteral("admin");
         QVERIFY(Czy_dl());
-        QCOMPARE(queryValue(signedIn).toString(), QStringLiteral("admin"));
+        QCOMPARE(signedIn().toString(), QStringLiteral("admin"));
         QVERIFY(server.restart());
-        QCOMPARE(queryValue(signedIn).toString(), QStringLiteral("admin"));
+        QCOMPARE(signedIn().toString(), QStringLiteral("admin"));
         U_Name = kept;
         QCOMPARE(sink.count(), 0);
     }

@@ -101,7 +101,8 @@ private Q_SLOTS:
     }
 
     // Only the dialect reaches SQLite: its own functions, the server's
-    // helpers and the tables SQLite provides itself are refused by name.
+    // helpers, the tables SQLite provides itself and the server's own
+    // tables are refused by name.
     void sqliteOnlyFormsAreRefused_data()
     {
         QTest::addColumn<QString>("sql");
@@ -127,6 +128,14 @@ private Q_SLOTS:
         row("sequence reset", "update sqlite_sequence set seq = 0", "不支持的表：sqlite_sequence");
         row("sequence delete", "delete from sqlite_sequence", "不支持的表：sqlite_sequence");
         row("sequence insert", "insert into sqlite_sequence (name, seq) values ('Member', 0)", "不支持的表：sqlite_sequence");
+        row("server's sessions", "select AppID, Peer from Srv_Session", "不支持的表：Srv_Session");
+        row("server's sessions in a sub-query", "select M_Hykh from Member where M_Hykh in (select U_Name from srv_session)",
+            "不支持的表：srv_session");
+        row("server's sessions in a join", "select a.U_Name from Users a left join [Srv_Session] b on a.U_Name = b.U_Name",
+            "不支持的表：Srv_Session");
+        row("server's sessions written", "update Srv_Session set U_Name = 'admin'", "不支持的表：Srv_Session");
+        row("server's sessions deleted", "delete from Srv_Session", "不支持的表：Srv_Session");
+        row("server's sessions forged", "insert into Srv_Session (AppID, U_Name) values ('x', 'admin')", "不支持的表：Srv_Session");
     }
     void sqliteOnlyFormsAreRefused()
     {

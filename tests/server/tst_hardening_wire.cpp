@@ -5,9 +5,12 @@
 // statement leaves none of its values there.
 
 #include "contract/ServerProxy.h"
+#include "contract/packets/MoneyPackets.h"
 #include "platform/base/wire/Codec.h"
 #include "tests/support/OneCellRows.h"
+#include "tests/support/PacketBuilders.h"
 #include "tests/support/RawPeer.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QCborArray>
@@ -152,6 +155,32 @@ private Q_SLOTS:
         for (const char *secret : {"ID-1101", "ID-2202", "Brien", "3303"})
             QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("query failed")) && log.contains(QStringLiteral("statement failed")));
+        QVERIFY(server.start());
+    }
+
+    // A business method's database error is logged masked as well: here a
+    // trap makes the card change fail with a value quoted in its text.
+    void businessMethodFailureLeavesNoValueInTheLog()
+    {
+        auto c = server.connect();
+        TServerMethods1Client proxy(c.get());
+        QString msg;
+        QCOMPARE(proxy.Exe_SQL(msg, QStringLiteral("insert into Member (M_Hykh) values ('W01')")), 0);
+        std::unique_ptr<Database> direct = openServerDatabase(server);
+        QVERIFY(direct->exec(QStringLiteral(
+            "CREATE TRIGGER wire_test_block BEFORE INSERT ON Member_Hk BEGIN SELECT RAISE(ABORT, "
+            "'Conversion failed when converting the varchar value ''ID-4404-secret'' to data type int'); END")));
+        const Packet change = packetOf(packets::cardChangeFields(), {{QStringLiteral("W01"), QStringLiteral("W02"), QStringLiteral("卡丢失"),
+                                                                     QStringLiteral("admin"), QStringLiteral("01")}});
+        QVERIFY(proxy.Update_Hyhk(msg, change) != 0);
+        QVERIFY2(msg.contains(QStringLiteral("ID-4404-secret")), qPrintable(msg)); // the client sees its own value
+        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER wire_test_block")));
+        c.reset();
+        server.stop();
+        const QString log = server.log();
+        QVERIFY2(log.contains(QStringLiteral("Update_Hyhk failed: Conversion failed when converting the varchar value ? to data type int")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("4404")), qPrintable(log));
         QVERIFY(server.start());
     }
 };
