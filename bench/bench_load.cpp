@@ -86,8 +86,9 @@ Run measure(int threads, const std::function<bool(int, qint64)> &one, const std:
             if (!usable)
                 ++failed[size_t(t)]; // a connection refused counts as a failed call
             ++ready;
-            while (!go.load())
-                std::this_thread::yield();
+            // Asleep until the start, so that threads still waiting do not
+            // take the processors from those still signing in.
+            go.wait(false);
             if (!usable)
                 return;
             QElapsedTimer clock;
@@ -108,6 +109,7 @@ Run measure(int threads, const std::function<bool(int, qint64)> &one, const std:
     ::getrusage(RUSAGE_SELF, &before);
     wall.start();
     go = true;
+    go.notify_all();
     std::this_thread::sleep_for(std::chrono::seconds(kSecondsPerRun));
     stop = true;
     for (auto &th : pool)

@@ -52,7 +52,7 @@ struct RpcServerOptions {
     int idleTimeoutMs = -1;  // a logged-on client idle this long is closed; < 0: never
     int maxSessions = 200;   // logged-on connections at once (lowered to what the descriptors allow)
     int maxPending = 64;     // connections still in log-on at once
-    int maxRunningCalls = 0; // calls carried out at once; <= 0: twice the processor cores
+    int maxRunningCalls = 0; // calls carried out at once; <= 0: eight per processor core (CallGate)
 };
 
 class RpcServer {
