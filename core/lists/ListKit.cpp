@@ -276,45 +276,33 @@ void SaveGridLayout(DataGrid *grid, const QString &section)
     grid->saveLayout(ini, section);
 }
 
-void RestoreGridLayouts(QWidget *owner, const QString &section)
+namespace {
+
+QList<DataGrid *> gridsUnder(QWidget *owner, const QStringList &only)
 {
-    if (!owner)
-        return;
-    for (DataGrid *grid : owner->findChildren<DataGrid *>())
+    QList<DataGrid *> grids = owner ? owner->findChildren<DataGrid *>() : QList<DataGrid *>();
+    if (!only.isEmpty())
+        grids.removeIf([&only](const DataGrid *g) { return !only.contains(g->objectName()); });
+    return grids;
+}
+
+} // namespace
+
+void RestoreGridLayouts(QWidget *owner, const QString &section, const QStringList &only)
+{
+    for (DataGrid *grid : gridsUnder(owner, only))
         RestoreGridLayout(grid, section);
 }
 
-void SaveGridLayouts(QWidget *owner, const QString &section)
+void SaveGridLayouts(QWidget *owner, const QString &section, const QStringList &only)
 {
-    if (!owner)
-        return;
-    for (DataGrid *grid : owner->findChildren<DataGrid *>())
+    for (DataGrid *grid : gridsUnder(owner, only))
         SaveGridLayout(grid, section);
 }
 
 TListPage::TListPage(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
-}
-
-QList<DataGrid *> TListPage::layoutGrids() const
-{
-    QList<DataGrid *> grids = findChildren<DataGrid *>();
-    if (!m_layoutGrids.isEmpty())
-        grids.removeIf([this](const DataGrid *g) { return !m_layoutGrids.contains(g->objectName()); });
-    return grids;
-}
-
-void TListPage::restoreLayouts()
-{
-    for (DataGrid *grid : layoutGrids())
-        RestoreGridLayout(grid, objectName());
-}
-
-void TListPage::saveLayouts()
-{
-    for (DataGrid *grid : layoutGrids())
-        SaveGridLayout(grid, objectName());
 }
 
 void TListPage::closeEvent(QCloseEvent *event)

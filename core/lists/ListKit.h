@@ -104,9 +104,10 @@ QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle);
 // "设置显示列" and "导出" of that menu; each runs its function.
 void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void()>>> &actions);
 
-// Layouts of every named grid under owner, in "Grid.ini" section `section`.
-void RestoreGridLayouts(QWidget *owner, const QString &section);
-void SaveGridLayouts(QWidget *owner, const QString &section);
+// Layouts of every named grid under owner, in "Grid.ini" section `section`;
+// with `only`, of the grids of those names alone.
+void RestoreGridLayouts(QWidget *owner, const QString &section, const QStringList &only = {});
+void SaveGridLayouts(QWidget *owner, const QString &section, const QStringList &only = {});
 void RestoreGridLayout(DataGrid *grid, const QString &section);
 void SaveGridLayout(DataGrid *grid, const QString &section);
 
@@ -117,8 +118,8 @@ class TListPage : public QWidget
     Q_OBJECT
 public:
     explicit TListPage(const QString &name, QWidget *parent = nullptr);
-    void restoreLayouts();
-    void saveLayouts();
+    void restoreLayouts() { RestoreGridLayouts(this, objectName(), m_layoutGrids); }
+    void saveLayouts() { SaveGridLayouts(this, objectName(), m_layoutGrids); }
     // Only these grids (by objectName) keep a layout; none named, the
     // default: every grid of the page. Set before restoreLayouts().
     void keepLayoutsOf(const QStringList &gridNames) { m_layoutGrids = gridNames; }
@@ -128,8 +129,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QList<DataGrid *> layoutGrids() const;
-
     QStringList m_layoutGrids;
     bool m_saved = false;
 };
