@@ -23,7 +23,7 @@ struct ServerSettings {
     int statementTimeoutMs = 30000;          // one statement's time; 0 = none
     qint64 resultCap = 60ll * 1024 * 1024;   // bytes of one result; 0 = none
     int maxSessions = 200;                   // logged-on connections at once
-    int maxRunningCalls = 0;                 // calls carried out at once; 0 = eight per processor core
+    int maxRunningCalls = 0;                 // calls carried out at once; 0 = two per processor core, at least 16
     int idleTimeoutSeconds = 12 * 3600;      // an idle connection is closed; 0 = never
     bool synchronousFull = false;            // PRAGMA synchronous=FULL instead of NORMAL
     std::optional<QDateTime> fixedTime; // for tests: the server's clock stands still

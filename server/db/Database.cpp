@@ -500,18 +500,18 @@ bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByt
 
 bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error)
 {
-    QStringList statements;
-    if (!mssql::translateBatch(mssql, &statements, error))
+    QList<mssql::BoundStatement> statements;
+    if (!mssql::translateBatchBound(mssql, &statements, error))
         return false;
     if (statements.isEmpty()) {
         if (error)
             *error = QStringLiteral("没有要执行的语句");
         return false;
     }
-    auto runOne = [&](const QString &s) {
+    auto runOne = [&](const mssql::BoundStatement &s) {
         if (encoded) {
             QByteArray b;
-            if (!queryEncoded(s, {}, &b, error))
+            if (!queryEncoded(s.sql, s.params, &b, error))
                 return false;
             if (!b.isEmpty())
                 *encoded = std::move(b);
@@ -519,18 +519,18 @@ bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *enc
         }
         if (out) {
             Packet p;
-            if (!query(s, {}, &p, error))
+            if (!query(s.sql, s.params, &p, error))
                 return false;
             if (!p.fields.isEmpty())
                 *out = std::move(p);
             return true;
         }
-        return exec(s, {}, error);
+        return exec(s.sql, s.params, error);
     };
     if (statements.size() == 1 && !inTransaction())
         return runOne(statements.first());
     return ::inTransaction(*this, [&] {
-        for (const QString &s : statements)
+        for (const mssql::BoundStatement &s : statements)
             if (!runOne(s))
                 return false;
         return true;

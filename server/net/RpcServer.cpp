@@ -13,6 +13,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,17 +24,21 @@
 #include <chrono>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
 constexpr int kLogonTimeoutMs = 10000;
 // How long the listener rests when accept finds no descriptor free.
 constexpr int kAcceptPauseMs = 100;
-// How long a connection's thread looks for the next request after a reply
-// before it sleeps on the socket: a desk's calls come in runs, and a
-// sleeping thread's wake-up on an idle machine costs about as much as a
-// look-up itself.
+// How long a worker looks for the next request after a call before it
+// sleeps: a desk's calls come in runs, and a sleeping thread's wake-up on
+// an idle machine costs about as much as a look-up itself.
 constexpr int kLookAheadUs = 200;
+// A reply the peer has not read whole within this ends its connection.
+constexpr int kReplyTimeoutMs = 60000;
+// How often the accept loop looks at the deadlines while one may pass.
+constexpr int kSweepMs = 250;
 // What the packets of any call may take decoded, however small its frame.
 constexpr qint64 kDecodeFloor = 32 * 1024 * 1024;
 
@@ -50,10 +57,27 @@ bool outOfDescriptors(int err)
     return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
 }
 
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Two a core, so that the calls rarely take the processors from one
+// another halfway; at least 16, so that calls waiting on a write lock or
+// the disk leave room on a small machine. On 8 cores with 200 desks, 16
+// workers gave 33,000 look-ups a second with p99 14 ms; 64 gave as many
+// with p99 35 ms, the calls being interrupted more often.
+int workerCount(int setting)
+{
+    if (setting > 0)
+        return setting;
+    return qMax(16, 2 * int(std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 RpcServer::RpcServer(RpcServerOptions options, SessionFactory factory, Logger log)
-    : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log)), m_gate(m_opt.maxRunningCalls)
+    : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log))
 {
 }
 
@@ -62,9 +86,9 @@ RpcServer::~RpcServer()
     stop();
     if (m_listenFd >= 0)
         ::close(m_listenFd);
-    for (int &p : m_wakePipe)
-        if (p >= 0)
-            ::close(p);
+    for (int fd : {m_wakePipe[0], m_wakePipe[1], m_epoll, m_stopEvent})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 int RpcServer::activeConnections() const
@@ -141,42 +165,117 @@ bool RpcServer::listen(QString *error)
     if (m_sessionCap < m_opt.maxSessions)
         m_log(QStringLiteral("sessions limited to %1 (max_sessions %2): the process may open %3 descriptors")
                   .arg(m_sessionCap).arg(m_opt.maxSessions).arg(fds));
+
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    m_stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event stopEv{};
+    stopEv.events = EPOLLIN; // level-triggered: once set, every worker sees it
+    stopEv.data.ptr = nullptr;
+    if (m_epoll < 0 || m_stopEvent < 0 || ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_stopEvent, &stopEv) != 0) {
+        *error = QStringLiteral("epoll failed");
+        return false;
+    }
+    m_workerCount = workerCount(m_opt.maxRunningCalls);
+    for (int i = 0; i < m_workerCount; ++i)
+        m_workers.emplace_back([this] { work(); });
     return true;
 }
 
 void RpcServer::stop()
 {
-    std::vector<std::unique_ptr<Connection>> owned;
     {
         // Under the lock, so that the accept loop starts no connection
         // after this point.
-        std::lock_guard<std::mutex> g(m_mutex);
+        std::unique_lock<std::mutex> g(m_mutex);
         if (!m_stopping.exchange(true) && m_wakePipe[1] >= 0)
             wake();
-        // Wakes every connection blocked on its socket; each one closes
-        // its own descriptor when it leaves.
+        // Wakes every log-on blocked on its socket and every worker's
+        // connection; a reply under way then fails at once.
         for (const auto &c : m_connections)
             if (c->open)
                 ::shutdown(c->fd, SHUT_RDWR);
+        // Nothing is freed while the accept loop may still look at it.
+        m_acceptLoopEnded.wait(g, [this] { return !m_acceptLoopRunning; });
+    }
+    std::vector<std::thread> logons;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        for (const auto &c : m_connections)
+            if (c->logon.joinable())
+                logons.push_back(std::move(c->logon));
+    }
+    for (std::thread &t : logons)
+        t.join();
+    // A worker in a call finishes it first.
+    if (m_stopEvent >= 0) {
+        const quint64 one = 1;
+        [[maybe_unused]] ssize_t r = ::write(m_stopEvent, &one, sizeof one);
+    }
+    for (std::thread &t : m_workers)
+        t.join();
+    m_workers.clear();
+    std::vector<std::unique_ptr<Connection>> owned;
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
         owned.swap(m_connections);
     }
-    for (auto &c : owned)
-        if (c->thread.joinable())
-            c->thread.join();
+    for (const auto &c : owned) {
+        if (c->session)
+            endSession(c.get());
+        else if (c->open)
+            closeConnection(c.get());
+    }
 }
 
 void RpcServer::reapFinished()
 {
-    std::vector<std::unique_ptr<Connection>> done;
+    std::vector<std::thread> ended;
+    std::vector<std::unique_ptr<Connection>> over;
     {
         std::lock_guard<std::mutex> g(m_mutex);
-        auto firstDone = std::stable_partition(m_connections.begin(), m_connections.end(),
-                                               [](const auto &c) { return !c->finished.load(); });
-        std::move(firstDone, m_connections.end(), std::back_inserter(done));
-        m_connections.erase(firstDone, m_connections.end());
+        for (const auto &c : m_connections)
+            if (c->logonDone.load() && c->logon.joinable())
+                ended.push_back(std::move(c->logon));
+        // Once its log-on thread is done and its socket closed, nothing
+        // refers to a connection any more.
+        auto firstOver = std::stable_partition(m_connections.begin(), m_connections.end(), [](const auto &c) {
+            return c->open || !c->logonDone.load() || c->logon.joinable();
+        });
+        std::move(firstOver, m_connections.end(), std::back_inserter(over));
+        m_connections.erase(firstOver, m_connections.end());
     }
-    for (auto &c : done)
-        c->thread.join();
+    for (std::thread &t : ended)
+        t.join();
+}
+
+int RpcServer::expireOverdue()
+{
+    std::lock_guard<std::mutex> g(m_mutex);
+    const qint64 now = nowMs();
+    bool any = false;
+    qint64 soonest = std::numeric_limits<qint64>::max();
+    for (const auto &c : m_connections) {
+        if (!c->open || !c->served)
+            continue;
+        const qint64 d = c->deadlineMs.load();
+        if (d == 0)
+            continue;
+        // A connection in a worker's hands has a deadline set anew when
+        // it is armed again, without a wake-up: keep looking.
+        any = true;
+        if (d > now) {
+            soonest = qMin(soonest, d);
+            continue;
+        }
+        // Only one waiting in the set: the worker that takes its event
+        // next finds it expired and ends it.
+        int armed = Armed;
+        if (c->turn.compare_exchange_strong(armed, Expired))
+            ::shutdown(c->fd, SHUT_RDWR);
+    }
+    if (!any)
+        return -1;
+    return int(qBound(qint64(0), soonest - now, qint64(kSweepMs)));
 }
 
 bool RpcServer::dropOldestPendingLocked(bool anyAge)
@@ -209,6 +308,12 @@ bool RpcServer::takeSessionPlace(Connection *c, int *open)
 
 void RpcServer::run()
 {
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        if (m_stopping.load())
+            return;
+        m_acceptLoopRunning = true;
+    }
     Clock::time_point pausedUntil{};
     Clock::time_point lastDropLog{};
     int droppedSinceLog = 0;
@@ -216,6 +321,7 @@ void RpcServer::run()
     std::vector<Connection *> watched;
     while (!m_stopping.load()) {
         reapFinished();
+        const int sweep = expireOverdue();
         const Clock::time_point now = Clock::now();
         const bool listening = now >= pausedUntil;
         fds.assign({{m_wakePipe[0], POLLIN, 0}, {listening ? m_listenFd : -1, POLLIN, 0}});
@@ -230,8 +336,11 @@ void RpcServer::run()
                     watched.push_back(c.get());
                 }
         }
-        const int timeout = listening ? -1
-            : int(std::chrono::duration_cast<std::chrono::milliseconds>(pausedUntil - now).count()) + 1;
+        int timeout = sweep;
+        if (!listening) {
+            const int pause = int(std::chrono::duration_cast<std::chrono::milliseconds>(pausedUntil - now).count()) + 1;
+            timeout = timeout < 0 ? pause : qMin(timeout, pause);
+        }
         const int r = ::poll(fds.data(), nfds_t(fds.size()), timeout);
         if (r < 0) {
             if (errno == EINTR)
@@ -292,10 +401,9 @@ void RpcServer::run()
         c->serial = ++m_serial;
         c->acceptedAt = Clock::now();
         Connection *raw = c.get();
-        c->thread = std::thread([this, raw] {
-            serve(raw);
-            closeConnection(raw);
-            raw->finished.store(true);
+        c->logon = std::thread([this, raw] {
+            logOn(raw);
+            raw->logonDone.store(true);
             wake();
         });
         m_connections.push_back(std::move(c));
@@ -307,18 +415,35 @@ void RpcServer::run()
             droppedSinceLog += dropOldestPendingLocked(false) ? 1 : 0;
     }
     reapFinished();
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        m_acceptLoopRunning = false;
+    }
+    m_acceptLoopEnded.notify_all();
 }
 
 void RpcServer::closeConnection(Connection *c)
 {
+    const int fd = c->fd;
     {
         std::lock_guard<std::mutex> g(m_mutex);
         c->open = false;
     }
-    ::close(c->fd);
+    ::close(fd);
+    wake(); // the accept loop frees it and stops watching it
 }
 
-void RpcServer::serve(Connection *c)
+void RpcServer::endSession(Connection *c)
+{
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
+    // The session's own clean-up must not meet the flag of a peer that has gone.
+    c->session->watchPeer(nullptr);
+    c->session.reset();
+    m_log(QStringLiteral("%1 disconnected").arg(c->peer));
+    closeConnection(c);
+}
+
+void RpcServer::logOn(Connection *c)
 {
     const int fd = c->fd;
     const QString &peer = c->peer;
@@ -337,114 +462,179 @@ void RpcServer::serve(Connection *c)
         }
         if (!dropped)
             m_log(QStringLiteral("connection from %1 dropped before log-on").arg(peer));
+        closeConnection(c);
         return;
     }
     const QString user = codec::mapValue(answer, QLatin1String(logon::kUser)).toString().left(64);
     const QByteArray proof = codec::mapValue(answer, QLatin1String(logon::kProof)).toByteArray();
     QCborMap no;
     no.insert(QLatin1String(logon::kLogon), false);
-    if (!logon::verify(nonce, m_opt.password, proof)) {
-        m_log(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user));
+    const auto refuse = [&](const QString &why) {
+        m_log(why);
         frame::write(fd, no, 1000);
-        return;
-    }
+        closeConnection(c);
+    };
+    if (!logon::verify(nonce, m_opt.password, proof))
+        return refuse(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user));
     int open = 0;
-    if (!takeSessionPlace(c, &open)) {
-        m_log(QStringLiteral("refused log-on from %1 (user \"%2\"): %3 sessions open, the most allowed")
-                  .arg(peer, user).arg(open));
-        frame::write(fd, no, 1000);
-        return;
-    }
+    if (!takeSessionPlace(c, &open))
+        return refuse(QStringLiteral("refused log-on from %1 (user \"%2\"): %3 sessions open, the most allowed")
+                          .arg(peer, user).arg(open));
     std::unique_ptr<RpcSession> session;
     try {
         session = m_factory(user, peer);
     } catch (...) {
     }
-    if (!session) {
-        m_log(QStringLiteral("could not open a session for %1").arg(peer));
-        frame::write(fd, no, 1000);
-        return;
-    }
+    if (!session)
+        return refuse(QStringLiteral("could not open a session for %1").arg(peer));
     session->watchPeer(&c->peerGone);
+    c->session = std::move(session);
     wake(); // the accept loop starts watching this connection
     QCborMap yes;
     yes.insert(QLatin1String(logon::kLogon), true);
-    if (frame::write(fd, yes, kLogonTimeoutMs)) {
+    bool ending = !frame::write(fd, yes, kLogonTimeoutMs);
+    if (!ending)
         m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user));
-        callLoop(fd, peer, *session, c->peerGone);
+    {
+        std::lock_guard<std::mutex> g(m_mutex);
+        ending = ending || m_stopping.load();
+        c->served = !ending;
     }
-    // The session's own clean-up must not meet the flag of a peer that has gone.
-    session->watchPeer(nullptr);
-    session.reset();
-    m_log(QStringLiteral("%1 disconnected").arg(peer));
+    if (ending)
+        return endSession(c);
+    // From here on the connection is the workers'.
+    arm(c, false, EPOLL_CTL_ADD);
 }
 
-void RpcServer::callLoop(int fd, const QString &peer, RpcSession &session, const std::atomic<bool> &peerGone)
+void RpcServer::arm(Connection *c, bool forWriting, int op)
 {
-    bool replied = false;
-    while (!m_stopping.load()) {
-        // Only a few at a time, and only while the server is far from
+    if (!forWriting && c->in.isEmpty())
+        c->deadlineMs.store(m_opt.idleTimeoutMs >= 0 ? nowMs() + m_opt.idleTimeoutMs : 0);
+    epoll_event ev{};
+    ev.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP | EPOLLONESHOT;
+    ev.data.ptr = c;
+    // Before the event can come: the worker that takes it claims the turn.
+    c->turn.store(Armed);
+    if (::epoll_ctl(m_epoll, op, c->fd, &ev) != 0)
+        endSession(c); // no event will come for it: whoever armed it still holds it
+}
+
+void RpcServer::work()
+{
+    bool served = false;
+    for (;;) {
+        epoll_event ev{};
+        int n = 0;
+        // Only a few look ahead, and only while the server is far from
         // busy, so that the processors are left to the calls.
-        if (replied) {
-            if (m_lookingAhead.fetch_add(1) < 2 && m_gate.running() < m_gate.width() / 4)
-                frame::spinUntilReadable(fd, kLookAheadUs);
+        if (served) {
+            if (m_lookingAhead.fetch_add(1) < 2 && m_inCalls.load(std::memory_order_relaxed) < m_workerCount / 4) {
+                const Clock::time_point until = Clock::now() + std::chrono::microseconds(kLookAheadUs);
+                while ((n = ::epoll_wait(m_epoll, &ev, 1, 0)) == 0 && Clock::now() < until)
+                    sched_yield();
+            }
             m_lookingAhead.fetch_sub(1);
         }
+        if (n == 0)
+            n = ::epoll_wait(m_epoll, &ev, 1, -1);
+        served = false;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (n == 0)
+            continue;
+        if (!ev.data.ptr)
+            return; // stopped
+        auto *c = static_cast<Connection *>(ev.data.ptr);
+        int turn = Armed;
+        if (c->turn.compare_exchange_strong(turn, Busy)) {
+            serveReady(c);
+            served = true;
+        } else if (turn == Expired) {
+            if (!c->waitingForReader)
+                m_log(QStringLiteral("%1: idle for %2 s, connection closed").arg(c->peer).arg(m_opt.idleTimeoutMs / 1000));
+            endSession(c);
+        }
+    }
+}
+
+void RpcServer::serveReady(Connection *c)
+{
+    for (;;) {
+        if (!c->out.isEmpty()) {
+            const qsizetype sent = frame::writeBodyNow(c->fd, c->out, c->outSent);
+            if (sent < 0)
+                return endSession(c);
+            if (sent < c->out.size() + 4) {
+                // The rest goes as the peer reads it, within its own time.
+                c->outSent = sent;
+                if (!c->waitingForReader) {
+                    c->waitingForReader = true;
+                    c->deadlineMs.store(nowMs() + kReplyTimeoutMs);
+                    wake();
+                }
+                return arm(c, true, EPOLL_CTL_MOD);
+            }
+            c->out.clear();
+            c->outSent = 0;
+            c->waitingForReader = false;
+        }
+        if (m_stopping.load())
+            return endSession(c);
         QByteArray request;
-        const frame::Result r = frame::readBody(fd, m_opt.frameCap, m_opt.idleTimeoutMs, &request);
+        const frame::Result r = frame::takeBody(c->fd, m_opt.frameCap, &c->in, &request);
+        if (r == frame::Result::NeedMore) {
+            // A long buffer left by a large request is not kept while idle.
+            if (c->in.isEmpty() && c->in.capacity() > 64 * 1024)
+                c->in = QByteArray();
+            return arm(c, false, EPOLL_CTL_MOD);
+        }
         if (r != frame::Result::Ok) {
             if (r == frame::Result::TooLarge)
-                m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(peer));
-            else if (r == frame::Result::Timeout)
-                m_log(QStringLiteral("%1: idle for %2 s, connection closed").arg(peer).arg(m_opt.idleTimeoutMs / 1000));
-            return;
+                m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(c->peer));
+            return endSession(c);
         }
-        QString method, error;
-        QVector<WireValue> params;
-        bool ok = false;
-        bool decoded = false;
-        {
-            // With the frame itself, a call's decoded packets then hold at
-            // most four times what was sent (small calls get a floor).
-            codec::DecodeBudget budget(qMax<qint64>(3 * qint64(request.size()), kDecodeFloor));
-            decoded = messages::decodeCall(request, &method, &params, &error);
-        }
-        if (!decoded) {
-            // Bytes that are not one item leave the stream in doubt; a
-            // well-formed item that is no valid call is answered.
-            if (!isOneItem(request)) {
-                m_log(QStringLiteral("%1: malformed frame (%2), connection closed").arg(peer, error));
-                return;
-            }
-            m_log(QStringLiteral("%1: wrong call (%2)").arg(peer, error));
-            error = QStringLiteral("调用无效：%1").arg(error);
-        }
-        QByteArray reply;
-        qsizetype sent = 0;
-        if (decoded) {
-            // The reply goes out from the thread that made it, as far as
-            // the socket takes it at once: the client does not wait for
-            // this thread to be woken. The rest (a long reply, a slow
-            // reader) is left to this thread, so no worker waits on a peer.
-            const std::function<void()> call = [&] {
-                try {
-                    ok = session.call(method, params, &error);
-                } catch (const std::exception &e) {
-                    error = QString::fromUtf8(e.what());
-                } catch (...) {
-                    error = QStringLiteral("internal error");
-                }
-                reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
-                sent = frame::writeBodyNow(fd, reply);
-            };
-            // A call whose peer goes while it waits is never run.
-            if (!m_gate.run(call, fd, peerGone, m_stopping))
-                return;
-        } else {
-            reply = messages::encodeError(error);
-        }
-        if (sent < 0 || !frame::writeBody(fd, reply, 60000, sent))
-            return;
-        replied = true;
+        // A request whose peer has gone is never carried out: nobody
+        // awaits its reply, and its turn is another's.
+        if (c->peerGone.load() || !answer(c, request, &c->out))
+            return endSession(c);
     }
+}
+
+bool RpcServer::answer(Connection *c, const QByteArray &request, QByteArray *reply)
+{
+    QString method, error;
+    QVector<WireValue> params;
+    bool decoded = false;
+    {
+        // With the frame itself, a call's decoded packets then hold at
+        // most four times what was sent (small calls get a floor).
+        codec::DecodeBudget budget(qMax<qint64>(3 * qint64(request.size()), kDecodeFloor));
+        decoded = messages::decodeCall(request, &method, &params, &error);
+    }
+    if (!decoded) {
+        // Bytes that are not one item leave the stream in doubt; a
+        // well-formed item that is no valid call is answered.
+        if (!isOneItem(request)) {
+            m_log(QStringLiteral("%1: malformed frame (%2), connection closed").arg(c->peer, error));
+            return false;
+        }
+        m_log(QStringLiteral("%1: wrong call (%2)").arg(c->peer, error));
+        *reply = messages::encodeError(QStringLiteral("调用无效：%1").arg(error));
+        return true;
+    }
+    bool ok = false;
+    m_inCalls.fetch_add(1, std::memory_order_relaxed);
+    try {
+        ok = c->session->call(method, params, &error);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("internal error");
+    }
+    m_inCalls.fetch_sub(1, std::memory_order_relaxed);
+    *reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
+    return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The server end of the remote-method transport: a listening TCP socket
-// and one thread per client connection. A fault on one connection (a bad
-// frame, a frame over the cap, a peer that goes away) ends that connection
-// only.
+// The server end of the remote-method transport: a listening TCP socket,
+// a thread per connection for its log-on, and a few workers that carry out
+// the calls of every logged-on connection as their requests come in. A
+// fault on one connection (a bad frame, a frame over the cap, a peer that
+// goes away) ends that connection only.
 //
 // Bounds against careless and hostile peers: a cap on logged-on sessions
 // (kept within the process's descriptors, with a reserve for the
@@ -11,18 +12,30 @@
 // client out), an idle time-out, and a pause of the listener when accept
 // runs out of descriptors instead of a busy loop.
 //
-// The calls themselves pass a gate (CallGate): no more run at once than
-// max_running_calls, the others wait in the order they came. Hundreds of
-// desks then take the processors in turns instead of all at once, which
-// keeps the slowest call's wait near the average one's.
+// The workers: max_running_calls of them wait on one epoll set that holds
+// every logged-on connection, each armed for one event at a time. A
+// request that has come whole is carried out by the worker that found it,
+// which sends the reply and goes on to the next ready connection without
+// sleeping while there is one. So no more calls run at once than there are
+// workers, the others wait in the order their requests came, and a busy
+// server pays no wake-up of a sleeping thread per call, as it would with a
+// thread per connection. No worker ever waits on a peer: a frame that has
+// not come whole is kept until the rest comes, and a reply the socket does
+// not take at once goes out as the peer reads it.
+//
+// Why the workers cannot deadlock: a session holds no transaction and no
+// database lock between its calls (a writing method opens and ends its
+// transaction within the call, and client statements cannot open one), so
+// whoever holds a lock that a running call waits for is itself a running
+// call on a worker of its own, or the server's own work outside any call.
 
 #include "platform/base/wire/WireValue.h"
-#include "server/net/CallGate.h"
 
 #include <QString>
 #include <QVector>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,7 +65,9 @@ struct RpcServerOptions {
     int idleTimeoutMs = -1;  // a logged-on client idle this long is closed; < 0: never
     int maxSessions = 200;   // logged-on connections at once (lowered to what the descriptors allow)
     int maxPending = 64;     // connections still in log-on at once
-    int maxRunningCalls = 0; // calls carried out at once; <= 0: eight per processor core (CallGate)
+    // Calls carried out at once, the workers; <= 0: two per processor core,
+    // at least 16.
+    int maxRunningCalls = 0;
 };
 
 class RpcServer {
@@ -67,9 +82,9 @@ public:
     quint16 port() const { return m_port; }
     // Accepts connections until stop() is called.
     void run();
-    // Ends the accept loop, closes every connection and waits for each
-    // connection's thread to finish (a call under way is let finish).
-    // Never call it from a connection's own thread.
+    // Ends the accept loop, closes every connection and waits for every
+    // thread of the server to finish (a call under way is let finish).
+    // Never call it from a worker or a log-on thread.
     void stop();
     // Connections whose socket is still open.
     int activeConnections() const;
@@ -83,31 +98,59 @@ public:
     static constexpr int kReservedFds = 32;
 
 private:
+    // Who may touch a logged-on connection: a worker that won it from the
+    // epoll set (Busy), or, while it waits there (Armed), the accept loop,
+    // which may expire it.
+    enum Turn : int { Armed, Busy, Expired };
     struct Connection {
         int fd = -1;
         QString peer;
-        std::thread thread;
-        std::atomic<bool> finished{false};
+        std::thread logon;                // runs the log-on, then hands the connection to the workers
+        std::atomic<bool> logonDone{false};
         std::atomic<bool> peerGone{false};
+        // Once logged on; touched only by the worker whose turn it is.
+        std::unique_ptr<RpcSession> session;
+        std::atomic<int> turn{Busy};
+        std::atomic<qint64> deadlineMs{0}; // on the steady clock; 0: none
+        QByteArray in;                     // received, not yet a whole frame
+        QByteArray out;                    // a reply the socket has not taken whole
+        qsizetype outSent = 0;
+        bool waitingForReader = false;     // `out` has waited for the peer to read it
         // Guarded by m_mutex.
         bool open = true;        // the socket is not closed yet
         bool loggedOn = false;   // counts against the session cap
         bool dropped = false;    // shut down to make room for a newer log-on
         bool watched = true;     // the accept loop still watches it for the peer's close
+        bool served = false;     // in the workers' epoll set
         quint64 serial = 0;      // accept order
         std::chrono::steady_clock::time_point acceptedAt{};
     };
 
-    // One connection from log-on to its end; the socket stays open.
-    void serve(Connection *c);
-    // The calls of a logged-on connection, until it ends.
-    void callLoop(int fd, const QString &peer, RpcSession &session, const std::atomic<bool> &peerGone);
+    // The log-on of one connection, on its own thread; then the connection
+    // is handed to the workers, or closed.
+    void logOn(Connection *c);
+    // Arms the connection for its next event in the workers' set.
+    void arm(Connection *c, bool forWriting, int op);
+    // A worker's loop.
+    void work();
+    // What a worker does with a connection whose event it took: sends what
+    // is left of a reply, carries out every request that has come whole,
+    // and arms it again or ends it.
+    void serveReady(Connection *c);
+    // The reply to one request; false when the connection must end.
+    bool answer(Connection *c, const QByteArray &request, QByteArray *reply);
+    // Ends a logged-on connection: its session, its place in the set, its socket.
+    void endSession(Connection *c);
     // Takes the connection out of the live set, then releases its socket,
     // so that a descriptor number reused by the next accept never meets a
-    // stale entry.
+    // stale entry. The connection may be freed as soon as this returns.
     void closeConnection(Connection *c);
-    // Joins the threads of connections that have ended.
+    // Joins the log-on threads that have ended and frees the connections
+    // that are over.
     void reapFinished();
+    // Expires the connections waiting past their deadline; returns the
+    // milliseconds until the next deadline could pass, or -1.
+    int expireOverdue();
     // Takes a session place for a connection whose proof was good; false
     // when the cap is reached (with the count in *open).
     bool takeSessionPlace(Connection *c, int *open);
@@ -121,14 +164,21 @@ private:
     Logger m_log;
     int m_listenFd = -1;
     int m_wakePipe[2] = {-1, -1};
+    int m_epoll = -1;
+    int m_stopEvent = -1; // readable once stop() is called: every worker leaves
     quint16 m_port = 0;
     int m_sessionCap = 0;
     quint64 m_serial = 0;
     std::atomic<bool> m_stopping{false};
-    CallGate m_gate;
-    // Connection threads looking for their next request before they sleep.
+    int m_workerCount = 0;
+    std::vector<std::thread> m_workers;
+    // Workers in a call, and those looking for the next request before they sleep.
+    std::atomic<int> m_inCalls{0};
     std::atomic<int> m_lookingAhead{0};
     mutable std::mutex m_mutex;
-    // Guarded by m_mutex: every connection whose thread has not been joined.
+    // Guarded by m_mutex: every connection not yet freed; whether run() is
+    // in its loop.
     std::vector<std::unique_ptr<Connection>> m_connections;
+    bool m_acceptLoopRunning = false;
+    std::condition_variable m_acceptLoopEnded;
 };

@@ -10,7 +10,7 @@ namespace mssql {
 
 namespace {
 
-bool translateAll(const QString &sql, QStringList *out, QString *error)
+bool translateAll(const QString &sql, QList<BoundStatement> *out, QString *error, bool bind)
 {
     out->clear();
     QList<Token> tokens;
@@ -20,30 +20,46 @@ bool translateAll(const QString &sql, QStringList *out, QString *error)
     if (!parseStatements(tokens, &statements, error))
         return false;
     for (size_t i = 0; i < statements.size(); ++i) {
-        QString text;
+        BoundStatement one;
+        QStringList values;
         QString why;
-        if (!emitStatement(statements[i], &text, &why)) {
+        if (!emitStatement(statements[i], &one.sql, &why, bind ? &values : nullptr)) {
             if (error)
                 *error = statements.size() > 1 ? QStringLiteral("Statement %1: %2").arg(i + 1).arg(why) : why;
             out->clear();
             return false;
         }
-        out->append(text);
+        one.params.reserve(values.size());
+        for (const QString &v : std::as_const(values))
+            one.params.append(v);
+        out->append(std::move(one));
     }
     return true;
 }
 
 } // namespace
 
+bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *error)
+{
+    QList<BoundStatement> out;
+    const bool ok = translateAll(sql, &out, error, false);
+    if (sqliteStatements) {
+        sqliteStatements->clear();
+        for (const BoundStatement &s : std::as_const(out))
+            sqliteStatements->append(s.sql);
+    }
+    return ok;
+}
+
 // Desks send the same statements again and again (the settings, the
 // lists behind a screen, a member's visits after a swipe), so translations
 // are kept, keyed by the whole text with its literals: a text translates
-// to one result whoever sends it. Each session's thread keeps its own, so
-// that no lock is shared between sessions. Failures are not kept.
-bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *error)
+// to one result whoever sends it. Each worker thread keeps its own, so
+// that no lock is shared between calls. Failures are not kept.
+bool translateBatchBound(const QString &sql, QList<BoundStatement> *statements, QString *error)
 {
     struct Kept {
-        QStringList statements;
+        QList<BoundStatement> statements;
         quint64 lastUse = 0;
     };
     constexpr int kKept = 256;
@@ -53,12 +69,11 @@ bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *
     const auto it = kept.find(sql);
     if (it != kept.end()) {
         it->lastUse = ++clock;
-        if (sqliteStatements)
-            *sqliteStatements = it->statements;
+        *statements = it->statements;
         return true;
     }
-    QStringList out;
-    const bool ok = translateAll(sql, &out, error);
+    QList<BoundStatement> out;
+    const bool ok = translateAll(sql, &out, error, true);
     if (ok && sql.size() <= kLongestKept) {
         if (kept.size() >= kKept) {
             auto oldest = kept.begin();
@@ -69,15 +84,14 @@ bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *
         }
         kept.insert(sql, Kept{out, ++clock});
     }
-    if (sqliteStatements)
-        *sqliteStatements = ok ? out : QStringList();
+    *statements = ok ? out : QList<BoundStatement>();
     return ok;
 }
 
 bool translate(const QString &statement, QString *sqlite, QString *error)
 {
-    QStringList out;
-    if (!translateAll(statement, &out, error))
+    QList<BoundStatement> out;
+    if (!translateAll(statement, &out, error, false))
         return false;
     if (out.size() != 1) {
         if (error)
@@ -86,7 +100,7 @@ bool translate(const QString &statement, QString *sqlite, QString *error)
         return false;
     }
     if (sqlite)
-        *sqlite = out.front();
+        *sqlite = out.front().sql;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -19,6 +20,16 @@ namespace mssql {
 // statements and translates each. Returns false with a readable *error when
 // a statement cannot be parsed or translated; *sqliteStatements is then empty.
 bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *error);
+
+// A translated statement whose text literals in its conditions are
+// parameters (see emitStatement), with their values: look-ups that differ
+// only in the card or the date they ask for share one prepared statement.
+struct BoundStatement {
+    QString sql;
+    QVariantList params;
+};
+// translateBatch in that form, for running; translations are kept.
+bool translateBatchBound(const QString &sql, QList<BoundStatement> *statements, QString *error);
 
 // Translates exactly one statement (a trailing ';' is allowed).
 bool translate(const QString &statement, QString *sqlite, QString *error);

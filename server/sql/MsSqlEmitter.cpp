@@ -194,6 +194,8 @@ const QSet<QString> &arithmeticOperators()
 class Emitter
 {
 public:
+    explicit Emitter(QStringList *bound) : m_bound(bound) {}
+
     QString statement(const Statement &s)
     {
         switch (s.kind) {
@@ -207,7 +209,7 @@ public:
             checkTableSource(s.table);
             QString out = QStringLiteral("DELETE FROM ") + qualified(s.table);
             if (s.where)
-                out += QStringLiteral(" WHERE ") + expr(*s.where);
+                out += QStringLiteral(" WHERE ") + condition(*s.where);
             return out;
         }
         }
@@ -215,6 +217,35 @@ public:
     }
 
 private:
+    // Text literals become parameters only where they are compared: a
+    // result column's name is its text (a parameter would rename it), and
+    // ORDER BY and GROUP BY keep what they were given.
+    QStringList *m_bound = nullptr;
+    int m_conditions = 0;
+    int m_resultColumns = 0;
+
+    struct Nesting {
+        int &depth;
+        explicit Nesting(int &d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    };
+
+    QString condition(const Expr &e)
+    {
+        Nesting in(m_conditions);
+        return expr(e);
+    }
+
+    // Outside every condition: ORDER BY and GROUP BY items.
+    QString plain(const Expr &e)
+    {
+        const int conditions = m_conditions;
+        m_conditions = 0;
+        QString out = expr(e);
+        m_conditions = conditions;
+        return out;
+    }
+
     QString insert(const Statement &s)
     {
         checkTableSource(s.table);
@@ -277,7 +308,7 @@ private:
         if (!s.from.empty())
             out += QStringLiteral(" FROM ") + fromList(s.from);
         if (s.where)
-            out += QStringLiteral(" WHERE ") + expr(*s.where);
+            out += QStringLiteral(" WHERE ") + condition(*s.where);
         return out;
     }
 
@@ -325,7 +356,7 @@ private:
             if (compound && item.expr->kind == ExprKind::Column)
                 e = ident(item.expr->names.back());
             else
-                e = expr(*item.expr);
+                e = plain(*item.expr);
             items << e + (item.descending ? QStringLiteral(" DESC") : QString());
         }
         return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
@@ -338,6 +369,7 @@ private:
             out += QStringLiteral("DISTINCT ");
         QStringList items;
         for (const SelectItem &item : core.items) {
+            Nesting column(m_resultColumns);
             QString e = expr(*item.expr);
             if (!item.alias.isEmpty())
                 e += QStringLiteral(" AS ") + quoteIdent(item.alias);
@@ -347,15 +379,15 @@ private:
         if (!core.from.empty())
             out += QStringLiteral(" FROM ") + fromList(core.from);
         if (core.where)
-            out += QStringLiteral(" WHERE ") + expr(*core.where);
+            out += QStringLiteral(" WHERE ") + condition(*core.where);
         if (!core.groupBy.empty()) {
             QStringList groups;
             for (const auto &g : core.groupBy)
-                groups << expr(*g);
+                groups << plain(*g);
             out += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
         }
         if (core.having)
-            out += QStringLiteral(" HAVING ") + expr(*core.having);
+            out += QStringLiteral(" HAVING ") + condition(*core.having);
         return out;
     }
 
@@ -385,7 +417,7 @@ private:
                 right = QLatin1Char('(') + right + QLatin1Char(')');
             QString out = tableRef(*ref.left) + QLatin1Char(' ') + ref.joinType + QStringLiteral(" JOIN ") + right;
             if (ref.on)
-                out += QStringLiteral(" ON ") + expr(*ref.on);
+                out += QStringLiteral(" ON ") + condition(*ref.on);
             return out;
         }
         }
@@ -523,6 +555,12 @@ private:
     {
         switch (e.kind) {
         case ExprKind::String:
+            if (m_bound && m_conditions > 0 && m_resultColumns == 0) {
+                // Numbered: the pieces of an expression are not written in
+                // the order they stand.
+                m_bound->append(QString(e.text).replace(QLatin1String("''"), QLatin1String("'")));
+                return QLatin1Char('?') + QString::number(m_bound->size());
+            }
             return QLatin1Char('\'') + e.text + QLatin1Char('\'');
         case ExprKind::Number:
             return e.text.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + e.text + QLatin1Char(')') : e.text;
@@ -685,11 +723,19 @@ private:
 
 } // namespace
 
-bool emitStatement(const Statement &statement, QString *sqlite, QString *error)
+bool emitStatement(const Statement &statement, QString *sqlite, QString *error, QStringList *bound)
 {
+    // A long IN list stays as it was written: one shape per list anyway.
+    constexpr qsizetype kMostBound = 200;
     try {
-        Emitter emitter;
-        *sqlite = emitter.statement(statement);
+        if (bound) {
+            bound->clear();
+            *sqlite = Emitter(bound).statement(statement);
+            if (bound->size() <= kMostBound)
+                return true;
+            bound->clear();
+        }
+        *sqlite = Emitter(nullptr).statement(statement);
     } catch (const EmitError &e) {
         if (error)
             *error = e.message;

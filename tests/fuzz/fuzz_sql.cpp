@@ -1,7 +1,8 @@
 // libFuzzer harness for the SQL Server dialect layer: the clients' SQL text
 // goes through the tokenizer, the parser and the emitter, and whatever
-// translates is run on a small in-memory database with the registered
-// functions, so that the functions meet the same text as well.
+// translates is run, as the server runs it, on a small in-memory database
+// with the registered functions, so that the functions meet the same text
+// as well.
 
 #include "server/sql/MsSqlDialect.h"
 
@@ -33,7 +34,7 @@ int progress(void *steps)
     return ++*static_cast<int *>(steps) > 2000 ? 1 : 0;
 }
 
-void runAll(const QStringList &statements)
+void runAll(const QList<mssql::BoundStatement> &statements)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
@@ -46,11 +47,15 @@ void runAll(const QStringList &statements)
     sqlite3_set_authorizer(db, authorize, nullptr);
     int steps = 0;
     sqlite3_progress_handler(db, 100, progress, &steps);
-    for (const QString &s : statements) {
+    for (const mssql::BoundStatement &s : statements) {
         steps = 0;
-        const QByteArray utf8 = s.toUtf8();
+        const QByteArray utf8 = s.sql.toUtf8();
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
+            for (int i = 0; i < s.params.size(); ++i) {
+                const QByteArray v = s.params[i].toString().toUtf8();
+                sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            }
             for (int rows = 0; rows < 1000 && sqlite3_step(stmt) == SQLITE_ROW; ++rows)
                 for (int c = 0; c < sqlite3_column_count(stmt); ++c)
                     sqlite3_column_text(stmt, c);
@@ -71,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QString one;
     mssql::translate(sql, &one, &error);
-    runAll(statements);
+    // What the server runs: the compared texts as parameters.
+    QList<mssql::BoundStatement> bound;
+    if (mssql::translateBatchBound(sql, &bound, &error))
+        runAll(bound);
     return 0;
 }

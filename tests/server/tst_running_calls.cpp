@@ -1,13 +1,15 @@
 // A real Pranaserver carries out at most max_running_calls calls at once:
 // a call beyond that waits for a place and then completes; a call that
 // holds the write lock and the calls waiting for it (some in places, some
-// in line) all finish; and a call whose client leaves while it waits in
-// line is never run.
+// in line) all finish; a call whose client leaves while it waits in
+// line is never run; and peers that stall, mid-request or mid-reply, take
+// no place from the others.
 //
 // The slow call is a cross join that the statement limit of three seconds
 // stops, so nothing here hangs for longer than that.
 
 #include "contract/ServerProxy.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
 #include "tests/support/RawPeer.h"
 #include "tests/support/ServerQueries.h"
@@ -15,6 +17,9 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -157,6 +162,48 @@ private Q_SLOTS:
         a.join();
         auto later = patientProxy(server);
         QCOMPARE(ServerQueries(later.get()).value(QStringLiteral("select count(*) from UseLog where U_Name = 'leaver'")).toInt(), 0);
+    }
+
+    void peersThatStallTakeNoPlace()
+    {
+        // One place: a worker that waited on either stalled peer would
+        // leave the echo unanswered.
+        TestServer server{withCalls(1)};
+        QVERIFY(server.start());
+        const QByteArray echo = frame::encodeBody(messages::encodeCall(
+            QStringLiteral("TServerMethods1.EchoString"), {WireValue::ofText(QString(8 * 1024 * 1024, QLatin1Char('y')))}));
+        RawPeer halfway;
+        QVERIFY(halfway.logOn(server.port(), QStringLiteral("qhwbnt")));
+        halfway.sock.write(echo.left(echo.size() / 2));
+        halfway.sock.flush();
+        // A reply of 16 MB that is not read: more than the sockets hold.
+        RawPeer reader;
+        QVERIFY(reader.logOn(server.port(), QStringLiteral("qhwbnt")));
+        // Past Qt, which would read the reply while it writes.
+        const int fd = int(reader.sock.socketDescriptor());
+        for (qsizetype sent = 0; sent < echo.size();) {
+            pollfd p{fd, POLLOUT, 0};
+            QVERIFY(::poll(&p, 1, 5000) == 1);
+            const ssize_t n = ::send(fd, echo.constData() + sent, size_t(echo.size() - sent), MSG_NOSIGNAL);
+            QVERIFY(n > 0 || errno == EAGAIN);
+            sent += qMax<ssize_t>(n, 0);
+        }
+        QThread::msleep(300);
+        auto quick = patientProxy(server);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(quick->EchoString(QStringLiteral("here")), QStringLiteral("here"));
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QStringLiteral("the echo took %1 ms").arg(t.elapsed())));
+        // The stalled reply comes whole once it is read.
+        const QCborValue reply = reader.readFrame();
+        QVector<WireValue> values;
+        bool isError = true;
+        QString serverError, error;
+        QVERIFY(messages::decodeReply(reply.toCbor(), &values, &isError, &serverError, &error));
+        QVERIFY2(!isError, qPrintable(serverError));
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values.last().text.size(), 8 * 1024 * 1024);
+        QVERIFY(values.last().text.count(QLatin1Char('y')) == 8 * 1024 * 1024);
     }
 };
 

@@ -96,13 +96,23 @@ private:
 
     // Runs translated SQL; rows joined by ';', columns by '|', NULL as "NULL";
     // a failure gives "ERROR: " and the message.
-    QString runSqlite(const QString &sql)
+    // With `params`, bound as texts in order; *names gets the column names.
+    QString runSqlite(const QString &sql, const QVariantList &params = {}, QStringList *names = nullptr)
     {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
             sqlite3_finalize(stmt);
             return QStringLiteral("ERROR: ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        if (names) {
+            names->clear();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                *names << QString::fromUtf8(sqlite3_column_name(stmt, c));
         }
         QStringList rows;
         int rc;
@@ -131,10 +141,24 @@ private:
         if (!mssql::translateBatch(mssql, &statements, &error))
             return QStringLiteral("TRANSLATE: ") + error;
         QString last;
+        QStringList names;
         for (const QString &s : statements) {
-            last = runSqlite(s);
+            last = runSqlite(s, {}, &names);
             if (last.startsWith(QLatin1String("ERROR")))
                 return last + QStringLiteral(" [") + s + QLatin1Char(']');
+        }
+        // The server runs reads with their compared texts as parameters:
+        // the same rows under the same column names.
+        const bool reads = std::all_of(statements.begin(), statements.end(),
+                                       [](const QString &s) { return s.startsWith(QLatin1String("SELECT")); });
+        QList<mssql::BoundStatement> bound;
+        if (reads && mssql::translateBatchBound(mssql, &bound, &error)) {
+            QString lastBound;
+            QStringList boundNames;
+            for (const mssql::BoundStatement &b : std::as_const(bound))
+                lastBound = runSqlite(b.sql, b.params, &boundNames);
+            if (lastBound != last || boundNames != names)
+                return QStringLiteral("BOUND: %1 (%2) [%3]").arg(lastBound, boundNames.join(QLatin1Char('|')), bound.last().sql);
         }
         return last;
     }
@@ -298,6 +322,46 @@ private slots:
         row("abs", "select abs(-3), abs(M_Cs) from Member where ID = 1", "3|1");
         row("count distinct", "select count(distinct M_Hylx), count(M_Bz) from Member", "2|2");
         row("coalesce", "select coalesce(M_Bz, null, 'z') from Member where ID = 1", "z");
+
+        // compared texts, which the server binds as parameters (run() checks both forms)
+        row("number column against a text", "select M_Hykh from Member where M_Cs = '12'", "1002");
+        row("empty text", "select M_Hykh from Member where M_Dqrq = ''", "1003");
+        row("like with wildcards", "select M_Hykh from Member where M_Bz like 'a;%' or M_Hymc like '%Bri%'", "1003");
+        row("in list", "select M_Hykh from Member where M_Hykh in ('1001', '1003') order by M_Hykh", "1001;1003");
+        row("literal beside a compared one", "select 'x' + M_Hykh from Member where M_Hykh = '1001'", "x1001");
+        row("condition inside a result column",
+            "select (select count(*) from Hylx where Hylx_Mc = '年卡') from Member where M_Hykh = '1001'", "1");
+        row("having", "select M_Hylx, count(*) from Member group by M_Hylx having max(M_Hykh) > '1001'", "2|2");
+        row("join condition",
+            "select m.M_Hykh from Member m join Hylx h on h.Hylx_ID = m.M_Hylx and h.Hylx_Mc = '次卡' order by m.M_Hykh",
+            "1002;1003");
+        row("date prefix", "select M_Hykh from Member where left(M_Dqrq, 7) = '2024-12'", "1001");
+        row("ordered by a text", "select M_Hykh from Member where M_Hykh <> '1002' order by 'z', M_Hykh", "1001;1003");
+    }
+
+    void comparedTextsBecomeParameters()
+    {
+        QList<mssql::BoundStatement> a, b;
+        QString error;
+        QVERIFY(mssql::translateBatchBound("select 'k', M_Hymc from Member where M_Hykh = '1001' and M_Bz like 'V%'", &a, &error));
+        QVERIFY(mssql::translateBatchBound("select 'k', M_Hymc from Member where M_Hykh = '1002' and M_Bz like 'a'", &b, &error));
+        QCOMPARE(a.size(), 1);
+        // One text for both, so one prepared statement; the result column keeps its literal.
+        QCOMPARE(a[0].sql, b[0].sql);
+        QVERIFY2(a[0].sql.startsWith(QLatin1String("SELECT 'k'")), qPrintable(a[0].sql));
+        QCOMPARE(a[0].params, (QVariantList{QStringLiteral("1001"), QStringLiteral("V%")}));
+        QCOMPARE(b[0].params, (QVariantList{QStringLiteral("1002"), QStringLiteral("a")}));
+        // Writes bind their conditions, never their values.
+        QVERIFY(mssql::translateBatchBound("update Member set M_Bz = 'it''s' where M_Hykh = 'O''Brien'", &a, &error));
+        QVERIFY2(a[0].sql.contains(QLatin1String("'it''s'")), qPrintable(a[0].sql));
+        QCOMPARE(a[0].params, (QVariantList{QStringLiteral("O'Brien")}));
+        // A list too long for parameters stays as written.
+        QStringList cards;
+        for (int i = 0; i < 300; ++i)
+            cards << QStringLiteral("'%1'").arg(i);
+        QVERIFY(mssql::translateBatchBound(QStringLiteral("select 1 from Member where M_Hykh in (%1)").arg(cards.join(',')), &a, &error));
+        QVERIFY(a[0].params.isEmpty());
+        QVERIFY(a[0].sql.contains(QLatin1String("'299'")));
     }
 
     void results()

@@ -134,6 +134,47 @@ Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *out)
     return Result::Ok;
 }
 
+Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body)
+{
+    // Small requests come whole in one read. The buffer of a long one grows
+    // with what has come, not with what its length claims, so that a peer
+    // that announces a large frame and sends little holds little.
+    constexpr qsizetype kChunk = 16 * 1024;
+    for (;;) {
+        qsizetype want = 4 - pending->size();
+        if (pending->size() >= 4) {
+            const quint32 n = lengthOf(pending->constData());
+            if (n > cap)
+                return Result::TooLarge;
+            const qsizetype whole = qsizetype(n) + 4;
+            if (pending->size() >= whole) {
+                if (pending->size() == whole) {
+                    *body = std::move(*pending);
+                    body->remove(0, 4);
+                    pending->clear();
+                } else {
+                    *body = pending->mid(4, qsizetype(n));
+                    pending->remove(0, whole);
+                }
+                return Result::Ok;
+            }
+            want = whole - pending->size();
+        }
+        const qsizetype had = pending->size();
+        const qsizetype ask = had < 4 ? kChunk - had : qMin(want, qMax(kChunk, had));
+        pending->resize(had + ask);
+        const ssize_t r = ::recv(fd, pending->data() + had, size_t(ask), MSG_DONTWAIT);
+        pending->resize(had + qMax<ssize_t>(r, 0));
+        if (r == 0)
+            return Result::Closed;
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Result::NeedMore : Result::Error;
+        }
+    }
+}
+
 bool write(int fd, const QCborValue &item, int timeoutMs)
 {
     return writeBody(fd, item.toCbor(), timeoutMs);

@@ -25,6 +25,11 @@ bool write(int fd, const QCborValue &item, int timeoutMs);
 // The same with the item's bytes as they are, for the streaming codec.
 Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *body);
 bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadySent = 0);
+// Without waiting: reads what the socket holds onto *pending and takes the
+// body of the first whole frame off its front. NeedMore when the frame is
+// not whole yet (what came is kept in *pending); bytes after the frame stay
+// there for the next one.
+Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body);
 // Sends as much of the frame (length and body) as the socket takes without
 // waiting, from `alreadySent` bytes on; returns the bytes sent in all, -1
 // on a fault. writeBody with `alreadySent` can finish it.
