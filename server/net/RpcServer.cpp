@@ -513,9 +513,13 @@ void RpcServer::arm(Connection *c, bool forWriting, int op)
     epoll_event ev{};
     ev.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP | EPOLLONESHOT;
     ev.data.ptr = c;
+    const int fd = c->fd;
     // Before the event can come: the worker that takes it claims the turn.
+    // From here on the connection may be another worker's as soon as the
+    // event is armed, so nothing of it is touched after a good epoll_ctl
+    // (the kernel hands the event out only once the call has armed it).
     c->turn.store(Armed);
-    if (::epoll_ctl(m_epoll, op, c->fd, &ev) != 0)
+    if (::epoll_ctl(m_epoll, op, fd, &ev) != 0)
         endSession(c); // no event will come for it: whoever armed it still holds it
 }
 
