@@ -62,6 +62,26 @@ QString readCell(const void *h, int r, int c)
 
 // How far the dark pixels drawn in a cell stay from its left and its right
 // edge.
+// The leftmost pixel, between x0 and x1 (cell borders kept out), of any
+// text in the upper half of a printed page; pixel rows that are ruled
+// lines are skipped.
+int leftmostText(const QImage &page, double x0, double x1)
+{
+    const int from = int(x0) + 3, to = int(x1) - 3;
+    int leftmost = to;
+    for (int y = 0; y < page.height() / 2; ++y) { // above the page footer
+        int inked = 0, first = to;
+        for (int x = from; x < to; ++x)
+            if (qGray(page.pixel(x, y)) < 160) {
+                ++inked;
+                first = qMin(first, x);
+            }
+        if (inked > 0 && inked < (to - from) * 8 / 10)
+            leftmost = qMin(leftmost, first);
+    }
+    return leftmost;
+}
+
 QPair<int, int> inkMargins(QTableView *view, const QModelIndex &at)
 {
     const QImage shot = view->viewport()->grab().toImage();
@@ -201,6 +221,25 @@ private Q_SLOTS:
         QVERIFY2(nameLeft >= 0 && nameLeft < 8 && nameRight > nameLeft + 20, qPrintable(QStringLiteral("%1 %2").arg(nameLeft).arg(nameRight)));
         const auto [markLeft, markRight] = inkMargins(view, cell(0, mark));
         QVERIFY2(markLeft > 20 && qAbs(markLeft - markRight) <= 4, qPrintable(QStringLiteral("%1 %2").arg(markLeft).arg(markRight)));
+
+        // Printed, the rows keep the same places: the centred column's
+        // texts lie in the middle of its cells, the name's at their left.
+        GridPrinter printer(&g);
+        QImage page(600, 300, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            printer.renderPage(p, page.width(), page.height(), 0);
+        }
+        // The columns share the page by their widths (100, 100, 60).
+        const double nameEnd = 600.0 * 100 / 260, markEnd = 600.0 * 200 / 260;
+        QCOMPARE(leftmostText(page, 0, nameEnd) < 10, true);
+        const int markText = leftmostText(page, nameEnd, markEnd);
+        QVERIFY2(markText > nameEnd + 60, qPrintable(QString::number(markText)));
+        // Check boxes print centred, as they show.
+        const int flagText = leftmostText(page, markEnd, 600);
+        QVERIFY2(flagText > markEnd + 30, qPrintable(QString::number(flagText)));
+
         g.setColumnAlignment(mark, {});
         QVERIFY(inkMargins(view, cell(0, mark)).first < 8);
     }

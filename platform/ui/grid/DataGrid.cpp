@@ -701,6 +701,18 @@ bool DataGrid::isNumericColumn(int logical) const
     return f && numericType(f->type);
 }
 
+Qt::Alignment DataGrid::horizontalAlignment(int logical) const
+{
+    if (logical < 0 || logical >= m_columns.size())
+        return Qt::AlignLeft;
+    if (const Qt::Alignment own = m_columns[logical].alignment & Qt::AlignHorizontal_Mask)
+        return own;
+    if (!m_model || m_model->rowCount() == 0 || logical >= m_model->columnCount())
+        return isNumericColumn(logical) ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment byType(m_model->index(0, logical).data(Qt::TextAlignmentRole).toInt());
+    return (byType & Qt::AlignHorizontal_Mask) ? byType & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+}
+
 // --- layout --------------------------------------------------------------------------------------
 
 bool DataGrid::saveLayout(IniFile &ini, const QString &section) const

@@ -158,6 +158,10 @@ public:
     int rowCount() const;
     QString displayText(int row, int logical) const;
     bool isNumericColumn(int logical) const;
+    // Where a row's text stands across its cell, as on screen: the
+    // column's own alignment, else by the field's type (numbers right,
+    // check boxes centred, the rest left).
+    Qt::Alignment horizontalAlignment(int logical) const;
 
     // --- layout ----------------------------------------------------------------------
     // Keys "<objectName>.Columns" and "<objectName>.RowHeight"; other keys of

@@ -160,8 +160,7 @@ void GridPrinter::paintPage(QPainter &p, const Metrics &m, int page, const QDate
     const int last = std::min(m.rows, first + m.rowsPerPage);
     for (int r = first; r < last; ++r) {
         for (int i = 0; i < m.cols.size(); ++i) {
-            const Qt::Alignment align = m_grid->isNumericColumn(m.cols[i]) ? Qt::AlignRight : Qt::AlignLeft;
-            cell(QRectF(m.x[i], y, m.w[i], m.rowH), m_grid->displayText(r, m.cols[i]), align);
+            cell(QRectF(m.x[i], y, m.w[i], m.rowH), m_grid->displayText(r, m.cols[i]), m_grid->horizontalAlignment(m.cols[i]));
         }
         y += m.rowH;
     }

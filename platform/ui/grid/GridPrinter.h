@@ -1,7 +1,8 @@
 #pragma once
 // Prints a DataGrid as it is shown: its title on every page, the title row
 // (two levels where the grid has them), the rows with their display texts,
-// the footer row after the last row, and a centred page footer
+// the footer row after the last row (the rows' texts placed as the grid
+// places them on screen), and a centred page footer
 //   "第<page>页/共<pages>页     打印时间：<date> <time> "
 // in 12-pixel Song. The displayed columns are stretched or narrowed in
 // proportion to their widths so that the grid fills the page width; the
