@@ -78,7 +78,7 @@ struct RunningServer {
 class TstRpcServer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void stopJoinsEveryConnectionThread()
+    void stopEndsEverySessionAndJoinsItsThreads()
     {
         g_inCall = false;
         RunningServer s;
@@ -98,7 +98,7 @@ private Q_SLOTS:
         const int liveBefore = s.server.activeConnections();
         s.server.stop();
         // Back from stop: the call under way has finished and every
-        // connection's thread, with its session, is gone.
+        // connection, with its session, is gone, and so are the threads.
         const int sessionsAfter = g_sessions.load();
         const int liveAfter = s.server.activeConnections();
         caller.join();
