@@ -96,6 +96,21 @@ void DataSetModel::setDisplayFunction(DisplayFunction fn)
     endResetModel();
 }
 
+Qt::Alignment DataSetModel::alignmentFor(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Currency:
+        return Qt::AlignRight;
+    case FieldType::Boolean:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 QString DataSetModel::displayText(const FieldDef &field, const QVariant &value)
 {
     if (!value.isValid())
@@ -149,17 +164,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return v.toBool() ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::TextAlignmentRole:
-        switch (field.type) {
-        case FieldType::Integer:
-        case FieldType::AutoInc:
-        case FieldType::Float:
-        case FieldType::Currency:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        case FieldType::Boolean:
-            return int(Qt::AlignCenter);
-        default:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        return int(alignmentFor(field.type) | Qt::AlignVCenter);
     default:
         return QVariant();
     }

@@ -42,6 +42,9 @@ public:
     // Default text of a value: Currency with two decimals, Float in the
     // general number format, Boolean "是" / "否", NULL and Blob empty.
     static QString displayText(const FieldDef &field, const QVariant &value);
+    // Where a value of this type stands in its cell: numbers right, check
+    // boxes centred, the rest left.
+    static Qt::Alignment alignmentFor(FieldType type);
 
     // Ties a view's current row to the dataset's current row, both ways.
     void bindSelection(QItemSelectionModel *selection,

@@ -21,6 +21,20 @@ quint32 lengthOf(const char *p)
     return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
 }
 
+// The length of the frame at the start of `buffer`, its head included:
+// Ok with *whole once the head has come (whether or not the rest has),
+// NeedMore before it, TooLarge for a frame over the cap.
+Result frameLength(const QByteArray &buffer, quint32 cap, qsizetype *whole)
+{
+    if (buffer.size() < 4)
+        return Result::NeedMore;
+    const quint32 n = lengthOf(buffer.constData());
+    if (n > cap)
+        return Result::TooLarge;
+    *whole = qsizetype(n) + 4;
+    return Result::Ok;
+}
+
 bool decodeItem(const QByteArray &bytes, QCborValue *out)
 {
     QCborParserError err;
@@ -93,16 +107,15 @@ QByteArray encodeBody(const QByteArray &body)
 
 Result parse(const QByteArray &buffer, quint32 cap, QCborValue *out, qsizetype *consumed)
 {
-    if (buffer.size() < 4)
+    qsizetype whole = 0;
+    const Result r = frameLength(buffer, cap, &whole);
+    if (r != Result::Ok)
+        return r;
+    if (buffer.size() < whole)
         return Result::NeedMore;
-    const quint32 n = lengthOf(buffer.constData());
-    if (n > cap)
-        return Result::TooLarge;
-    if (quint64(buffer.size()) < quint64(n) + 4)
-        return Result::NeedMore;
-    if (!decodeItem(buffer.mid(4, qsizetype(n)), out))
+    if (!decodeItem(buffer.mid(4, whole - 4), out))
         return Result::BadCbor;
-    *consumed = qsizetype(n) + 4;
+    *consumed = whole;
     return Result::Ok;
 }
 
@@ -141,25 +154,22 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body)
     // that announces a large frame and sends little holds little.
     constexpr qsizetype kChunk = 16 * 1024;
     for (;;) {
-        qsizetype want = 4 - pending->size();
-        if (pending->size() >= 4) {
-            const quint32 n = lengthOf(pending->constData());
-            if (n > cap)
-                return Result::TooLarge;
-            const qsizetype whole = qsizetype(n) + 4;
-            if (pending->size() >= whole) {
-                if (pending->size() == whole) {
-                    *body = std::move(*pending);
-                    body->remove(0, 4);
-                    pending->clear();
-                } else {
-                    *body = pending->mid(4, qsizetype(n));
-                    pending->remove(0, whole);
-                }
-                return Result::Ok;
+        qsizetype whole = 4; // until the head has come, the head
+        const Result head = frameLength(*pending, cap, &whole);
+        if (head == Result::TooLarge)
+            return head;
+        if (head == Result::Ok && pending->size() >= whole) {
+            if (pending->size() == whole) {
+                *body = std::move(*pending);
+                body->remove(0, 4);
+                pending->clear();
+            } else {
+                *body = pending->mid(4, whole - 4);
+                pending->remove(0, whole);
             }
-            want = whole - pending->size();
+            return Result::Ok;
         }
+        const qsizetype want = whole - pending->size();
         const qsizetype had = pending->size();
         const qsizetype ask = had < 4 ? kChunk - had : qMin(want, qMax(kChunk, had));
         pending->resize(had + ask);

@@ -693,24 +693,14 @@ QString DataGrid::displayText(int row, int logical) const
     return m_model->data(idx, Qt::DisplayRole).toString();
 }
 
-bool DataGrid::isNumericColumn(int logical) const
-{
-    if (!m_ds || logical < 0 || logical >= m_columns.size())
-        return false;
-    const FieldDef *f = m_ds->findField(m_columns[logical].fieldName);
-    return f && numericType(f->type);
-}
-
 Qt::Alignment DataGrid::horizontalAlignment(int logical) const
 {
     if (logical < 0 || logical >= m_columns.size())
         return Qt::AlignLeft;
     if (const Qt::Alignment own = m_columns[logical].alignment & Qt::AlignHorizontal_Mask)
         return own;
-    if (!m_model || m_model->rowCount() == 0 || logical >= m_model->columnCount())
-        return isNumericColumn(logical) ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment byType(m_model->index(0, logical).data(Qt::TextAlignmentRole).toInt());
-    return (byType & Qt::AlignHorizontal_Mask) ? byType & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    const FieldDef *f = m_ds ? m_ds->findField(m_columns[logical].fieldName) : nullptr;
+    return f ? DataSetModel::alignmentFor(f->type) : Qt::AlignLeft;
 }
 
 // --- layout --------------------------------------------------------------------------------------

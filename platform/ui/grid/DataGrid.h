@@ -157,7 +157,6 @@ public:
     QVector<int> displayedColumns() const;
     int rowCount() const;
     QString displayText(int row, int logical) const;
-    bool isNumericColumn(int logical) const;
     // Where a row's text stands across its cell, as on screen: the
     // column's own alignment, else by the field's type (numbers right,
     // check boxes centred, the rest left).
