@@ -2,6 +2,7 @@
 
 #include "core/devices/IC4442.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/MoneyColumns.h"
 #include "core/lists/p_Image.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -111,6 +112,7 @@ void registerButtonAction(const QString &buttonName, FrameAction action) { butto
 void registerPageLoader(int page, FrameAction loader) { pageLoaders()[page] = std::move(loader); }
 void setMemberPicker(MemberPicker picker) { memberPicker() = std::move(picker); }
 void setCheckinDialogs(CheckinDialogs dialogs) { checkinDialogs() = std::move(dialogs); }
+QStringList registeredButtonActions() { return buttonActions().keys(); }
 } // namespace frontdesk
 
 TF_Hyxf *TF_Hyxf::instance() { return g_frame; }
@@ -292,8 +294,6 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     Panel_Zw->setAlignment(Qt::AlignCenter);
     Panel_Zw->setFixedSize(220, 60);
     Panel_Zw->setFrameShape(QFrame::Box);
-    Button11 = new QPushButton(this);
-    Button11->setObjectName(QStringLiteral("Button11"));
 
     // --- pages ----------------------------------------------------------------------
     PageControl1 = new QTabWidget(this);
@@ -324,12 +324,29 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
                   {"Consumption_dzl", "折扣率", 50}, {"zje", "总金额", 70},          {"U_Name", "操作员", 70}};
     for (const auto &c : xfCols)
         DBGridEh2->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    DBGridEh2->setColumnWidth(0, dateTimeWidth); // the purchase's date and time, whole
+    ShowAsMoney(DBGridEh2, {QStringLiteral("zje")});
     auto *left = new QVBoxLayout;
     left->addWidget(DBGridEh1, 1);
     left->addWidget(Button8);
+    // The sale's buttons under the purchases; "取单结账" only while a bill of
+    // this branch is on account (render).
+    Button9 = button("Button9", QStringLiteral("添加消费"));
+    Button10 = button("Button10", QStringLiteral("会员退货"));
+    Button11 = button("Button11", QStringLiteral("取单结账"));
+    auto *saleButtons = new QHBoxLayout;
+    for (QPushButton *b : {Button9, Button10, Button11}) {
+        b->setParent(page0);
+        b->setEnabled(buttonActions().contains(b->objectName()));
+        saleButtons->addWidget(b);
+    }
+    saleButtons->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(DBGridEh2, 1);
+    right->addLayout(saleButtons);
     auto *p0 = new QHBoxLayout(page0);
     p0->addLayout(left, 2);
-    p0->addWidget(DBGridEh2, 5);
+    p0->addLayout(right, 5);
     PageControl1->addTab(page0, QStringLiteral("会员消费记录"));
 
     const struct {
@@ -394,6 +411,9 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         ++pageNo;
     }
     addGridMenus();
+    // A double click on the purchases or on the redemptions sells.
+    for (DataGrid *g : {DBGridEh2, DBGridEh7})
+        connect(g, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button9")); });
     connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button17")); });
     connect(DBGridEh6, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button20")); });
 
@@ -405,7 +425,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hyxf::SpeedButton1Click);
     connect(Button4, &QPushButton::clicked, this, &TF_Hyxf::Button4Click);
     connect(Button8, &QPushButton::clicked, this, &TF_Hyxf::Button8Click);
-    for (QPushButton *b : {Button1, Button2, Button3, Button12})
+    for (QPushButton *b : {Button1, Button2, Button3, Button12, Button9, Button10, Button11})
         connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
     // A click on the expiry value renews too, when an expiry is shown.
     Label_Dqrq->installEventFilter(this);
@@ -463,6 +483,7 @@ void TF_Hyxf::render()
     SpeedButton2->setVisible(p.shown());
     SpeedButton3->setVisible(p.shown());
     Button11->setVisible(m_state.settleButton);
+    N_Qdjz->setVisible(m_state.settleButton);
 
     Label_Cx->setText(m_state.searchCaption);
     // Swipe-only: no context menu either, nothing to copy or paste.
@@ -486,10 +507,11 @@ void TF_Hyxf::addGridMenus()
         DataGrid *grid;
         std::initializer_list<std::pair<const char *, const char *>> items;
     } menus[] = {
-        {DBGridEh2, {}},
+        {DBGridEh2, {{"Button9", "添加消费"}, {"Button10", "会员退货"}, {"Button11", "取单结账"}, {nullptr, nullptr},
+                     {"N37", "补打小票"}}},
         {DBGridEh5, {{"Button12", "会籍续费"}, {"Button13", "会籍退费"}, {"Button14", "储值交费"},
                      {"Button15", "储值退费"}, {nullptr, nullptr}, {"Button16", "打印"}}},
-        {DBGridEh4, {{"Button18", "私教消费"}}},
+        {DBGridEh4, {{"Button18", "私教消费"}, {"N39", "补打小票"}}},
         {DBGridEh6, {{"Button19", "添加提醒"}, {"Button20", "修改提醒"}, {"Button21", "删除提醒"}}},
         {DBGridEh7, {{"Button22", "添加商品"}, {"Button24", "删除商品"}}},
         {DBGridEh8, {{"Button23", "添加请假"}, {"Button25", "会员销假"}, {"Button26", "删除请假"}}},
@@ -509,7 +531,12 @@ void TF_Hyxf::addGridMenus()
             }
             const QString name = QString::fromLatin1(control);
             QAction *a = menu->addAction(QString::fromUtf8(text));
+            // A menu's own item by its name ("N37"), one standing for a
+            // button as "N_" and the button's.
+            a->setObjectName(name.startsWith(QLatin1Char('N')) ? name : QStringLiteral("N_") + name);
             a->setEnabled(buttonActions().contains(name));
+            if (name == QLatin1String("Button11"))
+                N_Qdjz = a;
             connect(a, &QAction::triggered, this, [this, name] { runAction(name); });
         }
         QTableView *view = grid->view();

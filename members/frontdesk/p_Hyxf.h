@@ -24,6 +24,7 @@
 
 class DataGrid;
 class FingerprintEngine;
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -39,8 +40,11 @@ namespace frontdesk {
 using FrameAction = std::function<void(TF_Hyxf &)>;
 // Buttons by object name: "Button1" 添加会员, "Button2" 修改会员,
 // "Button3" 照片操作, "Button12" 会籍续费 (also a click on the expiry value),
-// and any other button of the frame without its own action.
+// and any other button or menu item of the frame without its own action
+// (the purchases menu's "补打小票" is "N37", the lesson-use menu's "N39").
 void registerButtonAction(const QString &buttonName, FrameAction action);
+// The names that have an action, sorted.
+QStringList registeredButtonActions();
 // The lists of page 1 to 5, loaded when the page is first looked at for
 // the shown member.
 void registerPageLoader(int page, FrameAction loader);
@@ -183,11 +187,14 @@ private:
     QLabel *Panel_Zw = nullptr;
     QFrame *Panel_Zp = nullptr;
     TImageLabel *Image_zp = nullptr;
-    QPushButton *Button11 = nullptr; // settle (the sale's)
 
     // --- pages ---------------------------------------------------------------
     QTabWidget *PageControl1 = nullptr;
     QPushButton *Button8 = nullptr; // 健身登记
+    // The sale's: 添加消费, 会员退货, 取单结账 (shown while a bill of this
+    // branch is on account), and the settlement's item in the purchases menu.
+    QPushButton *Button9 = nullptr, *Button10 = nullptr, *Button11 = nullptr;
+    QAction *N_Qdjz = nullptr;
     DataGrid *DBGridEh1 = nullptr, *DBGridEh2 = nullptr, *DBGridEh3 = nullptr, *DBGridEh4 = nullptr,
              *DBGridEh5 = nullptr, *DBGridEh6 = nullptr, *DBGridEh7 = nullptr, *DBGridEh8 = nullptr;
 

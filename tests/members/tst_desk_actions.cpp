@@ -154,7 +154,9 @@ private Q_SLOTS:
         QCOMPARE(texts("DBGridEh5"), QStringLiteral("设置显示列,-,会籍续费,会籍退费,储值交费,储值退费,-,打印"));
         QCOMPARE(texts("DBGridEh6"), QStringLiteral("设置显示列,-,添加提醒,修改提醒,删除提醒"));
         QCOMPARE(texts("DBGridEh8"), QStringLiteral("设置显示列,-,添加请假,会员销假,删除请假"));
-        QCOMPARE(texts("DBGridEh2"), QStringLiteral("设置显示列"));
+        // Nothing on account: no settlement (a hidden item is off too).
+        QCOMPARE(texts("DBGridEh2"), QStringLiteral("设置显示列,-,添加消费,会员退货,取单结账(off),-,补打小票"));
+        QCOMPARE(texts("DBGridEh4"), QStringLiteral("私教消费,补打小票"));
         desk.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         desk.SelectHyxx(QStringLiteral("D1"), true);
         QAction *refund = nullptr;

@@ -3,8 +3,10 @@
 // an action run on the next modal dialog of a class once it is shown (a
 // dialog that an action under test opens and waits on). Header only.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <functional>
 
@@ -14,15 +16,25 @@ T *control(QObject *dialog, const char *name)
     return dialog->findChild<T *>(QString::fromLatin1(name));
 }
 
+// A double click on a cell, as the mouse gives it: the press that makes the
+// cell current, then the double click (a view acts on a double click only
+// on the cell the press was on).
+inline void doubleClickCell(QAbstractItemView *view, int row, int column)
+{
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
 // The timer deletes itself once it has acted; a test whose dialog never
 // came may delete it, or the application does at its end.
 template <typename D>
-QTimer *onModal(std::function<void(D *)> act)
+QTimer *onActive(QWidget *(*active)(), std::function<void(D *)> act)
 {
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, [timer, active, act] {
+        if (auto *d = qobject_cast<D *>(active())) {
             timer->stop();
             timer->deleteLater();
             act(d);
@@ -30,4 +42,17 @@ QTimer *onModal(std::function<void(D *)> act)
     });
     timer->start();
     return timer;
+}
+
+template <typename D>
+QTimer *onModal(std::function<void(D *)> act)
+{
+    return onActive<D>(&QApplication::activeModalWidget, std::move(act));
+}
+
+// The same for the next popup menu run by exec().
+template <typename D>
+QTimer *onPopup(std::function<void(D *)> act)
+{
+    return onActive<D>(&QApplication::activePopupWidget, std::move(act));
 }
