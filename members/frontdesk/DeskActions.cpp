@@ -361,7 +361,7 @@ const QVector<Action> &actions()
         {"Button15", 7, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
         {"Button16", 0, false, nullptr, nullptr, false, nullptr, printPayments, Refresh::None},
         // The lesson dialogs: their steps come from the lessons (registerStep).
-        {"Button17", 8, true, "该会员状态为不用，不能购买私教！", nullptr, false, nullptr, nullptr, Refresh::Lessons},
+        {"Button17", 8, true, "该会员状态为不用，不能购买私教！", nullptr, false, nullptr, nullptr, Refresh::LessonsBalance},
         {"Button18", 9, true, "该会员状态为不用，不能消费私教！", nullptr, true, nullptr, nullptr, Refresh::Lessons},
         {"Button19", 10, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
         {"Button20", 11, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
@@ -396,7 +396,7 @@ bool performNamed(const char *control, TF_Hyxf &f)
     return a && perform(*a, f);
 }
 
-QHash<QString, Step> &registeredSteps()
+QHash<QString, Step> &stepTable()
 {
     static QHash<QString, Step> s;
     return s;
@@ -404,7 +404,7 @@ QHash<QString, Step> &registeredSteps()
 
 Step stepOf(const Action &a)
 {
-    return a.run ? a.run : registeredSteps().value(QString::fromLatin1(a.control));
+    return a.run ? a.run : stepTable().value(QString::fromLatin1(a.control));
 }
 
 // The row's control runs it on the frame.
@@ -426,9 +426,16 @@ void plugAll()
 
 void registerStep(const QString &control, Step run)
 {
-    registeredSteps()[control] = run;
+    stepTable()[control] = run;
     if (const Action *a = find(control); a && run)
         plug(*a);
+}
+
+QStringList registeredSteps()
+{
+    QStringList names = stepTable().keys();
+    names.sort();
+    return names;
 }
 
 Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
@@ -469,6 +476,20 @@ Verdict guard(const Action &a, TF_Hyxf &f, QString *refusal)
     return Verdict::Go;
 }
 
+namespace {
+
+// The balance read again and the payment list; the rest of the panel stays
+// as shown, whatever Xtcs_Hyxfzdqc says.
+void refreshBalance(TF_Hyxf &f, const QString &card)
+{
+    double balance = 0;
+    if (freshBalance(card, &balance))
+        f.showBalance(balance);
+    deskpages::loadPayments(f);
+}
+
+} // namespace
+
 bool perform(const Action &a, TF_Hyxf &f)
 {
     const Step run = stepOf(a);
@@ -483,16 +504,15 @@ bool perform(const Action &a, TF_Hyxf &f)
     case Refresh::Member:
         f.memberChanged(card);
         break;
-    case Refresh::Balance: {
-        // The rest of the panel stays as shown, whatever Xtcs_Hyxfzdqc says.
-        double balance = 0;
-        if (freshBalance(card, &balance))
-            f.showBalance(balance);
-        deskpages::loadPayments(f);
+    case Refresh::Balance:
+        refreshBalance(f, card);
         break;
-    }
     case Refresh::Lessons:
         lessons::loadDeskLists(f);
+        break;
+    case Refresh::LessonsBalance:
+        lessons::loadDeskLists(f);
+        refreshBalance(f, card);
         break;
     }
     return true;

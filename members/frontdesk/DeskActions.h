@@ -13,6 +13,7 @@
 // saves, so that a retry books the same order number.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class DataSet;
@@ -26,6 +27,9 @@ enum class Refresh {
     Member,    // the member looked up again (or the panel cleared, by the settings)
     Balance,   // only the balance (read again) and the payment list
     Lessons,   // only the lesson page's lists: the packages and their uses
+    // The lesson lists, then the balance and the payment list as Balance
+    // does: a purchase paid from the stored value took it from the card.
+    LessonsBalance,
 };
 
 // Opens the dialog or does the work; true when it ended with OK.
@@ -53,6 +57,8 @@ const Action *find(const QString &control);
 // The step of a table row without its own (the lessons register theirs);
 // plugs the row into the frame.
 void registerStep(const QString &control, Step run);
+// The controls a step was registered for, sorted.
+QStringList registeredSteps();
 
 // Why an action does not go, in the order the guards are checked.
 enum class Verdict { Go, Denied, NoMember, Refused, NoRow, NoPassword };

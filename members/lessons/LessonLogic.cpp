@@ -78,7 +78,8 @@ void fillPurchasePacket(DataSet &ds, const PurchaseInput &in, const QString &ord
     ds.post();
 }
 
-TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const QString &hylx)
+TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const QString &hylx,
+                            const QString &operatorName)
 {
     TPrint_Gmsj p;
     p.hykh = in.card;
@@ -94,6 +95,7 @@ TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const 
     p.rq = machineDate(in.buyDate);
     p.bz = in.remark;
     p.dqrq = in.expiry.isEmpty() ? QStringLiteral("无") : machineDate(in.expiry);
+    p.u_name = operatorName;
     return p;
 }
 
@@ -113,6 +115,8 @@ TPrint_Gmsj purchaseReprint(const DataSet &row)
     p.bz = row.asString(QStringLiteral("Sjgl_Bz"));
     const QString expiry = row.asString(QStringLiteral("Sjgl_Dqrq")).trimmed();
     p.dqrq = expiry.isEmpty() ? QStringLiteral("无") : expiry;
+    if (row.findField(QStringLiteral("U_Name")))
+        p.u_name = row.asString(QStringLiteral("U_Name"));
     return p;
 }
 

@@ -52,9 +52,12 @@ struct PurchaseInput {
 // The purchase packet (recreated with its layout), one row posted.
 void fillPurchasePacket(DataSet &ds, const PurchaseInput &in, const QString &orderNo, const QString &operatorName,
                         const QString &chainId);
-// The purchase receipt; dates as the machine formats them.
-TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const QString &hylx);
-// The reprint from a row of the page's purchase lists (Sjgl columns, M_Hymc, zje).
+// The purchase receipt, signed by the operator who sold; dates as the
+// machine formats them.
+TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const QString &hylx,
+                            const QString &operatorName);
+// The reprint from a row of the page's purchase lists (Sjgl columns, M_Hymc,
+// zje, U_Name: signed by the operator who sold).
 TPrint_Gmsj purchaseReprint(const DataSet &row);
 
 // ---- use -----------------------------------------------------------------------

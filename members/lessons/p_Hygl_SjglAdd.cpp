@@ -301,7 +301,7 @@ void TF_Hygl_SjglAdd::Button1Click()
     if (!save(in))
         return;
     try {
-        PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx), false);
+        PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx, U_Name), false);
     } catch (const std::exception &e) {
         msg::info(QStringLiteral("购买已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
     }

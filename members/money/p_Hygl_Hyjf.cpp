@@ -1,5 +1,6 @@
 #include "members/money/p_Hygl_Hyjf.h"
 
+#include "core/lists/MoneyColumns.h"
 #include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -171,6 +172,7 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
                       {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
                       {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70},  {"Ssje", "实收金额", 70},
                       {"Yhje", "优惠金额", 70},   {"qkje", "欠款金额", 70}});
+    ShowAsMoney(DBGridEh2, {QStringLiteral("Ysje"), QStringLiteral("Ssje"), QStringLiteral("Yhje"), QStringLiteral("qkje")});
     DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh2->setFooterCount(1);
     for (int c = 7; c <= 10; ++c)
@@ -193,6 +195,7 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
                      {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
                       {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
                       {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
+    ShowAsMoney(DBGridEh3, {QStringLiteral("qkje")});
     v->addWidget(DBGridEh3, 1);
     QMenu *menu = AddGridMenu(DBGridEh2, [this] { return PageControl1->tabText(1); });
     auto *repay = new QAction(QStringLiteral("会员还款"), menu);

@@ -1,6 +1,8 @@
 // Private lessons at the front desk, offscreen against a real Pranaserver:
 // buy ten lessons, use two, and find eight left in the desk's lists, on
-// the use receipt and on its reprint; the status guard of both actions.
+// the use receipt and on its reprint; the status guard of both actions; a
+// purchase paid from the stored value shows the balance left, on the panel
+// and in the next lesson use, and its receipt names the operator.
 
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +38,8 @@ const char kFixture[] =
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, Chain_ID) values "
     "('E01', '学员', '01', -1, 365, '2026-01-01', '2027-01-01', 0, '01'),"
     "('E02', '停用', '01', -1, 365, '2026-01-01', '2027-01-01', 2, '01');"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, Chain_ID, M_Money) values "
+    "('E03', '储值', '01', -1, 365, '2026-01-01', '2027-01-01', 0, '01', 1000);"
     "insert into Personnel (Personnel_ID, Personnel_Mc, Personnel_Zw, Personnel_Zt) values ('1', '王教练', '教练', 0);"
     "insert into Sjxm (Sjxm_Mc, Sjxm_Je) values ('瑜伽', 100)";
 
@@ -55,6 +60,8 @@ class TstLessonsDesk : public QObject {
     TCM *cm = nullptr;
     ClientStateFixture state;
     QStringList opened;
+    QString method = QStringLiteral("现金"), count = QStringLiteral("10");
+    QString useBalance; // what the lesson-use dialog showed as the balance
 
 private Q_SLOTS:
     void initTestCase()
@@ -81,14 +88,15 @@ private Q_SLOTS:
                 auto *item = control<QComboBox>(d, "AdvComboBox_Xmmc");
                 item->setCurrentIndex(item->findText(QStringLiteral("瑜伽")));
                 d->AdvComboBox_XmmcChange();
-                control<QLineEdit>(d, "AdvEdit_Sl")->setText(QStringLiteral("10"));
+                control<QLineEdit>(d, "AdvEdit_Sl")->setText(count);
                 d->AmountChange();
-                auto *method = control<QComboBox>(d, "AdvComboBox_Fkfs");
-                method->setCurrentIndex(method->findText(QStringLiteral("现金")));
+                auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs");
+                methods->setCurrentIndex(methods->findText(method));
                 d->Button1Click();
                 return d->result();
             }
             if (auto *d = qobject_cast<TF_Hyxf_Sjxf *>(dlg)) {
+                useBalance = control<QLabel>(d, "Label_Knje")->text();
                 control<QLineEdit>(d, "AdvEdit_Sl")->setText(QStringLiteral("2"));
                 control<QCheckBox>(d, "CheckBox2")->setChecked(true);
                 d->CheckBox2Click();
@@ -134,6 +142,30 @@ private Q_SLOTS:
         lessons::reprintUse(desk);
         QCOMPARE(printer.jobs().size(), 2);
         QCOMPARE(printer.jobs()[1].data, printer.jobs()[0].data);
+    }
+
+    void storedValuePurchaseShowsTheBalanceLeft()
+    {
+        TF_Hyxf desk;
+        desk.SelectHyxx(QStringLiteral("E03"), true);
+        auto *balance = control<QLabel>(&desk, "Label_Money");
+        QCOMPARE(balance->text(), QStringLiteral("1000元"));
+        method = QStringLiteral("储值卡");
+        count = QStringLiteral("8");
+        printer.clear();
+        sink.clear();
+        control<QPushButton>(&desk, "Button17")->click();
+        method = QStringLiteral("现金");
+        count = QStringLiteral("10");
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(queryValue(QStringLiteral("select M_Money from Member where M_Hykh='E03'")).toDouble(), 200.0);
+        QCOMPARE(balance->text(), QStringLiteral("200元"));
+        QCOMPARE(desk.CDS_Sjjl.asString(QStringLiteral("sysl")), QStringLiteral("8"));
+        QCOMPARE(printer.jobs().size(), 1);
+        QVERIFY(gbk::fromAnsi(printer.jobs()[0].data).contains(QStringLiteral("\n操作员：admin\n")));
+        // The next lesson use offers the balance the card holds.
+        control<QPushButton>(&desk, "Button18")->click();
+        QCOMPARE(useBalance, QStringLiteral("200元"));
     }
 
     void disabledMemberIsRefused()

@@ -19,6 +19,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -190,6 +191,17 @@ private Q_SLOTS:
         QVERIFY(page.CDS_Hyqk.locate(QStringLiteral("M_Hykh"), QStringLiteral("T03")));
         page.QueryDetail();
         QCOMPARE(page.CDS_HyqkMx.recordCount(), 1);
+        // The computed sums and debts read as money, as the stored amounts do.
+        {
+            auto *debts = control<DataGrid>(&page, "DBGridEh2");
+            const int row = page.CDS_Hyqk.currentRow();
+            QStringList shown;
+            for (const char *field : {"Ysje", "Ssje", "Yhje", "qkje"})
+                shown << debts->displayText(row, debts->columnOfField(QLatin1String(field)));
+            QCOMPARE(shown.join(QLatin1Char('|')), QStringLiteral("300.00|200.00|0.00|100.00"));
+            auto *detail = control<DataGrid>(&page, "DBGridEh3");
+            QCOMPARE(detail->displayText(0, detail->columnOfField(QStringLiteral("qkje"))), QStringLiteral("100.00"));
+        }
         operate = [](QDialog *d) {
             auto *q = qobject_cast<TF_Hygl_Hyqk *>(d);
             if (!q)
