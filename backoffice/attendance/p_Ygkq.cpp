@@ -78,8 +78,8 @@ void TF_Ygkq::clickFrameButton(int n)
         openTab(QString::fromLatin1(b.form));
         return;
     }
-    TF_Ygkq_Setup dlg(Form1);
-    lists::execDialog(&dlg);
+    if (auto run = shell::dialogRunner(QStringLiteral("TF_Ygkq_Setup")))
+        run();
 }
 
 void registerAttendanceScreens()

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace shell {
 
 ShellFrame::~ShellFrame() = default;
@@ -72,6 +74,30 @@ void registerDialog(const QString &name, std::function<void()> run)
 std::function<void()> dialogRunner(const QString &name)
 {
     return reg().dialogs.value(name);
+}
+
+QStringList registeredScreens()
+{
+    QStringList names = reg().screens.keys();
+    names.sort();
+    return names;
+}
+
+QStringList registeredDialogs()
+{
+    QStringList names = reg().dialogs.keys();
+    names.sort();
+    return names;
+}
+
+QList<QPair<FrameSlot, int>> registeredFrameButtons()
+{
+    QList<int> keys = reg().frameButtons.keys();
+    std::sort(keys.begin(), keys.end());
+    QList<QPair<FrameSlot, int>> buttons;
+    for (int k : keys)
+        buttons << qMakePair(FrameSlot(k / 100), k % 100);
+    return buttons;
 }
 
 void setEnrolDialog(EnrolKind kind, FingerEnrolDialog *dialog)

@@ -6,7 +6,10 @@
 // is created (frames) or before the action is used (screens, dialogs).
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLabel;
@@ -64,6 +67,12 @@ ScreenFactory screenFactory(const QString &formName);
 // "TF_Ys_Set", "TF_Xtcsh").
 void registerDialog(const QString &name, std::function<void()> run);
 std::function<void()> dialogRunner(const QString &name);
+
+// What is registered (names sorted; frame buttons as slot and button), for
+// the check that every name has a control that reaches it.
+QStringList registeredScreens();
+QStringList registeredDialogs();
+QList<QPair<FrameSlot, int>> registeredFrameButtons();
 
 // The enrolment dialogs that take fingerprint templates.
 enum class EnrolKind { Member, Fingerprint, Staff }; // F_Hygl_HyxxAdd, F_Hygl_Zwcj, F_Xtsc_PersonnelAdd

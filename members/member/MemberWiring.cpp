@@ -1,9 +1,7 @@
 // Where the joining and renewal dialogs plug into the client: the front
-// desk's "添加会员", "修改会员" and "会籍续费" buttons, and the named dialog
-// that the menu and toolbar can run.
+// desk's "添加会员", "修改会员" and "会籍续费" buttons.
 
 #include "core/shell/Permissions.h"
-#include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/members.h"
@@ -49,8 +47,4 @@ void registerMemberJoinActions()
     frontdesk::registerButtonAction(QStringLiteral("Button1"), frontDeskAdd);
     frontdesk::registerButtonAction(QStringLiteral("Button2"), frontDeskEdit);
     frontdesk::registerButtonAction(QStringLiteral("Button12"), frontDeskRenew);
-    shell::registerDialog(QStringLiteral("TF_Hygl_HyxxAdd"), [] {
-        if (Check_Qx(qx::Hygl, 3))
-            memberactions::addMember(nullptr);
-    });
 }
