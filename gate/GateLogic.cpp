@@ -6,6 +6,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Print.h"
+#include "core/shell/Login.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "members/frontdesk/FrontDeskLogic.h"
@@ -46,6 +47,11 @@ void UseDoorProfile()
     p.checkPermission = false;
     p.source = QStringLiteral(""); // empty, not null: the door sends no source
     setWrapperRefusalPrefix(QStringLiteral("服务器返回错误！"));
+    // The door signs its operator in locally only: no rights, and no
+    // sign-in on the server, which an operator at a desk already holds.
+    LoginProfile &login = loginProfile();
+    login.rights = false;
+    login.registerOnServer = false;
 }
 
 // ---- voice prompts -----------------------------------------------------------------------------

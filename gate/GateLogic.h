@@ -22,7 +22,8 @@ extern bool Print_JsXP; // check-in ticket (CheckBox_Dyxp)
 void LoadDoorSwitches();
 // Sets the door's program profile: the shared chain checks no permission
 // and sends an empty Sk_Bz; the shared wrappers word a refusal
-// "服务器返回错误！" (inline calls keep "服务器返回提示！").
+// "服务器返回错误！" (inline calls keep "服务器返回提示！"); the login lists
+// every column of Users, sets no rights and registers nobody on the server.
 void UseDoorProfile();
 
 // ---- voice prompts -----------------------------------------------------------------------------
@@ -60,7 +61,10 @@ struct Banner {
     void start(const QString &t);
     void blinkTick();
     void endTick();
-    void hide() { visible = false; }
+    // Hidden for good: a click, "清除会员" or the next look-up also stop its
+    // blinking and its end period, so that it does not come back over the
+    // next member (nor end the next banner early).
+    void hide() { visible = blinking = ending = false; }
 };
 
 // ---- temporary lockers -------------------------------------------------------------------------

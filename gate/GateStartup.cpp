@@ -4,6 +4,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shared/U_Public.h"
+#include "core/shell/Login.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/Startup.h"
@@ -30,7 +31,7 @@ void Set_Setup(TForm1 *window)
     LoadDoorSwitches();
     Xtsc_ICzt = IniFile(apppaths::sysSetup2Ini()).readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
     if (CM)
-        Select_SQL(QStringLiteral("select * from Users"), CM->CDS_Czy);
+        Select_SQL(OperatorListSql(), CM->CDS_Czy);
     if (window)
         window->applySetup();
 }

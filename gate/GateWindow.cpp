@@ -1,16 +1,16 @@
 #include "gate/GateWindow.h"
 
 #include "contract/packets/LockerPacket.h"
-#include "contract/security/PasswordHash.h"
 #include "core/devices/TF_Picture.h"
+#include "core/devices/p_Hyxx_Xzzw.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
-#include "core/shell/ShellRegistry.h"
 #include "core/sms/SmsSettings.h"
 #include "gate/TF_Xtcs.h"
 #include "platform/base/Clock.h"
@@ -25,7 +25,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,20 +55,11 @@ class TForm1::Steps : public CheckinUi
 public:
     explicit Steps(TForm1 &f) : m_f(f) {}
     void focusSearch() override { m_f.AdvEdit_Cx->setFocus(); }
+    // The desk's prompt: a wrong password keeps it open for another try.
     bool askPassword(const CheckinMember &m) override
     {
-        if (m_f.m_dialogs.askPassword)
-            return m_f.m_dialogs.askPassword(m);
-        QInputDialog dlg(&m_f);
-        dlg.setWindowTitle(QStringLiteral("输入消费密码"));
-        dlg.setLabelText(QStringLiteral("消费密码："));
-        dlg.setTextEchoMode(QLineEdit::Password);
-        if (lists::execDialog(&dlg) != QDialog::Accepted)
-            return false;
-        if (security::verifyPassword(dlg.textValue(), m.mm))
-            return true;
-        msg::info(QStringLiteral("消费密码不正确，请重新输入！"), kInfo);
-        return false;
+        TF_Hyxf_Mm dlg({m.hykh, m.hymc, m.mm}, &m_f);
+        return lists::execDialog(&dlg) == QDialog::Accepted;
     }
     bool confirm(const CheckinMember &, CheckinChoice &choice) override
     {
@@ -624,12 +614,10 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if (m_dialogs.download) {
-        m_dialogs.download();
-        return;
-    }
-    if (auto run = shell::dialogRunner(QStringLiteral("TF_Hyxx_Xzzw")))
-        run();
+    // The desk's download dialog, decoding with the door's own engine.
+    TF_Hyxx_Xzzw dlg({m_engine, QString()}, this);
+    lists::execDialog(&dlg);
+    AdvEdit_Cx->setFocus();
 }
 
 void TForm1::Button4Click()

@@ -38,13 +38,10 @@ public:
         Banner banner;
         bool fingerPanel = false;
     };
-    // Hooks of the few steps that are other screens: the consumption-
-    // password prompt, the member picker for several matches and the
-    // template download. Empty: the built-in prompt, the first row, nothing.
+    // Hook of the one step that is a screen the door does not link: the
+    // member picker for several matches. Empty: the first row.
     struct Dialogs {
-        std::function<bool(const frontdesk::CheckinMember &)> askPassword;
         std::function<bool(DataSet &)> pickMember;
-        std::function<void()> download;
     };
 
     explicit TForm1(QWidget *parent = nullptr);

@@ -22,6 +22,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+LoginProfile &loginProfile()
+{
+    static LoginProfile profile;
+    return profile;
+}
+
 DataSet &OperatorList()
 {
     if (CM)
@@ -32,6 +38,8 @@ DataSet &OperatorList()
 
 QString OperatorListSql()
 {
+    if (!loginProfile().rights)
+        return QStringLiteral("select * from Users");
     return QStringLiteral("select Users.ID, U_Name, Chain_ID, Chain_Name, U_Mm, Users.Qx_Name, Qx_Hyxf, Qx_Hygl, "
                           "Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz from Users left join U_Qx on Users.Qx_Name = U_Qx.Qx_Name");
 }
@@ -53,12 +61,13 @@ bool Czy_dl()
 void Set_Czy_Qx()
 {
     const DataSet &ds = OperatorList();
+    const bool rights = loginProfile().rights;
     if (U_Name == QLatin1String("admin")) {
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; rights && i <= 6; ++i)
             Qx[i] = qx::allRights();
         U_ID = QStringLiteral("01");
     } else {
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; rights && i <= 6; ++i)
             Qx[i] = ds.asString(qx::columnName(i));
         U_ID = ds.asString(QStringLiteral("ID"));
     }
@@ -206,7 +215,7 @@ void TF_Login::Button1Click()
     }
     // The login state changes only once the server has taken the sign-in,
     // so a refused shift change leaves the previous operator intact.
-    if (!Czy_dl(name))
+    if (loginProfile().registerOnServer && !Czy_dl(name))
         return;
     ds.locate(QStringLiteral("U_Name"), name);
     U_Name = name;

@@ -12,7 +12,19 @@ class QLineEdit;
 class QPushButton;
 class DataSet;
 
-// The operator list with each operator's permission strings (TCM.CDS_Czy).
+// How this program signs an operator in. The desk's by default: the list
+// with each operator's rights, the rights taken over and the sign-in
+// registered on the server (czydl). A program that checks no rights (the
+// door) sets its own once at start: every column of Users, no rights, and
+// nothing registered, so an operator signed in at a desk is not told so.
+struct LoginProfile {
+    bool rights = true;           // the list joins the rights; Set_Czy_Qx sets Qx
+    bool registerOnServer = true; // czydl before the login state changes
+};
+LoginProfile &loginProfile();
+
+// The operator list (TCM.CDS_Czy): with each operator's permission strings
+// when the profile takes rights.
 DataSet &OperatorList();
 QString OperatorListSql();
 
@@ -20,7 +32,8 @@ QString OperatorListSql();
 // with the server's text shown, is success.
 bool Czy_dl(const QString &name);
 bool Czy_dl(); // for U_Name
-// Copies the operator list's current row into the login state.
+// Copies the operator list's current row into the login state (the rights
+// only when the profile takes them).
 void Set_Czy_Qx();
 // Fills a combo box with the operators' names, first to last.
 void Load_Users(QComboBox *box);

@@ -374,6 +374,26 @@ Check checkLeave(const QString &hykh)
     return free ? Check::Pass : Check::Refused;
 }
 
+// A card that is no longer usable still lets a member who is inside
+// leave: with exits recorded the swipe is the exit (the newest visit row
+// an open entry of today), which the server records whatever the status.
+Check checkStatus(const CheckinMember &m)
+{
+    if (m.hyzt == QStringLiteral("可用"))
+        return Check::Pass;
+    if (!Xtcs_Hytcsk)
+        return Check::Refused;
+    DataSet last;
+    if (!Select_SQL(QStringLiteral("select top 1 Sk_Zt, Tc_Zt, Sk_Rq from Member_Sk where M_Hykh=") + QuotedStr(m.hykh)
+                        + QStringLiteral(" order by ID desc"),
+                    last))
+        return Check::Failed;
+    const bool inside = !last.isEmpty() && last.asInteger(QStringLiteral("Sk_Zt")) == 0
+        && last.asInteger(QStringLiteral("Tc_Zt")) == 0
+        && last.asString(QStringLiteral("Sk_Rq")).left(10) == Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    return inside ? Check::Pass : Check::Refused;
+}
+
 Check checkWindow(const QString &hykh, QString &refusal)
 {
     bool ok = false;
@@ -407,9 +427,14 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
         return CheckinOutcome::Denied;
     if (m.hykh.isEmpty())
         return CheckinOutcome::NoMember;
-    if (m.hyzt != QStringLiteral("可用")) {
+    switch (checkStatus(m)) {
+    case Check::Failed:
+        return CheckinOutcome::CheckFailed;
+    case Check::Refused:
         ui.refuse(CheckinOutcome::NotUsable, QStringLiteral("该会员状态为不用，不能登记！"));
         return CheckinOutcome::NotUsable;
+    case Check::Pass:
+        break;
     }
     switch (checkLeave(m.hykh)) {
     case Check::Failed:

@@ -5,7 +5,7 @@
 
 #include "core/shell/ShellRegistry.h"
 #include "members/records/RecordsLogic.h"
-#include "members/records/p_Hyxx_Xzzw.h"
+#include "core/devices/p_Hyxx_Xzzw.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 

@@ -514,14 +514,4 @@ QString templateStatement(int finger, const QString &encoded, const QString &car
         + QuotedStr(encoded) + QStringLiteral(" where M_Hykh=") + QuotedStr(card);
 }
 
-QString downloadAllQuery()
-{
-    return QStringLiteral("select M_Hykh from Member where not FingerPrint1 is null or not FingerPrint2 is null or not M_Image is null");
-}
-
-QString downloadMemberQuery(const QString &card)
-{
-    return QStringLiteral("select FingerPrint1,FingerPrint2,M_Image from Member where M_Hykh=") + QuotedStr(card);
-}
-
 } // namespace records

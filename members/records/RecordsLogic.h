@@ -150,7 +150,5 @@ QString prospectDelete(int id);
 // ---- fingerprints -------------------------------------------------------
 
 QString templateStatement(int finger, const QString &encoded, const QString &card);
-QString downloadAllQuery();
-QString downloadMemberQuery(const QString &card);
 
 } // namespace records

@@ -6,7 +6,7 @@
 #include "members/records/LeaveScreens.h"
 #include "members/records/ProspectScreens.h"
 #include "members/records/p_Hygl_Hyxx.h"
-#include "members/records/p_Hyxx_Xzzw.h"
+#include "core/devices/p_Hyxx_Xzzw.h"
 
 #include <QGridLayout>
 #include <QToolButton>

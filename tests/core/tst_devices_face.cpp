@@ -1,10 +1,11 @@
 // Face-recognition terminals: the requests UpdateFace sends to two
-// terminals (run here on port 8090 of 127.0.0.2 and 127.0.0.3), their
+// terminals (run here on one free port of 127.0.0.2 and 127.0.0.3), their
 // order, headers and exact bodies, the reply log in SysSetup.ini, and how
 // errors end an update. Also the protected terminal password.
 
 #include "core/devices/U_Face.h"
 #include "core/public/AppPaths.h"
+#include "platform/base/devices/face/FaceHttp.h"
 #include "platform/base/devices/face/ProtectedText.h"
 #include "platform/base/ini/IniFile.h"
 
@@ -40,7 +41,8 @@ public:
                 serve(s);
         });
     }
-    bool listen() { return m_server.listen(QHostAddress(m_host), 8090); }
+    bool listen(quint16 port) { return m_server.listen(QHostAddress(m_host), port); }
+    quint16 port() const { return m_server.serverPort(); }
     QString error() const { return m_server.errorString(); }
     QMap<QString, Reply> replies;
 
@@ -94,6 +96,7 @@ class TstDevicesFace : public QObject
     QTemporaryDir tmp;
     QVector<Request> log;
     std::unique_ptr<Terminal> a, b;
+    quint16 port = 0; // both terminals', as the client sends to one port
     // Photo bytes whose Base64 holds "+", "/" and "=".
     const QByteArray photo = QByteArray("\xfb\xff\xbf\xfb\xef", 5);
 
@@ -111,12 +114,20 @@ private Q_SLOTS:
     void initTestCase()
     {
         apppaths::setBaseDir(tmp.path());
-        a = std::make_unique<Terminal>(QStringLiteral("127.0.0.2"), &log);
-        b = std::make_unique<Terminal>(QStringLiteral("127.0.0.3"), &log);
-        QVERIFY2(a->listen(), qPrintable(a->error()));
-        QVERIFY2(b->listen(), qPrintable(b->error()));
+        // A free port of the first address that is free on the second too,
+        // so that two runs on one machine do not collide.
+        for (int attempt = 0; attempt < 20 && port == 0; ++attempt) {
+            a = std::make_unique<Terminal>(QStringLiteral("127.0.0.2"), &log);
+            b = std::make_unique<Terminal>(QStringLiteral("127.0.0.3"), &log);
+            QVERIFY2(a->listen(0), qPrintable(a->error()));
+            if (b->listen(a->port()))
+                port = a->port();
+        }
+        QVERIFY2(port != 0, qPrintable(b->error()));
+        face::setTerminalPort(port);
         QCOMPARE(photo.toBase64(), QByteArray("+/+/++8="));
     }
+    void cleanupTestCase() { face::setTerminalPort(0); }
     void init()
     {
         log.clear();
@@ -144,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(log[2].body, log[0].body);
         for (const Request &r : log) {
             QCOMPARE(r.method, QStringLiteral("POST"));
-            QCOMPARE(r.headers.value("host"), (r.host + QStringLiteral(":8090")).toLatin1());
+            QCOMPARE(r.headers.value("host"), (r.host + u':' + QString::number(port)).toLatin1());
             QCOMPARE(r.headers.value("content-type"), QByteArray("application/json"));
             QCOMPARE(r.headers.value("content-encoding"), QByteArray("utf-8"));
             QCOMPARE(r.headers.value("accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));

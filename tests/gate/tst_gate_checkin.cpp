@@ -1,17 +1,25 @@
 // The door window against a real Pranaserver: a swipe or a matched finger
-// records the visit at once; refusals go to the banner and the voice; an
-// exit on a card with a window and a daily count; the temporary lockers;
-// what arrives while a prompt plays waits for the chain.
+// records the visit at once; refusals go to the banner and the voice, and
+// a banner hidden by the next look-up stays hidden; the desk's password
+// prompt; an exit on a card with a window and a daily count, and on one
+// that is no longer usable; the temporary lockers; what arrives while a
+// prompt plays waits for the chain; the door's login beside a desk's; the
+// template download.
 
 #include "gate/GateLogic.h"
 #include "gate/GateStartup.h"
 #include "gate/GateWindow.h"
 #include "gate/gate.h"
+#include "contract/ServerProxy.h"
+#include "contract/security/PasswordHash.h"
+#include "core/devices/p_Hyxx_Xzzw.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shared/TF_Hyxf_Mm.h"
+#include "core/shell/Login.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "platform/base/Clock.h"
@@ -24,9 +32,12 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QRadioButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,6 +374,161 @@ private Q_SLOTS:
         QCOMPARE(entry.text, refusal);
         QCOMPARE(player.played, QStringList()); // no prompt for a window or a daily count
         QCOMPARE(rows(), QStringLiteral("2|1"));
+    }
+
+    // A member inside leaves through the door although the card has since
+    // stopped being usable; outside again, the card is refused.
+    void exitOnACardNoLongerUsable_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("disabled") << "N01" << "update Member set M_zt=2 where M_Hykh='N01'";
+        QTest::newRow("expired") << "N02" << "update Member set M_zt=1, M_Dqrq='2026-03-09' where M_Hykh='N02'";
+    }
+    void exitOnACardNoLongerUsable()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, stop);
+        ClientStateFixture keep;
+        const auto rows = [&] {
+            return queryRow("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=" + QuotedStr(card));
+        };
+        QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) "
+                         "values (" + QuotedStr(card) + ", '停卡', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')"));
+        Xtcs_Hytcsk = true;
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1"));
+        swipe(card);
+        QCOMPARE(rows(), QStringLiteral("1|0"));
+        QVERIFY(Exec_SQL(stop));
+        player.played.clear();
+        swipe(card); // the exit
+        const QString status = label("Label_Hyzt");
+        const QString exitRows = rows();
+        const QStringList exitPrompts = player.played;
+        const QString exitNotice = label("Label_Tsxx"); // the card's own notice at most
+        w->CDS_Hysk.first();
+        const QString listTop = w->CDS_Hysk.asString("ztsm");
+        player.played.clear();
+        swipe(card); // outside again: an entry, refused
+        const gate::Banner entry = w->state().banner;
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0"));
+
+        QCOMPARE(sink.texts(), QStringList());
+        QVERIFY(status != QStringLiteral("可用"));
+        QCOMPARE(exitRows, QStringLiteral("2|1"));
+        QCOMPARE(exitPrompts, QStringList{gate::kWavWelcome});
+        QVERIFY2(!exitNotice.contains(QStringLiteral("不能登记")), qPrintable(exitNotice));
+        QCOMPARE(listTop, QStringLiteral("退场"));
+        QVERIFY(entry.blinking);
+        QCOMPARE(entry.text, QStringLiteral("该会员状态为不用，不能登记！"));
+        QCOMPARE(player.played, QStringList{gate::kWavNotUsable});
+        QCOMPARE(rows(), QStringLiteral("2|1"));
+    }
+
+    // The password prompt is the desk's: it shows the member, a wrong
+    // password keeps it open, the right one then records the visit.
+    void wrongThenRightPassword()
+    {
+        ClientStateFixture keep;
+        Xtcs_Hyjsmm = true;
+        QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) "
+                         "values ('P01', '密码会员', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', "
+                         + QuotedStr(security::hashPassword(QStringLiteral("12 34"))) + ")"));
+        QStringList shown;
+        bool openAfterWrong = false;
+        onModal<TF_Hyxf_Mm>([&](TF_Hyxf_Mm *d) {
+            shown << d->findChild<QLabel *>("Label_Hykh")->text() << d->findChild<QLabel *>("Label_Hymc")->text();
+            auto *box = d->findChild<QLineEdit *>("AdvEdit_Mm1");
+            QTest::keyClicks(box, "1234");
+            QTest::keyClick(box, Qt::Key_Return);
+            openAfterWrong = d->isVisible() && d->result() != QDialog::Accepted;
+            box->clear();
+            QTest::keyClicks(box, "12 34");
+            QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
+        });
+        swipe("P01");
+        QCOMPARE(shown, QStringList({"P01", "密码会员"}));
+        QVERIFY(openAfterWrong);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("消费密码不正确，请重新输入！")});
+        QCOMPARE(visits("P01"), 1);
+        QCOMPARE(player.played, QStringList{gate::kWavWelcome});
+    }
+
+    // A refusal's banner starts blinking; a good swipe 0.4 s later hides
+    // it, and it stays hidden: the blinking and its end period stop too.
+    void bannerStaysHiddenAfterTheNextSwipe()
+    {
+        w->Button2Click();
+        auto *banner = control<QWidget>("Panel6");
+        swipe("R01");
+        QTest::qWait(400);
+        QVERIFY(w->state().banner.blinking); // it blinks until the fifth tick, 1.5 s on
+        swipe("D02");
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("D02"));
+        QCOMPARE(label("Label_Tsxx"), QString()); // no notice of its own
+        bool seen = false;
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(100);
+            seen = seen || banner->isVisible();
+        }
+        QVERIFY(!seen);
+        QVERIFY(!w->state().banner.blinking && !w->state().banner.ending);
+    }
+
+    // The door signs its operator in without registering on the server: an
+    // operator signed in at a desk starts the door without a word, and the
+    // desk's sign-in stays the only one.
+    void operatorSignedInAtADeskStartsTheDoor()
+    {
+        ClientStateFixture keep;
+        QVERIFY(Exec_SQL("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('07', '门卫', '02', '东店', "
+                         + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + ", '')"));
+        auto desk = server.connect(QStringLiteral("vemrix-DESK"));
+        TServerMethods1Client proxy(desk.get());
+        QString text;
+        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 0);
+        Qx[1] = QStringLiteral("stale");
+        onModal<TF_Login>([](TF_Login *d) {
+            d->findChild<QComboBox *>("AdvComboBox1")->setCurrentText(QStringLiteral("门卫"));
+            QTest::keyClicks(d->findChild<QLineEdit *>("AdvEdit1"), "mm");
+            QTest::mouseClick(d->findChild<QPushButton *>("AdvShapeButton1"), Qt::LeftButton);
+        });
+        gate::Set_Setup(nullptr);
+        QVERIFY(U_Login(0));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(QStringList({U_Name, U_ID, Chain_ID, Chain_Name}), QStringList({"门卫", "07", "02", "东店"}));
+        QCOMPARE(Qx[1], QStringLiteral("stale")); // the door sets no rights
+        // The desk signs in again and hears of no other computer.
+        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 0);
+        QVERIFY(Exec_SQL("delete from Users where ID='07'"));
+    }
+
+    // "下载指纹" opens the desk's download dialog, which writes the templates
+    // with the door's engine.
+    void downloadButtonWritesTemplates()
+    {
+        ClientStateFixture keep;
+        const QByteArray tpl = SimulatedFingerprintEngine::templateFor("f01");
+        QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, "
+                         "FingerPrint2) values ('F01', '指纹', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', "
+                         + QuotedStr(engine.EncodeTemplate1(tpl)) + ")"));
+        Xtsc_Zw = true;
+        w->applySetup();
+        QString title;
+        onModal<TF_Hyxx_Xzzw>([&](TF_Hyxx_Xzzw *d) {
+            title = d->windowTitle();
+            d->findChild<QRadioButton *>("RadioButton2")->setChecked(true);
+            d->findChild<QLineEdit *>("AdvEdit1")->setText("F01");
+            QTest::mouseClick(d->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+            d->reject();
+        });
+        QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("下载指纹或照片"));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("下载完成！")});
+        QVERIFY(QFileInfo::exists(apppaths::file("FingerPrint/F01_2.tpl")));
+        // The download is what a finger now matches against.
+        engine.placeFinger("f01");
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("F01"));
     }
 
     void failedLeaveCallShowsOnlyTheFailure()

@@ -1,6 +1,7 @@
 // The front desk as a desk meets it, against a real Pranaserver and driven
 // from the screens: the check-in's ticket and message; entry and exit on a
-// card with a time window and a daily count; the renewal's receipt and
+// card with a time window and a daily count, and the exit on a card that
+// stopped being usable while its member was inside; the renewal's receipt and
 // message; the add's fee receipt and message with the server's dates;
 // the introducer picker; edits of members whose stored values are no
 // longer offered; the amount boxes and an overpayment in add and
@@ -245,6 +246,53 @@ private Q_SLOTS:
         QCOMPARE(afterEntry, QStringList{refusal});
         QCOMPARE(rows(), QStringLiteral("2|1"));
         QCOMPARE(control<DataGrid>(f.get(), "DBGridEh1")->displayText(0, 2), QStringLiteral("退场"));
+    }
+
+    // A member inside whose card has since stopped being usable leaves:
+    // the exit is recorded from the button; outside again, the card is
+    // refused before any server call.
+    void exitOnACardNoLongerUsable_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("stop");
+        QTest::newRow("disabled") << "Z01" << "update Member set M_zt=2 where M_Hykh='Z01'";
+        QTest::newRow("expired") << "Z02" << "update Member set M_zt=1, M_Dqrq='2026-03-09' where M_Hykh='Z02'";
+    }
+    void exitOnACardNoLongerUsable()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, stop);
+        ClientStateFixture keep;
+        answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *) { return int(QDialog::Accepted); };
+        const auto rows = [&] {
+            return queryRow(QStringLiteral("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=") + QuotedStr(card));
+        };
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, "
+                                        "M_zt, M_Money, M_Jf, M_Fkfs, M_Ssje, Chain_ID) values (")
+                         + QuotedStr(card)
+                         + QStringLiteral(", '停卡', '01', -1, 365, '2026-01-01', '2026-01-01', '2026-12-31', 0, 0, 0, '现金', 0, '01')")));
+        Xtcs_Hytcsk = true;
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        auto *button = control<QPushButton>(f.get(), "Button8");
+        show(card);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(rows(), QStringLiteral("1|0"));
+        QVERIFY(Exec_SQL(stop));
+        show(card);
+        const QString status = label("Label_Hyzt");
+        QTest::mouseClick(button, Qt::LeftButton); // the exit
+        const QStringList afterExit = sink.texts();
+        const QString exitRows = rows();
+        QTest::mouseClick(button, Qt::LeftButton); // outside again: an entry, refused
+        const QStringList afterEntry = sink.texts();
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+
+        QVERIFY(status != QStringLiteral("可用"));
+        QCOMPARE(afterExit, QStringList());
+        QCOMPARE(exitRows, QStringLiteral("2|1"));
+        QCOMPARE(control<DataGrid>(f.get(), "DBGridEh1")->displayText(0, 2), QStringLiteral("退场"));
+        QCOMPARE(afterEntry, QStringList{QStringLiteral("该会员状态为不用，不能登记！")});
+        QCOMPARE(rows(), QStringLiteral("2|1"));
     }
 
     // --- renewal --------------------------------------------------------------------------------

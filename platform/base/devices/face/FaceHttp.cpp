@@ -6,7 +6,21 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <atomic>
+
 namespace face {
+
+namespace {
+std::atomic<int> g_port{0};
+}
+
+void setTerminalPort(int port) { g_port = port; }
+
+int terminalPort()
+{
+    const int port = g_port;
+    return port > 0 ? port : FaceHttp::Port;
+}
 
 QByteArray formBody(const FormFields &fields)
 {
@@ -28,7 +42,7 @@ QByteArray FaceHttp::post(const QString &address, const QString &path, const For
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(address.trimmed());
-    url.setPort(Port);
+    url.setPort(terminalPort());
     url.setPath(QLatin1Char('/') + path);
     if (!url.isValid() || url.host().isEmpty())
         throw FaceHttpError(QStringLiteral("Invalid terminal address: %1").arg(address));

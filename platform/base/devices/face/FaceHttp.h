@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP client of the face-recognition terminals: one synchronous POST
-// at a time to http://<address>:8090/<path>, with the terminals' fixed
+// at a time to http://<address>:<port>/<path> (the terminals' port is
+// 8090), with the terminals' fixed
 // request headers and a form body. A terminal that cannot be reached, a
 // time-out or an HTTP error status raises FaceHttpError, which ends the
 // caller's update.
@@ -29,6 +30,12 @@ using FormFields = QList<QPair<QString, QString>>;
 // UTF-8 (only A-Z a-z 0-9 - . _ ~ stay as they are, so "+", "/" and "="
 // of Base64 text are encoded).
 QByteArray formBody(const FormFields &fields);
+
+// The port requests go to: FaceHttp::Port, where the terminals listen. A
+// test that runs its own terminals puts them on a free port and sets it
+// here; 0 restores FaceHttp::Port.
+void setTerminalPort(int port);
+int terminalPort();
 
 class FaceHttp
 {

@@ -1,4 +1,4 @@
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 
 #include "contract/security/PasswordHash.h"
 #include "platform/base/ui/MessageSink.h"

@@ -1,10 +1,10 @@
-#include "members/records/p_Hyxx_Xzzw.h"
+#include "core/devices/p_Hyxx_Xzzw.h"
 
 #include "core/lists/ListKit.h"
+#include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/records/RecordsLogic.h"
 
 namespace {
 
@@ -28,9 +28,14 @@ TemplateDownloadDialog::Texts memberTexts()
 TemplateDownloadDialog::Source memberSource()
 {
     TemplateDownloadDialog::Source s;
-    s.allSql = [] { return records::downloadAllQuery(); };
+    s.allSql = [] {
+        return QStringLiteral(
+            "select M_Hykh from Member where not FingerPrint1 is null or not FingerPrint2 is null or not M_Image is null");
+    };
     s.keyField = QStringLiteral("M_Hykh");
-    s.oneSql = [](const QString &card) { return records::downloadMemberQuery(card); };
+    s.oneSql = [](const QString &card) {
+        return QStringLiteral("select FingerPrint1,FingerPrint2,M_Image from Member where M_Hykh=") + QuotedStr(card);
+    };
     s.imageField = QStringLiteral("M_Image");
     s.templateFile = [](const QString &card, int finger) {
         return apppaths::fileIn(QStringLiteral("FingerPrint"), card + QLatin1Char('_') + QString::number(finger),

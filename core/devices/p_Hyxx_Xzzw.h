@@ -1,9 +1,9 @@
 #pragma once
 // "下载指纹或照片": fills the local template folder "FingerPrint" and the
 // photo folder "Picture" from the server, for all members or one. The
-// member list, the front desk and the door run it by its name
-// "TF_Hyxx_Xzzw"; it uses only the call path, the shared file names and a
-// fingerprint engine, so any client can link it.
+// member list and the front desk run it by its name "TF_Hyxx_Xzzw", the
+// door terminal makes it with its own engine; it uses only the call path,
+// the shared file names and a fingerprint engine, so any client links it.
 
 #include "core/devices/TemplateDownloadDialog.h"
 
