@@ -213,14 +213,15 @@ void BusinessSummary::paintOn(QPainter &painter, const QRect &page)
     BusinessSummaryState shown = m_shown;
     shown.section = 0;
     sheet.render(shown);
-    const int width = qMax(1, int(page.width() / sx));
+    // No narrower than its lines need: a page too small for them shrinks
+    // the whole, it never cuts or stretches.
+    const int width = qMax(int(page.width() / sx), sheet.minimumSizeHint().width());
     sheet.resize(width, sheet.sizeHint().height());
     if (sheet.layout())
         sheet.layout()->activate();
     const int height = qMax(sheet.height(), sheet.layout() ? sheet.layout()->minimumSize().height() : 0);
     sheet.resize(width, height);
-    // A page shorter than the figures shrinks them to fit, never stretches.
-    const double fit = qMin(1.0, page.height() / (sy * height));
+    const double fit = qMin(1.0, qMin(page.width() / (sx * width), page.height() / (sy * height)));
     painter.save();
     painter.translate(page.topLeft());
     painter.scale(sx * fit, sy * fit);

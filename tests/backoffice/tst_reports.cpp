@@ -529,6 +529,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(box300.height() - 2 * box150.height()) <= box150.height() / 10,
                  qPrintable(QStringLiteral("%1 / %2").arg(box150.height()).arg(box300.height())));
         QVERIFY(box300.width() > at300.width() * 9 / 10);
+        QVERIFY(box300.right() < at300.width() - 10); // on the page, not cut at its edge
         // On screen the figures take their layout's height; printed at 300
         // dpi about 300/96 of it (the wide panel squeezed onto the page
         // gave half that).
