@@ -194,6 +194,17 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     Label_Jsxq = value(grid4, Panel4, "Label_Jsxq", QStringLiteral("健身需求"));
     Label_Tsxx = value(grid4, Panel4, "Label_Tsxx", QStringLiteral("提示信息"));
     Label_Tsxx->setWordWrap(true);
+    // A notice is read whole: it takes the width of the panel (the
+    // locker's column too) and room for two lines, text from the top, the
+    // caption beside its first line.
+    {
+        const int row = grid4->rowCount() - 1;
+        grid4->removeWidget(Label_Tsxx);
+        grid4->addWidget(Label_Tsxx, row, 1, 1, 2);
+        Label_Tsxx->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label_Tsxx->setMinimumHeight(2 * Label_Tsxx->fontMetrics().lineSpacing() + 2);
+        grid4->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
 
     auto *Panel5 = named(new QFrame(Panel1), "Panel5");
     Memo1 = new QPlainTextEdit(Panel5);
@@ -362,8 +373,10 @@ void TForm1::render()
     const Banner &b = m_state.banner;
     screen::setText(Label_Tsxx2, b.text);
     Panel6->setVisible(b.visible);
-    if (b.visible)
+    if (b.visible) {
+        placeBanner();
         Panel6->raise();
+    }
     // A timer is enabled, not restarted: one that runs keeps its period.
     if (b.blinking && !Timer_Tsxx->isActive())
         Timer_Tsxx->start();
@@ -386,10 +399,18 @@ void TForm1::resizeEvent(QResizeEvent *e)
     else
         Panel1->move(0, 0);
     Panel_Zw->move(width() / 2 - Panel_Zw->width() / 2, 132);
-    // The banner over the member panel, left-aligned with the swipe box.
+    placeBanner();
+}
+
+void TForm1::placeBanner()
+{
+    // The banner over the member panel, left-aligned with the swipe box,
+    // below the card number and the name: the staff still see whom it is
+    // about.
     const QPoint box = AdvEdit_Cx->mapTo(Panel1, QPoint(0, 0));
     const QWidget *panel3 = Panel1->findChild<QWidget *>(QStringLiteral("Panel3"));
-    Panel6->move(box.x(), panel3 ? qMax(0, panel3->y() - 10) : 0);
+    const int name = Label_Hymc->mapTo(Panel1, QPoint(0, Label_Hymc->height())).y() + 4;
+    Panel6->move(box.x(), qMax(panel3 ? panel3->y() - 10 : 0, name));
 }
 
 // --- keys and events ---------------------------------------------------------------------------

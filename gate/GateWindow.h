@@ -92,6 +92,7 @@ protected:
 private:
     class Steps;
     void render();
+    void placeBanner();
     void refuse(const QString &text, const QString &wav);
     void clearSearch();
     // Runs one recognition now, or after the running one (one at a time).

@@ -33,6 +33,8 @@ QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
     auto *c = new QComboBox(parent);
     c->setObjectName(QStringLiteral("AdvComboBox3"));
     c->setEditable(true);
+    // Wide enough for a name typed in, whatever the list holds.
+    c->setMinimumContentsLength(8);
     Load_Ygxx(c, QString(), 1);
     c->setEditText(QString());
     attendancew::onEnter(c, query);
@@ -72,16 +74,13 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         d->setCalendarPopup(true);
     }
-    auto *ranges = new QToolButton(this);
-    ranges->setObjectName(QStringLiteral("SpeedButton1"));
-    ranges->setPopupMode(QToolButton::InstantPopup);
     AdvComboBox2 = new QComboBox(this);
     AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
     AdvComboBox2->addItems({QStringLiteral("所有状态"), QStringLiteral("正常"), QStringLiteral("非正常"), QStringLiteral("迟到"),
                             QStringLiteral("早退"), QStringLiteral("旷工")});
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
     AdvComboBox3 = staffBox(this, [this] { Query(); });
-    ranges->setMenu(CreateDateMenu(this, AdvDateTimePicker1, AdvDateTimePicker2, BitBtn2));
+    QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, AdvDateTimePicker1, AdvDateTimePicker2, BitBtn2));
     q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     q->addWidget(AdvDateTimePicker1);
     q->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -155,12 +154,9 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     DateTimePicker3 = NewDatePicker(this, "DateTimePicker3");
     DateTimePicker3->setDate(QDate(today.year(), today.month(), 1));
     DateTimePicker4 = NewDatePicker(this, "DateTimePicker4");
-    auto *ranges = new QToolButton(this);
-    ranges->setObjectName(QStringLiteral("SpeedButton1"));
-    ranges->setPopupMode(QToolButton::InstantPopup);
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
     AdvComboBox3 = staffBox(this, [this] { Query(); });
-    ranges->setMenu(CreateDateMenu(this, DateTimePicker3, DateTimePicker4, BitBtn2));
+    QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker3, DateTimePicker4, BitBtn2));
     q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     q->addWidget(DateTimePicker3);
     q->addWidget(new QLabel(QStringLiteral("至"), this));

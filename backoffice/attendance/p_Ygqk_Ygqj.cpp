@@ -382,13 +382,10 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     auto *query = new QHBoxLayout;
     DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
-    auto *ranges = new QToolButton(this);
-    ranges->setObjectName(QStringLiteral("SpeedButton1"));
-    ranges->setPopupMode(QToolButton::InstantPopup);
     AdvEdit3 = new QLineEdit(this);
     AdvEdit3->setObjectName(QStringLiteral("AdvEdit3"));
     BitBtn3 = button(this, "BitBtn3", QStringLiteral("查询"));
-    ranges->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
+    QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
     query->addWidget(new QLabel(QStringLiteral("开始日期："), this));
     query->addWidget(DateTimePicker1);
     query->addWidget(new QLabel(QStringLiteral("至"), this));

@@ -6,6 +6,7 @@
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
+#include "members/lockers/LockerWidgets.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QFormLayout>
@@ -165,6 +166,14 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     for (QPushButton *b : {edit, del, save, exit})
         buttons->addWidget(b);
     rv->addLayout(buttons);
+    // The pick list takes the room: the tree stays narrow and the chosen
+    // lines share the rest, so that 参考进价 and 库存数量 stay in view.
+    split->setSizes({700, 300});
+    split->setStretchFactor(0, 7);
+    split->setStretchFactor(1, 3);
+    pick->setSizes({110, 590});
+    pick->setStretchFactor(0, 0);
+    pick->setStretchFactor(1, 1);
     CDS_SelectSpxx.createDataSet(packets::purchaseLineFields());
 
     connect(AdvEdit2, &QLineEdit::textChanged, this, [this](const QString &t) { SetSearch(t); });
@@ -179,6 +188,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
     connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { AddClick(); });
+    lockerscreens::onEnter(DBGridEh1->view(), [this] { AddClick(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
     connect(edit, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });

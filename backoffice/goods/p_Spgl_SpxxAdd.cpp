@@ -1,9 +1,12 @@
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
 
+#include "core/lists/ListKit.h"
+#include "core/lists/p_Ys_Set.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
+#include "members/lockers/LockerWidgets.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -85,7 +88,13 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvComboBox_Dw = new QComboBox(this);
     AdvComboBox_Dw->setObjectName(QStringLiteral("AdvComboBox_Dw"));
     AdvComboBox_Dw->setEditable(true);
-    f->addRow(QStringLiteral("单    位："), AdvComboBox_Dw);
+    SpeedButton_Dw = new QPushButton(QStringLiteral("..."), this);
+    SpeedButton_Dw->setObjectName(QStringLiteral("SpeedButton_Dw"));
+    SpeedButton_Dw->setToolTip(QStringLiteral("编辑职务"));
+    auto *unitRow = new QHBoxLayout;
+    unitRow->addWidget(AdvComboBox_Dw, 1);
+    unitRow->addWidget(SpeedButton_Dw);
+    f->addRow(QStringLiteral("单    位："), unitRow);
     auto *kind = new QHBoxLayout;
     RadioButton_Kcsp1 = new QRadioButton(QStringLiteral("库存商品"), this);
     RadioButton_Kcsp1->setObjectName(QStringLiteral("RadioButton_Kcsp1"));
@@ -169,6 +178,7 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     }
 
     connect(Button_Lx, &QPushButton::clicked, this, [this] { OpenTypePicker(); });
+    connect(SpeedButton_Dw, &QPushButton::clicked, this, [this] { EditUnits(); });
     connect(ok, &QPushButton::clicked, this, [this] { PickType(); });
     connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { PickType(); });
     connect(cancel, &QPushButton::clicked, Panel_Lx, &QWidget::hide);
@@ -180,7 +190,20 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     connect(CheckBox_Dhjfzt, &QCheckBox::toggled, this, sync);
     connect(Button_Save, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
+    // Enter moves on through the boxes: from the unit to the price of the
+    // kind chosen, from the barcode and the service's price to the remark;
+    // in the remark it saves. The small buttons are no default, so Enter
+    // elsewhere opens nothing.
+    for (QPushButton *b : {Button_Lx, SpeedButton_Dw, ok, cancel})
+        b->setAutoDefault(false);
+    // The editable unit box: the key reaches the box or its line edit.
+    for (QWidget *w : {static_cast<QWidget *>(AdvComboBox_Dw), static_cast<QWidget *>(AdvComboBox_Dw->lineEdit())})
+        lockerscreens::onEnter(w, [this] { (RadioButton_Kcsp1->isChecked() ? AdvEdit_Jhje : AdvEdit_Xsje2)->setFocus(); });
+    lockerscreens::onEnter(AdvEdit_Tm, [this] { AdvEdit_Bz->setFocus(); });
+    lockerscreens::onEnter(AdvEdit_Xsje2, [this] { AdvEdit_Bz->setFocus(); });
+    lockerscreens::onEnter(AdvEdit_Bz, [this] { SaveClick(); });
+    for (QLineEdit *e : {AdvEdit_Spid, AdvEdit_Spmc, AdvEdit_Jhje, AdvEdit_Xsje1, AdvEdit_Kcsl, AdvEdit_Dhjf})
+        lockerscreens::onEnter(e, [this] { focusNextChild(); });
 
     // Every box but the number is the state's from here on.
     AdvEdit_Spid->setText(m_form.id);
@@ -222,6 +245,25 @@ void TF_Spgl_SpxxAdd::render()
     AdvEdit_Kcsl->setEnabled(m_form.isNew);
     Notebook1->setCurrentIndex(m_form.stocked ? 0 : 1);
     AdvEdit_Dhjf->setEnabled(m_form.exchangeable);
+}
+
+void TF_Spgl_SpxxAdd::EditUnits()
+{
+    TF_Ys_Set::Input in;
+    in.Tag = 2;
+    in.caption = in.heading = QStringLiteral("编辑商品单位");
+    in.hint = QStringLiteral("请在左边框中\r\n编辑，每个单\r\n位写成一行。");
+    TF_Ys_Set dlg(in, this);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return;
+    // The unit typed or chosen stays in the box.
+    const QString unit = AdvComboBox_Dw->currentText();
+    try {
+        Load_Dw(AdvComboBox_Dw);
+    } catch (const PublicError &e) {
+        msg::error(e.message());
+    }
+    AdvComboBox_Dw->setEditText(unit);
 }
 
 void TF_Spgl_SpxxAdd::OpenTypePicker()

@@ -34,6 +34,7 @@ public:
     void OpenTypePicker();
     void PickType(); // 确定 (nothing for the node captioned "所有类型")
     void SaveClick(); // 保存
+    void EditUnits(); // the unit button: the goods units' list editor
 
 private:
     void readControls();
@@ -48,5 +49,5 @@ private:
     QCheckBox *CheckBox_Rgfw, *CheckBox_Dhjfzt;
     QWidget *Panel_Lx;
     QTreeWidget *RzTreeView1;
-    QPushButton *Button_Save, *Button_Exit, *Button_Lx;
+    QPushButton *Button_Save, *Button_Exit, *Button_Lx, *SpeedButton_Dw;
 };

@@ -134,6 +134,9 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     v->addWidget(grid, 1);
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     Query();
+    // Every column in view, 入库数量 and 出库数量 too (a window is otherwise
+    // opened at two thirds of the screen at most).
+    resize(sizeHint());
 }
 
 void TF_Spgl_StockMx::setPeriod(const QDate &from, const QDate &to)

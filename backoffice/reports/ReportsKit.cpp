@@ -47,7 +47,7 @@ DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector
         const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         switch (c.footer) {
         case Footer::Count: grid->setFooterCount(i); break;
-        case Footer::Sum: grid->setFooterSum(i); break;
+        case Footer::Sum: grid->setFooterSum(i, c.decimals); break;
         case Footer::Text: grid->setFooterText(i, QStringLiteral("记录数：")); break;
         case Footer::None: break;
         }
@@ -100,12 +100,7 @@ QString chosenId(const QComboBox *combo, const QStringList &ids)
 
 PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick)
 {
-    auto *quick = new QToolButton(owner);
-    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
-    quick->setText(QStringLiteral("快速日期▼"));
-    quick->setPopupMode(QToolButton::InstantPopup);
-    quick->setMenu(CreateDateMenu(owner, onPick));
-    bar->addWidget(quick);
+    bar->addWidget(QuickDateButton(owner, "SpeedButton_Date", CreateDateMenu(owner, onPick)));
     PageButtons b{namedButton(owner, "Button_Export", QStringLiteral("导出")), namedButton(owner, "Button_Print", QStringLiteral("打印"))};
     QPushButton *exit = namedButton(owner, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *x : {b.exportButton, b.printButton, exit})

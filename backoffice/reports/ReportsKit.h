@@ -37,6 +37,7 @@ struct Column {
     const char *title;
     int width = 80;
     Footer footer = Footer::None;
+    int decimals = 2; // of a Sum footer: 0 for counts
 };
 // The grid over ds with these columns; a Text footer shows "记录数：".
 DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns);

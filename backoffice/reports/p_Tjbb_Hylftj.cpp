@@ -125,7 +125,7 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
     finishBar(page, bar, 1);
     DBGridEh2 = makeGrid(page, "DBGridEh2", &CDS_Lfhz,
                          {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
-                          {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, Footer::Sum}});
+                          {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, Footer::Sum, 0}});
     body(page, DBGridEh2);
 
     // 3 会员来访月报

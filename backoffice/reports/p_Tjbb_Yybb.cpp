@@ -177,6 +177,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
 
 void BusinessSummary::render(const BusinessSummaryState &s)
 {
+    m_shown = s;
     Label_Rq->setText(s.periodText);
     Label_Czy->setText(s.operatorText);
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
@@ -199,14 +200,32 @@ void BusinessSummary::clickSection(int section)
 
 void BusinessSummary::paintOn(QPainter &painter, const QRect &page)
 {
-    if (!isVisible())
-        adjustSize(); // lays out a page that was never shown
-    const QSize sz = size().expandedTo(QSize(1, 1));
-    const double scale = qMin(double(page.width()) / sz.width(), double(page.height()) / sz.height());
+    // The figures as shown, laid out afresh for the page: as wide as the
+    // page at the screen's 96 points per inch, drawn at the device's own
+    // resolution, and without the floating panel (a help for the screen).
+    const QPaintDevice *device = painter.device();
+    const double sx = device ? device->logicalDpiX() / 96.0 : 1.0;
+    const double sy = device ? device->logicalDpiY() / 96.0 : 1.0;
+    DataSet none;
+    BusinessSummary sheet(&none);
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    sheet.setAutoFillBackground(false);
+    BusinessSummaryState shown = m_shown;
+    shown.section = 0;
+    sheet.render(shown);
+    // No narrower than its lines need: a page too small for them shrinks
+    // the whole, it never cuts or stretches.
+    const int width = qMax(int(page.width() / sx), sheet.minimumSizeHint().width());
+    sheet.resize(width, sheet.sizeHint().height());
+    if (sheet.layout())
+        sheet.layout()->activate();
+    const int height = qMax(sheet.height(), sheet.layout() ? sheet.layout()->minimumSize().height() : 0);
+    sheet.resize(width, height);
+    const double fit = qMin(1.0, qMin(page.width() / (sx * width), page.height() / (sy * height)));
     painter.save();
     painter.translate(page.topLeft());
-    painter.scale(scale, scale);
-    QWidget::render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.scale(sx * fit, sy * fit);
+    sheet.QWidget::render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.restore();
 }
 

@@ -49,7 +49,9 @@ class BusinessSummary : public QWidget
 public:
     BusinessSummary(DataSet *detail, QWidget *parent = nullptr);
     void render(const BusinessSummaryState &s);
-    // The summary as shown, scaled onto the page (printing and its preview).
+    // The summary's figures as shown, laid out for the page at the
+    // device's resolution, without the floating panel (printing and its
+    // preview).
     void paintOn(QPainter &painter, const QRect &page);
     // The print preview of the summary; the preview's own buttons print.
     void printPreview(const QString &title);
@@ -60,6 +62,7 @@ signals:
     void panelClosed();
 
 private:
+    BusinessSummaryState m_shown;
     QHash<QString, QLabel *> m_values;
     QLabel *Label_Rq, *Label_Czy, *Label_Fkfs;
     QFrame *Panel_Mx;

@@ -74,6 +74,9 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
     SetDBGrid(this);
     Open_Chain(false);
     RestoreGridLayouts(this, kSection);
+    // Every column in view, 是否停用 and 备注 too (a window is otherwise
+    // opened at two thirds of the screen at most).
+    resize(sizeHint());
 }
 
 bool TF_Chain::showAll() const

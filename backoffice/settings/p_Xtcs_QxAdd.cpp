@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -58,6 +59,9 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
         PageControl1->addTab(list, qx::moduleTitle(m + 1));
     }
     PageControl1->setCurrentIndex(0);
+    // All seven module tabs in view at once: the dialog is as wide as they are.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     v->addWidget(PageControl1, 1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("全选"), this);
@@ -67,6 +71,14 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
     v->addLayout(buttons);
 
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    // "全选" shows the active page: ticked only while all its items are.
+    auto follow = [this] {
+        read();
+        render();
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, follow);
+    for (QListWidget *list : m_lists)
+        connect(list, &QListWidget::itemChanged, this, follow);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     render();
@@ -83,12 +95,18 @@ void TF_Xtcs_QxAdd::read()
 void TF_Xtcs_QxAdd::render()
 {
     screen::setText(AdvEdit1, m_state.name);
-    for (int m = 0; m < 7; ++m)
+    for (int m = 0; m < 7; ++m) {
+        // Rendering is no operator's tick: the lists do not report it.
+        const QSignalBlocker block(m_lists[m]);
         for (int i = 0; i < m_lists[m]->count() && i < m_state.ticks[m].size(); ++i) {
             const Qt::CheckState want = m_state.ticks[m][i] ? Qt::Checked : Qt::Unchecked;
             if (m_lists[m]->item(i)->checkState() != want)
                 m_lists[m]->item(i)->setCheckState(want);
         }
+    }
+    const int page = PageControl1->currentIndex();
+    const bool all = page >= 0 && page < 7 && !m_state.ticks[page].isEmpty() && !m_state.ticks[page].contains(false);
+    screen::setChecked(CheckBox1, all);
 }
 
 void TF_Xtcs_QxAdd::CheckBox1Click()

@@ -231,6 +231,17 @@ QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, Q
     });
 }
 
+QToolButton *QuickDateButton(QWidget *parent, const char *name, QMenu *menu)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("快速日期▼"));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(menu);
+    return b;
+}
+
 void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void()>>> &actions)
 {
     QAction *before = nullptr;

@@ -53,6 +53,7 @@ class QDateEdit;
 class QDateTimeEdit;
 class QHBoxLayout;
 class QPushButton;
+class QToolButton;
 class QDialog;
 class QMenu;
 
@@ -88,6 +89,8 @@ void Set_Select_Date(QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bi
 // "前天" and "上月"). Each item's Tag is its action's data().
 QMenu *CreateDateMenu(QWidget *parent, const std::function<void(int zt)> &onPick);
 QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, QAbstractButton *Bit);
+// The button "快速日期▼" that pops that menu up on a click.
+QToolButton *QuickDateButton(QWidget *parent, const char *name, QMenu *menu);
 
 // A date box on today, "yyyy-MM-dd", with its calendar.
 QDateEdit *NewDatePicker(QWidget *parent, const char *name);

@@ -24,6 +24,15 @@ QString money2(double v)
     return QString::number(v, 'f', 2);
 }
 
+void applySeed(MemberForm &f, const MemberSeed &seed)
+{
+    f.name = seed.name;
+    f.phone = seed.phone;
+    f.address = seed.address;
+    f.remark = seed.remark;
+    f.consultant = seed.consultant;
+}
+
 void applyMemberRow(MemberForm &f, const DataSet &row)
 {
     auto s = [&](const char *field) { return row.asString(QLatin1String(field)); };

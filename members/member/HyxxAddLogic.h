@@ -61,6 +61,16 @@ struct MemberForm {
     QString openId, nickName;
 };
 
+// What a new member starts from when someone already known becomes a
+// member (a prospect): the boxes it fills, everything else as for any new
+// member.
+struct MemberSeed {
+    QString name, phone, address, remark, consultant;
+};
+// The seed onto a new member's form. The consultant is taken as given; the
+// dialog shows no choice when that name is not in its list.
+void applySeed(MemberForm &f, const MemberSeed &seed);
+
 // An edit: the member row (the columns of Member_SQL) onto the form, as
 // the dialog shows it. An opened card shows its open date and expiry in
 // the places of visits and days; an unopened one keeps its visits and

@@ -38,9 +38,9 @@ bool runMemberDialog(const TF_Hygl_HyxxAdd::Input &in, QString *savedCard)
 
 } // namespace
 
-bool addMember(QWidget *, QString *savedCard)
+bool addMember(QWidget *, QString *savedCard, const memberjoin::MemberSeed *seed)
 {
-    return runMemberDialog(TF_Hygl_HyxxAdd::Input(), savedCard);
+    return runMemberDialog({TF_Hygl_HyxxAdd::Mode::Add, nullptr, seed}, savedCard);
 }
 
 bool editMember(QWidget *, const QString &card)

@@ -123,8 +123,12 @@ TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(const Input &in, QWidget *parent) : QDialog(par
     buildUi();
     FormCreate();
     shell::setEnrolDialog(shell::EnrolKind::Member, this);
-    if (in.mode == Mode::Edit && in.member)
+    if (in.mode == Mode::Edit && in.member) {
         Xghy(*in.member);
+    } else if (in.mode == Mode::Add && in.seed) {
+        memberjoin::applySeed(m_state.form, *in.seed);
+        render();
+    }
 }
 
 TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()

@@ -49,6 +49,8 @@ public:
         // Edit: the member row (the columns of Member_SQL), read while the
         // dialog is created.
         const DataSet *member = nullptr;
+        // Add: what the new member starts from (null: an empty form).
+        const memberjoin::MemberSeed *seed = nullptr;
     };
     // What the dialog shows: the values on its controls (read() takes
     // back what the operator typed before a handler changes them) and
@@ -176,8 +178,9 @@ void Xghy(const DataSet &ds);
 // The member actions the front desk and the member list start. Each runs
 // the dialog modally and returns true when it closed with OK.
 namespace memberactions {
-// Add a member; savedCard receives the new card number.
-bool addMember(QWidget *parent, QString *savedCard = nullptr);
+// Add a member; savedCard receives the new card number. A seed presets
+// the boxes it holds.
+bool addMember(QWidget *parent, QString *savedCard = nullptr, const memberjoin::MemberSeed *seed = nullptr);
 // Edit the member with this card number (read with Member_SQL).
 bool editMember(QWidget *parent, const QString &card);
 // Renew the member with this card number (read with Member_SQL, the

@@ -9,6 +9,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
+#include "members/lockers/LockerWidgets.h"
 #include "members/pickers/p_SelectHy.h"
 #include "members/records/RecordWidgets.h"
 #include "platform/base/Clock.h"
@@ -27,6 +28,17 @@
 #include <QVBoxLayout>
 
 using namespace recordwidgets;
+
+namespace {
+
+// Enter in the start date moves to the end date, and from there to the remark.
+void enterMovesOn(QDateEdit *from, QDateEdit *to, QLineEdit *remark)
+{
+    lockerscreens::onEnter(from, [to] { to->setFocus(); });
+    lockerscreens::onEnter(to, [remark] { remark->setFocus(); });
+}
+
+} // namespace
 
 namespace {
 
@@ -99,6 +111,7 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    enterMovesOn(DateTimePicker1, DateTimePicker2, AdvEdit_Bz);
     dateChanged();
 }
 
@@ -393,6 +406,7 @@ TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent) : QDialog(paren
     days();
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, days);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, days);
+    enterMovesOn(DateTimePicker1, DateTimePicker2, AdvEdit_Bz);
 }
 
 int TF_Hygl_PlqjAdd::ticked() const

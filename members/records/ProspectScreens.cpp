@@ -148,9 +148,13 @@ void TF_Hygl_Yxhy::convertClick()
     if (CDS_Yxhy.isEmpty() || !Check_Qx(qx::Hygl, 3))
         return;
     const int id = CDS_Yxhy.asInteger(QStringLiteral("id"));
-    // The member dialog opens in add mode; a member it saved stays even
-    // when removing the prospect fails afterwards.
-    if (!memberactions::addMember(this))
+    // The member dialog opens in add mode with what the prospect holds; a
+    // member it saved stays even when removing the prospect fails
+    // afterwards, and a cancelled dialog keeps the prospect.
+    const memberjoin::MemberSeed seed{CDS_Yxhy.asString(QStringLiteral("Temp_Mc")), CDS_Yxhy.asString(QStringLiteral("Temp_Lxdh")),
+                                      CDS_Yxhy.asString(QStringLiteral("Temp_Lxdz")), CDS_Yxhy.asString(QStringLiteral("Temp_Bz")),
+                                      CDS_Yxhy.asString(QStringLiteral("Temp_Yg"))};
+    if (!memberactions::addMember(this, nullptr, &seed))
         return;
     if (Exec_SQL(records::prospectDelete(id)) && CDS_Yxhy.locate(QStringLiteral("id"), QVariant(id)))
         CDS_Yxhy.deleteRecord();

@@ -3,6 +3,7 @@
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/p_Image.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -556,7 +557,8 @@ TF_Hygl_Zwcj::TF_Hygl_Zwcj(const Input &in, QWidget *parent) : QDialog(parent), 
     who->addWidget(new QLabel(QStringLiteral("会员姓名："), this));
     who->addWidget(Label4);
     v->addLayout(who);
-    Image_Zw1 = new QLabel(this);
+    auto *picture = new TImageLabel(this);
+    Image_Zw1 = picture;
     Image_Zw1->setObjectName(QStringLiteral("Image_Zw1"));
     Image_Zw1->setMinimumSize(150, 180);
     Image_Zw1->setFrameShape(QFrame::Box);
@@ -573,6 +575,7 @@ TF_Hygl_Zwcj::TF_Hygl_Zwcj(const Input &in, QWidget *parent) : QDialog(parent), 
         buttons->addWidget(b);
     v->addLayout(buttons);
     connect(b1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(picture, &TImageLabel::doubleClicked, this, [this] { Button1Click(); });
     connect(b2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(b3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(b4, &QPushButton::clicked, this, &QDialog::reject);

@@ -200,6 +200,13 @@ void TF_Hygl_Hyxx::buildMenu()
             [this, view](const QPoint &p) { m_menu->popup(view->viewport()->mapToGlobal(p)); });
 }
 
+void TF_Hygl_Hyxx::showEvent(QShowEvent *event)
+{
+    TListPage::showEvent(event);
+    // The page is opened to look someone up: the search box takes the keys.
+    AdvEdit1->setFocus();
+}
+
 void TF_Hygl_Hyxx::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12) {

@@ -30,9 +30,11 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -98,6 +100,17 @@ class TstAttendanceRecords : public QObject {
         return dlg.result() == QDialog::Accepted;
     }
 
+    // The quick date-range button reads as the reports' does and drops its menu.
+    static void quickDatesShown(QWidget &page)
+    {
+        const auto *quick = page.findChild<QToolButton *>(QStringLiteral("SpeedButton1"));
+        QVERIFY(quick);
+        QCOMPARE(quick->text(), QStringLiteral("快速日期▼"));
+        QCOMPARE(quick->popupMode(), QToolButton::InstantPopup);
+        QCOMPARE(quick->menu()->actions().first()->text(), QStringLiteral("今天"));
+        QVERIFY(quick->sizeHint().width() > quick->fontMetrics().horizontalAdvance(quick->text()));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -157,6 +170,7 @@ private Q_SLOTS:
         page.findChild<QLineEdit *>(QStringLiteral("AdvEdit3"))->setText(QStringLiteral("j"));
         page.Query();
         QCOMPARE(page.CDS_Ygqj.recordCount(), 2);
+        quickDatesShown(page);
 
         // Ending 2-6 March at 3 March 12:00 stores the end and 1.5 days.
         QVERIFY(page.CDS_Ygqj.locate(QStringLiteral("Ygqj_ksrq"), QStringLiteral("2026-03-02 08:00:00")));
@@ -251,6 +265,13 @@ private Q_SLOTS:
             for (int r = 0; r < 4; ++r)
                 names << grid->shownText(r, grid->columnOfField(QStringLiteral("Personnel_Mc")));
             QCOMPARE(names.join(QLatin1Char(',')), QStringLiteral("甲,,乙,"));
+            // The title in three rows: the range over the days, each day
+            // over its weekday; the search box has room for a name.
+            QCOMPARE(grid->header()->levels(), 3);
+            QVERIFY(grid->header()->sizeHint().height() >= 3 * grid->header()->fontMetrics().height());
+            quickDatesShown(page);
+            const auto *name = page.findChild<QComboBox *>(QStringLiteral("AdvComboBox3"));
+            QVERIFY(name->sizeHint().width() >= 8 * name->fontMetrics().horizontalAdvance(QLatin1Char('x')));
         }
 
         // A missing sign-out counted as absent, seen by an operator of the

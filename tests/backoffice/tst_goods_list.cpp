@@ -13,6 +13,7 @@
 #include "core/public/Login.h"
 #include "core/shell/Permissions.h"
 #include "core/public/AppPaths.h"
+#include "core/lists/p_Ys_Set.h"
 #include "core/shared/SystemCell.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
@@ -20,7 +21,10 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
+#include <QComboBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -238,6 +242,69 @@ private Q_SLOTS:
         QCOMPARE(queryValue(QStringLiteral("select Goods_Kcsp from Goods where Goods_ID='A9'")).toInt(), 1);
         QCOMPARE(queryValue(QStringLiteral("select Goods_Xsje from Goods where Goods_ID='A9'")).toDouble(), 8.0);
         QCOMPARE(queryValue(QStringLiteral("select Stock_Sl from Stock where Goods_ID='A9'")).toDouble(), 12.0);
+    }
+
+    // Enter moves through the dialog as the operator types: from the unit
+    // to the price of the kind chosen, from the barcode and the service's
+    // price to the remark, from the other boxes to the next one; in the
+    // remark it saves.
+    void dialogEnterMovesOn()
+    {
+        TF_Spgl_Spxx page;
+        TF_Spgl_SpxxAdd dlg({true, nullptr, page.tree()});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto box = [&](const char *name) { return dlg.findChild<QWidget *>(QString::fromLatin1(name)); };
+        auto enterIn = [&](const char *name) {
+            box(name)->setFocus();
+            QTest::keyClick(box(name), Qt::Key_Return);
+            return dlg.focusWidget() ? dlg.focusWidget()->objectName() : QString();
+        };
+        QCOMPARE(enterIn("AdvEdit_Spid"), QStringLiteral("AdvEdit_Spmc"));
+        QCOMPARE(enterIn("AdvEdit_Spmc"), QStringLiteral("AdvComboBox_Dw"));
+        QCOMPARE(enterIn("AdvComboBox_Dw"), QStringLiteral("AdvEdit_Jhje"));
+        QCOMPARE(enterIn("AdvEdit_Jhje"), QStringLiteral("AdvEdit_Xsje1"));
+        QCOMPARE(enterIn("AdvEdit_Xsje1"), QStringLiteral("AdvEdit_Kcsl"));
+        QCOMPARE(enterIn("AdvEdit_Kcsl"), QStringLiteral("AdvEdit_Tm"));
+        QCOMPARE(enterIn("AdvEdit_Tm"), QStringLiteral("AdvEdit_Bz"));
+        QTest::mouseClick(dlg.findChild<QRadioButton *>(QStringLiteral("RadioButton_Kcsp2")), Qt::LeftButton);
+        QCOMPARE(enterIn("AdvComboBox_Dw"), QStringLiteral("AdvEdit_Xsje2"));
+        QCOMPARE(enterIn("AdvEdit_Xsje2"), QStringLiteral("AdvEdit_Bz"));
+        QVERIFY(!dlg.findChild<QWidget *>(QStringLiteral("Panel_Lx"))->isVisible());
+        enterIn("AdvEdit_Bz");
+        QCOMPARE(sink.last().text, QStringLiteral("商品类型不能为空，请重新输入！"));
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
+    // The unit button opens the goods units' list editor; after its save
+    // the list offers the new units and the box keeps what was typed.
+    void dialogUnitListEditor()
+    {
+        TF_Spgl_Spxx page;
+        TF_Spgl_SpxxAdd dlg({true, nullptr, page.tree()});
+        auto *units = dlg.findChild<QComboBox *>(QStringLiteral("AdvComboBox_Dw"));
+        units->setEditText(QStringLiteral("盒"));
+        QStringList seen;
+        lists::setDialogRunner([&](QDialog *d) -> int {
+            auto *set = qobject_cast<TF_Ys_Set *>(d);
+            if (!set)
+                return QDialog::Rejected;
+            seen << set->windowTitle() << set->findChild<QLabel *>(QStringLiteral("Label5"))->text()
+                 << set->findChild<QLabel *>(QStringLiteral("Label6"))->text();
+            set->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("瓶\n罐"));
+            QTest::mouseClick(set->findChild<QPushButton *>(QStringLiteral("SpeedButton5")), Qt::LeftButton);
+            return set->result();
+        });
+        QPushButton *edit = dlg.findChild<QPushButton *>(QStringLiteral("SpeedButton_Dw"));
+        QVERIFY(edit);
+        QCOMPARE(edit->toolTip(), QStringLiteral("编辑职务"));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{QStringLiteral("编辑商品单位"), QStringLiteral("编辑商品单位"),
+                                    QStringLiteral("请在左边框中\n编辑，每个单\n位写成一行。")}));
+        QCOMPARE(units->count(), 2);
+        QCOMPARE(units->itemText(0), QStringLiteral("瓶"));
+        QCOMPARE(units->itemText(1), QStringLiteral("罐"));
+        QCOMPARE(units->currentText(), QStringLiteral("盒"));
     }
 
     void deleteRefusedWithHistory()

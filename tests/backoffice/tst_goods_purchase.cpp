@@ -2,7 +2,7 @@
 // server, and the stock and movement queries that show the result: buy 10,
 // return 3, stock 7; the line dialog's quantity check; an item stocked only
 // at another branch bought in here; a return beyond the stock refused with
-// the list kept.
+// the list kept; the pick list taking Enter.
 
 #include "backoffice/backoffice.h"
 #include "backoffice/goods/p_Spgl_Spjh.h"
@@ -11,6 +11,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -167,6 +169,34 @@ private Q_SLOTS:
         buy.SaveClick();
         QCOMPARE(queryValue(QStringLiteral("select Stock_Sl from Stock where Goods_ID='P2' and Chain_ID='01'")).toDouble(), 5.0);
         QCOMPARE(queryValue(QStringLiteral("select Stock_Sl from Stock where Goods_ID='P2' and Chain_ID='02'")).toDouble(), 6.0);
+    }
+
+    // The keyboard path: Enter in the search box with several items listed
+    // goes to the pick list, Enter there adds the current item.
+    void enterInThePickListAddsTheItem()
+    {
+        TF_Spgl_Spjh buy(TF_Spgl_Spjh::Mode::Purchase);
+        buy.resize(1000, 600);
+        buy.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&buy));
+        // On a page of a 1024-pixel screen the pick list shows its last column, 库存数量.
+        {
+            QTableView *view = buy.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->view();
+            const int last = buy.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->columnOfField(QStringLiteral("Stock_Sl"));
+            QVERIFY(view->columnViewportPosition(last) + view->columnWidth(last) <= view->viewport()->width());
+        }
+        auto *search = buy.findChild<QLineEdit *>(QStringLiteral("AdvEdit2"));
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_P);
+        QCOMPARE(buy.CDS_Spxx.recordCount(), 2);
+        QTest::keyClick(search, Qt::Key_Return);
+        QTableView *list = buy.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->view();
+        QCOMPARE(buy.focusWidget(), list);
+        const QString first = buy.CDS_Spxx.asString(QStringLiteral("Goods_ID"));
+        answerLines(QStringLiteral("2"), QStringLiteral("3"));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(buy.state().lines.size(), 1);
+        QCOMPARE(buy.CDS_SelectSpxx.asString(QStringLiteral("Goods_ID")), first);
     }
 
     void stockAndQueryPages()

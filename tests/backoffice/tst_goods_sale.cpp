@@ -1,7 +1,7 @@
 // The front-desk sale's rules without a window: line and bill totals, the
 // points, the payment checks, the two packets as the dialog sends them
 // (accepted by a real server), and the settlement's preload of the
-// member's open bills on account.
+// member's open bills on account; the dialog's pick list taking Enter.
 
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -10,6 +10,7 @@
 #include "members/frontdesk/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -17,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -237,6 +239,37 @@ private Q_SLOTS:
         QVERIFY(!dlg.state().billId.isEmpty());
         QCOMPARE(queryValue(QStringLiteral("select Hyjfjl_Jfje from Hyjfjl where Hyjfjl_djid=%1").arg(QuotedStr(dlg.state().billId))).toDouble(), 10.49);
         QCOMPARE(queryValue(QStringLiteral("select M_Jf from Member where M_Hykh='K2'")).toInt(), 10);
+    }
+
+    // Several hits: Enter in the search box shows the pick list with the
+    // focus on it; Enter there adds the current item with the panel's
+    // quantity and hands the keys back to the search box.
+    void enterInThePickListAddsTheItem()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values ('W2', '气泡水', '瓶', 0, 5, 1);"
+            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W2', '01', '总店', 10)")));
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("K1");
+        in.dzl = 1;
+        in.knje = 50;
+        TF_Hyxf_Add dlg(in);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *search = dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit1"));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("W"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTableView *list = dlg.findChild<DataGrid *>(QStringLiteral("DBGridEh1"))->view();
+        QVERIFY(list->isVisible());
+        QCOMPARE(dlg.focusWidget(), list);
+        dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Sl"))->setText(QStringLiteral("2"));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(dlg.state().lines.size(), 1);
+        QCOMPARE(dlg.state().lines.value(0).sl, 2.0);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(dlg.focusWidget(), search);
     }
 };
 

@@ -41,9 +41,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -491,6 +493,63 @@ private Q_SLOTS:
         QCOMPARE(ran, QStringLiteral("PrintPreview_Summary"));
     }
 
+    // "打印" lays the summary out for the page at the device's resolution:
+    // the same physical size whatever the resolution, at about dpi/96 of
+    // the screen's pixels however wide the page on screen, and without
+    // the floating panel. A PDF at 1200 dpi takes it as well.
+    void summaryPrintsAtTheDevicesResolution()
+    {
+        TF_Tjbb_Yybb page;
+        page.resize(1600, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.PeriodClick(0);
+        auto *summary = page.findChild<BusinessSummary *>();
+        QVERIFY(summary->width() > 1000);
+        auto inked = [](const QImage &image) {
+            QRect box;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    if (image.pixelColor(x, y) != QColor(Qt::white))
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        auto print = [&](int dpi) {
+            QImage image(qRound(8.27 * dpi), qRound(11.69 * dpi), QImage::Format_RGB32); // A4
+            image.setDotsPerMeterX(qRound(dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(dpi / 0.0254));
+            image.fill(Qt::white);
+            QPainter p(&image);
+            summary->paintOn(p, image.rect());
+            return image;
+        };
+        const QImage at150 = print(150), at300 = print(300);
+        const QRect box150 = inked(at150), box300 = inked(at300);
+        QVERIFY(!box150.isEmpty());
+        QVERIFY2(qAbs(box300.height() - 2 * box150.height()) <= box150.height() / 10,
+                 qPrintable(QStringLiteral("%1 / %2").arg(box150.height()).arg(box300.height())));
+        QVERIFY(box300.width() > at300.width() * 9 / 10);
+        QVERIFY(box300.right() < at300.width() - 10); // on the page, not cut at its edge
+        // On screen the figures take their layout's height; printed at 300
+        // dpi about 300/96 of it (the wide panel squeezed onto the page
+        // gave half that).
+        const int onScreen = summary->minimumSizeHint().height();
+        QVERIFY2(box300.height() > 2.5 * onScreen, qPrintable(QStringLiteral("%1 / %2").arg(onScreen).arg(box300.height())));
+        summary->clickSection(2);
+        QVERIFY(control<QWidget>(&page, "Panel_Mx")->isVisible());
+        QCOMPARE(print(150), at150);
+
+        const QString pdf = tmp.filePath(QStringLiteral("summary.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(1200);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter p(&writer);
+            summary->paintOn(p, p.viewport());
+        }
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
     void shiftFromLoginToNow()
     {
         ClientStateFixture keep;
@@ -607,6 +666,8 @@ private Q_SLOTS:
         control<QDateEdit>(&page, "DateTimePicker3")->setDate(QDate(2025, 1, 1));
         page.Query(2);
         QCOMPARE(rowsOf(page.CDS_Lfhz, {"M_Hykh", "cs"}), QStringLiteral("V01,4|V02,1|V03,1|V04,1"));
+        // Visits are counted, not measured: the footer shows a whole number.
+        QCOMPARE(control<DataGrid>(&page, "DBGridEh2")->footerValue(3), QStringLiteral("7"));
     }
 
     void longAbsence()

@@ -12,6 +12,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QtTest>
 
 using namespace reports;
@@ -136,6 +137,18 @@ private Q_SLOTS:
         // Two bars of one label (one coach, two items) stay two bars.
         chart.setBars({{QStringLiteral("王"), 1, ys[0]}, {QStringLiteral("王"), 2, ys[1]}});
         QCOMPARE(qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).first())->count(), 2);
+        // Whole values: the value axis steps by whole numbers, here by one up to 2.
+        auto *y = qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).first());
+        QVERIFY(y);
+        QCOMPARE(y->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(y->tickInterval(), 1.0);
+        QCOMPARE(y->max(), 2.0);
+        QCOMPARE(y->labelFormat(), QStringLiteral("%.0f"));
+        for (const auto &[span, step] : {std::pair{3.0, 1.0}, {10.0, 1.0}, {11.0, 2.0}, {40.0, 5.0}, {101.0, 20.0}, {600004.0, 100000.0}})
+            QCOMPARE(BarChart::wholeStep(span), step);
+        // Amounts with cents keep the axis's own scale.
+        chart.setBars({{QStringLiteral("甲"), 1.5, ys[0]}});
+        QCOMPARE(qobject_cast<QValueAxis *>(chart.chart()->axes(Qt::Vertical).first())->tickType(), QValueAxis::TicksFixed);
         chart.setBars({});
         QVERIFY(chart.chart()->series().isEmpty());
         QVERIFY(chart.chart()->axes().isEmpty());

@@ -19,11 +19,13 @@
 #include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -170,6 +172,17 @@ private Q_SLOTS:
         dlg.Button1Click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.outcome().id, QStringLiteral("14"));
+    }
+
+    // The list opens with every column in view (是否停用 and 备注 last), as
+    // far as the screen allows.
+    void listShowsEveryColumn()
+    {
+        TF_Chain list;
+        const auto *grid = control<DataGrid>(&list, "DBGridEh1");
+        QVERIFY(grid->columnsWidth() > 750);
+        const int room = list.screen()->availableGeometry().width() - 80;
+        QVERIFY2(list.width() >= qMin(grid->columnsWidth(), room), qPrintable(QString::number(list.width())));
     }
 
     void listAddChangeDelete()

@@ -21,9 +21,12 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +121,34 @@ private Q_SLOTS:
         QCOMPARE(hyxfStored, QStringLiteral("101") + QString(qx::items(qx::Hyxf).size() - 3, QLatin1Char('0')));
         QCOMPARE(value(QStringLiteral("select Qx_Xtsz from U_Qx where ID=%1").arg(id)).size(), qx::items(qx::Xtsz).size());
         QCOMPARE(value(QStringLiteral("select Qx_Name from Users where ID='g1'")), QStringLiteral("店长A"));
+    }
+
+    // The seven module tabs are all in view, and "全选" shows the page in
+    // front: ticked where every item is, not carried over to the next page.
+    void groupDialogTabsAndTickAll()
+    {
+        TF_Xtcs_QxAdd dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto *tabs = control<QTabWidget>(&dlg, "PageControl1");
+        QTabBar *bar = tabs->tabBar();
+        QCOMPARE(bar->count(), 7);
+        for (int i = 0; i < bar->count(); ++i)
+            QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(bar->tabText(i)));
+        auto *all = control<QCheckBox>(&dlg, "CheckBox1");
+        QTest::mouseClick(all, Qt::LeftButton);
+        auto *hyxf = control<QListWidget>(&dlg, "CheckListBox_Hyxf");
+        for (int i = 0; i < hyxf->count(); ++i)
+            QCOMPARE(hyxf->item(i)->checkState(), Qt::Checked);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(!all->isChecked());
+        QCOMPARE(control<QListWidget>(&dlg, "CheckListBox_Hygl")->item(0)->checkState(), Qt::Unchecked);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QVERIFY(all->isChecked());
+        hyxf->item(1)->setCheckState(Qt::Unchecked); // the operator takes one tick off
+        QVERIFY(!all->isChecked());
+        QCOMPARE(dlg.state().ticks[0].count(true), hyxf->count() - 1);
     }
 
     void duplicateGroupRefused_data()

@@ -578,6 +578,31 @@ private Q_SLOTS:
         QVERIFY(!control<QWidget>("Panel6")->isVisible());
     }
 
+    // The shown banner leaves the card number and the name readable, and
+    // a notice of a few lines is not cut.
+    void bannerAndNoticeLeaveTheMemberReadable()
+    {
+        w->Button2Click();
+        swipe("R01");
+        for (int i = 0; i < 5; ++i)
+            w->Timer_TsxxTimer();
+        auto *banner = control<QWidget>("Panel6");
+        QVERIFY(banner->isVisible());
+        for (const char *name : {"Label_Hykh", "Label_Hymc"}) {
+            auto *l = control<QLabel>(name);
+            const QRect shown(l->mapTo(banner->parentWidget(), QPoint(0, 0)), l->size());
+            QVERIFY2(!banner->geometry().intersects(shown), name);
+        }
+        QCOMPARE(label("Label_Hymc"), QStringLiteral("禁用")); // the member refused, not a stale one
+        // A notice of some fifty characters is shown whole.
+        auto *notice = control<QLabel>("Label_Tsxx");
+        notice->setText(QStringLiteral("会员提醒：本月生日，请赠送生日礼品一份；衣柜将于三日后到期，请提醒续租；上次消费挂账未还，请结账。"));
+        QTest::qWait(20);
+        QVERIFY2(notice->height() >= notice->heightForWidth(notice->width()),
+                 qPrintable(QStringLiteral("%1 < %2").arg(notice->height()).arg(notice->heightForWidth(notice->width()))));
+        w->Panel6Click();
+    }
+
     // A swipe and a finger arriving while the welcome plays run after the
     // chain, one at a time.
     void arrivalsWaitForTheChain()

@@ -1,15 +1,19 @@
 // The member records' screens on a real Pranaserver: the frame's buttons,
 // the member list's delete (with a face terminal that fails afterwards)
 // and manual opening, the batch cards stopping at a duplicate, the import
-// refusing a file, the template download, and the leave dialogs.
+// refusing a file, the template download, the leave dialogs, a prospect
+// turned member, the member list's search box and the capture dialog.
 
 #include "core/lists/ListKit.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/members.h"
+#include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/records/LeaveScreens.h"
+#include "members/records/ProspectScreens.h"
 #include "members/records/RecordDialogs.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "members/records/p_Hygl.h"
 #include "members/records/p_Hygl_Hyxx.h"
 #include "platform/base/Clock.h"
@@ -27,7 +31,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -47,7 +53,11 @@ const char kFixture[] =
     "insert into Sjtx (Sjtx_Hykh, Sjtx_Bz) values ('S01', '回访');"
     "insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje) values "
     "('S01', '2026-12-01 10:00:00', '月卡', 300, 300);"
-    "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('Y01', '1号柜', 1, '01', 'S02', '2026-12-31')";
+    "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('Y01', '1号柜', 1, '01', 'S02', '2026-12-31');"
+    "insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values ('顾问甲', '会籍顾问', 0, '总店');"
+    "insert into Temp_Hyxx (Temp_Mc, Temp_Mcjm, Temp_Lxdh, Temp_Lxdz, Temp_Yg, Temp_Bz, U_Name, Chain_ID, Date_Time) values "
+    "('意向甲', 'yxj', '13900000001', '东街1号', '顾问甲', '想学瑜伽', 'admin', '01', '2026-12-14 09:00'),"
+    "('意向乙', 'yxy', '13900000002', '西街2号', '已离职', '', 'admin', '01', '2026-12-14 09:30')";
 
 } // namespace
 
@@ -232,6 +242,89 @@ private Q_SLOTS:
         TF_Hygl_HyqjAdd none(TF_Hygl_HyqjAdd::Input{});
         none.BitBtn1Click();
         QCOMPARE(sink.last().text, QStringLiteral("请先选择会员！"));
+    }
+
+    void leaveDialogEnterMovesFromDateToDateToRemark()
+    {
+        TF_Hygl_HyqjAdd add(TF_Hygl_HyqjAdd::Input{});
+        add.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&add));
+        auto *from = control<QDateEdit>(&add, "DateTimePicker1");
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Return);
+        QCOMPARE(add.focusWidget(), control<QDateEdit>(&add, "DateTimePicker2"));
+        QTest::keyClick(control<QDateEdit>(&add, "DateTimePicker2"), Qt::Key_Return);
+        QCOMPARE(add.focusWidget(), control<QLineEdit>(&add, "AdvEdit_Bz"));
+        QTest::keyClick(control<QLineEdit>(&add, "AdvEdit_Bz"), Qt::Key_Return);
+        QCOMPARE(sink.last().text, QStringLiteral("请先选择会员！"));
+        QVERIFY(add.isVisible());
+    }
+
+    // "转正": the member dialog opens preset with what the prospect holds;
+    // cancelled, the prospect stays; saved, the member is there and the
+    // prospect gone. A consultant who is no longer on the list is no choice.
+    void prospectBecomesMember()
+    {
+        TF_Hygl_Yxhy page;
+        QTest::mouseClick(control<QPushButton>(&page, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 2);
+        QStringList seen;
+        bool save = false;
+        lists::setDialogRunner([&](QDialog *dlg) -> int {
+            auto *d = qobject_cast<TF_Hygl_HyxxAdd *>(dlg);
+            if (!d)
+                return QDialog::Accepted; // the charge confirmation
+            seen << control<QLineEdit>(d, "AdvEdit_Hyxm")->text() + QLatin1Char('|') + control<QLineEdit>(d, "AdvEdit_Lxdh")->text()
+                        + QLatin1Char('|') + control<QLineEdit>(d, "AdvEdit_Lxdz")->text() + QLatin1Char('|')
+                        + control<QLineEdit>(d, "AdvEdit_Bz")->text() + QLatin1Char('|')
+                        + control<QComboBox>(d, "AdvComboBox_Hjgw")->currentText();
+            if (!save || d->mode() != TF_Hygl_HyxxAdd::Mode::Add)
+                return QDialog::Rejected;
+            control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("Z01"));
+            auto *types = control<QComboBox>(d, "AdvComboBox_Hylx");
+            types->setCurrentIndex(types->findText(QStringLiteral("月卡")));
+            d->AdvComboBox_HylxChange();
+            d->Button1Click();
+            return d->result();
+        });
+        QVERIFY(page.CDS_Yxhy.locate(QStringLiteral("Temp_Mc"), QVariant(QStringLiteral("意向乙"))));
+        QPushButton *convert = control<QPushButton>(&page, "ToolButton_Zz");
+        QTest::mouseClick(convert, Qt::LeftButton);
+        QCOMPARE(seen, QStringList{QStringLiteral("意向乙|13900000002|西街2号||")});
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Temp_Hyxx")), QStringLiteral("2"));
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 2);
+
+        seen.clear();
+        save = true;
+        QVERIFY(page.CDS_Yxhy.locate(QStringLiteral("Temp_Mc"), QVariant(QStringLiteral("意向甲"))));
+        QTest::mouseClick(convert, Qt::LeftButton);
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(seen, QStringList{QStringLiteral("意向甲|13900000001|东街1号|想学瑜伽|顾问甲")});
+        QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Lxdh, M_Lxdz, M_Bz, M_Hjgw from Member where M_Hykh='Z01'")),
+                 QStringLiteral("意向甲|13900000001|东街1号|想学瑜伽|顾问甲"));
+        QCOMPARE(queryRow(QStringLiteral("select Temp_Mc from Temp_Hyxx")), QStringLiteral("意向乙"));
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 1);
+        QVERIFY(!F_Hygl_HyxxAdd);
+    }
+
+    void memberListFocusesItsSearchBox()
+    {
+        TF_Hygl_Hyxx page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(&page, "AdvEdit1"));
+    }
+
+    void captureDialogStartsOnDoubleClick()
+    {
+        TF_Hygl_Zwcj d({QStringLiteral("S01"), QStringLiteral("删除我"), 2});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *picture = control<QLabel>(&d, "Image_Zw1");
+        picture->setPixmap(QPixmap(20, 20));
+        QTest::mouseDClick(picture, Qt::LeftButton);
+        QCOMPARE(control<QLabel>(&d, "Label_Zw1")->text(), QStringLiteral("开始采集指纹"));
+        QVERIFY(picture->pixmap().isNull());
     }
 };
 

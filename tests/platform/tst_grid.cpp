@@ -124,6 +124,15 @@ private Q_SLOTS:
         t.setDataSet(&ds);
         QVERIFY(t.header()->twoLevel());
         QVERIFY(t.header()->sizeHint().height() >= 2 * oneLevel - 1);
+        // Three levels: the day over its weekday under a spanning title.
+        DataGrid days;
+        days.setDataSet(&ds);
+        days.clearColumns();
+        days.addColumn(QStringLiteral("M_Hykh"), QStringLiteral("姓名"), 60);
+        days.addColumn(QStringLiteral("M_Hymc"), QStringLiteral("考勤表|10|四"), 30);
+        days.addColumn(QStringLiteral("M_Skcs"), QStringLiteral("考勤表|11|五"), 30);
+        QCOMPARE(days.header()->levels(), 3);
+        QVERIFY(days.header()->sizeHint().height() >= 3 * oneLevel - 2);
         QCOMPARE(t.footerValue(0), QStringLiteral("记录数："));
         QCOMPARE(t.footerValue(1), QStringLiteral("3"));
         QCOMPARE(t.footerValue(2), QStringLiteral("75.00"));

@@ -7,6 +7,8 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
+#include <cmath>
+
 BarChart::BarChart(QWidget *parent) : QChartView(parent)
 {
     // The view's own chart (setChart would hand the first one back unfreed).
@@ -68,4 +70,31 @@ void BarChart::setBars(const QVector<Bar> &bars)
     auto *y = new QValueAxis;
     c->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    // Counts (visits, members) step by whole numbers: the axis's own
+    // ticks would split a scale up to 3 into halves.
+    double low = 0, high = 0;
+    bool whole = true;
+    for (const Bar &b : bars) {
+        low = qMin(low, b.value);
+        high = qMax(high, b.value);
+        whole = whole && b.value == std::floor(b.value);
+    }
+    if (whole) {
+        const double step = wholeStep(high - low);
+        y->setRange(std::floor(low / step) * step, qMax(step, std::ceil(high / step) * step));
+        y->setTickType(QValueAxis::TicksDynamic);
+        y->setTickAnchor(0);
+        y->setTickInterval(step);
+        y->setMinorTickCount(0);
+        y->setLabelFormat(QStringLiteral("%.0f"));
+    }
+}
+
+double BarChart::wholeStep(double span)
+{
+    // 1, 2, 5, 10, 20, 50 ... : the first that needs no more than ten steps.
+    double step = 1;
+    for (int i = 0; span / step > 10; ++i)
+        step *= (i % 3 == 1) ? 2.5 : 2;
+    return step;
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -126,10 +127,15 @@ GridHeader::GridHeader(DataGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_gr
 
 bool GridHeader::twoLevel() const
 {
+    return levels() > 1;
+}
+
+int GridHeader::levels() const
+{
+    qsizetype n = 1;
     for (const GridColumn &c : m_grid->m_columns)
-        if (c.title.contains(QLatin1Char('|')))
-            return true;
-    return false;
+        n = std::max(n, c.title.count(QLatin1Char('|')) + 1);
+    return int(n);
 }
 
 void GridHeader::setTitleHeight(int h)
@@ -143,7 +149,7 @@ QSize GridHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
     const int one = std::max(m_titleHeight, fontMetrics().height() + 4);
-    s.setHeight(twoLevel() ? 2 * one : one);
+    s.setHeight(levels() * one);
     return s;
 }
 
@@ -151,7 +157,10 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical)
 {
     if (!rect.isValid() || logical < 0 || logical >= m_grid->columnCount())
         return;
-    const auto [top, bottom] = splitTitle(m_grid->m_columns[logical].title);
+    auto [top, bottom] = splitTitle(m_grid->m_columns[logical].title);
+    // Rows below the spanning one stand one under the other in the
+    // column's own cell ("考勤表|10|四": the day over its weekday).
+    bottom.replace(QLatin1Char('|'), QLatin1Char('\n'));
     auto drawCell = [&](const QRect &r, const QString &text, const QRect &clip, bool marker) {
         QStyleOptionHeader opt;
         initStyleOption(&opt);
@@ -176,7 +185,7 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logical)
         return;
     }
     // The upper cell spans the neighbours that share its text.
-    const int half = rect.height() / 2;
+    const int half = rect.height() / levels();
     int firstV = visualIndex(logical), lastV = firstV;
     auto topOf = [&](int visual) {
         const int l = logicalIndex(visual);
@@ -749,6 +758,28 @@ void DataGrid::restoreLayout(const IniFile &ini, const QString &section)
     if (h > 0)
         setRowHeight(h);
     applyColumns();
+}
+
+int DataGrid::columnsWidth() const
+{
+    int w = 0;
+    for (int l = 0; l < columnCount(); ++l)
+        if (isColumnVisible(l))
+            w += columnWidth(l);
+    const QHeaderView *rows = m_view->verticalHeader();
+    if (!rows->isHidden())
+        w += rows->sizeHint().width();
+    return w + 2 * frameWidth() + m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+}
+
+QSize DataGrid::sizeHint() const
+{
+    QSize s = QFrame::sizeHint();
+    int room = 1200;
+    if (const QScreen *sc = screen())
+        room = qMax(400, sc->availableGeometry().width() - 80);
+    s.setWidth(qBound(s.width(), columnsWidth(), qMax(s.width(), room)));
+    return s;
 }
 
 // --- export ------------------------------------------------------------------------------------------

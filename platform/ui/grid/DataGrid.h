@@ -59,7 +59,9 @@ struct GridColumn {
 
 class DataGrid;
 
-// The title row: two-level titles and sort markers.
+// The title row: titles in levels ("上|下", "上|中|下": the first level
+// spans the neighbours that share it, the further ones stand one under the
+// other in the column's cell) and sort markers.
 class GridHeader : public QHeaderView
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ public:
     explicit GridHeader(DataGrid *grid);
     QSize sizeHint() const override;
     bool twoLevel() const;
+    int levels() const; // rows of titles: the most "|"-separated parts of a title
     void setTitleHeight(int h);
     int titleHeight() const { return m_titleHeight; }
 
@@ -130,6 +133,13 @@ public:
 
     int rowHeight() const;
     void setRowHeight(int h);
+
+    // Wide enough for every shown column as laid out (within the screen),
+    // so a dialog built around a grid opens with all its columns in view.
+    QSize sizeHint() const override;
+    // The width the shown columns take with the row marker, the frame and
+    // the vertical scroll bar.
+    int columnsWidth() const;
 
     // --- footer ---------------------------------------------------------------
     void setFooterText(int logical, const QString &text);

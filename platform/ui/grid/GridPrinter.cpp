@@ -57,10 +57,12 @@ GridPrinter::Metrics GridPrinter::measure(double pageWidth, double pageHeight) c
     m.pageH = pageHeight;
     m.cols = m_grid->displayedColumns();
     double total = 0;
+    int levels = 1;
     for (int l : m.cols) {
         total += std::max(1, m_grid->columnWidth(l));
-        m.twoLevel = m.twoLevel || m_grid->columnTitle(l).contains(QLatin1Char('|'));
+        levels = std::max(levels, int(m_grid->columnTitle(l).count(QLatin1Char('|'))) + 1);
     }
+    m.twoLevel = levels > 1;
     double x = 0;
     for (int l : m.cols) {
         const double w = total > 0 ? std::max(1, m_grid->columnWidth(l)) * pageWidth / total : 0;
@@ -70,7 +72,7 @@ GridPrinter::Metrics GridPrinter::measure(double pageWidth, double pageHeight) c
     }
     m.titleH = m_title.isEmpty() ? 0 : 34;
     m.rowH = std::max(18, m_grid->rowHeight() + 3);
-    m.headH = m.twoLevel ? 2 * m.rowH : m.rowH;
+    m.headH = levels * m.rowH; // as the screen: rows below the spanning one stack in the cell
     m.pageFooterH = 26;
     m.footerRow = m_grid->hasFooter();
     m.rows = m_grid->rowCount();
@@ -137,7 +139,8 @@ void GridPrinter::paintPage(QPainter &p, const Metrics &m, int page, const QDate
         p.drawText(r.adjusted(3, 0, -3, 0), int(align | Qt::AlignVCenter), text);
     };
     for (int i = 0; i < m.cols.size(); ++i) {
-        const auto [top, bottom] = splitTitle(m_grid->columnTitle(m.cols[i]));
+        auto [top, bottom] = splitTitle(m_grid->columnTitle(m.cols[i]));
+        bottom.replace(QLatin1Char('|'), QLatin1Char('\n'));
         if (!m.twoLevel || top.isEmpty()) {
             cell(QRectF(m.x[i], y, m.w[i], m.headH), bottom, Qt::AlignHCenter);
             continue;
@@ -150,7 +153,7 @@ void GridPrinter::paintPage(QPainter &p, const Metrics &m, int page, const QDate
                 w += m.w[k];
             cell(QRectF(m.x[i], y, w, m.rowH), top, Qt::AlignHCenter);
         }
-        cell(QRectF(m.x[i], y + m.rowH, m.w[i], m.rowH), bottom, Qt::AlignHCenter);
+        cell(QRectF(m.x[i], y + m.rowH, m.w[i], m.headH - m.rowH), bottom, Qt::AlignHCenter);
     }
     y += m.headH;
 
