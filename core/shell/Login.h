@@ -20,8 +20,12 @@ QString OperatorListSql();
 // with the server's text shown, is success.
 bool Czy_dl(const QString &name);
 bool Czy_dl(); // for U_Name
-// Copies the operator list's current row into the login state.
-void Set_Czy_Qx();
+// Copies the operator list's current row into the login state. False when
+// the operator (not "admin") names a group that has no row: every item is
+// then denied.
+bool Set_Czy_Qx();
+// What the log-in tells such an operator, once.
+QString noGroupText(const QString &group);
 // Fills a combo box with the operators' names, first to last.
 void Load_Users(QComboBox *box);
 // The login dialog with Tag zt (0 start-up, 1 shift change). True when an
