@@ -3,7 +3,8 @@
 // label or link clicked), the module and item that guard it, and what it
 // opens. With the item "0" the control, triggered through its widget,
 // shows "您没有权限操作该功能！" once, opens nothing and writes nothing; with
-// "1" it opens its window. Then the shift change: the pages the new
+// "1" it opens its window. The guarded fields likewise: read-only when
+// denied, editable when allowed. Then the shift change: the pages the new
 // operator may not open close, the pages that stay check the new rights;
 // and an operator whose group has no row has no right at all.
 
@@ -25,6 +26,9 @@
 #include "core/shell/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lockers/p_Hygl_Yggl.h"
+#include "members/frontdesk/p_Hyxf_Spxs.h"
+#include "members/member/HjxfLogic.h"
+#include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/members.h"
 #include "members/money/p_Hygl_Hyjf.h"
@@ -203,6 +207,15 @@ class TstRights : public QObject {
         desk->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(page);
         desk->SelectHyxx(QStringLiteral("D1"), true);
         return *desk;
+    }
+
+    // Dialogs shown through the list kit are recorded and cancelled.
+    void installRunner()
+    {
+        lists::setDialogRunner([this](QDialog *d) {
+            opened << QString::fromLatin1(d->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
     }
 
     struct Case {
@@ -440,11 +453,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
         QString error;
         QVERIFY2(direct.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
-        // Dialogs shown through the list kit are recorded and cancelled.
-        lists::setDialogRunner([this](QDialog *d) {
-            opened << QString::fromLatin1(d->metaObject()->className());
-            return int(QDialog::Rejected);
-        });
+        installRunner();
         // Dialogs that run their own loop, and popped-up menus.
         auto *watch = new QTimer(this);
         connect(watch, &QTimer::timeout, this, [this] {
@@ -525,6 +534,99 @@ private Q_SLOTS:
                                      allowed.wrote ? QStringLiteral(" wrote") : QString());
         }
         menuPick.clear();
+        QVERIFY2(failures.isEmpty(), qPrintable(QLatin1Char('\n') + failures.join(QLatin1Char('\n'))));
+    }
+
+    // A guarded field is read-only (or its choice disabled) when its item is
+    // "0", without a message, and editable when it is "1".
+    void guardedFields()
+    {
+        ClientStateFixture keep;
+        DataSet row;
+        QVERIFY(Select_SQL(Member_SQL + QStringLiteral(" and M_Hykh='D1'"), row));
+        const auto fieldOf = [](QWidget *w, const char *name) { return w->findChild<QWidget *>(QString::fromLatin1(name)); };
+        const auto readOnly = [](QWidget *field) {
+            auto *edit = qobject_cast<QLineEdit *>(field);
+            return edit ? edit->isReadOnly() : !field->isEnabled();
+        };
+        struct Field {
+            const char *name;
+            int module, item;
+            // Opens the screen and answers whether each guarded field is locked.
+            std::function<QList<bool>()> locked;
+        };
+        const QVector<Field> fields = {
+            {"member dialog 实收金额", qx::Hygl, 18,
+             [&] {
+                 TF_Hygl_HyxxAdd dlg;
+                 dlg.show();
+                 const QList<bool> out{readOnly(fieldOf(&dlg, "AdvEdit_Ssje"))};
+                 dlg.hide();
+                 return out;
+             }},
+            {"member dialog 有效天数、次数", qx::Hygl, 19,
+             [&] {
+                 TF_Hygl_HyxxAdd dlg;
+                 dlg.show();
+                 const QList<bool> out{readOnly(fieldOf(&dlg, "AdvEdit_Cs")), readOnly(fieldOf(&dlg, "AdvEdit_Ts"))};
+                 dlg.hide();
+                 return out;
+             }},
+            {"renewal 自定义续费", qx::Hygl, 23,
+             [&] {
+                 TF_Hygl_Hjxf dlg(renewal::renewalMember(row, 100));
+                 dlg.show();
+                 const QList<bool> out{readOnly(fieldOf(&dlg, "RadioButton2"))};
+                 dlg.hide();
+                 return out;
+             }},
+            {"sale 总金额", qx::Hyxf, 23,
+             [&] {
+                 TF_Hyxf_Add::Input in;
+                 in.card = QStringLiteral("D1");
+                 TF_Hyxf_Add dlg(in);
+                 return QList<bool>{readOnly(fieldOf(&dlg, "AdvEdit_Hjje"))};
+             }},
+            {"sale line 单价", qx::Hyxf, 22,
+             [&] {
+                 TF_Hyxf_Add::Input in;
+                 in.card = QStringLiteral("D1");
+                 sale::CartLine line;
+                 line.spid = QStringLiteral("S1");
+                 line.spmc = QStringLiteral("毛巾");
+                 line.dj = 10;
+                 line.sl = 1;
+                 line.dzl = 1;
+                 in.preload << line;
+                 TF_Hyxf_Add dlg(in);
+                 QList<bool> out;
+                 lists::setDialogRunner([&](QDialog *d) {
+                     if (QWidget *price = fieldOf(d, "AdvEdit_dj"))
+                         out << readOnly(price);
+                     return int(QDialog::Rejected);
+                 });
+                 press(buttonNamed(&dlg, "Button_Edit"), "Button_Edit");
+                 installRunner();
+                 return out;
+             }},
+        };
+        QStringList failures;
+        for (const Field &f : fields)
+            for (const bool allowed : {false, true}) {
+                rights(f.module, f.item, allowed);
+                sink.clear();
+                const QList<bool> locked = f.locked();
+                if (locked.isEmpty() || locked.contains(allowed) || sink.count() != 0)
+                    failures << QStringLiteral("%1 %2: locked [%3] messages [%4]")
+                                    .arg(QString::fromUtf8(f.name), allowed ? QStringLiteral("allowed") : QStringLiteral("denied"),
+                                         [&] {
+                                             QStringList t;
+                                             for (bool b : locked)
+                                                 t << (b ? QStringLiteral("yes") : QStringLiteral("no"));
+                                             return t.join(',');
+                                         }(),
+                                         sink.texts().join(';'));
+            }
         QVERIFY2(failures.isEmpty(), qPrintable(QLatin1Char('\n') + failures.join(QLatin1Char('\n'))));
     }
 
