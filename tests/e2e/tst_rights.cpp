@@ -86,7 +86,11 @@ const char kFixture[] =
     // no reports, and not "删除会员".
     "insert into U_Qx (Qx_Name, Qx_Hyxf, Qx_Hygl, Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz) values "
     "('前台', '11111111111111111111111', '11110111111111111111111', '000000', '1111111', '0000000', '000000000111');"
-    "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('20260101000001', 'clerk', '01', '总店', '', '前台');";
+    "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('20260101000001', 'clerk', '01', '总店', '', '前台');"
+    // The cashier may not manage shifts.
+    "insert into U_Qx (Qx_Name, Qx_Hyxf, Qx_Hygl, Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz) values "
+    "('收银', '1', '1', '0', '0', '0', '000000000000');"
+    "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('20260101000002', 'cashier', '01', '总店', '', '收银');";
 
 QAbstractButton *buttonNamed(QWidget *in, const char *name)
 {
@@ -690,6 +694,29 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList{kDenied});
         QCOMPARE(pageNames(), QStringList{QStringLiteral("F_Hygl_Hyxx")});
         closePages();
+    }
+
+    // The shift statistics' own "开始交班": the page hands over and, the
+    // cashier holding no shift management, goes with the change.
+    void handOverFromTheShiftPage()
+    {
+        ClientStateFixture keep;
+        state.signInAdmin();
+        closePages();
+        w->menuAction(QStringLiteral("PopupMenu1"), QStringLiteral("交班统计"))->trigger();
+        QCOMPARE(pageNames(), QStringList{QStringLiteral("F_Jbtj")});
+        onModal<TF_Login>([](TF_Login *d) {
+            control<QComboBox>(d, "AdvComboBox1")->setCurrentText(QStringLiteral("cashier"));
+            control<QLineEdit>(d, "AdvEdit1")->setText(QString());
+            d->Button1Click();
+        });
+        press(buttonNamed(tabs()->currentWidget(), "BitBtn3"), "BitBtn3");
+        QCOMPARE(U_Name, QStringLiteral("cashier"));
+        QTRY_VERIFY(pageNames().isEmpty());
+        QTRY_VERIFY(!FindForm(QStringLiteral("F_Jbtj")));
+        sink.clear();
+        press(buttonNamed(w.get(), "AdvShapeButton7"), "AdvShapeButton7");
+        QCOMPARE(sink.texts(), QStringList{kDenied});
     }
 };
 
