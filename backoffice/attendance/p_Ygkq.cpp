@@ -85,6 +85,10 @@ void TF_Ygkq::clickFrameButton(int n)
 void registerAttendanceScreens()
 {
     shell::registerFrame(shell::FrameSlot::Ygkq, [](QWidget *p) { return new TF_Ygkq(p); });
+    for (const Button &b : kButtons)
+        if (b.form)
+            shell::registerScreenRight(QString::fromLatin1(b.form), qx::Ygkq, b.item);
+    shell::registerScreenRight(QStringLiteral("F_Xtsc_Personnel"), qx::Ygkq, 1);
     shell::registerScreen(QStringLiteral("F_Ygkq_Sbsj"), [] { return new TF_Ygkq_Sbsj; });
     shell::registerScreen(QStringLiteral("F_Ygkq_Ygkq"), [] { return new TF_Ygkq_Ygkq; });
     shell::registerScreen(QStringLiteral("F_Ygqk_Ygqj"), [] { return new TF_Ygqk_Ygqj; });

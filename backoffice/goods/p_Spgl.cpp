@@ -70,5 +70,7 @@ void registerGoodsScreens()
     shell::registerScreen(QStringLiteral("F_Spgl_Stock"), [] { return new TF_Spgl_Stock; });
     shell::registerScreen(QStringLiteral("F_Spgl_Jhcx"), [] { return new TF_Spgl_Cx(TF_Spgl_Cx::Mode::Purchases); });
     shell::registerScreen(QStringLiteral("F_Spgl_Xfcx"), [] { return new TF_Spgl_Cx(TF_Spgl_Cx::Mode::Sales); });
+    for (int i = 0; i < 6; ++i)
+        shell::registerScreenRight(QString::fromLatin1(kPages[i].form), qx::Spgl, i + 1);
     shell::registerFrame(shell::FrameSlot::Spgl, [](QWidget *p) { return new TF_Spgl(p); });
 }

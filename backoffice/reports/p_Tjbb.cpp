@@ -324,5 +324,7 @@ void registerReportScreens()
     shell::registerScreen(QStringLiteral("F_Tjbb_Hylftj"), [] { return new TF_Tjbb_Hylftj; });
     shell::registerScreen(QStringLiteral("F_Tjbb_Yybb"), [] { return new TF_Tjbb_Yybb; });
     shell::registerScreen(QStringLiteral("F_Jbtj"), [] { return new TF_Jbtj; });
+    for (const Page &p : kPages)
+        shell::registerScreenRight(QString::fromLatin1(p.form), qx::Tjbb, p.item);
     shell::registerFrame(shell::FrameSlot::Tjbb, [](QWidget *p) { return new TF_Tjbb(p); });
 }

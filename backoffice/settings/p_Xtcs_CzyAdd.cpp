@@ -8,6 +8,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
+#include "core/shell/Permissions.h"
 #include "platform/base/Clock.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -126,6 +127,9 @@ void TF_Xtcs_CzyAdd::render()
 
 void TF_Xtcs_CzyAdd::SpeedButton11Click()
 {
+    // A new group is the group editor's work, under its own item.
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Qxz))
+        return;
     TF_Xtcs_QxAdd dlg(this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
@@ -137,6 +141,8 @@ void TF_Xtcs_CzyAdd::SpeedButton11Click()
 
 void TF_Xtcs_CzyAdd::SpeedButton1Click()
 {
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Fdsz))
+        return;
     TF_ChainAdd dlg({TF_ChainAdd::Mode::Add, {}, false}, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;

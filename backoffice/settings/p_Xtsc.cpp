@@ -92,5 +92,8 @@ void registerSettingsScreens()
     shell::registerDialog(QStringLiteral("TF_Xtsz_Print"), [] { Open_Xtsz_Print(); });
     shell::registerDialog(QStringLiteral("TF_Xtsz_Qtsz"), [] { Open_Xtsz_Qtsz(); });
     shell::registerScreen(QStringLiteral("F_Xtsc_Qx"), [] { return new TF_Xtsc_Qx; });
+    for (int i = 0; i < 8; ++i)
+        if (kButtons[i].form)
+            shell::registerScreenRight(QString::fromLatin1(kButtons[i].form), qx::Xtsz, i + 1);
     shell::registerFrame(shell::FrameSlot::Xtsc, [](QWidget *p) { return new TF_Xtsc(p); });
 }

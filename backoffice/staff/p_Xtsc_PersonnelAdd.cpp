@@ -12,6 +12,7 @@
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
@@ -336,6 +337,8 @@ void TF_Xtsc_PersonnelAdd::editPositions()
 
 void TF_Xtsc_PersonnelAdd::addBranch()
 {
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Fdsz))
+        return;
     TF_ChainAdd dlg(this);
     dlg.setWindowTitle(QStringLiteral("添加分店"));
     if (lists::execDialog(&dlg) != QDialog::Accepted || dlg.outcome().name.isEmpty())

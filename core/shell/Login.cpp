@@ -4,6 +4,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
+#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellHooks.h"
 #include "platform/base/Clock.h"
@@ -40,8 +41,11 @@ QString OperatorListSql()
 {
     if (!loginProfile().rights)
         return QStringLiteral("select * from Users");
+    // Qx_ID tells a group without a row (null) from a group whose strings
+    // are empty.
     return QStringLiteral("select Users.ID, U_Name, Chain_ID, Chain_Name, U_Mm, Users.Qx_Name, Qx_Hyxf, Qx_Hygl, "
-                          "Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz from Users left join U_Qx on Users.Qx_Name = U_Qx.Qx_Name");
+                          "Qx_Spgl, Qx_Ygkq, Qx_Tjbb, Qx_Xtsz, U_Qx.ID as Qx_ID "
+                          "from Users left join U_Qx on Users.Qx_Name = U_Qx.Qx_Name");
 }
 
 bool Czy_dl(const QString &name)
@@ -58,21 +62,36 @@ bool Czy_dl()
     return Czy_dl(U_Name);
 }
 
-void Set_Czy_Qx()
+bool Set_Czy_Qx()
 {
     const DataSet &ds = OperatorList();
     const bool rights = loginProfile().rights;
+    bool group = true;
     if (U_Name == QLatin1String("admin")) {
         for (int i = 1; rights && i <= 6; ++i)
             Qx[i] = qx::allRights();
         U_ID = QStringLiteral("01");
     } else {
-        for (int i = 1; rights && i <= 6; ++i)
-            Qx[i] = ds.asString(qx::columnName(i));
+        // An operator whose group has no row (renamed, deleted or never
+        // made) gets no right at all: an empty string would allow every
+        // item. A group's own string that is shorter than its list still
+        // allows the items it does not name. A profile that takes no rights
+        // (the door) checks no group either.
+        if (rights) {
+            group = ds.fieldIndex(QStringLiteral("Qx_ID")) >= 0 && !ds.isNull(QStringLiteral("Qx_ID"));
+            for (int i = 1; i <= 6; ++i)
+                Qx[i] = group ? ds.asString(qx::columnName(i)) : qx::noRights();
+        }
         U_ID = ds.asString(QStringLiteral("ID"));
     }
     Chain_ID = ds.asString(QStringLiteral("Chain_ID"));
     Chain_Name = ds.asString(QStringLiteral("Chain_Name"));
+    return group;
+}
+
+QString noGroupText(const QString &group)
+{
+    return QStringLiteral("该操作员的职务“%1”不存在，没有任何操作权限！请管理员在“操作员设置”中重新选择职务。").arg(group);
 }
 
 void Load_Users(QComboBox *box)
@@ -98,6 +117,10 @@ bool U_Login(int zt)
         return false;
     SetStatusPaneText(0, QStringLiteral("当前操作员：") + U_Name);
     SetStatusPaneText(1, QStringLiteral("所属分店：") + Chain_Name);
+    // The rights go with the operator: what the previous one left open and
+    // the new one may not open closes.
+    if (zt == 1 && Form1)
+        Form1->closePagesNotAllowed();
     return true;
 }
 
@@ -219,7 +242,8 @@ void TF_Login::Button1Click()
         return;
     ds.locate(QStringLiteral("U_Name"), name);
     U_Name = name;
-    Set_Czy_Qx();
+    if (!Set_Czy_Qx())
+        msg::info(noGroupText(ds.asString(QStringLiteral("Qx_Name"))));
     Dl_Date = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     accept();
 }

@@ -33,8 +33,11 @@ QString OperatorListSql();
 bool Czy_dl(const QString &name);
 bool Czy_dl(); // for U_Name
 // Copies the operator list's current row into the login state (the rights
-// only when the profile takes them).
-void Set_Czy_Qx();
+// only when the profile takes them). False when the operator (not "admin")
+// names a group that has no row: every item is then denied.
+bool Set_Czy_Qx();
+// What the log-in tells such an operator, once.
+QString noGroupText(const QString &group);
 // Fills a combo box with the operators' names, first to last.
 void Load_Users(QComboBox *box);
 // The login dialog with Tag zt (0 start-up, 1 shift change). True when an

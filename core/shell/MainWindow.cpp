@@ -137,6 +137,12 @@ TForm1::TForm1(std::unique_ptr<FingerprintEngine> engine, QWidget *parent) : QMa
         }, Qt::AutoConnection);
     });
     showFrame(FrameSlot::Hyxf);
+
+    // The pages this window opens itself, with the items it checks first.
+    shell::registerScreenRight(QStringLiteral("F_Hygl_Yxhy"), qx::Hygl, qx::item::Hygl_Yxhy);
+    shell::registerScreenRight(QStringLiteral("F_Tjbb_Yybb"), qx::Tjbb, qx::item::Tjbb_Yybb);
+    shell::registerScreenRight(QStringLiteral("F_Jbtj"), qx::Xtsz, qx::item::Xtsz_Jbgl);
+    shell::registerScreenRight(QStringLiteral("F_Xtsc_Qx"), qx::Xtsz, qx::item::Xtsz_Qxz);
 }
 
 TForm1::~TForm1()
@@ -723,6 +729,38 @@ void TForm1::TabClose()
         CloseDockForm(screen);
         screen->deleteLater();
     }
+}
+
+void TForm1::closePagesNotAllowed()
+{
+    const auto mayOpen = [](const QString &form) {
+        const QVector<shell::ScreenRight> rights = shell::screenRights(form);
+        if (rights.isEmpty())
+            return true;
+        for (const shell::ScreenRight &r : rights)
+            if (Qx_Allowed(r.module, r.item))
+                return true;
+        return false;
+    };
+    QList<QPointer<QWidget>> denied;
+    for (int i = 1; i < AdvPageControl1->count(); ++i)
+        if (QWidget *screen = screenOf(AdvPageControl1->widget(i)); screen && !mayOpen(screen->objectName()))
+            denied << screen;
+    QWidget *current = AdvPageControl1->currentWidget();
+    for (const QPointer<QWidget> &screen : denied) {
+        if (!screen || !pageOf(screen))
+            continue;
+        // Closed as its tab would close it (the page keeps its grid layout);
+        // a page that would stay open is taken off all the same.
+        AdvPageControl1->setCurrentWidget(pageOf(screen));
+        TabClose();
+        if (screen && pageOf(screen)) {
+            CloseDockForm(screen);
+            screen->deleteLater();
+        }
+    }
+    if (current && AdvPageControl1->indexOf(current) >= 0)
+        AdvPageControl1->setCurrentWidget(current);
 }
 
 void TForm1::CloseDockForm(QWidget *form)

@@ -67,6 +67,10 @@ public:
     QWidget *openScreen(const QString &Form_Str);
     void TabClose();
     void CloseDockForm(QWidget *form);
+    // After a shift change: closes every tab page that the operator now
+    // signed in may not open (shell::screenRights); the pages that stay
+    // check their guarded controls when used, against the new rights.
+    void closePagesNotAllowed();
     QWidget *pageOf(QWidget *form) const;
     QWidget *screenOf(QWidget *page) const;
 

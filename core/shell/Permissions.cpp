@@ -80,6 +80,11 @@ QString allRights()
     return QString(65, QLatin1Char('1'));
 }
 
+QString noRights()
+{
+    return QString(65, QLatin1Char('0'));
+}
+
 } // namespace qx
 
 bool Qx_Allowed(int module, int item)

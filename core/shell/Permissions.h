@@ -32,6 +32,8 @@ QString itemCaption(int module, int item);
 namespace item {
 constexpr int Hygl_Yxhy = 1;   // 意向会员: the prospects button
 constexpr int Tjbb_Yybb = 7;   // 营业报表: the business-report button
+constexpr int Xtsz_Fdsz = 7;   // 分店设置: the branches, also where another dialog adds one
+constexpr int Xtsz_Qtsz = 8;   // 其它设置
 constexpr int Xtsz_Qxz = 9;    // 权限组设置
 constexpr int Xtsz_Jbgl = 10;  // 交班管理
 constexpr int Xtsz_Dxqf = 11;  // 短信群发
@@ -40,11 +42,15 @@ constexpr int Xtsz_Xtcsh = 12; // 系统初始化
 
 // The full-rights string the operator "admin" gets in every module.
 QString allRights();
+// The string of an operator whose group has no row: every item denied.
+QString noRights();
 
 } // namespace qx
 
 // Item `item` of module `module` is allowed unless character `item` of
-// Qx[module] is "0"; a shorter or empty string allows it.
+// Qx[module] is "0"; a shorter or empty string (a group saved before the
+// item existed) allows it. An operator without a group row holds
+// noRights(), never an empty string.
 bool Qx_Allowed(int module, int item);
 // The check of a guarded action: allowed, or shows the denial (Popedom)
 // and returns false.

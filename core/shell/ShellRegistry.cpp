@@ -13,6 +13,7 @@ namespace {
 struct Registry {
     FrameFactory frames[kFrameSlots];
     QHash<QString, ScreenFactory> screens;
+    QHash<QString, QVector<ScreenRight>> rights;
     QHash<QString, std::function<void()>> dialogs;
     FingerEnrolDialog *enrol[3] = {nullptr, nullptr, nullptr};
     QHash<int, std::function<void()>> frameButtons; // slot * 100 + button
@@ -64,6 +65,24 @@ void registerScreen(const QString &formName, ScreenFactory factory)
 ScreenFactory screenFactory(const QString &formName)
 {
     return reg().screens.value(formName);
+}
+
+void registerScreenRight(const QString &formName, int module, int item)
+{
+    QVector<ScreenRight> &list = reg().rights[formName];
+    const ScreenRight r{module, item};
+    if (!list.contains(r))
+        list << r;
+}
+
+QVector<ScreenRight> screenRights(const QString &formName)
+{
+    return reg().rights.value(formName);
+}
+
+QStringList screenNames()
+{
+    return reg().screens.keys();
 }
 
 void registerDialog(const QString &name, std::function<void()> run)

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 class QLabel;
@@ -62,6 +63,21 @@ std::function<void()> frameButtonAction(FrameSlot slot, int n);
 using ScreenFactory = std::function<QWidget *()>;
 void registerScreen(const QString &formName, ScreenFactory factory);
 ScreenFactory screenFactory(const QString &formName);
+
+// The permission items (module of the Qx array, item) that let an operator
+// open a tab screen; where a screen opens from several places, any one of
+// them does. A shift change closes the open pages of which the operator now
+// signed in holds none. Registered by whoever checks the item before
+// opening the screen; registering the same item twice keeps one.
+struct ScreenRight {
+    int module = 0;
+    int item = 0;
+    bool operator==(const ScreenRight &o) const { return module == o.module && item == o.item; }
+};
+void registerScreenRight(const QString &formName, int module, int item);
+QVector<ScreenRight> screenRights(const QString &formName);
+// Every screen registered so far, by name.
+QStringList screenNames();
 
 // Modal dialogs started from the toolbar and the menu ("TF_Mrtx", "TF_SMS",
 // "TF_Ys_Set", "TF_Xtcsh").

@@ -375,7 +375,9 @@ const QVector<Action> &actions()
         {"N_Xzjl", 20, true, nullptr, nullptr, false, nullptr, chooseCoach, Refresh::None}, // 选择教练
         {"N_Qcjl", 21, true, nullptr, nullptr, false, nullptr, clearCoach, Refresh::None},  // 清除教练
         {"SpeedButton3", 18, true, nullptr, nullptr, false, nullptr, locker, Refresh::Member},
-        {"Label_Ygdq", 0, true, nullptr, nullptr, false, nullptr, lockerEnd, Refresh::Member},
+        // The locker's end gives the locker back or renews it: the locker button's
+        // item first, as on the button's menu.
+        {"Label_Ygdq", 18, true, nullptr, nullptr, false, nullptr, lockerEnd, Refresh::Member},
     };
     return table;
 }

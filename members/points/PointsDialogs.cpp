@@ -6,6 +6,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
+#include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/pickers/PickerKit.h"
@@ -174,6 +175,9 @@ void TF_Hyxf_Dhhj::AdvEdit_JfChange()
 
 void TF_Hyxf_Dhhj::Label7Click()
 {
+    // The rate lives in the other settings, under their own item.
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Qtsz))
+        return;
     if (auto run = shell::dialogRunner(QStringLiteral("TF_Xtsz_Qtsz")))
         run();
     // The rate may have been changed there.

@@ -71,5 +71,7 @@ void registerMemberRecords()
     registerLeaveScreens();
     registerProspectScreens();
     registerDownloadDialog();
+    for (const Page &p : kPages)
+        shell::registerScreenRight(QString::fromLatin1(p.form), qx::Hygl, p.item);
     shell::registerFrame(shell::FrameSlot::Hygl, [](QWidget *p) { return new TF_Hygl(p); });
 }

@@ -172,23 +172,29 @@ const QList<InitBox> &initBoxes()
 
 int handlers::Update_Xtcsh(MethodContext &c, args::Update_Xtcsh &a)
 {
-    // The right is read afresh: a group changed since the operator signed
-    // in counts, and a client that skipped its own check is refused.
+    // The right is read afresh, so a group changed since the operator
+    // signed in counts, and a desk that skipped its own check (an older
+    // client, a fault) is refused. It is no barrier against a hostile
+    // client: any connection that holds the connection password may sign
+    // in by name (czydl) and send SQL of its own, as the design keeps.
     const QString op = c.operatorName;
     if (op.isEmpty())
         return a.fail(QStringLiteral("操作员未登录，不能初始化！"));
     if (op != QLatin1String("admin")) {
         Packet found;
         QString error;
-        if (!c.db.query(QStringLiteral("SELECT coalesce(U_Qx.Qx_Xtsz, '') FROM Users LEFT JOIN U_Qx "
+        if (!c.db.query(QStringLiteral("SELECT U_Qx.ID, coalesce(U_Qx.Qx_Xtsz, '') FROM Users LEFT JOIN U_Qx "
                                        "ON Users.Qx_Name = U_Qx.Qx_Name WHERE Users.U_Name = ? COLLATE BINARY"),
                         {op}, &found, &error))
             return a.fail(QStringLiteral("系统初始化失败：") + error);
         if (found.rows.isEmpty())
             return a.fail(QStringLiteral("操作员\"%1\"不存在！").arg(op));
-        // A shorter or empty string allows the item, as on the client.
-        const QString rights = found.rows.first().first().toString();
-        if (rights.size() >= kXtszXtcsh && rights.at(kXtszXtcsh - 1) == QLatin1Char('0'))
+        // A group without a row grants nothing; a group's string shorter
+        // than the item (saved before it existed) allows it, as on the desk.
+        const PacketRow &row = found.rows.first();
+        const QString rights = row.at(1).toString();
+        if (!row.at(0).isValid()
+            || (rights.size() >= kXtszXtcsh && rights.at(kXtszXtcsh - 1) == QLatin1Char('0')))
             return a.fail(QStringLiteral("您没有权限操作该功能！"));
     }
 

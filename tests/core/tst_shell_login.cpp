@@ -15,6 +15,7 @@
 #include "contract/ServerProxy.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/RawDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -128,6 +129,15 @@ private Q_SLOTS:
             QCOMPARE(Qx[i], QString(65, QLatin1Char('1')));
         QVERIFY(Qx_Allowed(qx::Xtsz, qx::item::Xtsz_Xtcsh));
         QCOMPARE(Dl_Date, QStringLiteral("2026-03-01 09:30:15"));
+        // Nor does a group without a row take anything from "admin".
+        QString error;
+        QVERIFY2(execRaw(server, {QStringLiteral("UPDATE Users SET Qx_Name = '无此组' WHERE ID = '01'")}, &error), qPrintable(error));
+        TF_Login again(0);
+        loginAs(again, QStringLiteral("admin"), QString());
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(sink.count(), 0);
+        for (int i = 1; i <= 6; ++i)
+            QCOMPARE(Qx[i], qx::allRights());
         QVERIFY(Exec_SQL(QStringLiteral("update Users set Qx_Name='系统管理员' where ID='01'")));
     }
 
@@ -144,15 +154,58 @@ private Q_SLOTS:
         QVERIFY(!Qx_Allowed(qx::Xtsz, qx::item::Xtsz_Xtcsh));
     }
 
-    void groupWithoutRowGivesEmptyStringsThatAllowAll()
+    // An operator whose group has no row, because the group never existed,
+    // was deleted or was renamed without its operators, signs in with no
+    // right at all and is told so once; a group's empty string still
+    // allows its module's items.
+    void groupWithoutRowGivesNoRights_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("statements"); // make the state, on the database directly
+        QTest::newRow("never existed") << "bob" << "无此组" << QStringList();
+        QTest::newRow("deleted") << "cat" << "夜班"
+                                 << QStringList{"INSERT INTO U_Qx (Qx_Name, Qx_Hyxf) VALUES ('夜班', '1111')",
+                                                "INSERT INTO Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
+                                                "VALUES ('05', 'cat', '01', '总店', '', '夜班')",
+                                                "DELETE FROM U_Qx WHERE Qx_Name = '夜班'"};
+        QTest::newRow("renamed") << "dan" << "早班"
+                                 << QStringList{"INSERT INTO U_Qx (Qx_Name, Qx_Hyxf) VALUES ('早班', '1111')",
+                                                "INSERT INTO Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
+                                                "VALUES ('06', 'dan', '01', '总店', '', '早班')",
+                                                "UPDATE U_Qx SET Qx_Name = '早班组' WHERE Qx_Name = '早班'"};
+    }
+    void groupWithoutRowGivesNoRights()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, group);
+        QFETCH(QStringList, statements);
+        QString error;
+        if (!statements.isEmpty())
+            QVERIFY2(execRaw(server, statements, &error), qPrintable(error));
         TF_Login dlg(0);
-        loginAs(dlg, QStringLiteral("bob"), QStringLiteral("old clear")); // a legacy clear value
+        sink.clear();
+        loginAs(dlg, name, name == QLatin1String("bob") ? QStringLiteral("old clear") : QString()); // bob: a legacy clear value
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        for (int i = 1; i <= 6; ++i)
-            QCOMPARE(Qx[i], QString());
-        QVERIFY(Qx_Allowed(qx::Xtsz, qx::item::Xtsz_Xtcsh));
-        QVERIFY(Qx_Allowed(qx::Hygl, 5));
+        QCOMPARE(U_Name, name);
+        QCOMPARE(sink.texts(), QStringList{noGroupText(group)});
+        for (int m = 1; m <= 6; ++m)
+            for (int i = 1; i <= 65; ++i)
+                QVERIFY(!Qx_Allowed(m, i));
+        sink.clear();
+        QVERIFY(!Check_Qx(qx::Xtsz, qx::item::Xtsz_Xtcsh));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("您没有权限操作该功能！")});
+    }
+
+    void emptyStringOfAGroupStillAllows()
+    {
+        // "Admin" is in "前台", whose report string is empty.
+        TF_Login dlg(0);
+        loginAs(dlg, QStringLiteral("Admin"), QStringLiteral("x"));
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(Qx[5], QString());
+        QVERIFY(Qx_Allowed(qx::Tjbb, qx::item::Tjbb_Yybb));
+        QVERIFY(Qx_Allowed(qx::Hygl, 6)); // beyond "11110"
     }
 
     void wrongInputsKeepTheDialogOpen()

@@ -7,6 +7,7 @@
 #include "contract/ServerProxy.h"
 #include "contract/packets/ChainPacket.h"
 #include "server/db/Database.h"
+#include "tests/support/RawDatabase.h"
 #include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
@@ -383,6 +384,17 @@ private Q_SLOTS:
         QCOMPARE(initialise(*clerk, {"CheckBox_Hyxx_Hyxx"}, &msg), 1);
         QCOMPARE(msg, QStringLiteral("您没有权限操作该功能！"));
         QVERIFY(count("member") > 0);
+        // A group without a row grants nothing, whatever the strings were:
+        // renamed without its operators, the clerk's group is gone.
+        QString error;
+        QVERIFY(db.exec("update U_Qx set Qx_Xtsz = '111111111111' where Qx_Name = '前台'"));
+        QVERIFY2(execRaw(server, {QStringLiteral("UPDATE U_Qx SET Qx_Name = '前台组' WHERE Qx_Name = '前台'")}, &error),
+                 qPrintable(error));
+        QCOMPARE(initialise(*clerk, {"CheckBox_Hyxx_Hyxx"}, &msg), 1);
+        QCOMPARE(msg, QStringLiteral("您没有权限操作该功能！"));
+        QVERIFY(count("member") > 0);
+        QVERIFY2(execRaw(server, {QStringLiteral("UPDATE U_Qx SET Qx_Name = '前台' WHERE Qx_Name = '前台组'")}, &error),
+                 qPrintable(error));
         // A string too short to hold item 12 allows it, as the client's check does.
         QVERIFY(db.exec("update U_Qx set Qx_Xtsz = '11111' where Qx_Name = '前台'"));
         QCOMPARE(initialise(*clerk, {"CheckBox_Hyxx_Hyxx"}, &msg), 0);
