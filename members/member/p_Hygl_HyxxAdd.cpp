@@ -148,10 +148,6 @@ void TF_Hygl_HyxxAdd::buildUi()
     };
 
     AdvEdit_Hykh = edit("AdvEdit_Hykh", this);
-    // No longer than the member packet carries it.
-    for (const FieldDef &d : packets::memberFields())
-        if (d.name == QLatin1String("M_Hykh"))
-            AdvEdit_Hykh->setMaxLength(d.size);
     SpeedButton_ID = button("SpeedButton_ID", QStringLiteral("ID"), this);
     auto *cardBox = new QWidget(this);
     auto *cardLay = new QHBoxLayout(cardBox);
@@ -284,6 +280,12 @@ void TF_Hygl_HyxxAdd::buildUi()
     SpeedButton4 = button("SpeedButton4", QStringLiteral("…"), TabSheet1);
     SpeedButton4->setToolTip(QStringLiteral("编辑信息来源"));
     AdvEdit_Bz = edit("AdvEdit_Bz", TabSheet1);
+    // No box takes more than the member packet carries.
+    const QVector<FieldDef> fields = packets::memberFields();
+    for (const auto &[box, field] : {std::pair<QLineEdit *, const char *>{AdvEdit_Hykh, "M_Hykh"}, {AdvEdit_Hyxm, "M_Hymc"},
+                                     {AdvEdit_Lxdh, "M_Lxdh"}, {AdvEdit_Zjhm, "M_Zjhm"}, {AdvEdit_Lxdz, "M_Lxdz"},
+                                     {AdvEdit_NickName, "NickName"}, {AdvEdit_OpenID, "OpenID"}, {AdvEdit_Bz, "M_Bz"}})
+        screen::limitTo(box, fields, field);
     Button11 = button("Button11", QStringLiteral("员工提成"), TabSheet1);
     g1->addWidget(label(QStringLiteral("健身教练："), TabSheet1), 0, 0);
     g1->addWidget(AdvComboBox_Jsjl, 0, 1);
