@@ -7,7 +7,9 @@
 #include "contract/Rules.h"
 #include "contract/ServerMethodTable.h"
 #include "contract/packets/CardTypePacket.h"
+#include "contract/packets/GoodsPacket.h"
 #include "contract/packets/LessonPacket.h"
+#include "contract/packets/LockerPacket.h"
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PacketLayouts.h"
 #include "contract/packets/RedemptionPacket.h"
@@ -227,6 +229,18 @@ private Q_SLOTS:
         QTest::newRow("lesson price") << lessonPurchase("Dj") << QVariant(kOneCentMore) << amount << QVariant(kLargest);
         QTest::newRow("card type price") << cardType("Hylx_Sj") << QVariant(kOneCentMore) << amount << QVariant(kLargest);
         QTest::newRow("card type spend") << cardType("Hylx_Hyxf_je") << QVariant(kOneCentMore) << amount << QVariant(kLargest);
+        QTest::newRow("goods price")
+            << Case{QStringLiteral("Update_Goods"), [](const QVariant &v) {
+                        return one("v0", packetByName(packets::goodsFields(), {{"Goods_ID", "G01"}, {"Goods_Mc", "瑜伽垫"}, {"Goods_Kcsp", 1},
+                                                                              {"Goods_Xsje", v}, {"zt", true}, {"Chain_ID", "01"}}));
+                    }}
+            << QVariant(kOneCentMore) << QStringLiteral("商品[瑜伽垫]的单价或库存数量不正确！") << QVariant(kLargest);
+        QTest::newRow("locker deposit")
+            << Case{QStringLiteral("Update_Ygxx"), [](const QVariant &v) {
+                        return one("v0", packetByName(packets::lockerRangeFields(), {{"Ygxx_ID1", 1}, {"Ygxx_ID2", 1}, {"mcgz", 0}, {"mcqz", ""},
+                                                                                    {"Ygxx_Yj", v}, {"Ygxx_zt", 0}, {"Chain_ID", "01"}}));
+                    }}
+            << QVariant(kOneCentMore) << amount << QVariant(kLargest);
         // Counts: the shared maximum passes, 2,000,000,000 does not.
         QTest::newRow("lessons bought") << lessonPurchase("Sl") << QVariant(2000000000)
                                         << rules::countRefusal(QStringLiteral("购买数量")) << QVariant(rules::kMaxCount);
