@@ -13,6 +13,8 @@
 #include "contract/packets/RenewalPacket.h"
 #include "contract/packets/StaffPacket.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace packets {
@@ -56,21 +58,24 @@ const QVector<ParamLayout> &paramLayouts()
 
 QVector<FieldDef> declaredFields(const QString &method, const QString &param)
 {
-    QVector<FieldDef> out;
-    for (const ParamLayout &p : paramLayouts()) {
-        if (method != QLatin1String(p.method) || param != QLatin1String(p.param))
-            continue;
-        for (const auto layout : p.layouts) {
-            for (const FieldDef &f : layout()) {
-                auto known = std::find_if(out.begin(), out.end(), [&](const FieldDef &o) { return o.name == f.name; });
-                if (known == out.end())
-                    out << f;
-                else if (f.size > known->size)
-                    known->size = f.size;
+    // Made once: the server asks on every writing call.
+    static const QHash<QString, QVector<FieldDef>> all = [] {
+        QHash<QString, QVector<FieldDef>> byParam;
+        for (const ParamLayout &p : paramLayouts()) {
+            QVector<FieldDef> &out = byParam[QLatin1String(p.method) + QLatin1Char('/') + QLatin1String(p.param)];
+            for (const auto layout : p.layouts) {
+                for (const FieldDef &f : layout()) {
+                    auto known = std::find_if(out.begin(), out.end(), [&](const FieldDef &o) { return o.name == f.name; });
+                    if (known == out.end())
+                        out << f;
+                    else if (f.size > known->size)
+                        known->size = f.size;
+                }
             }
         }
-    }
-    return out;
+        return byParam;
+    }();
+    return all.value(method + QLatin1Char('/') + param);
 }
 
 int declaredSize(const QVector<FieldDef> &fields, const QString &name)
