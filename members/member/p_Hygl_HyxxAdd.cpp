@@ -1,5 +1,6 @@
 #include "members/member/p_Hygl_HyxxAdd.h"
 
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/devices/IC4442.h"
 #include "core/devices/U_Face.h"
@@ -164,10 +165,10 @@ void TF_Hygl_HyxxAdd::buildUi()
     row(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
     ++r;
     AdvEdit_Cs = edit("AdvEdit_Cs", this);
-    AdvEdit_Cs->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Cs));
+    AdvEdit_Cs->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Cs));
     row(QStringLiteral("有效次数："), AdvEdit_Cs, 0, &Label_Cs);
     AdvEdit_Ts = edit("AdvEdit_Ts", this);
-    AdvEdit_Ts->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Ts));
+    AdvEdit_Ts->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Ts));
     row(QStringLiteral("有效天数："), AdvEdit_Ts, 1, &Label_Ts);
     ++r;
     // The open and expiry dates take the places of visits and days in edit
