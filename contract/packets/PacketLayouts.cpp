@@ -98,7 +98,7 @@ QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared)
             const qsizetype length = p.rows[r][i].toString().size();
             if (length > size) {
                 const QString row = p.rows.size() > 1 ? QStringLiteral("第%1行的").arg(r + 1) : QString();
-                return QStringLiteral("%1“%2”长%3个字符，超过了它的长度%4，请缩短后再保存！")
+                return QStringLiteral("%1“%2”有%3个字符，超过了允许的%4个字符，请缩短后再保存！")
                     .arg(row, p.fields[i].name)
                     .arg(length)
                     .arg(size);
