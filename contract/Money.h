@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <cmath>
 #include <compare>
+#include <optional>
 
 class Money {
 public:
@@ -40,7 +41,15 @@ public:
     constexpr Money operator+(Money o) const { return Money(m_units + o.m_units); }
     constexpr Money operator-(Money o) const { return Money(m_units - o.m_units); }
     constexpr Money operator-() const { return Money(-m_units); }
-    constexpr Money operator*(qint64 n) const { return Money(m_units * n); }
+    // A price times a count; nothing when the product leaves the range a
+    // Money holds, so that a wrapped amount can never be booked.
+    constexpr std::optional<Money> times(qint64 n) const
+    {
+        qint64 product = 0;
+        if (__builtin_mul_overflow(m_units, n, &product))
+            return std::nullopt;
+        return Money(product);
+    }
     Money &operator+=(Money o) { m_units += o.m_units; return *this; }
     Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
     constexpr auto operator<=>(const Money &) const = default;

@@ -34,6 +34,16 @@ bool amountInRange(Money amount)
     return amount <= maxAmount() && amount >= -maxAmount();
 }
 
+QString amountRefusal()
+{
+    return QStringLiteral("金额超出范围：金额不能大于%1，也不能小于-%1！").arg(maxAmount().toText());
+}
+
+QString countRefusal(const QString &what)
+{
+    return QStringLiteral("%1超出范围：不能大于%2！").arg(what).arg(kMaxCount);
+}
+
 bool discountFits(Money due, Money paid, Money discount)
 {
     const Money difference = due - paid;

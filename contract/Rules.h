@@ -24,6 +24,17 @@ QString safeFileStem(const QString &text);
 Money maxAmount();
 // -maxAmount() <= amount <= maxAmount().
 bool amountInRange(Money amount);
+// The refusal of an amount outside that range.
+QString amountRefusal();
+
+// The most visits, days, lessons or pieces one save books: more than any
+// studio sells at once, and few enough that a price times a count stays an
+// amount and today plus a count of days stays a date.
+inline constexpr int kMaxCount = 100000;
+// 0 <= n <= kMaxCount.
+inline bool countInRange(qint64 n) { return n >= 0 && n <= kMaxCount; }
+// The refusal of a count beyond kMaxCount; `what` names it ("购买数量").
+QString countRefusal(const QString &what);
 
 // How a membership payment settles its difference, due - paid: when less
 // is paid, the difference is a discount, the member's debt, or partly

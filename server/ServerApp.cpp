@@ -269,6 +269,23 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
                 if (!db.exec(s, {}, error))
                     return false;
         }
+        // Uniqueness an older database lacks: its duplicates are settled
+        // before the guard is made.
+        for (const schema::UniqueRule &u : schema::uniqueRules()) {
+            QVariant pending;
+            if (!db.value(QStringLiteral("SELECT count(*) FROM sqlite_master m WHERE m.type = 'table' AND m.name = ?1 "
+                                         "AND NOT EXISTS (SELECT 1 FROM sqlite_master g WHERE g.name = ?2 AND (g.type = 'trigger' "
+                                         "OR EXISTS (SELECT 1 FROM pragma_index_list(?1) WHERE name = ?2 AND \"unique\" = 1)))"),
+                          {u.table, u.guard}, &pending, error))
+                return false;
+            if (pending.toInt() == 0)
+                continue;
+            for (const QString &s : u.settle)
+                if (!db.exec(s, {}, error))
+                    return false;
+            if (!db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(u.guard), {}, error))
+                return false;
+        }
         for (const QString &s : schema::ddl())
             if (!db.exec(s, {}, error))
                 return false;

@@ -1,6 +1,8 @@
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
 
+#include "contract/packets/GoodsPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/p_Ys_Set.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -135,6 +137,14 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     f->addRow(QStringLiteral("兑换积分："), AdvEdit_Dhjf);
     AdvEdit_Bz = edit(this, "AdvEdit_Bz");
     f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
+    // The boxes take no more than the goods packet's fields, which the
+    // server holds a save to.
+    const QVector<FieldDef> fields = packets::goodsFields();
+    screen::limitTo(AdvEdit_Spid, fields, "Goods_ID");
+    screen::limitTo(AdvEdit_Spmc, fields, "Goods_Mc");
+    screen::limitTo(AdvComboBox_Dw->lineEdit(), fields, "Goods_dw");
+    screen::limitTo(AdvEdit_Tm, fields, "Goods_Tm");
+    screen::limitTo(AdvEdit_Bz, fields, "Goods_bz");
     v->addLayout(f);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -22,11 +22,12 @@ namespace {
 
 const QString kSection = QStringLiteral("F_ChainAdd");
 
-QLineEdit *edit(QWidget *parent, const char *name, int maxLength)
+// A box that takes no more than the branch packet's field.
+QLineEdit *edit(QWidget *parent, const char *name, const char *field)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
+    screen::limitTo(e, packets::chainFields(), field);
     return e;
 }
 
@@ -46,11 +47,11 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit1 = edit(this, "AdvEdit1", 50);
-    AdvEdit2 = edit(this, "AdvEdit2", 50);
-    AdvEdit3 = edit(this, "AdvEdit3", 50);
-    AdvEdit4 = edit(this, "AdvEdit4", 250);
-    AdvEdit5 = edit(this, "AdvEdit5", 250);
+    AdvEdit1 = edit(this, "AdvEdit1", "Chain_ID");
+    AdvEdit2 = edit(this, "AdvEdit2", "Chain_Name");
+    AdvEdit3 = edit(this, "AdvEdit3", "Chain_Tel");
+    AdvEdit4 = edit(this, "AdvEdit4", "Chain_Address");
+    AdvEdit5 = edit(this, "AdvEdit5", "Chain_bz");
     const QString captions[5] = {QStringLiteral("分店编号："), QStringLiteral("分店名称："), QStringLiteral("联系电话："),
                                  QStringLiteral("联系地址："), QStringLiteral("备注信息：")};
     QLineEdit *edits[5] = {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5};

@@ -101,10 +101,10 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
 
     AdvEdit_ID = new QLineEdit(this);
     AdvEdit_ID->setObjectName(QStringLiteral("AdvEdit_ID"));
-    AdvEdit_ID->setMaxLength(20);
+    screen::limitTo(AdvEdit_ID, packets::cardTypeFields(), "Hylx_ID");
     AdvEdit_Mc = new QLineEdit(this);
     AdvEdit_Mc->setObjectName(QStringLiteral("AdvEdit_Mc"));
-    AdvEdit_Mc->setMaxLength(100);
+    screen::limitTo(AdvEdit_Mc, packets::cardTypeFields(), "Hylx_Mc");
     caption(QStringLiteral("类型编号："), r, 0);
     basic->addWidget(AdvEdit_ID, r, 1);
     caption(QStringLiteral("类型名称："), r, 2);
@@ -229,7 +229,7 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
     AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(100);
+    screen::limitTo(AdvEdit_Bz, packets::cardTypeFields(), "Hylx_bz");
     rest->addWidget(new QLabel(QStringLiteral("类型状态："), this), 0, 0);
     rest->addWidget(AdvComboBox_lxzt, 0, 1);
     rest->addWidget(new QLabel(QStringLiteral("类型备注："), this), 1, 0);

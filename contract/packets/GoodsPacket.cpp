@@ -54,7 +54,7 @@ QVector<FieldDef> goodsImportFields()
 
 QVector<FieldDef> retypeFields()
 {
-    return {str("Goods_ID", 50)};
+    return {str("Goods_ID", 20)};
 }
 
 QVector<FieldDef> purchaseLineFields()
@@ -66,7 +66,7 @@ QVector<FieldDef> purchaseLineFields()
         typed("dj", FieldType::Currency),
         typed("sl", FieldType::Float),
         typed("zje", FieldType::Currency),
-        str("Goods_dw", 50),
+        str("Goods_dw", 20),
         typed("Kcsl", FieldType::Float),
         typed("Goods_Jhje", FieldType::Currency),
     };
@@ -76,8 +76,8 @@ QVector<FieldDef> saleLineFields()
 {
     return {
         str("spid", 20),
-        str("spmc", 100),
-        str("dw", 50),
+        str("spmc", 50),
+        str("dw", 20),
         typed("dj", FieldType::Currency),
         typed("sl", FieldType::Float),
         typed("dzl", FieldType::Float),

@@ -16,8 +16,8 @@ inline QVector<FieldDef> membershipRefundFields()
 {
     return {
         {QStringLiteral("M_Hylx"), FieldType::String, 20},
-        {QStringLiteral("M_Kkrq"), FieldType::String, 20},
-        {QStringLiteral("M_Dqrq"), FieldType::String, 20},
+        {QStringLiteral("M_Kkrq"), FieldType::String, 10},
+        {QStringLiteral("M_Dqrq"), FieldType::String, 10},
         {QStringLiteral("M_Hykh"), FieldType::String, 20},
         {QStringLiteral("M_Hylxmc"), FieldType::String, 50},
         {QStringLiteral("stje"), FieldType::Currency, 0},

@@ -22,11 +22,12 @@ inline QString daysItemCode() { return QStringLiteral("jfhhj"); }
 
 // Days that `points` buy at `perBlock` points for `daysPerBlock` days:
 // whole blocks only; 0 when either setting or the points are not above 0.
-inline int redemptionDays(int points, int perBlock, int daysPerBlock)
+// In 64 bits: any Integer points at any Integer rate have their product.
+inline qint64 redemptionDays(int points, int perBlock, int daysPerBlock)
 {
     if (points <= 0 || perBlock <= 0 || daysPerBlock <= 0)
         return 0;
-    return points / perBlock * daysPerBlock;
+    return qint64(points / perBlock) * daysPerBlock;
 }
 
 } // namespace packets

@@ -22,4 +22,21 @@ inline QVector<FieldDef> staffFields()
     };
 }
 
+// The attendance items (Update_Kq_Xm) and the leave types (Update_Kq_Qjlx):
+// their screens load the tables' rows and send them back, name and symbol.
+inline QVector<FieldDef> attendanceItemFields()
+{
+    return {
+        {QStringLiteral("Xm_Mc"), FieldType::String, 20},
+        {QStringLiteral("Xm_Bz"), FieldType::String, 10},
+    };
+}
+inline QVector<FieldDef> leaveTypeFields()
+{
+    return {
+        {QStringLiteral("Qjlx"), FieldType::String, 20},
+        {QStringLiteral("Qjlx_Bz"), FieldType::String, 10},
+    };
+}
+
 } // namespace packets

@@ -1,5 +1,7 @@
 #include "core/lists/ScreenKit.h"
 
+#include "contract/packets/PacketLayouts.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -52,6 +54,13 @@ void setChecked(QAbstractButton *button, bool checked)
 {
     if (button->isChecked() != checked)
         button->setChecked(checked);
+}
+
+void limitTo(QLineEdit *box, const QVector<FieldDef> &layout, const char *field)
+{
+    const int size = packets::declaredSize(layout, QString::fromLatin1(field));
+    if (box && size > 0)
+        box->setMaxLength(size);
 }
 
 } // namespace screen

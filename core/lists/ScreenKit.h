@@ -12,6 +12,8 @@
 //       AdvEdit_Cs->setEnabled(m_state.visitsEnabled);
 //   }
 
+#include "platform/base/data/Packet.h"
+
 #include <QString>
 
 class QAbstractButton;
@@ -33,6 +35,10 @@ void setComboText(QComboBox *box, const QString &text);
 // unreadable one leaves the picker as it is.
 void setDateText(QDateTimeEdit *picker, const QString &text);
 void setChecked(QAbstractButton *button, bool checked);
+
+// The box takes no more characters than the text field `field` of the
+// packet layout it fills (the size the server holds a save to).
+void limitTo(QLineEdit *box, const QVector<FieldDef> &layout, const char *field);
 
 // w with its object name (the name INI keys, layouts and tests find it by).
 template <class W>

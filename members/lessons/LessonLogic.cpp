@@ -1,6 +1,7 @@
 #include "members/lessons/LessonLogic.h"
 
 #include "contract/Money.h"
+#include "contract/Rules.h"
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/SqlQuote.h"
@@ -52,7 +53,9 @@ Refusal checkPurchase(const PurchaseForm &f)
 
 double purchaseTotal(double price, int count)
 {
-    return (Money::fromDouble(price) * count).roundedToCents().toDouble();
+    // The count box holds at most rules::kMaxCount, which keeps the
+    // product inside the type; an impossible product shows as 0.
+    return Money::fromDouble(price).times(count).value_or(Money()).roundedToCents().toDouble();
 }
 
 void fillPurchasePacket(DataSet &ds, const PurchaseInput &in, const QString &orderNo, const QString &operatorName,

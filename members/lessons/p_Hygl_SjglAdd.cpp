@@ -2,8 +2,11 @@
 #include "members/lessons/LessonWidgets.h"
 
 #include "contract/ServerProxy.h"
+#include "contract/packets/LessonPacket.h"
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -96,9 +99,10 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvComboBox_Fkfs = named(new QComboBox(buyBox), "AdvComboBox_Fkfs");
     CheckBox_Zs = named(new QCheckBox(QStringLiteral("赠送"), buyBox), "CheckBox_Zs");
     AdvEdit_Bz = named(new QLineEdit(buyBox), "AdvEdit_Bz");
+    screen::limitTo(AdvEdit_Bz, packets::lessonPurchaseFields(), "Bz");
     AdvEdit_Dj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Dj));
     AdvEdit_Ssje->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Ssje));
-    AdvEdit_Sl->setValidator(new QIntValidator(0, 100000, AdvEdit_Sl));
+    AdvEdit_Sl->setValidator(new QIntValidator(0, rules::kMaxCount, AdvEdit_Sl));
     auto *expiryRow = new QHBoxLayout;
     expiryRow->addWidget(CheckBox_Dqrq);
     expiryRow->addWidget(DateTimePicker_Dqrq, 1);

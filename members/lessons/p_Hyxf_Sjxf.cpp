@@ -2,7 +2,9 @@
 #include "members/lessons/LessonWidgets.h"
 
 #include "contract/ServerProxy.h"
+#include "contract/packets/LessonPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -77,6 +79,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     DateTimePicker_Xfrq = NewDatePicker(useBox, "DateTimePicker_Xfrq");
     AdvEdit_Sl = named(new QLineEdit(QStringLiteral("1"), useBox), "AdvEdit_Sl");
     AdvEdit_Bz = named(new QLineEdit(useBox), "AdvEdit_Bz");
+    screen::limitTo(AdvEdit_Bz, packets::lessonUseFields(), "bz");
     ug->addWidget(DBGridEh2, 0, 0, 1, 6);
     const struct {
         const char *caption;

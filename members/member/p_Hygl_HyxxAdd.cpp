@@ -1,5 +1,6 @@
 #include "members/member/p_Hygl_HyxxAdd.h"
 
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/devices/IC4442.h"
 #include "core/devices/U_Face.h"
@@ -152,10 +153,6 @@ void TF_Hygl_HyxxAdd::buildUi()
     };
 
     AdvEdit_Hykh = edit("AdvEdit_Hykh", this);
-    // No longer than the member packet carries it.
-    for (const FieldDef &d : packets::memberFields())
-        if (d.name == QLatin1String("M_Hykh"))
-            AdvEdit_Hykh->setMaxLength(d.size);
     SpeedButton_ID = button("SpeedButton_ID", QStringLiteral("ID"), this);
     auto *cardBox = new QWidget(this);
     auto *cardLay = new QHBoxLayout(cardBox);
@@ -172,10 +169,10 @@ void TF_Hygl_HyxxAdd::buildUi()
     row(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
     ++r;
     AdvEdit_Cs = edit("AdvEdit_Cs", this);
-    AdvEdit_Cs->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Cs));
+    AdvEdit_Cs->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Cs));
     row(QStringLiteral("有效次数："), AdvEdit_Cs, 0, &Label_Cs);
     AdvEdit_Ts = edit("AdvEdit_Ts", this);
-    AdvEdit_Ts->setValidator(new QIntValidator(-1, 99999999, AdvEdit_Ts));
+    AdvEdit_Ts->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Ts));
     row(QStringLiteral("有效天数："), AdvEdit_Ts, 1, &Label_Ts);
     ++r;
     // The open and expiry dates take the places of visits and days in edit
@@ -288,6 +285,12 @@ void TF_Hygl_HyxxAdd::buildUi()
     SpeedButton4 = button("SpeedButton4", QStringLiteral("…"), TabSheet1);
     SpeedButton4->setToolTip(QStringLiteral("编辑信息来源"));
     AdvEdit_Bz = edit("AdvEdit_Bz", TabSheet1);
+    // No box takes more than the member packet carries.
+    const QVector<FieldDef> fields = packets::memberFields();
+    for (const auto &[box, field] : {std::pair<QLineEdit *, const char *>{AdvEdit_Hykh, "M_Hykh"}, {AdvEdit_Hyxm, "M_Hymc"},
+                                     {AdvEdit_Lxdh, "M_Lxdh"}, {AdvEdit_Zjhm, "M_Zjhm"}, {AdvEdit_Lxdz, "M_Lxdz"},
+                                     {AdvEdit_NickName, "NickName"}, {AdvEdit_OpenID, "OpenID"}, {AdvEdit_Bz, "M_Bz"}})
+        screen::limitTo(box, fields, field);
     Button11 = button("Button11", QStringLiteral("员工提成"), TabSheet1);
     g1->addWidget(label(QStringLiteral("健身教练："), TabSheet1), 0, 0);
     g1->addWidget(AdvComboBox_Jsjl, 0, 1);

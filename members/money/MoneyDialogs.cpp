@@ -1,6 +1,8 @@
 #include "members/money/MoneyDialogs.h"
 
 #include "contract/packets/MemberPacket.h"
+#include "contract/packets/MoneyPackets.h"
+#include "contract/packets/PacketLayouts.h"
 #include "core/lists/ScreenKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -225,6 +227,11 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
                AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
     Notebook1->addWidget(page2);
     m_body->addWidget(box);
+    // The remark goes behind the refund's prefix into the packet's field.
+    const int remarkRoom = packets::declaredSize(packets::membershipRefundFields(), QStringLiteral("bz"))
+        - int(packets::membershipRefundRemarkPrefix().size());
+    AdvEdit_Bz->setMaxLength(remarkRoom);
+    AdvEdit_Bz1->setMaxLength(remarkRoom);
 
     addButtons();
 
@@ -320,6 +327,7 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     AdvEdit_Crje = moneyEdit("AdvEdit_Crje", box);
     AdvEdit_Jfje = moneyEdit("AdvEdit_Jfje", box);
     AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    screen::limitTo(AdvEdit_Bz, packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
     g->addWidget(AdvEdit_Crje, 1, 1);
@@ -426,6 +434,7 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
     AdvEdit_Yhje = moneyEdit("AdvEdit_Yhje", box);
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");
     addRows(g, {{QStringLiteral("还款金额："), AdvEdit_Hkje},
                 {QStringLiteral("优惠金额："), AdvEdit_Yhje},
                 {QStringLiteral("付款方式："), AdvComboBox_Fkfs},

@@ -1,6 +1,7 @@
 #include "members/points/PointsDialogs.h"
 
 #include "core/lists/ScreenKit.h"
+#include "contract/Rules.h"
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
@@ -168,7 +169,10 @@ void TF_Hyxf_Dhhj::render()
 
 void TF_Hyxf_Dhhj::AdvEdit_JfChange()
 {
-    m_state.days = packets::redemptionDays(points::typedNumber(AdvEdit_Jf->text()), m_state.perBlock, m_state.daysPerBlock);
+    // Held just above the most a save books, which the check then refuses.
+    m_state.days = int(qMin<qint64>(packets::redemptionDays(points::typedNumber(AdvEdit_Jf->text()), m_state.perBlock,
+                                                            m_state.daysPerBlock),
+                                    rules::kMaxCount + 1));
     m_state.daysText = points::daysText(m_state.days, m_in.dqrq);
     render();
 }

@@ -1,5 +1,6 @@
 #include "members/points/PointsLogic.h"
 
+#include "contract/Rules.h"
 #include "contract/packets/RedemptionPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 
@@ -82,6 +83,8 @@ QString checkDaysLine(int points, int days, int available)
         return lineOverPoints();
     if (days <= 0)
         return QStringLiteral("兑换的积分不足以兑换会籍，请重新输入！");
+    if (!rules::countInRange(days))
+        return rules::countRefusal(QStringLiteral("兑换的会籍天数"));
     return QString();
 }
 

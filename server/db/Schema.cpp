@@ -610,7 +610,6 @@ const std::vector<Index> &indexes()
         {"Member", "M_Dqrq"},
         {"Member", "M_JsrID"},
         {"Member", "M_Hjgw"},
-        {"Users", "U_Name"},
         {"Users", "Qx_Name"},
         {"U_Qx", "Qx_Name"},
         {"Personnel", "Personnel_Mc"},
@@ -672,6 +671,14 @@ const std::vector<Index> &indexes()
         {"SMS_Record", "Date_Time"},
     };
     return ix;
+}
+
+// The trigger that keeps operator names unique (see ddl()).
+constexpr const char *kUserNameTrigger = "trg_Users_name_ins";
+
+QString indexName(const Index &ix)
+{
+    return QStringLiteral("idx_%1_%2").arg(QString::fromLatin1(ix.table), QString::fromLatin1(ix.cols).replace(QLatin1Char(','), QLatin1Char('_')));
 }
 
 QString columnDdl(const Col &c)
@@ -739,10 +746,9 @@ QStringList ddl()
     }
 
     for (const Index &ix : indexes()) {
-        QString cols = QString::fromLatin1(ix.cols);
-        QString name = QStringLiteral("idx_%1_%2").arg(QString::fromLatin1(ix.table), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
+        const QString cols = QString::fromLatin1(ix.cols);
         QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), name, QString::fromLatin1(ix.table), cols);
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), QString::fromLatin1(ix.table), cols);
         if (ix.where)
             sql += QStringLiteral(" WHERE ") + QString::fromLatin1(ix.where);
         out << sql;
@@ -808,6 +814,74 @@ QStringList ddl()
                           "WHEN EXISTS (SELECT 1 FROM U_Qx WHERE Qx_Name = NEW.Qx_Name COLLATE NOCASE AND ID <> NEW.ID) "
                           "BEGIN %1; END")
                .arg(groupTaken);
+
+    // Operators name their group, and find their rights through that name:
+    // a group's rename carries into its operators, a group in use stays,
+    // and an operator names a group that exists (or none).
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_rename AFTER UPDATE OF Qx_Name ON U_Qx "
+                          "WHEN OLD.Qx_Name <> NEW.Qx_Name COLLATE BINARY "
+                          "BEGIN UPDATE Users SET Qx_Name = NEW.Qx_Name WHERE Qx_Name = OLD.Qx_Name; END");
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_in_use_del BEFORE DELETE ON U_Qx "
+                          "WHEN EXISTS (SELECT 1 FROM Users WHERE Qx_Name = OLD.Qx_Name) "
+                          "BEGIN SELECT RAISE(ABORT, '%1'); END")
+               .arg(QStringLiteral("该权限组已经操作员在使用，不能删除！"));
+    const QString noGroup = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(QStringLiteral("操作员的权限组不存在，请重新选择！"));
+    const QString missingGroup = QStringLiteral("coalesce(NEW.Qx_Name, '') <> '' AND NOT EXISTS (SELECT 1 FROM U_Qx WHERE Qx_Name = NEW.Qx_Name)");
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Users_group_ins BEFORE INSERT ON Users WHEN %1 BEGIN %2; END")
+               .arg(missingGroup, noGroup);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Users_group_upd BEFORE UPDATE OF Qx_Name ON Users WHEN %1 BEGIN %2; END")
+               .arg(missingGroup, noGroup);
+
+    // Operators sign in by name: one name, one operator. Names that differ
+    // in letter case only are different operators ("Admin" is not the
+    // built-in "admin"). Triggers, not an index, so that the operator
+    // lists keep the table's order.
+    const QString nameTaken = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(QStringLiteral("操作员名称已经存在，请重新输入！"));
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON Users "
+                          "WHEN EXISTS (SELECT 1 FROM Users WHERE U_Name = NEW.U_Name COLLATE BINARY) BEGIN %2; END")
+               .arg(QLatin1String(kUserNameTrigger), nameTaken);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_Users_name_upd BEFORE UPDATE OF U_Name ON Users "
+                          "WHEN EXISTS (SELECT 1 FROM Users WHERE U_Name = NEW.U_Name COLLATE BINARY AND rowid <> NEW.rowid) "
+                          "BEGIN %1; END")
+               .arg(nameTaken);
+    return out;
+}
+
+QList<UniqueRule> uniqueRules()
+{
+    // What settles the duplicates an older table may hold, so that the
+    // unique index can be made.
+    static const struct {
+        const char *table, *cols;
+        QStringList settle;
+    } settles[] = {
+        // A second category of a number gets the number of its own identity,
+        // as the client numbers a new one (or, taken, one past every
+        // identity). Goods and subcategories filed under the number cannot
+        // tell which category they meant: they stay with the first.
+        {"Goods_Class", "Child_Num",
+         {QStringLiteral("UPDATE Goods_Class SET Child_Num = printf('%08d', ID) WHERE EXISTS (SELECT 1 FROM Goods_Class g "
+                         "WHERE g.Child_Num = Goods_Class.Child_Num AND g.ID < Goods_Class.ID) AND NOT EXISTS "
+                         "(SELECT 1 FROM Goods_Class g WHERE g.Child_Num = printf('%08d', Goods_Class.ID))"),
+          QStringLiteral("UPDATE Goods_Class SET Child_Num = printf('%08d', ID + (SELECT max(ID) FROM Goods_Class)) "
+                         "WHERE EXISTS (SELECT 1 FROM Goods_Class g WHERE g.Child_Num = Goods_Class.Child_Num "
+                         "AND g.ID < Goods_Class.ID)")}},
+    };
+    QList<UniqueRule> out;
+    for (const Index &ix : indexes()) {
+        if (!ix.unique)
+            continue;
+        for (const auto &s : settles) {
+            if (qstrcmp(s.table, ix.table) == 0 && qstrcmp(s.cols, ix.cols) == 0)
+                out << UniqueRule{QString::fromLatin1(ix.table), indexName(ix), s.settle};
+        }
+    }
+    // A second operator of a name keeps its row, password and group under
+    // the name followed by its id, which the administrator can then
+    // change; the first keeps the name.
+    out << UniqueRule{QStringLiteral("Users"), QLatin1String(kUserNameTrigger),
+                      {QStringLiteral("UPDATE Users SET U_Name = U_Name || '_' || ID WHERE EXISTS (SELECT 1 FROM Users u "
+                                      "WHERE u.U_Name = Users.U_Name COLLATE BINARY AND u.rowid < Users.rowid)")}};
     return out;
 }
 

@@ -35,6 +35,18 @@ struct AddedColumn {
 };
 QList<AddedColumn> addedColumns();
 
+// A column unique by a unique index or by the trigger that refuses a
+// second row, `guard`, which an older database may lack (or hold as a
+// plain index of that name) while its table holds duplicates. Before ddl()
+// the server runs `settle` on such a table and drops the plain index, so
+// that ddl() makes the guard.
+struct UniqueRule {
+    QString table;
+    QString guard;
+    QStringList settle;
+};
+QList<UniqueRule> uniqueRules();
+
 // INSERT statements of the rows a new database starts with: the one-row
 // settings tables with their defaults, the head office "01", the built-in
 // operator "admin" (id "01") and its permission group with every right, the

@@ -1,6 +1,7 @@
 // Card types: Update_Hylx saves one card type sent by the card-type dialog,
 // inserting a new number or changing an existing one.
 
+#include "contract/Rules.h"
 #include "contract/packets/CardTypePacket.h"
 #include "server/MethodArgs.h"
 
@@ -62,6 +63,16 @@ int handlers::Update_Hylx(MethodContext &c, args::Update_Hylx &a)
     if (sd && sdzt == 2 && !text("Hylx_Sd_Rq3").isEmpty()
         && !QRegularExpression(QStringLiteral("^[01]{7}$")).match(text("Hylx_Sd_Rq3")).hasMatch())
         return a.fail(QStringLiteral("使用时段的星期设置不正确，请重新输入！"));
+
+    // A price is an amount of the shared rule; visits and days are 0
+    // (unlimited) up to the shared maximum.
+    for (const char *field : {"Hylx_Sj", "Hylx_Hyxf_je"}) {
+        const double v = number(field);
+        if (!std::isfinite(v) || std::fabs(v) >= 1e12 || !rules::amountInRange(Money::fromDouble(v)))
+            return a.fail(rules::amountRefusal());
+    }
+    if (!rules::countInRange(integer("Hylx_Cs")) || !rules::countInRange(integer("Hylx_Ts")))
+        return a.fail(rules::countRefusal(QStringLiteral("有效次数和有效天数")));
 
     const QVariantList values = {
         name,

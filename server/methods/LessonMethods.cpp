@@ -3,6 +3,7 @@
 // one package. Each runs in the session's one transaction; a refusal
 // leaves nothing written.
 
+#include "contract/Rules.h"
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/methods/BillNumbers.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct Purchase {
     QString buyDate, expiry, card, coach, item, method, remark, status, orderNo, operatorName, chainId;
-    Money price, paid;
+    Money price, paid, total;
     int count = 0;
 };
 
@@ -48,11 +49,21 @@ bool readPurchase(const RowView &r, Purchase &p, Outcome &out)
         return out.refuse(QStringLiteral("请选择购买的项目名称！"));
     if (p.count < 1)
         return out.refuse(QStringLiteral("购买数量必须大于0，请重新输入！"));
-    if (!isAmount(price) || !isAmount(paid) || price < 0 || paid < 0)
+    if (!rules::countInRange(p.count))
+        return out.refuse(rules::countRefusal(QStringLiteral("购买数量")));
+    if (!isAmount(price) || !isAmount(paid))
+        return out.refuse(rules::amountRefusal());
+    if (price < 0 || paid < 0)
         return out.refuse(QStringLiteral("项目单价和实收金额不能为负数！"));
     p.price = Money::fromDouble(price);
     p.paid = Money::fromDouble(paid);
-    if (p.paid > p.price * p.count)
+    // The total is booked (its unpaid share as the discount): it must be an
+    // amount itself.
+    const std::optional<Money> total = p.price.times(p.count);
+    if (!total || !rules::amountInRange(*total))
+        return out.refuse(QStringLiteral("金额合计超出范围：项目单价乘以购买数量不能大于%1！").arg(rules::maxAmount().toText()));
+    p.total = *total;
+    if (p.paid > p.total)
         return out.refuse(QStringLiteral("实收金额不能大于金额合计！"));
     if (p.status != packets::lessonBought() && p.status != packets::lessonGift())
         return out.refuse(QStringLiteral("私教购买状态[%1]不正确，只能是“%2”或“%3”！")
@@ -98,7 +109,7 @@ bool book(MethodContext &c, const Purchase &p, QString *lessonId, Outcome &out)
     pay.card = p.card;
     pay.kind = packets::kLessonPaymentKind;
     pay.paid = p.paid.toDouble();
-    pay.discount = (p.price * p.count - p.paid).toDouble();
+    pay.discount = (p.total - p.paid).toDouble();
     pay.method = p.method;
     pay.remark = p.remark;
     pay.billId = *lessonId;
@@ -184,6 +195,8 @@ int handlers::Update_Sjxf(MethodContext &c, args::Update_Sjxf &a)
     Outcome out;
     if (u.count < 1)
         return a.fail(QStringLiteral("消费次数必须大于0，请重新输入！"));
+    if (!rules::countInRange(u.count))
+        return a.fail(rules::countRefusal(QStringLiteral("消费次数")));
     if (!isDate(u.time.left(10)))
         return a.fail(QStringLiteral("消费日期[%1]不正确！").arg(u.time));
     int left = 0;

@@ -1,6 +1,7 @@
 #include "server/methods/LockerBooking.h"
 
 #include "contract/Money.h"
+#include "contract/Rules.h"
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"
 
@@ -363,7 +364,9 @@ bool createRange(Database &db, const Range &r, Outcome &out)
         return out.refuse(QStringLiteral("一次最多添加%1个衣柜！").arg(kMaxRange));
     if (r.naming != packets::NameNumberAndWord && r.naming != packets::NameNumberOnly)
         return out.refuse(QStringLiteral("衣柜名称规则不正确！"));
-    if (!isAmount(r.deposit) || r.deposit < 0)
+    if (!isAmount(r.deposit))
+        return out.refuse(rules::amountRefusal());
+    if (r.deposit < 0)
         return out.refuse(QStringLiteral("衣柜押金不能为负数！"));
     for (int n = r.first;; ++n) {
         const QString id = r.prefix + QString::number(n);

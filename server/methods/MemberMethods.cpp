@@ -71,6 +71,8 @@ bool checkVisitsAndDays(int visits, int days, Outcome &out)
 {
     if (visits < -1 || days < -1)
         return out.refuse(QStringLiteral("有效次数和有效天数不能小于-1（-1为不限）！"));
+    if (visits > rules::kMaxCount || days > rules::kMaxCount)
+        return out.refuse(rules::countRefusal(QStringLiteral("有效次数和有效天数")));
     return true;
 }
 

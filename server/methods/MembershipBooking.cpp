@@ -1,6 +1,7 @@
 #include "server/methods/MembershipBooking.h"
 
 #include "contract/Money.h"
+#include "contract/Rules.h"
 
 #include <QDate>
 #include <cmath>
@@ -86,7 +87,8 @@ int pointsFor(double amount, double perPoint)
 
 bool isAmount(double v)
 {
-    return std::isfinite(v) && std::fabs(v) < 1e12;
+    // The magnitude test first: a Money is made only of what it can hold.
+    return std::isfinite(v) && std::fabs(v) < 1e12 && rules::amountInRange(Money::fromDouble(v));
 }
 
 bool checkOrderUnbooked(Database &db, const QString &orderNo, Outcome &out)

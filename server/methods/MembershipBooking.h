@@ -56,7 +56,8 @@ int statusFor(int oldStatus, const QString &expiry, const QString &today);
 // either is not above 0.
 int pointsFor(double amount, double perPoint);
 
-// The money amounts of a save must be real numbers.
+// A money amount (or a quantity) of a save: a real number within the
+// shared rule, rules::amountInRange (at most 99,999,999.99 either way).
 bool isAmount(double v);
 
 // Who books, and when.

@@ -73,4 +73,14 @@ namespace methods {
 // The handler of a method of the table; nullptr when the server does not
 // serve it yet.
 MethodCall callFor(const MethodSpec &spec);
+
+// czydl's success with a text: the operator is signed in on another
+// connection too, and is told so.
+inline constexpr int kSignedInElsewhere = 5;
+// Whether `status` is a success of the method: 0, or a success code the
+// method declares. Any other status of a writing method rolls it back.
+inline bool isSuccessStatus(const MethodSpec &spec, int status)
+{
+    return status == 0 || (status == kSignedInElsewhere && QLatin1String(spec.name) == QLatin1String("czydl"));
+}
 } // namespace methods

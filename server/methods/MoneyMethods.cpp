@@ -6,6 +6,7 @@
 // negative in Hyjfjl_Jfje, so that the journal sums are net takings.
 
 #include "contract/Money.h"
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/packets/MoneyPackets.h"
 #include "server/methods/MembershipBooking.h"
@@ -22,7 +23,6 @@ constexpr int kStoredValueRefund = 5;
 constexpr int kRepayment = 6;
 
 QString negativeAmountText() { return QStringLiteral("金额不能为负数！"); }
-QString badAmountText() { return QStringLiteral("金额不正确！"); }
 QString choosePaymentText() { return QStringLiteral("请选择付款方式！"); }
 
 Booker bookerOf(const MethodContext &c, const RowView &r)
@@ -36,12 +36,13 @@ Booker bookerOf(const MethodContext &c, const RowView &r)
     return b;
 }
 
-// An amount of the packet: a real number, not below zero.
+// An amount of the packet: a real number within the shared rule, not
+// below zero.
 bool readAmount(const RowView &r, const char *field, Money *out, Outcome &o)
 {
     const double v = r.money(field);
     if (!isAmount(v))
-        return o.refuse(badAmountText());
+        return o.refuse(rules::amountRefusal());
     *out = Money::fromDouble(v);
     if (out->isNegative())
         return o.refuse(negativeAmountText());

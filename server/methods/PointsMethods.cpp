@@ -4,6 +4,7 @@
 // points of each line, the days bought, the stock and the member's points,
 // which are lowered in the statement that checks them.
 
+#include "contract/Rules.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/RedemptionPacket.h"
 #include "server/MethodArgs.h"
@@ -61,7 +62,7 @@ bool readLine(Database &db, const RowView &r, const MemberTerms &m, int perBlock
     l->days = l->goodsId.isEmpty();
     if (l->days) {
         l->name = packets::daysItemName();
-        const int days = packets::redemptionDays(l->points, perBlock, daysPerBlock);
+        const qint64 days = packets::redemptionDays(l->points, perBlock, daysPerBlock);
         // Points are never spent for nothing: a line that buys no day is
         // refused however the client computed it.
         if (days <= 0)
@@ -126,7 +127,7 @@ bool redeem(MethodContext &c, const Packet &header, const Packet &lines, Outcome
 
     QVector<Line> read;
     qint64 total = 0;
-    int days = 0;
+    qint64 days = 0;
     for (int i = 0; i < lines.rows.size(); ++i) {
         Line l;
         if (!readLine(db, RowView(lines, i), m, perBlock, daysPerBlock, &l, out))
@@ -136,6 +137,12 @@ bool redeem(MethodContext &c, const Packet &header, const Packet &lines, Outcome
             days += l.quantity;
         read << l;
     }
+    if (!rules::countInRange(days))
+        return out.refuse(rules::countRefusal(QStringLiteral("兑换的会籍天数")));
+    // The row was read under the write lock: the expiry it gives is the one
+    // the statement below moves, and it must stay a date.
+    if (days > 0 && !m.expiry.isEmpty() && !isDate(plusDays(m.expiry, int(days))))
+        return out.refuse(QStringLiteral("兑换后的到期日期不是正确的日期，不能兑换！"));
     // Checked where the points are taken, so that two desks cannot spend
     // the same points.
     if (!db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf - ?1 WHERE M_Hykh = ?2 AND M_Jf >= ?1"), {total, card},

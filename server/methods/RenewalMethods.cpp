@@ -45,6 +45,8 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
         return out.refuse(QStringLiteral("到期日期不能早于开卡日期！"));
     if (t.visits < -1 || t.days < -1)
         return out.refuse(QStringLiteral("有效次数和有效天数不能小于-1（-1为不限）！"));
+    if (t.visits > rules::kMaxCount || t.days > rules::kMaxCount)
+        return out.refuse(rules::countRefusal(QStringLiteral("有效次数和有效天数")));
     for (double v : {t.due, t.paid, t.discount})
         if (!isAmount(v) || !rules::amountInRange(Money::fromDouble(v)))
             return out.refuse(QStringLiteral("金额不正确！"));

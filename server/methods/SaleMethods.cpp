@@ -4,6 +4,7 @@
 // stocked goods, the balance, the points and the total spending are booked
 // in the one transaction of the call.
 
+#include "contract/Rules.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/MethodArgs.h"
@@ -92,6 +93,9 @@ bool readLines(Database &db, const Packet &cart, QVector<Line> &lines, Outcome &
             return out.refuse(QStringLiteral("商品[%1]的数量必须大于0！").arg(l.item.name));
         if (!isAmount(l.price) || l.price < 0 || !isAmount(l.rate) || l.rate < 0)
             return out.refuse(QStringLiteral("商品[%1]的单价或折扣率不正确！").arg(l.item.name));
+        // Each factor within the rule still multiplies past it.
+        if (!isAmount(l.quantity * l.price * l.rate))
+            return out.refuse(QStringLiteral("商品[%1]的金额超出范围：%2").arg(l.item.name, rules::amountRefusal()));
         lines << l;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "server/methods/ServerSession.h"
 
+#include "contract/packets/PacketLayouts.h"
 #include "server/methods/MethodContext.h"
 
 ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
@@ -50,25 +51,46 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
         status = 1;
         params[0].text = QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name));
     } else {
-        status = run(*spec, handler, ctx, params);
+        status = methods::runCall(*spec, handler, ctx, params);
     }
     if (spec->hasStatus)
         params.append(WireValue::ofInt(status));
     return true;
 }
 
-int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params)
+QString methods::oversizeRefusal(const MethodSpec &spec, const QVector<WireValue> &params)
+{
+    for (int i = 0; i < params.size() && i < spec.params.size(); ++i) {
+        if (spec.params[i].type != WireType::Packet)
+            continue;
+        const QVector<FieldDef> declared = packets::declaredFields(QLatin1String(spec.name), QLatin1String(spec.params[i].name));
+        const QString refusal = packets::oversizeRefusal(params[i].packet, declared);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
+int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params)
 {
     const auto refuse = [&](const QString &message) {
         params[0].text = message;
         return 1;
     };
+    Database &db = ctx.db;
+    // A text longer than its field is refused before anything is read or
+    // written: the columns are no longer than the fields.
+    if (spec.writes) {
+        const QString tooLong = oversizeRefusal(spec, params);
+        if (!tooLong.isEmpty())
+            return refuse(tooLong);
+    }
     // A writing method runs in one transaction opened here, so that no
     // handler can forget it: a refusal or a failure writes nothing. The
     // write lock is taken before the handler's first read.
     QString error;
-    if (spec.writes && !m_db->begin(&error)) {
-        m_log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
+    if (spec.writes && !db.begin(&error)) {
+        ctx.log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
         return refuse(QStringLiteral("数据库忙，请稍后再试：") + error);
     }
     int status = 0;
@@ -76,20 +98,26 @@ int ServerSession::run(const MethodSpec &spec, MethodCall handler, MethodContext
     try {
         status = handler(ctx, params, &refused);
     } catch (const std::exception &e) {
-        m_log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec.name), maskErrorText(QString::fromUtf8(e.what()))));
+        ctx.log(QStringLiteral("%1 failed: %2").arg(QLatin1String(spec.name), maskErrorText(QString::fromUtf8(e.what()))));
         status = refuse(QStringLiteral("服务器内部错误：%1").arg(QString::fromUtf8(e.what())));
+        refused = true;
+    }
+    // A status other than success that the handler did not send through
+    // fail() is a refusal all the same: what it wrote does not stay.
+    if (spec.writes && !refused && !methods::isSuccessStatus(spec, status)) {
+        ctx.log(QStringLiteral("%1: status %2 without a refusal; rolled back").arg(QLatin1String(spec.name)).arg(status));
         refused = true;
     }
     if (spec.writes) {
         if (refused) {
-            m_db->rollback();
-        } else if (!m_db->commit(&error)) {
-            m_log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
+            db.rollback();
+        } else if (!db.commit(&error)) {
+            ctx.log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
             status = refuse(QStringLiteral("保存失败：") + error);
         }
     }
     // A method must never leave a transaction open behind it.
-    while (m_db->inTransaction())
-        m_db->rollback();
+    while (db.inTransaction())
+        db.rollback();
     return status;
 }

@@ -7,6 +7,19 @@
 #include <QDateTime>
 #include <functional>
 
+namespace methods {
+// Runs one served method: a writing one inside one transaction, opened
+// before the handler's first read and committed when it succeeds; its
+// refusal (fail()), a status other than a success (isSuccessStatus), an
+// exception or a failed commit leave nothing written. A writing method's
+// packet whose text is longer than its declared field is refused first.
+int runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params);
+// The refusal of the first text in a packet parameter that is longer than
+// its field in the contract's layouts (packets::paramLayouts); empty when
+// every text fits.
+QString oversizeRefusal(const MethodSpec &spec, const QVector<WireValue> &params);
+} // namespace methods
+
 // One logged-on client connection: its own database connection, its
 // identity and the operator it signed in.
 class ServerSession : public RpcSession {
@@ -20,8 +33,6 @@ public:
     void watchPeer(const std::atomic<bool> *peerGone) override { m_db->setInterruptFlag(peerGone); }
 
 private:
-    int run(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params);
-
     std::unique_ptr<Database> m_db;
     QString m_appId;
     QString m_peer;

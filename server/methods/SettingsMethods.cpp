@@ -147,7 +147,10 @@ const QList<InitBox> &initBoxes()
                           "Member_jfjl", "Member_Sk", "Personnel", "Sjgl", "Sjtx", "Sjxf", "Sjxm", "SMS_Record"});
         all << QStringLiteral("UPDATE SMS_SYS SET SMS_Name = '', SMS_Pass = '', Auto_dl = 0");
         all += deleteAll({"Stock", "StockChange", "Temp_Hyxx"});
-        all << QStringLiteral("DELETE FROM U_Qx WHERE Qx_Name = '系统管理员'");
+        // The group goes only when no operator kept uses it: the built-in
+        // operator keeps the group it signs in with.
+        all << QStringLiteral("DELETE FROM U_Qx WHERE Qx_Name = '系统管理员' "
+                              "AND NOT EXISTS (SELECT 1 FROM Users WHERE Users.Qx_Name = U_Qx.Qx_Name)");
         all += deleteAll({"UseLog"});
         all << QStringLiteral("DELETE FROM Users WHERE U_Name <> 'admin' COLLATE BINARY");
         // The operator kept goes to the head office, whose members it lists.

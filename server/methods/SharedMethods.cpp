@@ -1,5 +1,6 @@
 // Server methods that several screens call and no single screen owns.
 
+#include "contract/Rules.h"
 #include "server/MethodArgs.h"
 
 #include <QDate>
@@ -38,7 +39,10 @@ int handlers::Get_Ygznj(MethodContext &c, args::Get_Ygznj &a)
     const qint64 days = end.daysTo(c.now().date());
     if (days <= 0)
         return 0;
-    a.setZnj((perDay * days).roundedToCents());
+    const std::optional<Money> fee = perDay.times(days);
+    if (!fee || !rules::amountInRange(*fee))
+        return a.fail(QStringLiteral("滞纳金超出范围，请检查系统参数中的每天滞纳金！"));
+    a.setZnj(fee->roundedToCents());
     return 0;
 }
 

@@ -29,7 +29,7 @@ int handlers::czydl(MethodContext &c, args::czydl &a)
     if (found.toInt() == 0)
         return a.fail(QStringLiteral("操作员\"%1\"不存在！").arg(name));
     // Signed in on another connection that is still open: the sign-in
-    // goes on, and the operator is told (status 5 is success with a text).
+    // goes on, and the operator is told (a success with a text).
     QVariant elsewhere;
     if (!c.db.value(QStringLiteral("SELECT Peer FROM Srv_Session WHERE U_Name = ? AND AppID <> ? LIMIT 1"),
                     {name, a.AppID()}, &elsewhere, &error))
@@ -43,7 +43,7 @@ int handlers::czydl(MethodContext &c, args::czydl &a)
     c.log(QStringLiteral("operator %1 signed in from %2").arg(name, c.peer));
     if (elsewhere.isValid()) {
         a.setMessage(QStringLiteral("操作员\"%1\"已在其他电脑（%2）登录，本次登录继续有效。").arg(name, elsewhere.toString()));
-        return 5;
+        return methods::kSignedInElsewhere;
     }
     return 0;
 }

@@ -215,6 +215,13 @@ private Q_SLOTS:
                 nodeNamed(dlg.findChild<QTreeWidget *>(QStringLiteral("RzTreeView1")), QStringLiteral("00000003")));
             dlg.PickType();
             QCOMPARE(dlg.form().category, QStringLiteral("00000003"));
+            // The boxes take no more than the goods packet's fields.
+            for (const auto &[box, size] : {std::pair{"AdvEdit_Spid", 20}, {"AdvEdit_Spmc", 50}, {"AdvEdit_Bz", 100}}) {
+                auto *e = dlg.findChild<QLineEdit *>(QLatin1String(box));
+                QTest::keyClicks(e, QString(size + 10, QLatin1Char('x')));
+                QCOMPARE(e->text().size(), size);
+            }
+            dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Bz"))->clear();
             dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Spid"))->setText(QStringLiteral("A1"));
             dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Spmc"))->setText(QStringLiteral("苹果汁"));
             dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Kcsl"))->setText(QStringLiteral("12"));

@@ -6,6 +6,7 @@
 #include "contract/Rules.h"
 
 #include <QtTest>
+#include <limits>
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -18,7 +19,10 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             total += Money::fromDouble(0.01);
         QCOMPARE(total, Money::yuan(10));
-        QCOMPARE((Money::fromDouble(12.5) * 3).units(), qint64(375000));
+        QCOMPARE(Money::fromDouble(12.5).times(3)->units(), qint64(375000));
+        // A product beyond what the type holds is refused, not wrapped.
+        QVERIFY(!Money::fromDouble(99999999.99).times(2000000000).has_value());
+        QVERIFY(!Money::fromDouble(-1).times(std::numeric_limits<qint64>::max()).has_value());
         QVERIFY(Money::fromDouble(-0.0001).isNegative());
     }
 

@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral("delete from UseLog")));
         QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
-                                        "values ('02', 'O''Neil', '01', 'x', '', 'x')")));
+                                        "values ('02', 'O''Neil', '01', 'x', '', '系统管理员')")));
         addLog(QStringLiteral("admin"), QStringLiteral("2024-03-30 23:59:59"), QStringLiteral("a"));
         addLog(QStringLiteral("admin"), QStringLiteral("2024-03-31 08:00:00"), QStringLiteral("b"));
         addLog(QStringLiteral("O'Neil"), QStringLiteral("2024-03-31 09:00:00"), QStringLiteral("c"));

@@ -84,7 +84,7 @@ private Q_SLOTS:
             "values ('前台', '1111', '11110', '111111', '1', '', '000000000000');"
             "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('02', 'amy', '02', '东店', '', '前台');"
             "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('03', 'Admin', '01', '总店', 'x', '前台');"
-            "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('04', 'bob', '01', '总店', 'old clear', '无此组')")));
+            "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('04', 'bob', '01', '总店', 'old clear', '')")));
     }
     void init()
     {

@@ -346,7 +346,7 @@ private Q_SLOTS:
         QTest::newRow("two dots") << "K01" << "a..b" << "不能含有";
         QTest::newRow("empty") << "K01" << "   " << packets::emptyCardNumberText();
         QTest::newRow("unchanged") << "K01" << "k01" << "相同";
-        QTest::newRow("too long") << "K01" << "K0123456789012345678901" << "不能超过";
+        QTest::newRow("too long") << "K01" << "K0123456789012345678901" << "“Xkh”";
         QTest::newRow("old card unknown") << "NOBODY" << "N01" << "不存在";
     }
     void cardChangeRefusals()

@@ -81,6 +81,27 @@ void build(Db &db)
     QVERIFY2(db.exec(QStringLiteral("COMMIT"), &error), qPrintable(error));
 }
 
+// A database this server made, taken back to an older form by
+// `statements`, then started twice (the second start must change nothing)
+// and opened in `db`.
+void startOlderDatabase(const QTemporaryDir &dir, Database &db, std::initializer_list<const char *> statements)
+{
+    const QString path = dir.filePath(QStringLiteral("old.db"));
+    QString error;
+    QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+    {
+        Database old;
+        QVERIFY2(old.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+        // Altering a table re-reads the triggers, which call the sealing functions.
+        QVERIFY(registerSmsSecretFunctions(old.handle(), dir.filePath(QStringLiteral("Pranaserver.smskey"))));
+        for (const char *sql : statements)
+            QVERIFY2(old.exec(QString::fromUtf8(sql), {}, &error), qPrintable(error));
+    }
+    QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+    QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+    QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+}
+
 QStringList userTables(Db &db)
 {
     QStringList names;
@@ -350,6 +371,7 @@ private slots:
         build(db);
         QString error;
         QVERIFY(db.exec(QStringLiteral("INSERT INTO Chain (Chain_ID, Chain_Name) VALUES ('02', 'East')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO U_Qx (Qx_Name) VALUES ('前台')")));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name, Qx_Name) VALUES ('20260101080000', 'amy', '前台')")));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO Goods_Class (Father_Num, Child_Num, NoteName) VALUES ('00000001', '00000002', 'x')")));
         const QStringList statements = {
@@ -360,7 +382,8 @@ private slots:
             "delete from Member_jfjl", "delete from Member_Sk", "delete from Personnel", "delete from Sjgl",
             "delete from Sjtx", "delete from Sjxf", "delete from Sjxm", "delete from SMS_Record",
             "update SMS_SYS set SMS_Name='',SMS_Pass='',Auto_dl=0", "delete from Stock", "delete from StockChange",
-            "delete from Temp_Hyxx", "delete from U_Qx where Qx_Name='系统管理员'", "delete from UseLog",
+            "delete from Temp_Hyxx", "delete from U_Qx where Qx_Name='系统管理员' and not exists (select 1 from Users where Users.Qx_Name = U_Qx.Qx_Name)",
+            "delete from UseLog",
             "delete from Users where U_Name<>'admin'", "delete from Ygxx", "delete from Yhjfjl"};
         QVERIFY2(db.execAll(statements, &error), qPrintable(error));
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Chain_ID) FROM Chain")).toString(), QStringLiteral("01"));
@@ -369,6 +392,65 @@ private slots:
         for (const char *t : {"Xtcs", "SMS_SYS", "Kq_Setup"})
             QVERIFY2(db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))).toInt() == 1, t);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Kq_Xm")).toInt(), 4);
+        // The operator kept keeps the group it signs in with.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Users JOIN U_Qx ON Users.Qx_Name = U_Qx.Qx_Name")).toInt(), 1);
+    }
+
+    // Operators find their rights through their group's name: the schema
+    // keeps every operator's group a row, whatever statement a client sends.
+    void operatorsKeepTheirGroup()
+    {
+        Db db;
+        build(db);
+        QString error;
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO U_Qx (Qx_Name) VALUES ('前台')")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name, Qx_Name) VALUES ('02', 'amy', '前台'), ('03', 'bob', '')")));
+        // No operator names a group that is not there.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name, Qx_Name) VALUES ('04', 'cat', '店长')"), &error));
+        QVERIFY2(error.contains(QStringLiteral("操作员的权限组不存在")), qPrintable(error));
+        QVERIFY(!db.exec(QStringLiteral("UPDATE Users SET Qx_Name = '店长' WHERE U_Name = 'amy'")));
+        // A rename carries into the group's operators, a change of letter case too.
+        QVERIFY(db.exec(QStringLiteral("UPDATE U_Qx SET Qx_Name = '前台主管' WHERE Qx_Name = '前台'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Qx_Name FROM Users WHERE U_Name = 'amy'")).toString(), QStringLiteral("前台主管"));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO U_Qx (Qx_Name) VALUES ('desk')")));
+        QVERIFY(db.exec(QStringLiteral("UPDATE Users SET Qx_Name = 'desk' WHERE U_Name = 'bob'")));
+        QVERIFY(db.exec(QStringLiteral("UPDATE U_Qx SET Qx_Name = 'Desk' WHERE Qx_Name = 'desk'")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Qx_Name FROM Users WHERE U_Name = 'bob'")).toString(), QStringLiteral("Desk"));
+        // A group in use stays; unused, it goes.
+        QVERIFY(!db.exec(QStringLiteral("DELETE FROM U_Qx WHERE Qx_Name = '前台主管'"), &error));
+        QVERIFY2(error.contains(QStringLiteral("该权限组已经操作员在使用，不能删除！")), qPrintable(error));
+        QVERIFY(db.exec(QStringLiteral("UPDATE Users SET Qx_Name = '系统管理员' WHERE U_Name = 'amy'")));
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM U_Qx WHERE Qx_Name = '前台主管'")));
+        // One operator to a name; "AMY" is another name.
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name) VALUES ('05', 'amy')")));
+        QVERIFY(!db.exec(QStringLiteral("UPDATE Users SET U_Name = 'admin' WHERE U_Name = 'bob'")));
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name) VALUES ('05', 'AMY')")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Users")).toInt(), 4);
+    }
+
+    // A database made before category numbers and operator names were
+    // unique gets the unique indexes on start: a second category of a
+    // number takes the number of its own identity (or, taken, one past every
+    // identity), a second operator of a name the name followed by its id.
+    void olderDatabaseGetsUniqueNumbersAndNames()
+    {
+        QTemporaryDir dir;
+        Database db;
+        startOlderDatabase(dir, db,
+                           {"DROP INDEX idx_Goods_Class_Child_Num", "CREATE INDEX idx_Goods_Class_Child_Num ON Goods_Class (Child_Num)",
+                            "DROP TRIGGER trg_Users_name_ins", "DROP TRIGGER trg_Users_name_upd",
+                            "INSERT INTO Goods_Class (ID, Father_Num, Child_Num, NoteName) VALUES (2, '00000001', '00000002', 'a'), "
+                            "(3, '00000001', '00000002', 'b'), (4, '00000001', '00000003', 'c'), (5, '00000001', '00000002', 'd')",
+                            "INSERT INTO Users (ID, U_Name, Qx_Name) VALUES ('02', 'amy', '系统管理员'), ('03', 'amy', '系统管理员'), "
+                            "('04', 'AMY', '系统管理员')"});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ID || ':' || Child_Num, ' ') FROM (SELECT ID, Child_Num FROM Goods_Class ORDER BY ID)")).toString(),
+                 QStringLiteral("1:00000001 2:00000002 3:00000008 4:00000003 5:00000005"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ID || ':' || U_Name, ' ') FROM (SELECT ID, U_Name FROM Users ORDER BY ID)")).toString(),
+                 QStringLiteral("01:admin 02:amy 03:amy_03 04:AMY"));
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Goods_Class (Father_Num, Child_Num) VALUES ('00000001', '00000003')")));
+        QVERIFY(!db.exec(QStringLiteral("INSERT INTO Users (ID, U_Name) VALUES ('09', 'amy')")));
     }
 
     // A database made before the payment journal kept order numbers apart
@@ -377,24 +459,14 @@ private slots:
     void olderJournalGainsTheOrderNumber()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("old.db"));
-        QString error;
-        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
-        {
-            Database db;
-            QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
-            // Altering a table re-reads the triggers, which call the sealing functions.
-            QVERIFY(registerSmsSecretFunctions(db.handle(), dir.filePath(QStringLiteral("Pranaserver.smskey"))));
-            for (const char *sql : {"DROP INDEX idx_Hyjfjl_Hyjfjl_Fkdh", "ALTER TABLE Hyjfjl DROP COLUMN Hyjfjl_Fkdh",
-                                    // a join with a locker booked one number on two rows
-                                    "INSERT INTO Hyjfjl (ID, Hyjfjl_zt, Hyjfjl_djid) VALUES (1, 1, 'ZFK1'), "
-                                    "(2, 2, 'ZFK1'), (3, 2, 'WFK2'), (4, 9, 'X5'), (5, 1, '')"})
-                QVERIFY2(db.exec(QString::fromLatin1(sql), {}, &error), qPrintable(error));
-        }
-        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
-        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error)); // a second start changes nothing
         Database db;
-        QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+        startOlderDatabase(dir, db,
+                           {"DROP INDEX idx_Hyjfjl_Hyjfjl_Fkdh", "ALTER TABLE Hyjfjl DROP COLUMN Hyjfjl_Fkdh",
+                            // a join with a locker booked one number on two rows
+                            "INSERT INTO Hyjfjl (ID, Hyjfjl_zt, Hyjfjl_djid) VALUES (1, 1, 'ZFK1'), "
+                            "(2, 2, 'ZFK1'), (3, 2, 'WFK2'), (4, 9, 'X5'), (5, 1, '')"});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(ID || ':' || Hyjfjl_Fkdh, ' ') FROM "
                                           "(SELECT ID, Hyjfjl_Fkdh FROM Hyjfjl ORDER BY ID)"))
                      .toString(),

@@ -309,7 +309,7 @@ private Q_SLOTS:
             QStringList{"chain02", "consumption", "exchange", "goods", "gcChild", "hyczjl", "hylxjfjl", "hyqj", "kqSbsd",
                         "kqYgqj", "kqYgqkjl", "member", "memberHk", "memberJfjl", "memberSk", "personnel", "sjgl", "sjtx",
                         "sjxf", "sjxm", "smsRecord", "smsLogin", "stockRow", "stockQty", "sc2", "sc3", "sc4", "sc6",
-                        "tempHyxx", "qxAdmin", "useLog", "userOther", "ygxx", "yhjfjl"}
+                        "tempHyxx", "useLog", "userOther", "ygxx", "yhjfjl"}
                 + kAllPayments);
         row("CheckBox_All_Hyxx",
             QStringList{"hyczjl", "hylx", "hylxjfjl", "hyqj", "member", "memberHk", "memberJfjl", "memberSk", "sjgl", "sjtx",
