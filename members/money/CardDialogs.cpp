@@ -7,7 +7,6 @@
 #include "core/public/Login.h"
 #include "members/money/MoneyLogic.h"
 #include "members/pickers/PickerKit.h"
-#include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QApplication>
@@ -269,8 +268,14 @@ void TF_Integral::Button1Click()
         return;
     }
     pickers::BusyCursor busy;
-    if (Exec_SQL(money::pointsBatch(m_in.hykh, n, m_add, AdvComboBox1->currentText(),
-                                    Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm")), U_Name, Chain_ID)))
+    QString refusal;
+    const CallOutcome o = money::adjustPoints(m_in.hykh, n, m_add, AdvComboBox1->currentText(), Chain_ID, &refusal);
+    if (o == CallOutcome::Refused) {
+        msg::info(refusal);
+        AdvEdit1->setFocus();
+        return;
+    }
+    if (o == CallOutcome::Done)
         accept();
 }
 
