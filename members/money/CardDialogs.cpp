@@ -1,6 +1,7 @@
 #include "members/money/CardDialogs.h"
 
 #include "contract/packets/MoneyPackets.h"
+#include "contract/packets/PointsPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
@@ -191,6 +192,7 @@ TF_Integral::TF_Integral(bool add, const Input &in, QWidget *parent) : QDialog(p
     AdvEdit2->setReadOnly(true);
     AdvComboBox1 = named(new QComboBox(pts), "AdvComboBox1");
     AdvComboBox1->setEditable(true);
+    AdvComboBox1->lineEdit()->setMaxLength(packets::kPointsRemarkSize);
     Button3 = button(QStringLiteral("编辑备注信息"), "Button3", pts);
     gp->addWidget(new QLabel(add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), pts), 0, 0);
     gp->addWidget(AdvEdit1, 0, 1);

@@ -1,5 +1,6 @@
 #include "members/records/LeaveScreens.h"
 
+#include "contract/packets/LeavePacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -84,6 +85,7 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
     Label_ts = valueLabel(this, "Label_ts");
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
     leaveForm->addRow(QStringLiteral("开始时间："), DateTimePicker1);
     leaveForm->addRow(QStringLiteral("结束时间："), DateTimePicker2);
     leaveForm->addRow(QStringLiteral("请假天数："), Label_ts);
@@ -377,6 +379,7 @@ TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent) : QDialog(paren
     Label_ts = valueLabel(this, "Label_ts");
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
     f->addRow(QStringLiteral("选择的会员人数："), Label_Rs);
     f->addRow(QStringLiteral("开始时间："), DateTimePicker1);
     f->addRow(QStringLiteral("结束时间："), DateTimePicker2);

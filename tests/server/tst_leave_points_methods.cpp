@@ -312,6 +312,26 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("select M_Hykh, M_Jf from Member order by M_Hykh")), balances);
     }
 
+    // A remark is held to its column; the dialogs' boxes take no more.
+    void remarksAreHeldToTheirColumn()
+    {
+        QString msg, other, expiry;
+        const QString longest(packets::kLeaveRemarkSize, QLatin1Char('x'));
+        QCOMPARE(proxy->Update_Hyqj(msg, QStringLiteral("Q04"), QStringLiteral("2027-07-01"), QStringLiteral("2027-07-02"),
+                                    longest + QLatin1Char('x'), QStringLiteral("01"), other, expiry),
+                 packets::kLeaveRefused);
+        QCOMPARE(msg, QStringLiteral("备注信息不能超过200个字符！"));
+        QCOMPARE(proxy->Update_Hyqj(msg, QStringLiteral("Q04"), QStringLiteral("2027-07-01"), QStringLiteral("2027-07-02"), longest,
+                                    QStringLiteral("01"), other, expiry),
+                 0);
+        int balance = 0;
+        QCOMPARE(proxy->Update_Hyjf(msg, QStringLiteral("J03"), 1, packets::PointsAdd, QString(packets::kPointsRemarkSize + 1, QLatin1Char('x')),
+                                    QStringLiteral("01"), balance),
+                 packets::kPointsRefused);
+        QCOMPARE(msg, QStringLiteral("积分备注不能超过200个字符！"));
+        QCOMPARE(pointsOf(QStringLiteral("J03")), 10);
+    }
+
     // A connection nobody signed in on books nothing to anybody.
     void unsignedConnectionIsRefused()
     {
