@@ -193,6 +193,29 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
     return false;
 }
 
+CallOutcome CallServerRefusable(const std::function<int(TServerMethods1Client &, QString &)> &call, int refusedStatus,
+                                QString *refusal)
+{
+    CallOptions o;
+    o.alsoSuccess = refusedStatus;
+    int status = 0;
+    QString text;
+    const bool ok = CallServer(
+        [&](TServerMethods1Client &s, QString &r) {
+            status = call(s, r);
+            return status;
+        },
+        o, &text);
+    refusal->clear();
+    if (!ok)
+        return CallOutcome::Failed;
+    if (status == refusedStatus) {
+        *refusal = text;
+        return CallOutcome::Refused;
+    }
+    return CallOutcome::Done;
+}
+
 namespace {
 QString &wrapperPrefix()
 {

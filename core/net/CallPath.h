@@ -51,6 +51,14 @@ public:
 bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call,
                 const CallOptions &options = {}, QString *message = nullptr);
 
+// A call whose refusals of the rules come back with `refusedStatus`: such
+// a refusal is not shown but handed to the caller in *refusal (to show,
+// to list, to put the focus where it belongs); any other failure is shown
+// as CallServer shows it.
+enum class CallOutcome { Done, Refused, Failed };
+CallOutcome CallServerRefusable(const std::function<int(TServerMethods1Client &, QString &)> &call, int refusedStatus,
+                                QString *refusal);
+
 // The options of the shared wrappers (Exec_SQL, Select_SQL and the shared
 // readers and housekeeping calls): their refusal wording is a setting of
 // the program (the door terminal words it "服务器返回错误！"); routines

@@ -257,12 +257,27 @@ void TF_Hygl_Sjgl::DeleteClick()
     }
     if (!CDS_Mx.active() || CDS_Mx.isEmpty())
         return;
+    if (CDS_Mx.asInteger(QStringLiteral("Sjgl_Sysl")) < CDS_Mx.asInteger(QStringLiteral("Sjgl_Sl"))) {
+        msg::warn(lessons::usedPurchaseRefusal());
+        return;
+    }
     if (!msg::ask(QStringLiteral("是否要删除该购买私教记录?")))
         return;
     const QString card = CDS_Mx.asString(QStringLiteral("Sjgl_Hykh"));
     const QString coach = CDS_Mx.asString(QStringLiteral("Sjgl_Ygmc"));
-    if (!Exec_SQL(lessons::deletePurchaseStatements({CDS_Mx.asInteger(QStringLiteral("ID"))}).join(QLatin1Char(';'))))
+    const int id = CDS_Mx.asInteger(QStringLiteral("ID"));
+    if (!Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))))
         return;
+    // The statements held to an unused purchase: one used since the list
+    // was read is still there.
+    DataSet left;
+    if (!Select_SQL(QStringLiteral("select count(*) from Sjgl where ID=") + QString::number(id), left))
+        return;
+    if (left.value(0).toInt() != 0) {
+        msg::warn(lessons::usedPurchaseRefusal());
+        Query();
+        return;
+    }
     CDS_Mx.deleteRecord();
     InsertLog(lessons::deletePurchaseLog(card, coach));
 }

@@ -1,13 +1,13 @@
 #include "members/money/CardDialogs.h"
 
 #include "contract/packets/MoneyPackets.h"
+#include "contract/packets/PointsPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/money/MoneyLogic.h"
 #include "members/pickers/PickerKit.h"
-#include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QApplication>
@@ -192,6 +192,7 @@ TF_Integral::TF_Integral(bool add, const Input &in, QWidget *parent) : QDialog(p
     AdvEdit2->setReadOnly(true);
     AdvComboBox1 = named(new QComboBox(pts), "AdvComboBox1");
     AdvComboBox1->setEditable(true);
+    AdvComboBox1->lineEdit()->setMaxLength(packets::kPointsRemarkSize);
     Button3 = button(QStringLiteral("编辑备注信息"), "Button3", pts);
     gp->addWidget(new QLabel(add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), pts), 0, 0);
     gp->addWidget(AdvEdit1, 0, 1);
@@ -269,8 +270,14 @@ void TF_Integral::Button1Click()
         return;
     }
     pickers::BusyCursor busy;
-    if (Exec_SQL(money::pointsBatch(m_in.hykh, n, m_add, AdvComboBox1->currentText(),
-                                    Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm")), U_Name, Chain_ID)))
+    QString refusal;
+    const CallOutcome o = money::adjustPoints(m_in.hykh, n, m_add, AdvComboBox1->currentText(), Chain_ID, &refusal);
+    if (o == CallOutcome::Refused) {
+        msg::info(refusal);
+        AdvEdit1->setFocus();
+        return;
+    }
+    if (o == CallOutcome::Done)
         accept();
 }
 

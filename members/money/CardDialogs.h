@@ -85,7 +85,7 @@ public:
     };
     struct State {
         QString typed;     // AdvEdit1
-        int remaining = 0; // AdvEdit2
+        qint64 remaining = 0; // AdvEdit2
         QStringList remarks;
         bool editingRemarks = false; // the memo panel
     };

@@ -3,6 +3,7 @@
 #include "contract/Money.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/packets/MoneyPackets.h"
+#include "contract/packets/PointsPacket.h"
 #include "contract/security/PasswordHash.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
@@ -231,10 +232,10 @@ int pointsOf(const QString &text)
     return whole.match(t).hasMatch() ? t.toInt() : -1;
 }
 
-int remainingPoints(int current, int typed, bool add)
+qint64 remainingPoints(int current, int typed, bool add)
 {
-    const int n = typed < 0 ? 0 : typed;
-    return add ? current + n : current - n;
+    const qint64 n = typed < 0 ? 0 : typed;
+    return add ? qint64(current) + n : qint64(current) - n;
 }
 
 Refusal checkPoints(int current, int typed, bool add)
@@ -242,21 +243,24 @@ Refusal checkPoints(int current, int typed, bool add)
     if (typed < 0)
         return refuse(Focus::Amount, QStringLiteral("积分只能输入整数，请重新输入！"));
     if (!add && typed > current)
-        return refuse(Focus::Amount, QStringLiteral("会员积分小于要减少的积分，请重新输入！"));
+        return refuse(Focus::Amount, packets::pointsShortText());
+    if (add && remainingPoints(current, typed, add) > packets::kMaxPoints)
+        return refuse(Focus::Amount, packets::pointsTooManyText());
     return {};
 }
 
-QString pointsBatch(const QString &card, int points, bool add, const QString &remark, const QString &now,
-                    const QString &operatorName, const QString &chainId)
+CallOutcome adjustPoints(const QString &card, int points, bool add, const QString &remark, const QString &chainId,
+                         QString *refusal, int *balance)
 {
-    const QString n = SqlNumber(points);
-    return QStringLiteral("update Member set M_Jf=M_Jf") + (add ? QStringLiteral("+") : QStringLiteral("-")) + n
-        + QStringLiteral(" where M_Hykh=") + QuotedStr(card)
-        + QStringLiteral(";insert into Member_jfjl(Member_jfjl_Hykh, Member_jfjl_Rq, Member_jfjl_Add, Member_jfjl_Mod, "
-                         "Member_jfjl_Bz, U_Name, Chain_ID) values(")
-        + QuotedStr(card) + QLatin1Char(',') + QuotedStr(now) + QLatin1Char(',') + (add ? n : QStringLiteral("0"))
-        + QLatin1Char(',') + (add ? QStringLiteral("0") : n) + QLatin1Char(',') + QuotedStr(remark) + QLatin1Char(',')
-        + QuotedStr(operatorName) + QLatin1Char(',') + QuotedStr(chainId) + QLatin1Char(')');
+    int after = 0;
+    const CallOutcome o = CallServerRefusable(
+        [&](TServerMethods1Client &s, QString &r) {
+            return s.Update_Hyjf(r, card, points, add ? packets::PointsAdd : packets::PointsDeduct, remark, chainId, after);
+        },
+        packets::kPointsRefused, refusal);
+    if (balance)
+        *balance = after;
+    return o;
 }
 
 QString remarkColumn(bool add)

@@ -7,6 +7,7 @@
 // below and act on what these routines return.
 
 #include "core/receipts/U_Record.h"
+#include "core/net/CallPath.h"
 #include "members/money/HyjfQueries.h"
 #include "core/sms/SmsRecord.h"
 #include "platform/base/data/DataSet.h"
@@ -114,12 +115,19 @@ QString passwordStatement(const QString &card, const QString &stored);
 
 // A points box holds whole numbers only; -1 for anything else.
 int pointsOf(const QString &text);
-// The remaining points shown while typing.
-int remainingPoints(int current, int typed, bool add);
+// The remaining points shown while typing (beyond the Integer range while
+// an addition would not fit).
+qint64 remainingPoints(int current, int typed, bool add);
+// The checks against the points the dialog was opened with; the server
+// checks again against the stored balance.
 Refusal checkPoints(int current, int typed, bool add);
-// The update and its journal row, one batch: both or neither.
-QString pointsBatch(const QString &card, int points, bool add, const QString &remark, const QString &now,
-                    const QString &operatorName, const QString &chainId);
+// Update_Hyjf: the balance changes relative to the stored row, guarded in
+// the same statement, and the journal row is written only when it hit.
+// Refused (with the message in *refusal) when the member no longer holds
+// the points to deduct or an addition would pass the Integer range;
+// *points receives the balance afterwards.
+CallOutcome adjustPoints(const QString &card, int points, bool add, const QString &remark, const QString &chainId,
+                         QString *refusal, int *balance = nullptr);
 // The remark choices: the column of each dialog and the statement that stores them.
 QString remarkColumn(bool add);
 QString remarkStatement(bool add, const QString &memoText);

@@ -1,5 +1,6 @@
 #include "members/records/LeaveScreens.h"
 
+#include "contract/packets/LeavePacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -96,6 +97,7 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
     Label_ts = valueLabel(this, "Label_ts");
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
     leaveForm->addRow(QStringLiteral("开始时间："), DateTimePicker1);
     leaveForm->addRow(QStringLiteral("结束时间："), DateTimePicker2);
     leaveForm->addRow(QStringLiteral("请假天数："), Label_ts);
@@ -157,10 +159,7 @@ void TF_Hygl_HyqjAdd::BitBtn1Click()
     l.begin = DateTimePicker1->date();
     l.end = DateTimePicker2->date();
     l.remark = AdvEdit_Bz->text();
-    l.expiry = m_state.member.expiry;
-    l.operatorName = U_Name;
     l.branch = Chain_ID;
-    l.now = Clock::now();
     QString refusal;
     const leave::Outcome o = leave::recordLeave(l, &refusal);
     if (o == leave::Outcome::Refused && l.begin > l.end)
@@ -195,7 +194,7 @@ TF_Hygl_Hyxj::TF_Hygl_Hyxj(const Input &in, QWidget *parent) : QDialog(parent), 
 
 void TF_Hygl_Hyxj::BitBtn1Click()
 {
-    const leave::LeaveEnd e{m_in.id, m_in.card, m_in.begin, m_in.end, m_in.expiry, DateTimePicker1->date()};
+    const leave::LeaveEnd e{m_in.id, m_in.begin, DateTimePicker1->date()};
     QString refusal;
     if (saved(leave::endLeave(e, &refusal), refusal))
         accept();
@@ -393,6 +392,7 @@ TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent) : QDialog(paren
     Label_ts = valueLabel(this, "Label_ts");
     AdvEdit_Bz = new QLineEdit(this);
     AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
     f->addRow(QStringLiteral("选择的会员人数："), Label_Rs);
     f->addRow(QStringLiteral("开始时间："), DateTimePicker1);
     f->addRow(QStringLiteral("结束时间："), DateTimePicker2);
@@ -434,21 +434,17 @@ void TF_Hygl_PlqjAdd::BitBtn1Click()
         l.begin = DateTimePicker1->date();
         l.end = DateTimePicker2->date();
         l.remark = AdvEdit_Bz->text();
-        l.expiry = Cds_Hyxx->asString(QStringLiteral("M_Dqrq"));
-        l.operatorName = U_Name;
         l.branch = Chain_ID;
-        l.now = Clock::now();
-        QString refusal, otherEnd;
-        const leave::Outcome o = leave::recordLeave(l, &refusal, &otherEnd);
+        QString refusal, otherEnd, expiry;
+        const leave::Outcome o = leave::recordLeave(l, &refusal, &otherEnd, &expiry);
         if (o == leave::Outcome::Refused && !otherEnd.isEmpty()) {
             m_failures += leave::batchFailureLine(l.card, otherEnd);
-        } else if (o == leave::Outcome::Done) {
-            const QString moved = leave::movedExpiry(l.expiry, leave::leaveDays(l.begin, l.end));
-            if (!moved.isEmpty()) {
-                Cds_Hyxx->edit();
-                Cds_Hyxx->setValue(QStringLiteral("M_Dqrq"), moved);
-                Cds_Hyxx->post();
-            }
+        } else if (o == leave::Outcome::Refused) {
+            m_failures += l.card + QStringLiteral("  ") + refusal + QLatin1Char('\n');
+        } else if (o == leave::Outcome::Done && expiry != Cds_Hyxx->asString(QStringLiteral("M_Dqrq"))) {
+            Cds_Hyxx->edit();
+            Cds_Hyxx->setValue(QStringLiteral("M_Dqrq"), expiry);
+            Cds_Hyxx->post();
         }
         QApplication::processEvents();
     }

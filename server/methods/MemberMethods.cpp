@@ -218,7 +218,9 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
     const QString method = m.text("M_Fkfs").trimmed();
     if (paid != 0 && method.isEmpty())
         return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));
-    const int points = qMax(0, m.integer("M_Jf"));
+    const int points = m.integer("M_Jf");
+    if (points < 0)
+        return out.refuse(QStringLiteral("会员积分[%1]不能为负数！").arg(points));
     QString chain = m.text("Chain_ID").trimmed();
 
     if (!db.exec(QStringLiteral(

@@ -6,6 +6,7 @@
 #include "server/MethodArgs.h"
 #include "server/methods/CardOpening.h"
 #include "server/methods/MembershipBooking.h"
+#include "server/methods/SignedIn.h"
 
 using membership::Outcome;
 
@@ -16,11 +17,6 @@ QString notFound(const QString &card)
     return QStringLiteral("会员卡号“%1”不存在！").arg(card);
 }
 
-QString operatorOf(const MethodContext &c, const QString &sent)
-{
-    const QString name = sent.trimmed();
-    return name.isEmpty() ? c.operatorName : name;
-}
 
 int refuseOrFail(MethodArgs &a, MethodContext &c, const Outcome &out, const char *method, const QString &prefix)
 {
@@ -45,7 +41,12 @@ int handlers::Delete_Hyxx(MethodContext &c, args::Delete_Hyxx &a)
 {
     const QString card = a.hykh().trimmed();
     Outcome out;
+    // The log names the operator signed in on this connection; the name
+    // in the call is the client's word only.
+    const QString who = signedin::operatorOf(c);
     const bool ok = [&] {
+        if (who.isEmpty())
+            return out.refuse(signedin::notSignedInText());
         if (card.isEmpty())
             return out.refuse(QStringLiteral("会员卡号不能为空！"));
         Packet m;
@@ -63,7 +64,7 @@ int handlers::Delete_Hyxx(MethodContext &c, args::Delete_Hyxx &a)
         return c.db.exec(QStringLiteral("DELETE FROM Hyqj WHERE Hyqj_Hykh = ?"), {stored}, &out.error)
             && c.db.exec(QStringLiteral("DELETE FROM Sjtx WHERE Sjtx_Hykh = ?"), {stored}, &out.error)
             && c.db.exec(QStringLiteral("DELETE FROM Member WHERE M_Hykh = ?"), {stored}, &out.error)
-            && useLog(c, operatorOf(c, a.u_name()), QStringLiteral("删除会员；会员卡号[%1]会员姓名[%2]").arg(stored, name),
+            && useLog(c, who, QStringLiteral("删除会员；会员卡号[%1]会员姓名[%2]").arg(stored, name),
                       &out.error);
     }();
     if (!ok)
@@ -78,7 +79,10 @@ int handlers::Hykk(MethodContext &c, args::Hykk &a)
     const QString card = a.hykh().trimmed();
     Outcome out;
     QString openDate, expiry;
+    const QString who = signedin::operatorOf(c);
     const bool ok = [&] {
+        if (who.isEmpty())
+            return out.refuse(signedin::notSignedInText());
         Packet m;
         if (!c.db.query(QStringLiteral("SELECT M_Hykh, M_Kkrq FROM Member WHERE M_Hykh = ?"), {card}, &m, &out.error))
             return false;
@@ -95,7 +99,7 @@ int handlers::Hykk(MethodContext &c, args::Hykk &a)
             return false;
         openDate = now.rows.value(0).value(0).toString();
         expiry = now.rows.value(0).value(1).toString();
-        return useLog(c, operatorOf(c, a.u_name()),
+        return useLog(c, who,
                       QStringLiteral("手工开卡；会员卡号[%1]开卡时间[%2]到期时间[%3]").arg(stored, openDate, expiry), &out.error);
     }();
     if (!ok)

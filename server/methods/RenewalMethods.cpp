@@ -57,6 +57,23 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
     return true;
 }
 
+// Money goes back to the member (a negative amount due or paid) only on a
+// change to a cheaper type, and never more than the two prices differ by.
+bool checkMoneyBack(Database &db, const Terms &t, const QString &oldType, Money newPrice, Outcome &out)
+{
+    if (t.due >= 0 && t.paid >= 0)
+        return true;
+    QVariant old;
+    if (!db.value(QStringLiteral("SELECT Hylx_Sj FROM Hylx WHERE Hylx_ID = ?"), {oldType}, &old, &out.error))
+        return false;
+    const Money difference = newPrice - Money::fromDouble(old.toDouble());
+    if (!old.isValid() || !(difference < Money()))
+        return out.refuse(QStringLiteral("只有更换为价格更低的会员类型时，应收金额和实收金额才能为负数！"));
+    if (Money::fromDouble(t.due) < difference || Money::fromDouble(t.paid) < difference)
+        return out.refuse(QStringLiteral("退还的金额不能超过两个会员类型的差价%1元！").arg((-difference).toText()));
+    return true;
+}
+
 bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &commissions, qint64 *serial, Outcome &out)
 {
     Database &db = c.db;
@@ -70,7 +87,7 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
     const QString introducer = cur.rows.first().value(2).toString().trimmed();
 
     Packet type;
-    if (!db.query(QStringLiteral("SELECT Hylx_Mc, Hylx_zt, Hylx_Hyxf_je FROM Hylx WHERE Hylx_ID = ?"), {t.typeId}, &type,
+    if (!db.query(QStringLiteral("SELECT Hylx_Mc, Hylx_zt, Hylx_Hyxf_je, Hylx_Sj FROM Hylx WHERE Hylx_ID = ?"), {t.typeId}, &type,
                   &out.error))
         return false;
     if (type.rows.isEmpty())
@@ -78,6 +95,8 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
     // A custom renewal keeps the member's type even when it is no longer sold.
     if (type.rows.first().value(1).toInt() == 0 && t.typeId.compare(oldType, Qt::CaseInsensitive) != 0)
         return out.refuse(QStringLiteral("会员类型[%1]已停用！").arg(type.rows.first().value(0).toString()));
+    if (!checkMoneyBack(db, t, oldType, Money::fromDouble(type.rows.first().value(3).toDouble()), out))
+        return false;
     const QString typeName = t.typeName.isEmpty() ? type.rows.first().value(0).toString() : t.typeName;
     const int points = pointsFor(t.paid, type.rows.first().value(2).toDouble());
 

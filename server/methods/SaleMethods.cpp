@@ -68,6 +68,10 @@ bool readHeader(const RowView &r, Header &h, Outcome &out)
     const double expectedStoredValue = h.method == packets::storedValuePayment() ? h.paid : 0.0;
     if (h.storedValue != expectedStoredValue)
         return out.refuse(QStringLiteral("储值卡付款金额与实收金额不符！"));
+    // A return pays the money back; on account it would book a negative
+    // debt that no settlement ever clears.
+    if (isReturn && h.method == packets::onAccountPayment())
+        return out.refuse(QStringLiteral("退货不能挂账，请选择其它付款方式！"));
     if (h.method == packets::onAccountPayment() && (h.paid != 0 || h.points != 0))
         return out.refuse(QStringLiteral("挂账的消费单不能收款或积分！"));
     return true;

@@ -420,9 +420,19 @@ private Q_SLOTS:
 
         QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))));
         QCOMPARE(queryRow(state), QStringLiteral("0|0|1|1|300"));
-        // A cash purchase gives nothing back.
+        // A used stored-value purchase keeps its money and its rows.
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Sjgl (ID, Sjgl_ID, Sjgl_Hykh, Sjgl_Sl, Sjgl_Sysl, Sjgl_Fkfs, Sjgl_Ssje) values "
+                                        "(490, 'U490', 'D01', 5, 4, '储值卡', 250); insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_zt, "
+                                        "Hyjfjl_Jfje, Hyjfjl_djid) values ('D01', 7, 250, 'U490')")));
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({490}).join(QLatin1Char(';'))));
+        QCOMPARE(queryRow(QStringLiteral("select (select count(*) from Sjgl where ID=490), (select count(*) from Hyjfjl where "
+                                         "Hyjfjl_djid='U490'), (select M_Money from Member where M_Hykh='D01')")),
+                 QStringLiteral("1|1|300"));
+        // An unused cash purchase gives nothing back; a used one stays.
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({402}).join(QLatin1Char(';'))));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=402")), QStringLiteral("0"));
         QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({401}).join(QLatin1Char(';'))));
-        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=401")), QStringLiteral("0"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=401")), QStringLiteral("1"));
         QCOMPARE(queryRow(QStringLiteral("select M_Money from Member where M_Hykh='P01'")), QStringLiteral("0"));
     }
 
@@ -486,6 +496,24 @@ private Q_SLOTS:
         QCOMPARE(p.CDS_Mx.recordCount(), 1);
         QCOMPARE(queryRow(QStringLiteral("select Content from UseLog order by ID desc")),
                  QStringLiteral("删除私教购买记录；会员卡号[P02]私教姓名[李教练]"));
+
+        // A lesson taken since the list was read: the delete is refused and
+        // the purchase, its money and its payment rows stay.
+        p.CDS_Mx.first();
+        const int used = p.CDS_Mx.asInteger(QStringLiteral("ID"));
+        QVERIFY(Exec_SQL(QStringLiteral("update Sjgl set Sjgl_Sysl=0 where ID=%1").arg(used)));
+        const int logs = queryRow(QStringLiteral("select count(*) from UseLog")).toInt();
+        sink.clear();
+        sink.pushAnswer(MsgYes);
+        p.DeleteClick();
+        QCOMPARE(sink.last().text, QStringLiteral("该私教购买记录已经消费过，不能删除！"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=%1").arg(used)), QStringLiteral("1"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from UseLog")).toInt(), logs);
+        // Read again, the list shows it used: refused before the question.
+        QVERIFY(p.CDS_Mx.locate(QStringLiteral("ID"), used));
+        sink.clear();
+        p.DeleteClick();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("该私教购买记录已经消费过，不能删除！")});
     }
 };
 

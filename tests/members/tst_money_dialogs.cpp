@@ -279,6 +279,18 @@ private Q_SLOTS:
         QCOMPARE(queryRow(QStringLiteral("select Member_jfjl_Mod, Member_jfjl_Bz from Member_jfjl where Member_jfjl_Hykh='T05'")),
                  QStringLiteral("3|兑换礼品"));
 
+        // Opened at 100 while the row holds 0: the server refuses, the
+        // dialog stays open and nothing is written.
+        TF_Integral_Dec stale({QStringLiteral("T05"), QStringLiteral("不欠"), 0, 100});
+        control<QLineEdit>(&stale, "AdvEdit1")->setText(QStringLiteral("80"));
+        stale.AdvEdit1Change();
+        sink.clear();
+        QTest::keyClick(&stale, Qt::Key_F5);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("会员积分小于要减少的积分，请重新输入！")});
+        QVERIFY(stale.result() != QDialog::Accepted);
+        QCOMPARE(queryRow(QStringLiteral("select M_Jf from Member where M_Hykh='T05'")), QStringLiteral("0"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Member_jfjl where Member_jfjl_Hykh='T05'")), QStringLiteral("1"));
+
         TF_Hygl_Xgmm pw({QStringLiteral("T05"), QStringLiteral("不欠"), QString()});
         control<QLineEdit>(&pw, "AdvEdit_Mm1")->setText(QStringLiteral("6666"));
         control<QLineEdit>(&pw, "AdvEdit_Mm2")->setText(QStringLiteral("6666"));

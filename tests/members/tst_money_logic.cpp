@@ -72,6 +72,7 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
+        QVERIFY(signInOnServer());
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
     }
     void cleanupTestCase()
@@ -297,35 +298,44 @@ private Q_SLOTS:
         QCOMPARE(queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='P01'")), QString());
     }
 
-    void pointsBatch()
+    void pointsAdjustment()
     {
         QCOMPARE(pointsOf(QStringLiteral(" 12 ")), 12);
         QCOMPARE(pointsOf(QString()), 0);
         QCOMPARE(pointsOf(QStringLiteral("1.5")), -1);
         QCOMPARE(pointsOf(QStringLiteral("-3")), -1);
-        QCOMPARE(remainingPoints(10, 4, false), 6);
-        QCOMPARE(remainingPoints(10, 4, true), 14);
+        QCOMPARE(remainingPoints(10, 4, false), qint64(6));
+        QCOMPARE(remainingPoints(10, 4, true), qint64(14));
+        QCOMPARE(remainingPoints(2147483647, 999999999, true), qint64(3147483646));
         QVERIFY(checkPoints(10, 10, false).ok());
         QCOMPARE(checkPoints(10, 11, false).message, QStringLiteral("会员积分小于要减少的积分，请重新输入！"));
         QVERIFY(checkPoints(10, 11, true).ok());
         QVERIFY(!checkPoints(10, -1, true).ok());
+        QCOMPARE(checkPoints(2000000000, 147483648, true).message, QStringLiteral("增加后的会员积分超过2147483647，不能保存！"));
+        QVERIFY(checkPoints(2000000000, 147483647, true).ok());
 
-        const QString now = QStringLiteral("2026-12-14 10:00");
         // Deducting exactly the points leaves 0; adding 0 still journals.
-        QVERIFY(Exec_SQL(money::pointsBatch(QStringLiteral("A01"), 10, false, QStringLiteral("兑换"), now, U_Name, Chain_ID)));
-        QVERIFY(Exec_SQL(money::pointsBatch(QStringLiteral("A01"), 0, true, QStringLiteral("O'Neil"), now, U_Name, Chain_ID)));
+        QString refusal;
+        int balance = -1;
+        QCOMPARE(adjustPoints(QStringLiteral("A01"), 10, false, QStringLiteral("兑换"), Chain_ID, &refusal, &balance), CallOutcome::Done);
+        QCOMPARE(balance, 0);
+        QCOMPARE(adjustPoints(QStringLiteral("A01"), 0, true, QStringLiteral("O'Neil"), Chain_ID, &refusal), CallOutcome::Done);
         QCOMPARE(queryRow(QStringLiteral("select M_Jf from Member where M_Hykh='A01'")), QStringLiteral("0"));
         QCOMPARE(column(QStringLiteral("select Member_jfjl_Add, Member_jfjl_Mod from Member_jfjl where Member_jfjl_Hykh='A01' order by ID")),
                  QStringLiteral("0,0"));
-        QCOMPARE(queryRow(QStringLiteral("select Member_jfjl_Mod, Member_jfjl_Bz, Member_jfjl_Rq from Member_jfjl "
+        QCOMPARE(queryRow(QStringLiteral("select Member_jfjl_Mod, Member_jfjl_Bz, Member_jfjl_Rq, U_Name from Member_jfjl "
                                          "where Member_jfjl_Hykh='A01' order by ID")),
-                 QStringLiteral("10|兑换|2026-12-14 10:00"));
+                 QStringLiteral("10|兑换|2026-12-14 10:00|admin"));
+        // The row holds 0 whatever the caller was shown: refused, nothing written.
+        QCOMPARE(adjustPoints(QStringLiteral("A01"), 1, false, QString(), Chain_ID, &refusal), CallOutcome::Refused);
+        QCOMPARE(refusal, QStringLiteral("会员积分小于要减少的积分，请重新输入！"));
+        QCOMPARE(column(QStringLiteral("select count(*) from Member_jfjl where Member_jfjl_Hykh='A01'")), QStringLiteral("2"));
 
-        // A batch that fails on its insert leaves the points as they were.
+        // A journal row that fails leaves the points as they were.
         std::unique_ptr<Database> direct = openServerDatabase(server);
         QVERIFY(direct->exec(QStringLiteral("CREATE TRIGGER money_test_block BEFORE INSERT ON Member_jfjl "
                                             "BEGIN SELECT RAISE(ABORT, 'blocked'); END")));
-        QVERIFY(!Exec_SQL(money::pointsBatch(QStringLiteral("P01"), 3, true, QString(), now, U_Name, Chain_ID)));
+        QCOMPARE(adjustPoints(QStringLiteral("P01"), 3, true, QString(), Chain_ID, &refusal), CallOutcome::Failed);
         QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER money_test_block")));
         QCOMPARE(queryRow(QStringLiteral("select M_Jf from Member where M_Hykh='P01'")), QStringLiteral("5"));
         QCOMPARE(remarkStatement(true, QStringLiteral(" 活动\n兑换 \n")), QStringLiteral("update Xtcs set jfbz_add='活动\r\n兑换'"));

@@ -72,23 +72,17 @@ leave::NewLeave newLeave(const QString &card, const QString &begin, const QStrin
     l.begin = day(begin);
     l.end = day(end);
     l.remark = QStringLiteral("出差");
-    l.expiry = expiryOf(card);
-    l.operatorName = QStringLiteral("admin");
     l.branch = QStringLiteral("01");
-    l.now = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
     return l;
 }
 
 leave::LeaveEnd leaveEnd(const QString &card, const QString &begin, const QString &end)
 {
     DataSet ds;
-    Select_SQL(QStringLiteral("select ID, Hyqj_Begin, Hyqj_End from Hyqj where Hyqj_Hykh='%1' and Hyqj_Begin='%2'").arg(card, begin), ds);
+    Select_SQL(QStringLiteral("select ID, Hyqj_Begin from Hyqj where Hyqj_Hykh='%1' and Hyqj_Begin='%2'").arg(card, begin), ds);
     leave::LeaveEnd e;
     e.id = ds.value(0).toInt();
-    e.card = card;
     e.begin = ds.asString(QStringLiteral("Hyqj_Begin"));
-    e.plannedEnd = ds.asString(QStringLiteral("Hyqj_End"));
-    e.expiry = expiryOf(card);
     e.end = day(end);
     return e;
 }
@@ -108,6 +102,7 @@ private Q_SLOTS:
         apppaths::setBaseDir(tmp.path());
         QVERIFY(connectClient(server));
         state.signInAdmin().buildMemberSql();
+        QVERIFY(signInOnServer());
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
     }
 
@@ -365,6 +360,8 @@ private Q_SLOTS:
         row(prefix + QStringLiteral("02"), QStringLiteral("乙"), QStringLiteral("不存在的卡"), 3.0, QString(), QString());
         row(QStringLiteral("1001"), QStringLiteral("丙") + prefix, QStringLiteral("次卡"), 7.0, QString(), QString());
         row(prefix + QStringLiteral("04"), QStringLiteral("丁"), QStringLiteral("月卡"), QStringLiteral("x"), QString(), QString());
+        row(prefix + QStringLiteral("05"), QStringLiteral("负积分"), QStringLiteral("月卡"), 1.0, QString(), QString());
+        rows.last()[3] = -5.0;
         row(QString(), QStringLiteral("空卡号"), QStringLiteral("月卡"), 1.0, QString(), QString());
         row(prefix + QStringLiteral("06"), QStringLiteral("停止后"), QStringLiteral("月卡"), 1.0, QString(), QString());
         if (suffix == QLatin1String(".xlsx")) {
@@ -385,9 +382,12 @@ private Q_SLOTS:
         const int payments = queryValue(QStringLiteral("select count(*) from Hylxjfjl")).toInt();
         const records::ImportTotals t = records::importSheet(sheet, mapping, ctx, [&](const QString &line) { log << line; });
         QCOMPARE(t.ok, 2);
-        QCOMPARE(t.failed, 2);
+        QCOMPARE(t.failed, 3);
         QCOMPARE(log.value(1), QStringLiteral("导入会员：乙失败，失败原因：会员类型在系统中不存在！"));
         QVERIFY(log.value(3).startsWith(QStringLiteral("导入会员：丁失败，失败原因：")));
+        // A negative point count is the row's reason, not a silent 0.
+        QCOMPARE(log.value(4), QStringLiteral("导入会员：负积分失败，失败原因：会员积分[-5]不能为负数！"));
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Member where M_Hykh='%1'").arg(prefix + QStringLiteral("05"))).toInt(), 0);
         const QString numberCard = suffix == QLatin1String(".xlsx") ? QStringLiteral("1002") : QStringLiteral("1001");
         QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Jrrq, M_Csrq, M_Kkrq, M_Dqrq, M_Cs, M_Jf, M_Money, M_Xb from Member "
                                          "where M_Hykh='%1'").arg(prefix + QStringLiteral("01"))),

@@ -239,6 +239,40 @@ private Q_SLOTS:
         QCOMPARE(end.result(), int(QDialog::Accepted));
         QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-02-05"));
 
+        // Two dialogs opened on the member together, both showing that
+        // expiry: 10 and 5 days move it 15 days.
+        const TF_Hygl_HyqjAdd::Input shown{true, {QStringLiteral("S04"), QStringLiteral("请假"), QStringLiteral("月卡"),
+                                                  QStringLiteral("0元"), QStringLiteral("不限次数"), QStringLiteral("2027-02-05")}};
+        TF_Hygl_HyqjAdd first(shown), second(shown);
+        control<QDateEdit>(&first, "DateTimePicker1")->setDate(QDate(2027, 1, 1));
+        control<QDateEdit>(&first, "DateTimePicker2")->setDate(QDate(2027, 1, 11));
+        control<QDateEdit>(&second, "DateTimePicker1")->setDate(QDate(2027, 1, 11));
+        control<QDateEdit>(&second, "DateTimePicker2")->setDate(QDate(2027, 1, 16));
+        first.BitBtn1Click();
+        second.BitBtn1Click();
+        QCOMPARE(first.result(), int(QDialog::Accepted));
+        QCOMPARE(second.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-02-20"));
+        // A third over the first is refused, and the dialog stays open.
+        TF_Hygl_HyqjAdd third(shown);
+        control<QDateEdit>(&third, "DateTimePicker1")->setDate(QDate(2027, 1, 5));
+        control<QDateEdit>(&third, "DateTimePicker2")->setDate(QDate(2027, 1, 8));
+        third.BitBtn1Click();
+        QCOMPARE(third.result(), int(QDialog::Rejected));
+        QCOMPARE(sink.last().text, QStringLiteral("该会员的假期还没有完成，在假期内不能重复请假。\n该会员请假到期时间为：2027-01-11"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-02-20"));
+
+        // A renewal after the list was read: ending the first of them two
+        // days early takes two days off the renewed expiry.
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Dqrq='2027-06-30' where M_Hykh='S04'")));
+        const QString firstId = queryRow(QStringLiteral("select ID from Hyqj where Hyqj_Hykh='S04' and Hyqj_Begin='2027-01-01'"));
+        TF_Hygl_Hyxj early({firstId.toInt(), QStringLiteral("S04"), QStringLiteral("请假"), QString(), QStringLiteral("2027-01-01"),
+                            QStringLiteral("2027-01-11"), QStringLiteral("2027-02-20")});
+        control<QDateEdit>(&early, "DateTimePicker1")->setDate(QDate(2027, 1, 9));
+        early.BitBtn1Click();
+        QCOMPARE(early.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select M_Dqrq from Member where M_Hykh='S04'")), QStringLiteral("2027-06-28"));
+
         TF_Hygl_HyqjAdd none(TF_Hygl_HyqjAdd::Input{});
         none.BitBtn1Click();
         QCOMPARE(sink.last().text, QStringLiteral("请先选择会员！"));

@@ -394,6 +394,8 @@ private Q_SLOTS:
                                          << "消费金额和积分不能小于0！";
         QTest::newRow("a positive return") << header(QStringLiteral("C02"), 3, QStringLiteral("现金"), 0, 2) << one
                                            << "退货金额和积分不能大于0！";
+        QTest::newRow("a return on account") << header(QStringLiteral("C02"), 0, QStringLiteral("挂账"), 0, 2) << one
+                                             << "退货不能挂账，请选择其它付款方式！";
         QTest::newRow("card amount not the paid one") << header(QStringLiteral("C01"), 3, QStringLiteral("储值卡"), 0, 0, QString(), 1)
                                                       << one << "储值卡付款金额与实收金额不符！";
         QTest::newRow("card amount with cash") << header(QStringLiteral("C01"), 3, QStringLiteral("现金"), 0, 0, QString(), 3)

@@ -83,14 +83,7 @@ class TstLockerMethods : public QObject {
 
     QString rows(const QString &sql)
     {
-        QStringList out;
-        for (const PacketRow &r : db.select(sql).rows) {
-            QStringList cells;
-            for (const QVariant &v : r)
-                cells << v.toString();
-            out << cells.join(QLatin1Char(','));
-        }
-        return out.join(QLatin1Char('|'));
+        return db.rows(sql);
     }
     QString locker(const QString &id, const QString &chain = QStringLiteral("01"))
     {

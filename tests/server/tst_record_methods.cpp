@@ -1,6 +1,7 @@
 // Deleting a member and opening a card by hand on a real Pranaserver: what
 // goes with the member and what stays, the refusals, the opening dates
-// and the operator's trace in the use log.
+// and the operator's trace in the use log: the operator signed in on the
+// connection, whatever name the call carries.
 
 #include "contract/ServerProxy.h"
 #include "tests/support/ServerQueries.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     {
         QVERIFY(server.start());
         proxy = connectProxy(server);
+        QString msg;
+        QCOMPARE(proxy->czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-TEST"), 0), 0);
         db = ServerQueries(proxy.get());
         QVERIFY(db.exec(QString::fromUtf8(kFixture)));
     }
@@ -58,7 +61,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(*) from Hyqj where Hyqj_Hykh = 'D03'")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from Sjtx where Sjtx_Hykh = 'D03'")), 1);
         QCOMPARE(db.value(QStringLiteral("select U_Name from UseLog where Content like '%D01%'")).toString(),
-                 QStringLiteral("张三"));
+                 QStringLiteral("admin"));
     }
 
     void deleteRefusals_data()
@@ -100,12 +103,26 @@ private Q_SLOTS:
         QCOMPARE(p.rows.value(0).value(0).toString(), open);
         QCOMPARE(p.rows.value(0).value(1).toString(), until);
         QCOMPARE(db.value(QStringLiteral("select U_Name from UseLog where Content like '%手工开卡%%1%'").arg(card)).toString(),
-                 QStringLiteral("李四"));
+                 QStringLiteral("admin"));
 
         // The second opening is the server's to refuse, whatever the list showed.
         QString again, open2, until2;
         QVERIFY(proxy->Hykk(again, card, QStringLiteral("李四"), open2, until2) != 0);
         QCOMPARE(again, QStringLiteral("该会员已经开过卡了，不能重复开卡！"));
+    }
+
+    // A connection nobody signed in on deletes and opens nothing.
+    void unsignedConnectionIsRefused()
+    {
+        auto anonymous = connectProxy(server);
+        const int logs = count(QStringLiteral("select count(*) from UseLog"));
+        QString msg, open, until;
+        QVERIFY(anonymous->Delete_Hyxx(msg, QStringLiteral("D03"), QStringLiteral("admin")) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QVERIFY(anonymous->Hykk(msg, QStringLiteral("K03"), QStringLiteral("admin"), open, until) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from Member where M_Hykh = 'D03'")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from UseLog")), logs);
     }
 
     void openingRefusals()

@@ -35,6 +35,7 @@ const char kFixture[] =
     "('R08', '改不限天', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
     "('R09', '旧卡自定义', '09', 4, -1, '2026-01-01', '', 0, 0, 0, ''),"
     "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, ''),"
+    "('S02', '退差价', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 50, 0, ''),"
     "('P01', '积分', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 0, 7, 'J001'),"
     "('J001', '介绍人', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, '')";
 
@@ -335,6 +336,42 @@ private Q_SLOTS:
         QCOMPARE(pay.rows.size(), 1);
         QCOMPARE(pay.rows[0], (PacketRow{500.0, 2700.0, -2200.0, 0.0}));
         QCOMPARE(db.value(QStringLiteral("select Hyjfjl_Jfje from Hyjfjl where ID = %1").arg(msg)).toDouble(), 2700.0);
+    }
+
+    // Money goes back (a negative amount) only on a change to a cheaper
+    // type, and no more than the two prices differ by: -1000 on the same
+    // type would raise the balance by 1000.
+    void moneyBackOnlyForACheaperType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the same type") << "02" << -1000.0 << "只有更换为价格更低的会员类型时，应收金额和实收金额才能为负数！";
+        QTest::newRow("a dearer type") << "01" << -100.0 << "只有更换为价格更低的会员类型时，应收金额和实收金额才能为负数！";
+        QTest::newRow("beyond the difference") << "04" << -100.01 << "退还的金额不能超过两个会员类型的差价100.00元！";
+        QTest::newRow("the difference") << "04" << -100.0 << "";
+    }
+    void moneyBackOnlyForACheaperType()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, amount);
+        QFETCH(QString, message);
+        packets::RenewalTerms t = packets::cardTypeRenewal(currentTerms(QStringLiteral("S02")), cardType(type), true, 300, kToday);
+        t.due = amount;
+        const QString before = footprint();
+        QString msg;
+        const int status = renew(renewalPacket(QStringLiteral("S02"), type, QString(), t, amount, 0, QStringLiteral("储值卡"),
+                                               QStringLiteral("会籍续费;")),
+                                 &msg);
+        if (!message.isEmpty()) {
+            QVERIFY(status != 0);
+            QCOMPARE(msg, message);
+            QCOMPARE(footprint(), before);
+            return;
+        }
+        QVERIFY2(status == 0, qPrintable(msg));
+        QCOMPARE(db.value(QStringLiteral("select M_Money from Member where M_Hykh = 'S02'")).toDouble(), 150.0);
+        QCOMPARE(db.value(QStringLiteral("select M_Hylx from Member where M_Hykh = 'S02'")).toString(), QStringLiteral("04"));
     }
 
     void orderNumberIsBookedOnce()

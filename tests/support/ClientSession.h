@@ -12,3 +12,12 @@ inline bool connectClient(TestServer &server)
     GetGUID();
     return Load_Server(QStringLiteral("127.0.0.1"), server.portText());
 }
+
+// Signs the operator in on the server (czydl) as the login does: the
+// server books a write to the operator signed in on the connection.
+inline bool signInOnServer(const QString &name = QStringLiteral("admin"))
+{
+    CallOptions o;
+    o.alsoSuccess = 5;
+    return CallServer([&](TServerMethods1Client &s, QString &r) { return s.czydl(r, name, sGUID, 0); }, o);
+}

@@ -28,7 +28,7 @@ struct MemberScreensCase {
 
     // The member screens registered, the program's folder in `tmp`, the
     // messages in `sink`, the clock fixed at `now`, the client connected,
-    // admin signed in with a data module and the member query built, then
+    // admin signed in (here and on the server) with a data module and the member query built, then
     // `fixture` run (none: nullptr). False at the first step that fails.
     bool start(const QDateTime &now, const char *fixture) const
     {
@@ -42,6 +42,8 @@ struct MemberScreensCase {
             return false;
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
+        if (!signInOnServer())
+            return false;
         return !fixture || Exec_SQL(QString::fromUtf8(fixture));
     }
     // Undoes what start did, and the dialog runner the case installed.

@@ -3,6 +3,8 @@
 #include "contract/ServerProxy.h"
 #include "tests/support/TestServer.h"
 
+#include <QStringList>
+
 std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server)
 {
     return std::make_unique<TServerMethods1Client>(server.connect().release(), true);
@@ -36,4 +38,16 @@ QVariant ServerQueries::cell(const Packet &p, const QString &field)
 {
     const int i = p.fieldIndex(field);
     return (i < 0 || p.rows.isEmpty()) ? QVariant() : p.rows.first().value(i);
+}
+
+QString ServerQueries::rows(const QString &sql) const
+{
+    QStringList out;
+    for (const PacketRow &r : select(sql).rows) {
+        QStringList cells;
+        for (const QVariant &v : r)
+            cells << v.toString();
+        out << cells.join(QLatin1Char(','));
+    }
+    return out.join(QLatin1Char('|'));
 }

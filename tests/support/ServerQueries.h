@@ -30,6 +30,9 @@ public:
     // The first cell of the first row; invalid when there is no row.
     QVariant value(const QString &sql) const;
 
+    // Every row of a result: cells joined by ",", rows by "|".
+    QString rows(const QString &sql) const;
+
     // A field of a result's first row by name; invalid when either is missing.
     static QVariant cell(const Packet &p, const QString &field);
 

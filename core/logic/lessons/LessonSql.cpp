@@ -96,16 +96,24 @@ QStringList deletePurchaseStatements(const DeletedPurchase &p)
     const QString id = QString::number(p.id);
     // The balance first, while the purchase still tells what it charged;
     // only the purchase's own kind-7 rows, so that a sale bill or an order
-    // number that happens to read the same is never touched.
+    // number that happens to read the same is never touched. Every
+    // statement holds to an unused purchase as stored: one a lesson was
+    // taken from since the list was read stays, with its money.
+    const QString unused = QStringLiteral("ID=%1 and Sjgl_Sysl>=Sjgl_Sl").arg(id);
     return {
-        QStringLiteral("update Member set M_Money=M_Money+(select Sjgl_Ssje from Sjgl where ID=%1) "
-                       "where M_Hykh=(select Sjgl_Hykh from Sjgl where ID=%1 and Sjgl_Fkfs=%2)")
-            .arg(id, QuotedStr(packets::storedValuePayment())),
-        QStringLiteral("delete from Hyjfjl where Hyjfjl_zt=%2 and Hyjfjl_djid=(select Sjgl_ID from Sjgl where ID=%1)")
-            .arg(id)
+        QStringLiteral("update Member set M_Money=M_Money+(select Sjgl_Ssje from Sjgl where %1) "
+                       "where M_Hykh=(select Sjgl_Hykh from Sjgl where %1 and Sjgl_Fkfs=%2)")
+            .arg(unused, QuotedStr(packets::storedValuePayment())),
+        QStringLiteral("delete from Hyjfjl where Hyjfjl_zt=%2 and Hyjfjl_djid=(select Sjgl_ID from Sjgl where %1)")
+            .arg(unused)
             .arg(packets::kLessonPaymentKind),
-        QStringLiteral("delete from Sjgl where ID=%1").arg(id),
+        QStringLiteral("delete from Sjgl where %1").arg(unused),
     };
+}
+
+QString usedPurchaseRefusal()
+{
+    return QStringLiteral("该私教购买记录已经消费过，不能删除！");
 }
 
 QString deletePurchaseLog(const QString &card, const QString &coach)

@@ -39,8 +39,12 @@ struct DeletedPurchase {
     int id = 0;          // Sjgl.ID
 };
 // One Exe_SQL batch: a stored-value purchase's amount back onto the
-// balance, its kind-7 payment rows, the package. Uses stay.
+// balance, its kind-7 payment rows, the package. Only a purchase no
+// lesson was taken from (Sjgl_Sysl not below Sjgl_Sl, as stored) is
+// deleted: deleting a used one would pay back lessons the member had.
 QStringList deletePurchaseStatements(const DeletedPurchase &p);
+// The refusal for a purchase lessons were taken from.
+QString usedPurchaseRefusal();
 QString deletePurchaseLog(const QString &card, const QString &coach);
 
 // A change of coach for one member (card) or for all (empty card).
