@@ -163,7 +163,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("group");
         QTest::addColumn<QStringList>("statements"); // make the state, on the database directly
-        QTest::newRow("never existed") << "bob" << "无此组" << QStringList();
+        QTest::newRow("never existed") << "bob" << "无此组"
+                                       << QStringList{"UPDATE Users SET Qx_Name = '无此组' WHERE U_Name = 'bob'"};
         QTest::newRow("deleted") << "cat" << "夜班"
                                  << QStringList{"INSERT INTO U_Qx (Qx_Name, Qx_Hyxf) VALUES ('夜班', '1111')",
                                                 "INSERT INTO Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "

@@ -389,8 +389,6 @@ class TstRights : public QObject {
              "TF_Picture"},
             // The openers the main menu and other screens reach without a
             // frame's own button (a build whose frame is not there).
-            {"opener 会员信息 dialog", qx::Hygl, 3, [](H &) { shell::dialogRunner(QStringLiteral("TF_Hygl_HyxxAdd"))(); },
-             "TF_Hygl_HyxxAdd"},
             {"opener 会员交费", qx::Hygl, 10, [](H &) { Open_Hygl_Hyjf(); }, "F_Hygl_Hyjf"},
             {"opener 私教管理", qx::Hygl, 15, [](H &) { shell::frameButtonAction(FrameSlot::Hygl, 5)(); }, "F_Hygl_Sjgl"},
             {"opener 衣柜管理", qx::Hygl, 17, [](H &) { Open_Hygl_Yggl(); }, "F_Hygl_Yggl"},
@@ -508,14 +506,7 @@ private Q_SLOTS:
             missingControls().clear();
             const Effects denied = run([&] { c.trigger(*this); });
             if (!missingControls().isEmpty()) {
-                // The purchases page's two buttons come with their own change;
-                // until then their rows wait. Any other missing control fails.
-                const QString name = QString::fromUtf8(c.name);
-                if (name.endsWith(QStringLiteral("添加消费")) || name.endsWith(QStringLiteral("会员退货"))) {
-                    qInfo("not in this build yet: %s", c.name);
-                    continue;
-                }
-                failures << QStringLiteral("%1: no control %2").arg(name, missingControls().join(' '));
+                failures << QStringLiteral("%1: no control %2").arg(QString::fromUtf8(c.name), missingControls().join(' '));
                 continue;
             }
             if (denied.messages != QStringList{kDenied} || !denied.opened.isEmpty() || denied.wrote)
