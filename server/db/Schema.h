@@ -49,6 +49,12 @@ QList<AddedColumn> addedColumns();
 QStringList seed();
 QStringList seed(const QString &adminStoredPassword);
 
+// What a column's name says of its values, for a statement that names it
+// without its table: Text or Number when every table that has a column of
+// that name (letter case ignored) stores the same kind, else Unknown.
+enum class ColumnType { Unknown, Text, Number };
+ColumnType columnType(const QString &name);
+
 // The schema version these statements build; stored in Schema_Version.Version.
 int version();
 
