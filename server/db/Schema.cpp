@@ -733,6 +733,9 @@ const std::vector<Index> &reportIndexes()
         // The visits of a period, counted by day, coach or member without
         // reading the visit rows.
         {"Member_Sk", "Sk_Rq,Sk_Zt,M_Hykh,Sk_Jsjl"},
+        // A coach's visits of a period, in coach order (the coach ranking
+        // and details read the coaches of the list one after the other).
+        {"Member_Sk", "Sk_Jsjl,Sk_Zt,Sk_Rq"},
         // What the reports read of a member per row (card type, consultant,
         // branch, name, phone), without reading the member row.
         {"Member", "M_Hykh,M_Hylx,M_Hjgw,Chain_ID,M_Hymc,M_Lxdh"},
