@@ -12,7 +12,8 @@
 //   bit                        Boolean, always stored as 0 or 1
 //   image                      bytes (photos)
 //   integer primary key autoincrement   the identity of a journal row
-// Text compares case-insensitively everywhere, as the clients expect.
+// Text compares case-insensitively and without trailing blanks everywhere,
+// as the clients expect (the dialect registers the NOCASE collation).
 
 #include <QList>
 #include <QString>
