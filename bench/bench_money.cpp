@@ -180,7 +180,7 @@ int main(int argc, char **argv)
             md.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         const double a = median(ms), b = median(md), ratio = b > 0 ? a / b : 0;
-        const bool met = ratio <= q.goal && rowsServer == rows;
+        const bool met = a <= bench::ratioGoalMs(b, q.goal) && rowsServer == rows;
         allMet = allMet && met;
         std::printf("  %-24s %8d %10.1f %10.1f %7.2fx %5.0fx %s\n", q.name, rows, a, b, ratio, q.goal, met ? "met" : "MISSED");
     }

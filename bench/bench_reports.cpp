@@ -9,8 +9,16 @@
 // a dataset) and as the server's translation stepped directly on SQLite,
 // every value read; Select_Yybb runs through the server (probe, call, both
 // packets loaded) and as the method's own reading on a connection of this
-// process. Side by side, median of the rounds. Goals: Select_Yybb and
-// grouped results within 2x, detail lists within 3x.
+// process. Side by side, the median of interleaved rounds. Goals: a
+// report over a month within 300 ms and one over the year (or all the
+// data: the absence lists, the reminders) within 1 s through the server;
+// Select_Yybb and grouped results within 2x the direct figure, detail
+// lists within 3x (each with the allowance of bench::ratioGoalMs).
+// Each report's rows are summed up in a digest (the rows' texts, sorted,
+// and in their order), printed with --digest, so that two builds can be
+// shown to give the same rows.
+// Options: --scale N fills 1/N of the studio (while iterating); --keep DIR
+// keeps the filled database in DIR and uses it again on the next run.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "backoffice/reports/ReportsLogic.h"
@@ -24,7 +32,10 @@
 #include "server/sql/MsSqlDialect.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -33,10 +44,12 @@
 namespace {
 
 constexpr int kBranches = 20;
-constexpr int kMembers = 200000;
-constexpr int kVisits = 5000000;
-constexpr int kJournal = 1000000;
+int kMembers = 200000;
+int kVisits = 5000000;
+int kJournal = 1000000;
 constexpr int kRounds = 5;
+constexpr double kMonthGoalMs = 300;
+constexpr double kYearGoalMs = 1000;
 
 QString n(int v)
 {
@@ -132,6 +145,7 @@ bool fill(const QString &path, QString *err)
 struct Row {
     const char *name;
     double goal;
+    double limitMs;
     int rows;
     double serverMs, directMs;
 };
@@ -139,15 +153,62 @@ struct Row {
 void print(const Row &r, bool *allMet)
 {
     const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
-    const bool met = ratio <= r.goal;
-    *allMet = *allMet && met;
-    std::printf("  %-34s %9d %10.1f %10.1f %7.2fx %4.0fx %s\n", r.name, r.rows, r.serverMs, r.directMs, ratio, r.goal,
-                met ? "met" : "MISSED");
+    const bool ratioMet = r.serverMs <= bench::ratioGoalMs(r.directMs, r.goal);
+    const bool limitMet = r.serverMs <= r.limitMs;
+    *allMet = *allMet && ratioMet && limitMet;
+    std::printf("  %-34s %9d %10.1f %10.1f %7.2fx %4.0fx %s %6.0f %s\n", r.name, r.rows, r.serverMs, r.directMs, ratio, r.goal,
+                ratioMet ? "met   " : "MISSED", r.limitMs, limitMet ? "met" : "MISSED");
+}
+
+// The rows' texts, cells by '|' and rows by newline: a digest of the rows
+// sorted (the same rows) and one in their order (the same order).
+QString digest(const QStringList &rows)
+{
+    QStringList sorted = rows;
+    sorted.sort();
+    auto hash = [](const QStringList &l) {
+        return QString::fromLatin1(QCryptographicHash::hash(l.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    };
+    return hash(sorted) + QLatin1Char(' ') + hash(rows);
+}
+
+QStringList packetRows(const Packet &p)
+{
+    QStringList rows;
+    for (const PacketRow &r : p.rows) {
+        QStringList cells;
+        for (int i = 0; i < r.size(); ++i)
+            cells << r[i].toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList directRowTexts(sqlite3 *db, const QString &clientSql)
+{
+    QString sql, err;
+    QStringList rows;
+    if (!mssql::translate(clientSql, &sql, &err))
+        return {QStringLiteral("untranslatable: ") + err};
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            cells << (t ? QString::fromUtf8(t, sqlite3_column_bytes(st, c)) : QStringLiteral("<null>"));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(st);
+    return rows;
 }
 
 // Select_Yybb through the server as the pages call it, and the method's
 // own reading in process.
-bool timeBusiness(TServerMethods1Client &proxy, Database &db, const report::BusinessQuery &q, Row *row)
+bool timeBusiness(TServerMethods1Client &proxy, Database &db, const report::BusinessQuery &q, Row *row, bool digests)
 {
     auto server = [&]() -> int {
         proxy.EchoString(QString());
@@ -173,6 +234,12 @@ bool timeBusiness(TServerMethods1Client &proxy, Database &db, const report::Busi
     };
     if (server() < 0 || direct() < 0)
         return false;
+    if (digests) {
+        Packet totals, detail;
+        QString err;
+        report::businessReport(db, q, &totals, &detail, &err);
+        std::printf("  digest %-34s %s / %s\n", row->name, qPrintable(digest(packetRows(totals))), qPrintable(digest(packetRows(detail))));
+    }
     std::vector<double> a, b;
     QElapsedTimer t;
     for (int i = 0; i < kRounds; ++i) {
@@ -193,14 +260,30 @@ bool timeBusiness(TServerMethods1Client &proxy, Database &db, const report::Busi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const qsizetype scaleAt = args.indexOf(QStringLiteral("--scale"));
+    const int scale = scaleAt > 0 && scaleAt + 1 < args.size() ? qMax(1, args.at(scaleAt + 1).toInt()) : 1;
+    const qsizetype keepAt = args.indexOf(QStringLiteral("--keep"));
+    const QString keep = keepAt > 0 && keepAt + 1 < args.size() ? args.at(keepAt + 1) : QString();
+    const bool digests = args.contains(QStringLiteral("--digest"));
+    kMembers /= scale;
+    kVisits /= scale;
+    kJournal /= scale;
     QTemporaryDir dir;
-    const ServerSettings s = bench::loopbackSettings(dir.path());
+    ServerSettings s = bench::loopbackSettings(keep.isEmpty() ? dir.path() : keep);
+    if (!keep.isEmpty())
+        s.databasePath = QDir(keep).filePath(QStringLiteral("reports-%1.db").arg(scale));
     QElapsedTimer t;
     t.start();
-    if (!bench::prepareDatabase(s, fill))
-        return 1;
-    std::printf("%d branches, %d members, %d visits, %d journal rows filled in %.1f s\n", kBranches, kMembers, kVisits, kJournal,
-                double(t.elapsed()) / 1000.0);
+    if (QFile::exists(s.databasePath)) {
+        std::printf("%d branches, %d members, %d visits, %d journal rows kept in %s\n", kBranches, kMembers, kVisits, kJournal,
+                    qPrintable(s.databasePath));
+    } else {
+        if (!bench::prepareDatabase(s, fill))
+            return 1;
+        std::printf("%d branches, %d members, %d visits, %d journal rows filled in %.1f s\n", kBranches, kMembers, kVisits, kJournal,
+                    double(t.elapsed()) / 1000.0);
+    }
 
     ServerApp server(s);
     RpcClient con;
@@ -217,13 +300,13 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d rounds each, median, both paths interleaved\n", kRounds);
-    std::printf("  %-34s %9s %10s %10s %8s %5s\n", "query", "rows", "server ms", "direct ms", "ratio", "goal");
+    std::printf("  %-34s %9s %10s %10s %8s %5s %6s %6s\n", "query", "rows", "server ms", "direct ms", "ratio", "goal", "", "limit");
     bool allMet = true;
     const report::BusinessQuery month{QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), QString(), QString()};
     const report::BusinessQuery yearAll{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QString(), QString()};
     for (const auto &[name, q] : {std::pair{"Select_Yybb, a month", month}, {"Select_Yybb, the year", yearAll}}) {
-        Row r{name, 2.0, 0, 0, 0};
-        if (!timeBusiness(proxy, own, q, &r))
+        Row r{name, 2.0, q.from == month.from ? kMonthGoalMs : kYearGoalMs, 0, 0, 0};
+        if (!timeBusiness(proxy, own, q, &r, digests))
             return 1;
         print(r, &allMet);
     }
@@ -245,32 +328,49 @@ int main(int argc, char **argv)
     struct Statement {
         const char *name;
         double goal;
+        double limitMs; // a month's report or one over the year (or all the data)
         QString sql;
     };
+    const double M = kMonthGoalMs, Y = kYearGoalMs;
     const Statement statements[] = {
-        {"payments tab, a month", 3.0, businessPaymentsSql({nov, QString(), QString()})},
-        {"consultant ranking, the year", 2.0, consultantRankingSql(byConsultant)},
-        {"lesson sales ranking, the year", 2.0, coachSalesRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
-        {"fitness coach ranking, a month", 2.0, fitnessRankingSql(byCoachMonth)},
-        {"lessons given ranking, the year", 2.0, lessonsGivenRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
-        {"service ranking, the year", 2.0, serviceRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
-        {"commission summary, the year", 2.0, commissionSummarySql(year, QString())},
-        {"visit details, one branch's month", 3.0, visitDetailSql(branchMonth)},
-        {"visit counts, one branch's month", 2.0, visitSummarySql(branchMonth)},
-        {"traffic by day, a month", 2.0, trafficSql(nov, Traffic::Day)},
-        {"traffic by card type, a month", 2.0, trafficSql(nov, Traffic::CardType)},
-        {"in the studio today", 3.0, inStudioSql(branchMonth, QStringLiteral("2026-12-31"))},
-        {"long absence, one branch, 30 days", 3.0, absenceSql(absent, absenceLimit(QDate(2026, 12, 31), 30))},
+        {"payments tab, a month", 3.0, M, businessPaymentsSql({nov, QString(), QString()})},
+        {"consultant ranking, the year", 2.0, Y, consultantRankingSql(byConsultant)},
+        {"lesson sales ranking, the year", 2.0, Y, coachSalesRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
+        {"fitness coach ranking, a month", 2.0, M, fitnessRankingSql(byCoachMonth)},
+        {"lessons given ranking, the year", 2.0, Y, lessonsGivenRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
+        {"service ranking, the year", 2.0, Y, serviceRankingSql({year, QString(), coaches.join(QLatin1Char(',')), QString()})},
+        {"commission summary, the year", 2.0, Y, commissionSummarySql(year, QString())},
+        {"visit details, one branch's month", 3.0, M, visitDetailSql(branchMonth)},
+        {"visit counts, one branch's month", 2.0, M, visitSummarySql(branchMonth)},
+        {"traffic by day, a month", 2.0, M, trafficSql(nov, Traffic::Day)},
+        {"traffic by card type, a month", 2.0, M, trafficSql(nov, Traffic::CardType)},
+        {"in the studio today", 3.0, M, inStudioSql(branchMonth, QStringLiteral("2026-12-31"))},
+        {"long absence, one branch, 30 days", 3.0, Y, absenceSql(absent, absenceLimit(QDate(2026, 12, 31), 30))},
         // The daily reminders window on the same studio, 7 days ahead.
-        {"daily reminders: memberships", 3.0, reminders::dailyMembershipSql(QDate(2026, 12, 24), 7)},
-        {"daily reminders: birthdays", 3.0, reminders::dailyBirthdaySql(QDate(2026, 12, 24), 7)},
-        {"daily reminders: long absence", 3.0, reminders::dailyAbsenceSql(QDate(2026, 12, 24), 30, QStringLiteral("03"))},
+        {"daily reminders: memberships", 3.0, Y, reminders::dailyMembershipSql(QDate(2026, 12, 24), 7)},
+        {"daily reminders: birthdays", 3.0, Y, reminders::dailyBirthdaySql(QDate(2026, 12, 24), 7)},
+        {"daily reminders: long absence", 3.0, Y, reminders::dailyAbsenceSql(QDate(2026, 12, 24), 30, QStringLiteral("03"))},
     };
     for (const Statement &st : statements) {
         const bench::SideBySide r = bench::timeSideBySide(proxy, db, st.sql, kRounds);
         if (!r.ok)
             return 1;
-        print({st.name, st.goal, r.serverRows, r.serverMs, r.directMs}, &allMet);
+        print({st.name, st.goal, st.limitMs, r.serverRows, r.serverMs, r.directMs}, &allMet);
+        if (digests)
+            std::printf("  digest %-34s %s\n", st.name, qPrintable(digest(directRowTexts(db, st.sql))));
+    }
+    if (args.contains(QStringLiteral("--plans"))) {
+        for (const Statement &st : statements) {
+            QString sql, e;
+            mssql::translate(st.sql, &sql, &e);
+            std::printf("plan of %s:\n", st.name);
+            sqlite3_stmt *ps = nullptr;
+            const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+            if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &ps, nullptr) == SQLITE_OK)
+                while (sqlite3_step(ps) == SQLITE_ROW)
+                    std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(ps, 3)));
+            sqlite3_finalize(ps);
+        }
     }
     sqlite3_close(db);
     own.close();

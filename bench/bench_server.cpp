@@ -53,11 +53,12 @@ bool fill(const QString &path)
     }, &err);
 }
 
-double directLookup(sqlite3 *db)
+// Look-ups from the `from`-th card on, `count` of them; ms each.
+double directLookup(sqlite3 *db, int from = 0, int count = kLookups)
 {
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < kLookups; ++i) {
+    for (int i = from; i < from + count; ++i) {
         sqlite3_stmt *st = nullptr;
         const QByteArray sql = QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)).toUtf8();
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
@@ -66,7 +67,7 @@ double directLookup(sqlite3 *db)
                 sqlite3_column_value(st, c);
         sqlite3_finalize(st);
     }
-    return double(t.nsecsElapsed()) / 1e6 / kLookups;
+    return double(t.nsecsElapsed()) / 1e6 / count;
 }
 
 double directList(sqlite3 *db)
@@ -119,20 +120,29 @@ int main(int argc, char **argv)
     sqlite3_open_v2(s.databasePath.toUtf8().constData(), &direct, SQLITE_OPEN_READONLY, nullptr);
     directLookup(direct); // warm the page cache
 
+    // Interleaved rounds, server then direct, judged by their medians: a
+    // burst of other work on the machine lands in one round, not in one path.
+    constexpr int kLookupRounds = 10;
+    constexpr int kPerRound = kLookups / kLookupRounds;
+    std::vector<double> serverRounds, directRounds;
     QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < kLookups; ++i) {
-        QString msg;
-        Packet p;
-        {
-            codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
-            proxy.GetSearchData(msg, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)), p);
+    for (int round = 0; round < kLookupRounds; ++round) {
+        t.start();
+        for (int i = round * kPerRound; i < (round + 1) * kPerRound; ++i) {
+            QString msg;
+            Packet p;
+            {
+                codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
+                proxy.GetSearchData(msg, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)), p);
+            }
+            DataSet ds;
+            ds.loadPacket(std::move(p));
         }
-        DataSet ds;
-        ds.loadPacket(std::move(p));
+        serverRounds.push_back(double(t.nsecsElapsed()) / 1e6 / kPerRound);
+        directRounds.push_back(directLookup(direct, round * kPerRound, kPerRound));
     }
-    const double serverLookup = double(t.nsecsElapsed()) / 1e6 / kLookups;
-    const double sqliteLookup = directLookup(direct);
+    const double serverLookup = bench::median(serverRounds);
+    const double sqliteLookup = bench::median(directRounds);
 
     // The list as a screen loads it: until the dataset holds the rows. The
     // dataset is let go after the clock stops, as a screen keeps its list.
@@ -232,8 +242,9 @@ int main(int argc, char **argv)
     const double floorSleep = bench::loopbackRoundTripMs(kLookups, 1200, 60, 0);
     const double floorPoll = bench::loopbackRoundTripMs(kLookups, 1200, 60, RpcClient::kSpinForReplyUs);
 
-    const double lookGoal = 2 * sqliteLookup + 0.15;
-    std::printf("member look-up by card (%d members, %d look-ups)\n", kMembers, kLookups);
+    const double lookGoal = bench::ratioGoalMs(sqliteLookup, 2);
+    std::printf("member look-up by card (%d members, %d look-ups in %d interleaved rounds, medians)\n", kMembers, kLookups,
+                kLookupRounds);
     std::printf("  through the server: %8.3f ms each\n  SQLite directly:    %8.3f ms each\n", serverLookup, sqliteLookup);
     std::printf("  goal <= 2 x direct + 0.15 ms = %.3f ms: %s\n", lookGoal, serverLookup <= lookGoal ? "met" : "MISSED");
     std::printf("  parts: translation %.3f ms (kept translations skip it), query and encoding %.3f ms, decoding %.3f ms, "

@@ -242,6 +242,33 @@ bool ServerApp::openSessionDatabase(Database &db, const ServerSettings &settings
     return true;
 }
 
+namespace {
+
+// Text columns compare by the collation the dialect registers in place of
+// SQLite's NOCASE (trailing blanks ignored). Indexes built before it, by
+// SQLite's own NOCASE, are rebuilt once; the database's user version
+// records that its indexes follow the registered order.
+constexpr int kTextOrderVersion = 1;
+
+bool rebuildTextIndexes(Database &db, QString *error)
+{
+    QVariant version;
+    if (!db.value(QStringLiteral("PRAGMA user_version"), {}, &version, error))
+        return false;
+    if (version.toInt() >= kTextOrderVersion)
+        return true;
+    QString why;
+    if (!db.exec(QStringLiteral("REINDEX NOCASE"), {}, &why)) {
+        *error = QStringLiteral("rebuilding the text indexes failed: %1 (two rows of a unique text column differ "
+                                "only in trailing blanks; make them differ, then start again)")
+                     .arg(why);
+        return false;
+    }
+    return db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kTextOrderVersion), {}, error);
+}
+
+} // namespace
+
 bool ServerApp::prepareDatabase(const QString &path, QString *error, const QString &configDir)
 {
     if (!checkDatabaseFile(path, error))
@@ -292,6 +319,8 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         for (const char *s : kServerTables)
             if (!db.exec(QString::fromLatin1(s), {}, error))
                 return false;
+        if (!rebuildTextIndexes(db, error))
+            return false;
         if (fresh) {
             for (const QString &s : schema::seed())
                 if (!db.exec(s, {}, error))

@@ -227,9 +227,13 @@ QString serviceDetailSql(const StaffFilter &f)
 
 QString serviceRankingSql(const StaffFilter &f)
 {
+    // The sums need the sale lines and their bills only: the member, goods
+    // and branch the details show are one row each or none, so leaving
+    // them out changes no sum and spares three look-ups a line.
     return QStringLiteral("select Consumption_yg,sum(Consumption_sl) as sl,"
-                          "sum(Consumption_dj*Consumption_sl*Consumption_dzl) as zje")
-           + QString::fromUtf8(kServiceFrom) + dayCondition(QStringLiteral("Hyjfjl_Rq"), f.period)
+                          "sum(Consumption_dj*Consumption_sl*Consumption_dzl) as zje"
+                          " from Consumption inner join Hyjfjl on Consumption_id=Hyjfjl_djid where Consumption_yg<>''")
+           + dayCondition(QStringLiteral("Hyjfjl_Rq"), f.period)
            + staffCondition(QStringLiteral("Consumption_yg"), f.chosen, f.listIn)
            + QStringLiteral(" group by Consumption_yg order by zje desc");
 }
@@ -331,11 +335,19 @@ QString trafficSql(const Period &p, Traffic by)
     case Traffic::CardType: group = QStringLiteral("isnull(Hylx_Mc,'')"); break;
     case Traffic::Sex: group = QStringLiteral("isnull(M_Xb,'')"); break;
     }
-    // Days and months need no member: the visits alone are counted.
+    // Days and months need no member: the visits alone are counted. Card
+    // type and sex are the member's: the visits are counted per member
+    // first, so that each member is looked up once, not once a visit.
     const bool byMember = by == Traffic::CardType || by == Traffic::Sex;
-    return QStringLiteral("select %1 as fz,count(*) as cs").arg(group)
-           + (byMember ? QString::fromUtf8(kVisitFrom) : QStringLiteral(" from Member_Sk")) + QStringLiteral(" where Sk_Zt=0")
-           + dayCondition(QStringLiteral("Sk_Rq"), p) + QStringLiteral(" group by %1 order by fz").arg(group);
+    if (byMember)
+        return QStringLiteral("select %1 as fz,sum(v.cs) as cs from (select M_Hykh,count(*) as cs from Member_Sk where Sk_Zt=0")
+                   .arg(group)
+               + dayCondition(QStringLiteral("Sk_Rq"), p)
+               + QStringLiteral(" group by M_Hykh) v left join Member on v.M_Hykh=Member.M_Hykh left join Hylx on Hylx_ID=M_Hylx"
+                                " group by %1 order by fz")
+                     .arg(group);
+    return QStringLiteral("select %1 as fz,count(*) as cs from Member_Sk where Sk_Zt=0").arg(group) + dayCondition(QStringLiteral("Sk_Rq"), p)
+           + QStringLiteral(" group by %1 order by fz").arg(group);
 }
 
 QString trafficTitle(Traffic by)

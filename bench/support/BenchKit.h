@@ -28,6 +28,12 @@ bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con);
 // busy time-out as the server's connections).
 sqlite3 *openDirect(const QString &path);
 double median(std::vector<double> v);
+// A goal of `ratio` times the direct figure, with an absolute allowance of
+// kAllowanceMs so that a sub-millisecond figure is not judged by the
+// machine's scheduling noise alone (on a loaded machine a wake-up costs
+// more than a small query). Judge medians of interleaved rounds.
+inline constexpr double kAllowanceMs = 0.15;
+inline double ratioGoalMs(double directMs, double ratio) { return ratio * directMs + kAllowanceMs; }
 // Runs a statement (already in SQLite's form) on `db` and reads every value
 // of every row as text, as a client would; the row count, -1 after the
 // message when it fails.

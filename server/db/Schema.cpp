@@ -1,5 +1,7 @@
 #include "server/db/Schema.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace schema {
@@ -727,7 +729,59 @@ QString lines(const QStringList &entries)
     return entries.join(QStringLiteral("\r\n"));
 }
 
+// ---------------------------------------------------------------------------
+// Indexes for the reports over a chain's year: each serves a report's
+// condition on the dates (and kinds) it selects by, so that a month reads
+// the month's rows, not the journal. Kept apart from the indexes above;
+// CREATE INDEX IF NOT EXISTS adds them to an older database at start.
+const std::vector<Index> &reportIndexes()
+{
+    static const std::vector<Index> ix = {
+        // The visits of a period, counted by day, coach or member without
+        // reading the visit rows.
+        {"Member_Sk", "Sk_Rq,Sk_Zt,M_Hykh,Sk_Jsjl"},
+        // A coach's visits of a period, in coach order (the coach ranking
+        // and details read the coaches of the list one after the other).
+        {"Member_Sk", "Sk_Jsjl,Sk_Zt,Sk_Rq"},
+        // What the reports read of a member per row (card type, consultant,
+        // branch, name, phone), without reading the member row.
+        {"Member", "M_Hykh,M_Hylx,M_Hjgw,Chain_ID,M_Hymc,M_Lxdh"},
+        // A period's membership payments with their amounts (consultant ranking).
+        {"Hylxjfjl", "Hylxjfjl_rq,Hylxjfjl_M_Hykh,Hylxjfjl_Ysje,Hylxjfjl_Ssje,Hylxjfjl_Yhje"},
+        // The sale lines a staff member served (service ranking).
+        {"Consumption", "Consumption_yg,Consumption_id"},
+    };
+    return ix;
+}
+
+std::vector<Index> allIndexes()
+{
+    std::vector<Index> all = indexes();
+    all.insert(all.end(), reportIndexes().begin(), reportIndexes().end());
+    return all;
+}
+
 } // namespace
+
+ColumnType columnType(const QString &name)
+{
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> m;
+        for (const Table &t : tables()) {
+            for (const Col &c : t.cols) {
+                // A bit also takes 'true' and 'false': left to SQLite's affinity.
+                const ColumnType type = c.kind == Str || c.kind == Memo    ? ColumnType::Text
+                                        : c.kind == Image || c.kind == Bit ? ColumnType::Unknown
+                                                                           : ColumnType::Number;
+                const QString key = QString::fromLatin1(c.name).toLower();
+                const auto it = m.constFind(key);
+                m.insert(key, it == m.constEnd() || it.value() == type ? type : ColumnType::Unknown);
+            }
+        }
+        return m;
+    }();
+    return types.value(name.toLower(), ColumnType::Unknown);
+}
 
 int version()
 {
@@ -745,7 +799,7 @@ QStringList ddl()
                    .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
     }
 
-    for (const Index &ix : indexes()) {
+    for (const Index &ix : allIndexes()) {
         const QString cols = QString::fromLatin1(ix.cols);
         QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), QString::fromLatin1(ix.table), cols);

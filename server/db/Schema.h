@@ -12,7 +12,8 @@
 //   bit                        Boolean, always stored as 0 or 1
 //   image                      bytes (photos)
 //   integer primary key autoincrement   the identity of a journal row
-// Text compares case-insensitively everywhere, as the clients expect.
+// Text compares case-insensitively and without trailing blanks everywhere,
+// as the clients expect (the dialect registers the NOCASE collation).
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,12 @@ QList<UniqueRule> uniqueRules();
 // expected to change at the first login.
 QStringList seed();
 QStringList seed(const QString &adminStoredPassword);
+
+// What a column's name says of its values, for a statement that names it
+// without its table: Text or Number when every table that has a column of
+// that name (letter case ignored) stores the same kind, else Unknown.
+enum class ColumnType { Unknown, Text, Number };
+ColumnType columnType(const QString &name);
 
 // The schema version these statements build; stored in Schema_Version.Version.
 int version();

@@ -1,5 +1,7 @@
 #include "server/sql/MsSqlEmitter.h"
 
+#include "server/db/Schema.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -443,6 +445,67 @@ private:
         }
     }
 
+    // SQL Server's default collation compares texts without letter case
+    // and trailing blanks; text columns carry that collation (NOCASE, as
+    // the dialect registers it), but an expression without a column, such
+    // as upper(col) or a literal, would compare as bytes: it is given the
+    // column's collation. Compared with a column, the column's stands, so
+    // that the column's index serves the condition.
+    static QString collated(const QString &sql) { return sql + QStringLiteral(" COLLATE NOCASE"); }
+
+    static bool isColumn(const Expr &e) { return e.kind == ExprKind::Column; }
+
+    static schema::ColumnType columnType(const Expr &e)
+    {
+        return isColumn(e) ? schema::columnType(e.names.back().text) : schema::ColumnType::Unknown;
+    }
+
+    // A number on one side and a text on the other compare as numbers in
+    // SQL Server (the text converts, or the statement fails); SQLite
+    // would compare a text column's text with the number's text instead.
+    static bool isNumberSide(const Expr &e) { return isNumeric(e) || columnType(e) == schema::ColumnType::Number; }
+    static bool isTextSide(const Expr &e) { return e.kind == ExprKind::String || columnType(e) == schema::ColumnType::Text; }
+
+    QString asNumber(const Expr &e) { return call("ms_num", {expr(e)}); }
+
+    // Both sides of a comparison: a text opposite a number becomes the
+    // number, and two sides without a column are compared as a column is.
+    std::pair<QString, QString> comparedPair(const Expr &l, const Expr &r)
+    {
+        if (isNumberSide(l) && isTextSide(r))
+            return {expr(l), asNumber(r)};
+        if (isTextSide(l) && isNumberSide(r))
+            return {asNumber(l), expr(r)};
+        QString a = expr(l);
+        const QString b = expr(r);
+        if (!isColumn(l) && !isColumn(r) && !(isNumeric(l) && isNumeric(r)))
+            a = collated(a);
+        return {a, b};
+    }
+
+    // The value an IN list or a BETWEEN tests, and what it is tested
+    // against: as the two sides of a comparison.
+    QString testedValue(const Expr &tested, bool numbersOpposite)
+    {
+        if (numbersOpposite && isTextSide(tested))
+            return asNumber(tested);
+        if (!isColumn(tested) && !isNumberSide(tested))
+            return collated(expr(tested));
+        return expr(tested);
+    }
+    QString opposite(const Expr &tested, const Expr &item)
+    {
+        return isNumberSide(tested) && isTextSide(item) ? asNumber(item) : expr(item);
+    }
+
+    static bool isComparison(const QString &op)
+    {
+        static const QSet<QString> ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="),
+                                          QStringLiteral("<"),  QStringLiteral("<="), QStringLiteral(">"),
+                                          QStringLiteral(">=")};
+        return ops.contains(op);
+    }
+
     QString call(const char *name, const QStringList &args)
     {
         return QString::fromLatin1(name) + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -595,6 +658,10 @@ private:
     {
         if (const QString range = leftPrefixRange(e); !range.isEmpty())
             return range;
+        if (isComparison(e.text)) {
+            const auto [a, b] = comparedPair(*e.args[0], *e.args[1]);
+            return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
+        }
         const QString a = expr(*e.args[0]);
         const QString b = expr(*e.args[1]);
         const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
@@ -644,17 +711,22 @@ private:
 
     Q_NEVER_INLINE QString in(const Expr &e)
     {
+        const Expr &tested = *e.args[0];
         QString inner;
+        bool numbersInList = false;
         if (e.query) {
             inner = query(*e.query);
         } else {
             QStringList items;
-            for (size_t i = 1; i < e.args.size(); ++i)
-                items << expr(*e.args[i]);
+            for (size_t i = 1; i < e.args.size(); ++i) {
+                const Expr &item = *e.args[i];
+                numbersInList = numbersInList || isNumberSide(item);
+                items << opposite(tested, item);
+            }
             inner = items.join(QStringLiteral(", "));
         }
-        return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("))
-               + inner + QStringLiteral("))");
+        return QLatin1Char('(') + testedValue(tested, numbersInList) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + inner
+               + QStringLiteral("))");
     }
 
     Q_NEVER_INLINE QString between(const Expr &e)
@@ -669,12 +741,26 @@ private:
                        + QStringLiteral(" < ") + prefixEnd(*e.args[2]) + QLatin1Char(')');
             }
         }
-        return QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-               + expr(*e.args[1]) + QStringLiteral(" AND ") + expr(*e.args[2]) + QLatin1Char(')');
+        const Expr &tested = *e.args[0];
+        const QString low = opposite(tested, *e.args[1]), high = opposite(tested, *e.args[2]);
+        const QString value = testedValue(tested, isNumberSide(*e.args[1]) || isNumberSide(*e.args[2]));
+        return QLatin1Char('(') + value + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + low
+               + QStringLiteral(" AND ") + high + QLatin1Char(')');
     }
 
     Q_NEVER_INLINE QString like(const Expr &e)
     {
+        // SQLite's LIKE knows no [...] classes; a pattern written with one
+        // is matched by SQL Server's rules. Other patterns keep SQLite's
+        // LIKE (the same matches), which an index serves for a prefix.
+        const Expr &pattern = *e.args[1];
+        if (pattern.kind == ExprKind::String && pattern.text.contains(QLatin1Char('['))) {
+            QStringList args{expr(*e.args[0]), expr(pattern)};
+            if (e.args.size() > 2)
+                args << expr(*e.args[2]);
+            const QString match = call("ms_like", args);
+            return e.negated ? QStringLiteral("(NOT ") + match + QLatin1Char(')') : match;
+        }
         QString out = QLatin1Char('(') + expr(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
                       + expr(*e.args[1]);
         if (e.args.size() > 2)

@@ -811,6 +811,156 @@ void fnIdentCurrent(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, found ? maxId : 0);
 }
 
+// A text compared with a number becomes the number (SQL Server's
+// precedence): '01' = 1, and a text that is no number is a conversion error.
+void fnNum(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    Number n;
+    if (!asNumber(ctx, argv[0], &n))
+        return;
+    if (n.isInt)
+        sqlite3_result_int64(ctx, n.i);
+    else
+        sqlite3_result_double(ctx, n.d);
+}
+
+// SQL Server's LIKE: % and _, the classes [abc], [a-f], [^x] (a [ with no
+// closing ] is itself), the escape character, letter case ignored.
+class LikeMatcher
+{
+public:
+    LikeMatcher(const QString &pattern, QChar escape, bool hasEscape)
+        : m_p(pattern.toCaseFolded()), m_escape(escape.toCaseFolded()), m_hasEscape(hasEscape)
+    {
+    }
+    bool matches(const QString &value) const { return match(0, value.toCaseFolded(), 0); }
+
+private:
+    QString m_p;
+    QChar m_escape;
+    bool m_hasEscape;
+
+    // The class at m_p[i] ('['): its end (past ']') and whether c is in it;
+    // -1 when there is no closing bracket.
+    qsizetype classAt(qsizetype i, QChar c, bool *in) const
+    {
+        qsizetype j = i + 1;
+        bool negate = false;
+        if (j < m_p.size() && m_p.at(j) == QLatin1Char('^')) {
+            negate = true;
+            ++j;
+        }
+        bool found = false;
+        bool first = true;
+        for (; j < m_p.size(); ++j) {
+            const QChar x = m_p.at(j);
+            if (x == QLatin1Char(']') && !first) {
+                *in = found != negate;
+                return j + 1;
+            }
+            first = false;
+            if (j + 2 < m_p.size() && m_p.at(j + 1) == QLatin1Char('-') && m_p.at(j + 2) != QLatin1Char(']')) {
+                found = found || (c >= x && c <= m_p.at(j + 2));
+                j += 2;
+            } else {
+                found = found || c == x;
+            }
+        }
+        return -1;
+    }
+
+    bool match(qsizetype pi, const QString &v, qsizetype vi) const
+    {
+        while (pi < m_p.size()) {
+            const QChar x = m_p.at(pi);
+            if (m_hasEscape && x == m_escape && pi + 1 < m_p.size()) {
+                if (vi >= v.size() || v.at(vi) != m_p.at(pi + 1))
+                    return false;
+                pi += 2;
+                ++vi;
+                continue;
+            }
+            if (x == QLatin1Char('%')) {
+                while (pi < m_p.size() && m_p.at(pi) == QLatin1Char('%'))
+                    ++pi;
+                if (pi == m_p.size())
+                    return true;
+                for (qsizetype k = vi; k <= v.size(); ++k)
+                    if (match(pi, v, k))
+                        return true;
+                return false;
+            }
+            if (vi >= v.size())
+                return false;
+            if (x == QLatin1Char('_')) {
+                ++pi;
+                ++vi;
+                continue;
+            }
+            if (x == QLatin1Char('[')) {
+                bool in = false;
+                const qsizetype end = classAt(pi, v.at(vi), &in);
+                if (end >= 0) {
+                    if (!in)
+                        return false;
+                    pi = end;
+                    ++vi;
+                    continue;
+                }
+            }
+            if (v.at(vi) != x)
+                return false;
+            ++pi;
+            ++vi;
+        }
+        return vi == v.size();
+    }
+};
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    const QString escape = argc > 2 ? rawText(argv[2]) : QString();
+    if (argc > 2 && escape.size() != 1)
+        return resultError(ctx, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(escape));
+    auto *m = static_cast<LikeMatcher *>(sqlite3_get_auxdata(ctx, 1));
+    if (!m) {
+        m = new LikeMatcher(rawText(argv[1]), escape.isEmpty() ? QChar() : escape.at(0), !escape.isEmpty());
+        sqlite3_set_auxdata(ctx, 1, m, [](void *p) { delete static_cast<LikeMatcher *>(p); });
+        m = static_cast<LikeMatcher *>(sqlite3_get_auxdata(ctx, 1));
+        if (!m)
+            return sqlite3_result_error_nomem(ctx);
+    }
+    sqlite3_result_int(ctx, m->matches(rawText(argv[0])) ? 1 : 0);
+}
+
+// Text order of SQL Server's default collation, replacing SQLite's NOCASE
+// on every connection: ASCII letters without case, as NOCASE, and trailing
+// blanks ignored, so that 'A01 ' = 'a01'. Beyond equality it orders as
+// NOCASE does on the texts without their trailing blanks, so that every
+// text beginning with a prefix sorts from the prefix on, as the range
+// SQLite reads a LIKE 'prefix%' through expects.
+int compareText(void *, int na, const void *a, int nb, const void *b)
+{
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    while (na > 0 && x[na - 1] == ' ')
+        --na;
+    while (nb > 0 && y[nb - 1] == ' ')
+        --nb;
+    const int n = std::min(na, nb);
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : int(c); };
+    for (int i = 0; i < n; ++i) {
+        const int d = fold(x[i]) - fold(y[i]);
+        if (d)
+            return d;
+    }
+    return na - nb;
+}
+
 struct FunctionDef {
     const char *name;
     int args; // -1: variable
@@ -868,6 +1018,9 @@ bool registerFunctions(sqlite3 *db, std::function<QDateTime()> now)
         {"ms_ident_current", 1, fnIdentCurrent, false},
         {"ms_div", 2, fnDiv, true},
         {"ms_mod", 2, fnMod, true},
+        {"ms_num", 1, fnNum, true},
+        {"ms_like", 2, fnLike, true},
+        {"ms_like", 3, fnLike, true},
     };
     for (const FunctionDef &def : defs) {
         const int flags = SQLITE_UTF8 | (def.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -875,6 +1028,13 @@ bool registerFunctions(sqlite3 *db, std::function<QDateTime()> now)
             != SQLITE_OK)
             return false;
     }
+    if (sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareText, nullptr) != SQLITE_OK)
+        return false;
+    // SQLite's Bloom filter in front of a join hashes a text that reads as
+    // a number by its value: '1001' and '1001 ', equal by the collation,
+    // would miss each other. The join looks them up without the filter.
+    constexpr int kBloomFilter = 0x00080000, kBloomPulldown = 0x00100000; // SQLite's optimisation bits
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, db, kBloomFilter | kBloomPulldown);
     if (sqlite3_create_function_v2(db, "ms_avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, avgStep,
                                    avgFinal, nullptr)
         != SQLITE_OK)

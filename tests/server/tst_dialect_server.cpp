@@ -44,7 +44,11 @@ const char kFixture[] =
     "  values ('0003', '李四', '09', 0, 50, '2024-03-01', '', '', '01', 2);"
     "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, U_Name, Chain_ID) values ('0001', '2024-03-15 08:00:00', 1, 1200, 'admin', '01');"
     "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, U_Name, Chain_ID) values ('0001', '2024-03-14 18:30:00', 4, 200.5, 'admin', '01');"
-    "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, U_Name, Chain_ID) values ('0002', '2024-03-15 09:00:00', 4, 50, 'Admin', '02')";
+    "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, U_Name, Chain_ID) values ('0002', '2024-03-15 09:00:00', 4, 50, 'Admin', '02');"
+    "insert into Chain (Chain_ID, Chain_Name) values ('03 ', '西城店');"
+    "update Member set M_Lxdh = '01' where M_Hykh = '0001';"
+    "update Member set M_Lxdh = '001' where M_Hykh = '0002';"
+    "update Member set M_Lxdh = '13800000000' where M_Hykh = '0003'";
 
 } // namespace
 
@@ -90,6 +94,9 @@ private Q_SLOTS:
         row("not X is null", "select count(*) from Member where not M_Csrq is null and M_Csrq <> ''", "1");
         row("names in any case", "select HYLX_MC from hylx where hylx_id = '02'", "次卡");
         row("text compares without case", "select count(*) from Hyjfjl where U_Name = 'ADMIN'", "3");
+        row("trailing blanks do not count", "select Chain_Name from Chain where Chain_ID = '03' or Chain_ID in ('04  ')", "西城店");
+        row("number against a text column", "select M_Hykh from Member where M_Lxdh = 1 order by M_Hykh", "0001;0002");
+        row("like with a class", "select M_Hykh from Member where M_Hykh like '000[^2]' order by M_Hykh", "0001;0003");
         row("money keeps decimals", "select M_Money / 4 from Member where M_Hykh = '0003'", "12.5");
         row("birthday mm-dd", "select M_Hymc from Member where right(M_Csrq, 5) = convert(varchar(5), getdate(), 110)", "张三");
     }

@@ -476,6 +476,38 @@ private slots:
         QVERIFY(!db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_Fkdh) VALUES ('zfk1')")));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_Fkdh) VALUES (''), ('')")));
     }
+
+    // Text compares with trailing blanks ignored. A database whose indexes
+    // were built by SQLite's own order has them rebuilt once on start, so
+    // that a card looked up through its index is found; two keys that
+    // differ only in trailing blanks stop the start with the reason.
+    void olderTextIndexesAreRebuilt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.db"));
+        QString error;
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        auto raw = [&](const char *sql) {
+            sqlite3 *db = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &db);
+            const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc == SQLITE_OK;
+        };
+        // Written by SQLite's own NOCASE: 'k1\t' sorts before 'k1 ' there.
+        QVERIFY(raw("PRAGMA user_version = 0; INSERT INTO Member (M_Hykh) VALUES ('k1' || char(9)), ('k1 '), ('a')"));
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        {
+            Database db;
+            QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = 'K1'")).toInt(), 1);
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        }
+        QVERIFY(raw("PRAGMA user_version = 0; INSERT INTO Member (M_Hykh) VALUES ('a  ')"));
+        QVERIFY(!ServerApp::prepareDatabase(path, &error));
+        QVERIFY2(error.contains(QLatin1String("trailing blanks")), qPrintable(error));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -27,6 +27,7 @@ CREATE TABLE Member (
   M_zt int NOT NULL DEFAULT 0,
   M_Dqrq varchar(10) COLLATE NOCASE NOT NULL DEFAULT '',
   M_Bz varchar(50) COLLATE NOCASE,
+  M_Lxdh varchar(20) COLLATE NOCASE NOT NULL DEFAULT '',
   FingerPrint1 text);
 CREATE TABLE Hylx (
   Hylx_ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -39,11 +40,13 @@ CREATE TABLE Hyjfjl (
   Hyjfjl_Rq varchar(19) COLLATE NOCASE NOT NULL DEFAULT '',
   Hyjfjl_Je money NOT NULL DEFAULT 0);
 CREATE TABLE Plain (Code varchar(10) COLLATE NOCASE);
+CREATE TABLE Padded (Code varchar(10) COLLATE NOCASE, Note varchar(10) COLLATE NOCASE);
+INSERT INTO Padded VALUES ('1001  ', 'x'), ('b2', 'y');
 INSERT INTO Hylx (Hylx_Mc, Hylx_Sj, Hylx_zt) VALUES ('年卡', 1200.5, 1), ('次卡', 300, 0);
-INSERT INTO Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Jf, M_Money, M_zt, M_Dqrq, M_Bz, FingerPrint1) VALUES
-  ('1001', '张三', 1, -1, 10, 100.25, 0, '2024-12-31', NULL, 'tpl'),
-  ('1002', '李四', 2, 12, 30, 50.5, 1, '2024-03-01', 'VIP', NULL),
-  ('1003', 'O''Brien', 2, 0, 20, 0, 2, '', 'a;b', NULL);
+INSERT INTO Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Jf, M_Money, M_zt, M_Dqrq, M_Bz, M_Lxdh, FingerPrint1) VALUES
+  ('1001', '张三', 1, -1, 10, 100.25, 0, '2024-12-31', NULL, '01', 'tpl'),
+  ('1002', '李四', 2, 12, 30, 50.5, 1, '2024-03-01', 'VIP', '001', NULL),
+  ('1003', 'O''Brien', 2, 0, 20, 0, 2, '', 'a;b', ' 2 ', NULL);
 )";
 
 // The tables behind the statements the client screens send verbatim.
@@ -185,6 +188,33 @@ private slots:
         auto row = [](const char *tag, const char *sql, const char *expected) {
             QTest::newRow(tag) << QString::fromUtf8(sql) << QString::fromUtf8(expected);
         };
+
+        // SQL Server's default collation: trailing blanks do not count
+        row("= ignores trailing blanks", "select Note from Padded where Code = '1001'", "x");
+        row("= ignores the literal's trailing blanks", "select M_Hymc from Member where M_Hykh = '1002   '", "李四");
+        row("<> ignores trailing blanks", "select Note from Padded where Code <> '1001'", "y");
+        row("in ignores trailing blanks", "select Note from Padded where Code in ('1001', 'zz')", "x");
+        row("join on ignores trailing blanks", "select m.M_Hymc from Padded p join Member m on p.Code = m.M_Hykh", "张三");
+        row("two texts without a column", "select case when 'ab  ' = 'AB' then 1 else 0 end", "1");
+        // LIKE classes
+        row("like class range", "select M_Hykh from Member where M_Hykh like '100[2-9]' order by ID", "1002;1003");
+        row("like class of _ and %", "select case when 'a_b' like 'a[_]b' then 1 else 0 end, case when 'axb' like 'a[_]b' then 1 else 0 end, "
+            "case when '50%' like '50[%]' then 1 else 0 end", "1|0|1");
+        row("like negated class", "select M_Hykh from Member where M_Hykh like '100[^1]' order by ID", "1002;1003");
+        row("not like a class", "select M_Hykh from Member where M_Hykh not like '%[^0-9]%' and M_Hykh not like '100[23]'", "1001");
+        row("like class without case", "select M_Hykh from Member where M_Hymc like '[o]''b%'", "1003");
+        row("like class with escape", "select case when 'a[b' like 'a![b' escape '!' then 1 else 0 end", "1");
+        // functions of a column compare as the column does
+        row("upper compares without case", "select M_Hykh from Member where upper(M_Hymc) = 'o''brien'", "1003");
+        row("lower compares without case", "select M_Hykh from Member where lower(M_Hymc) = 'O''BRIEN'", "1003");
+        row("left compares without case", "select M_Hykh from Member where left(M_Hymc, 3) = 'o''b'", "1003");
+        row("upper in a list", "select M_Hykh from Member where upper(M_Bz) in ('vip', 'x')", "1002");
+        // a number and a text compare as numbers
+        row("text column against a number", "select M_Hykh from Member where M_Lxdh = 1 order by ID", "1001;1002");
+        row("text column in numbers", "select M_Hykh from Member where M_Lxdh in (2, 3) order by ID", "1003");
+        row("text column between numbers", "select M_Hykh from Member where M_Lxdh between 0 and 1 order by ID", "1001;1002");
+        row("number column against a text", "select M_Hykh from Member where M_Jf = '30' or M_Jf in ('20', '0')", "1002;1003");
+        row("text literal against a number", "select case when '01' = 1 then 1 else 0 end, case when 2 > ' 10 ' then 1 else 0 end", "1|0");
 
         // left / right, also on numbers and columns
         row("left", "select left('abcdef', 3), right('abcdef', 2)", "abc|ef");
@@ -445,6 +475,17 @@ private slots:
         QVERIFY(!mssql::translateBatch("select 1; select from; select 2", &out, &error));
         QVERIFY(out.isEmpty());
         QVERIFY(!error.isEmpty());
+    }
+
+    // SQL Server converts the text to the number; a text that is no number
+    // fails the statement, whichever side it stands on.
+    void textThatIsNoNumberFails()
+    {
+        for (const char *sql : {"select count(*) from Member where M_Hymc = 1", "select count(*) from Member where M_Jf = 'abc'",
+                                "select count(*) from Member where M_Hymc in (1, 2)"}) {
+            const QString result = run(QString::fromUtf8(sql));
+            QVERIFY2(result.startsWith(QLatin1String("ERROR: Conversion failed when converting the varchar value '")), qPrintable(result));
+        }
     }
 
     void malformed_data()
