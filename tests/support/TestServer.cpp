@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 TestServer::TestServer() : TestServer(Options{}) {}
 
@@ -61,11 +62,30 @@ bool TestServer::start()
         args << QStringLiteral("--fixed-time") << m_opt.fixedTime;
     m_proc = std::make_unique<QProcess>();
     m_proc->setProcessChannelMode(QProcess::MergedChannels);
-    if (m_opt.fileLimit > 0) {
-        const rlim_t n = rlim_t(m_opt.fileLimit);
-        m_proc->setChildProcessModifier([n] {
-            const rlimit files{n, n};
-            setrlimit(RLIMIT_NOFILE, &files);
+    if (m_opt.threadLimit > 0) {
+        // The folder and what the server reads there become the user's.
+        constexpr uid_t kNobody = 65534;
+        const QByteArray dir = QFile::encodeName(m_dir.path());
+        if (::chown(dir.constData(), kNobody, kNobody) != 0)
+            return false;
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+            if (::chown(QFile::encodeName(QDir(m_dir.path()).filePath(f)).constData(), kNobody, kNobody) != 0)
+                return false;
+    }
+    if (m_opt.fileLimit > 0 || m_opt.threadLimit > 0) {
+        const rlim_t files = rlim_t(m_opt.fileLimit);
+        const rlim_t threads = rlim_t(m_opt.threadLimit);
+        m_proc->setChildProcessModifier([files, threads] {
+            if (files > 0) {
+                const rlimit l{files, files};
+                setrlimit(RLIMIT_NOFILE, &l);
+            }
+            if (threads > 0) {
+                const rlimit l{threads, threads};
+                setrlimit(RLIMIT_NPROC, &l);
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(126);
+            }
         });
     }
     m_proc->start(binary(QStringLiteral("Pranaserver")), args);
