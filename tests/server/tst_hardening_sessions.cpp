@@ -12,9 +12,13 @@
 #include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -218,6 +222,74 @@ private Q_SLOTS:
         QVERIFY(serving(server));
         server.stop();
         QVERIFY2(server.log().contains(QStringLiteral("no thread could be started")), qPrintable(server.log().right(3000)));
+    }
+
+    void floodLeavesDescriptorsForEverySessionTheCapAllows()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("descriptor exhaustion cannot be tested under the sanitizers");
+#endif
+        // 128 descriptors allow 8 sessions: with a flood of silent
+        // connections that keeps coming back as the server drops them, all
+        // 8 still log on and are served at once.
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, {}, 128}};
+        QVERIFY(server.start());
+        std::atomic<bool> flooding{true};
+        std::thread flooder([&] {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(server.port());
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::vector<int> open;
+            while (flooding) {
+                for (auto it = open.begin(); it != open.end();) {
+                    char b[256];
+                    const ssize_t n = ::recv(*it, b, sizeof b, MSG_DONTWAIT);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINPROGRESS)) {
+                        ::close(*it);
+                        it = open.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                if (open.size() < 300) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+                    open.push_back(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            for (int fd : open)
+                ::close(fd);
+        });
+        QThread::msleep(1500); // the flood has taken what it can
+        std::vector<std::unique_ptr<RpcClient>> held;
+        QElapsedTimer trying;
+        trying.start();
+        for (int i = 0; i < 8; ++i) {
+            while (int(held.size()) == i && trying.elapsed() < 30000) {
+                try {
+                    held.push_back(server.connect(QStringLiteral("vemrix-GOOD%1").arg(i)));
+                } catch (const RpcError &) {
+                    QThread::msleep(100);
+                }
+            }
+            if (int(held.size()) != i + 1)
+                break;
+        }
+        int served = 0;
+        for (auto &c : held) {
+            TServerMethods1Client proxy(c.get());
+            try {
+                served += proxy.EchoString(QStringLiteral("in")) == QLatin1String("in") ? 1 : 0;
+            } catch (const RpcError &) {
+            }
+        }
+        flooding = false;
+        flooder.join();
+        server.stop();
+        QVERIFY2(served == 8, qPrintable(QStringLiteral("%1 of 8 served\n").arg(served) + server.log().right(3000)));
+        QVERIFY2(server.log().contains(QStringLiteral("sessions limited to 8")), qPrintable(server.log().right(3000)));
     }
 
     void floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut()

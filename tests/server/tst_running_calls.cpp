@@ -241,7 +241,13 @@ private Q_SLOTS:
                                     "where U_Name = 'load%1'").arg(i + 2);
         int batchStatus = -1;
         QString batchMessage;
-        std::thread b([&] { batchStatus = batcher->Exe_SQL(batchMessage, batch.join(QLatin1Char(';'))); });
+        std::thread b([&] {
+            try {
+                batchStatus = batcher->Exe_SQL(batchMessage, batch.join(QLatin1Char(';')));
+            } catch (const RpcError &e) {
+                batchMessage = e.text();
+            }
+        });
         QThread::msleep(500);
         // A check-in beside it waits for the lock and gets it once the
         // batch is stopped, instead of being told the database is busy.
