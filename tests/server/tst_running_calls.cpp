@@ -264,6 +264,42 @@ private Q_SLOTS:
         QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where U_Name = 'beside'")).toInt(), 1);
     }
 
+    void queryThatWritesWaitsWithTheWrites()
+    {
+        // One worker: a query whose batch writes would hold it while the
+        // lock is taken; it waits with the writes instead, and is carried
+        // out whole once the lock is free.
+        TestServer server{withCalls(1)};
+        QVERIFY(server.start());
+        auto holder = patientProxy(server);
+        QVERIFY(seed(ServerQueries(holder.get())));
+        std::atomic<bool> holderDone{false};
+        std::thread h([&] {
+            QString msg;
+            holder->Exe_SQL(msg, QString::fromLatin1(kSlowWrite));
+            holderDone = true;
+        });
+        QThread::msleep(500);
+        auto querier = patientProxy(server);
+        std::atomic<int> status{-1};
+        QString message;
+        Packet rows;
+        std::thread q([&] {
+            status = querier->GetSearchData(message, insertRow(QStringLiteral("viaquery"))
+                                                         + QStringLiteral("; select count(*) as n from UseLog where U_Name = 'viaquery'"), rows);
+        });
+        QThread::msleep(300);
+        auto desk = patientProxy(server);
+        QCOMPARE(desk->EchoString(QStringLiteral("here")), QStringLiteral("here"));
+        const bool answeredWhileTheQueryWaited = status == -1 && !holderDone;
+        q.join();
+        h.join();
+        QVERIFY(answeredWhileTheQueryWaited);
+        QVERIFY2(status == 0, qPrintable(message));
+        QCOMPARE(ServerQueries::cell(rows, QStringLiteral("n")).toInt(), 1);
+        QCOMPARE(ServerQueries(desk.get()).value(QStringLiteral("select count(*) from UseLog where U_Name = 'viaquery'")).toInt(), 1);
+    }
+
     void callWhoseClientLeftWhileWaitingIsNeverRun()
     {
         TestServer server{withCalls(1)};
