@@ -50,6 +50,29 @@ QString TestServer::databasePath() const
     return QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
 }
 
+namespace {
+
+// Threads the user "nobody" runs now: a thread limit counts them all.
+rlim_t nobodysThreads()
+{
+    rlim_t running = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (pid.toInt() <= 0 || !status.open(QIODevice::ReadOnly))
+            continue;
+        bool nobody = false;
+        for (const QByteArray &l : status.readAll().split('\n')) {
+            if (l.startsWith("Uid:"))
+                nobody = l.simplified().split(' ').value(1) == "65534";
+            if (nobody && l.startsWith("Threads:"))
+                running += rlim_t(l.mid(8).trimmed().toULong());
+        }
+    }
+    return running;
+}
+
+} // namespace
+
 bool TestServer::start()
 {
     stop();
@@ -74,7 +97,7 @@ bool TestServer::start()
     }
     if (m_opt.fileLimit > 0 || m_opt.threadLimit > 0) {
         const rlim_t files = rlim_t(m_opt.fileLimit);
-        const rlim_t threads = rlim_t(m_opt.threadLimit);
+        const rlim_t threads = m_opt.threadLimit > 0 ? nobodysThreads() + rlim_t(m_opt.threadLimit) : 0;
         m_proc->setChildProcessModifier([files, threads] {
             if (files > 0) {
                 const rlimit l{files, files};
@@ -82,8 +105,7 @@ bool TestServer::start()
             }
             if (threads > 0) {
                 const rlimit l{threads, threads};
-                setrlimit(RLIMIT_NPROC, &l);
-                if (setgid(65534) != 0 || setuid(65534) != 0)
+                if (setrlimit(RLIMIT_NPROC, &l) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
                     _exit(126);
             }
         });
