@@ -803,8 +803,17 @@ void RpcServer::runWrite(WriteJob &job)
     }
     c->out = ok ? messages::encodeReply(job.params) : messages::encodeError(error);
     c->outSent = 0;
-    // The socket is writable at once: a worker sends the reply and goes on
-    // with whatever the peer has sent since.
+    // The reply goes out at once as far as the socket takes it, without
+    // waiting; what is left, and whatever the peer has sent since, is a
+    // worker's.
+    const qsizetype sent = frame::writeBodyNow(c->fd, c->out, 0);
+    if (sent == c->out.size() + 4) {
+        c->out.clear();
+        if (c->in.isEmpty())
+            return arm(c, false, EPOLL_CTL_MOD);
+    } else if (sent > 0) {
+        c->outSent = sent;
+    }
     arm(c, true, EPOLL_CTL_MOD);
 }
 
