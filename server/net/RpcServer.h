@@ -200,7 +200,9 @@ private:
     };
     bool queueWrite(Connection *c, QString method, QVector<WireValue> params);
     void writeLane();
-    // Carries out a call on the lane; the reply goes out by a worker.
+    // Carries out a call on the lane and sends what the socket takes of
+    // its reply at once; the rest, and the connection's next request, are
+    // a worker's.
     void runWrite(WriteJob &job);
     // Takes the connection's call out of the lane's line; false when it is
     // not there (being carried out, or none).
