@@ -136,6 +136,8 @@ bool writeMissingSettings(const QString &configDir, QString *error)
                         && ini.writeInteger(kServer, QStringLiteral("max_sessions"), d.maxSessions)
                         && ini.writeInteger(kServer, QStringLiteral("max_running_calls"), d.maxRunningCalls)
                         && ini.writeInteger(kServer, QStringLiteral("idle_timeout"), d.idleTimeoutSeconds)
+                        && ini.writeInteger(kServer, QStringLiteral("write_lock_timeout"), d.writeLockTimeoutMs / 1000)
+                        && ini.writeInteger(kServer, QStringLiteral("reply_memory"), int(d.replyMemory))
                         && ini.writeString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal"));
         if (!ok) {
             *error = QStringLiteral("cannot write the settings file %1").arg(iniPath);
@@ -177,6 +179,12 @@ ServerSettings ServerSettings::load(const QString &configDir)
     const int idle = ini.readInteger(kServer, QStringLiteral("idle_timeout"), s.idleTimeoutSeconds);
     if (idle >= 0)
         s.idleTimeoutSeconds = qMin(idle, 7 * 24 * 3600);
+    const int lock = ini.readInteger(kServer, QStringLiteral("write_lock_timeout"), s.writeLockTimeoutMs / 1000);
+    if (lock >= 0)
+        s.writeLockTimeoutMs = int(qMin(lock, 24 * 3600)) * 1000;
+    const int replies = ini.readInteger(kServer, QStringLiteral("reply_memory"), int(s.replyMemory));
+    if (replies >= 0)
+        s.replyMemory = replies;
     s.synchronousFull = ini.readString(kServer, QStringLiteral("synchronous"), QStringLiteral("normal")).trimmed().toLower()
                         == QLatin1String("full");
     const QString pw = passwordPath(s.configDir);
@@ -238,7 +246,7 @@ bool ServerApp::openSessionDatabase(Database &db, const ServerSettings &settings
         db.close();
         return false;
     }
-    db.setLimits(StatementLimitSettings{settings.statementTimeoutMs, settings.resultCap});
+    db.setLimits(StatementLimitSettings{settings.statementTimeoutMs, settings.resultCap, settings.writeLockTimeoutMs});
     return true;
 }
 
@@ -345,6 +353,10 @@ bool ServerApp::start(QString *error)
     opt.maxSessions = m_settings.maxSessions;
     opt.maxRunningCalls = m_settings.maxRunningCalls;
     opt.idleTimeoutMs = m_settings.idleTimeoutSeconds > 0 ? m_settings.idleTimeoutSeconds * 1000 : -1;
+    // A writing call waits in line as long as the call ahead may hold the
+    // lock, and a little more, before it is refused as busy.
+    opt.writeWaitMs = m_settings.writeLockTimeoutMs > 0 ? m_settings.writeLockTimeoutMs + 5000 : -1;
+    opt.replyMemory = m_settings.replyMemory;
     const QString dbPath = m_settings.databasePath;
     const QString configDir = m_settings.configDir;
     auto nowFn = [this] { return now(); };

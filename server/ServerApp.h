@@ -25,6 +25,8 @@ struct ServerSettings {
     int maxSessions = 200;                   // logged-on connections at once
     int maxRunningCalls = 0;                 // calls carried out at once; 0 = two per processor core, at least 16
     int idleTimeoutSeconds = 12 * 3600;      // an idle connection is closed; 0 = never
+    int writeLockTimeoutMs = 60000;          // one call's whole time with the write lock; 0 = none
+    qint64 replyMemory = 512ll * 1024 * 1024; // bytes of replies held for slow readers, all sessions; 0 = no bound
     bool synchronousFull = false;            // PRAGMA synchronous=FULL instead of NORMAL
     std::optional<QDateTime> fixedTime; // for tests: the server's clock stands still
 

@@ -351,6 +351,20 @@ bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_s
             m_statements.insert(sql, CachedStatement{*stmt, ++m_useClock});
         }
     }
+    if (!m_writesAllowed && !sqlite3_stmt_readonly(*stmt)) {
+        m_wantedToWrite = true;
+        if (error)
+            *error = QStringLiteral("该语句需要写入，只读调用不能执行");
+        release(*stmt);
+        *stmt = nullptr;
+        return false;
+    }
+    // A transaction past its time with the write lock starts nothing more.
+    if (m_depth > 0 && m_writesAllowed && m_limits.lockOverdue(error)) {
+        release(*stmt);
+        *stmt = nullptr;
+        return false;
+    }
     if (!bindAll(*stmt, params)) {
         if (error)
             *error = lastError(m_db);
@@ -442,11 +456,13 @@ int Database::changes() const
 bool Database::begin(QString *error)
 {
     if (m_depth == 0) {
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_exec(m_db, m_writesAllowed ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
             if (error)
                 *error = lastError(m_db);
             return false;
         }
+        if (m_writesAllowed)
+            m_limits.lockTaken();
         m_failed = false;
     }
     ++m_depth;
@@ -459,6 +475,7 @@ bool Database::commit(QString *error)
         return false;
     if (--m_depth > 0)
         return true;
+    m_limits.lockReleased();
     if (m_failed) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         if (error)
@@ -482,6 +499,7 @@ void Database::rollback()
         m_failed = true; // the outermost level will roll back
         return;
     }
+    m_limits.lockReleased();
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

@@ -55,7 +55,20 @@ public:
     bool queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error);
     bool queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error);
 
-    // Transactions nest by counting; only the outermost one commits.
+    // Whether this connection may write now. Where it may not (a call on a
+    // worker, which must never wait for the write lock), a transaction is
+    // opened for reading only and a statement that would write is not run:
+    // it fails and wantedToWrite() says so until the next change.
+    void allowWrites(bool allowed)
+    {
+        m_writesAllowed = allowed;
+        m_wantedToWrite = false;
+    }
+    bool wantedToWrite() const { return m_wantedToWrite; }
+
+    // Transactions nest by counting; only the outermost one commits. Where
+    // writes are allowed the outermost takes the write lock at once, and
+    // holds it no longer than the limits allow.
     bool begin(QString *error = nullptr);
     bool commit(QString *error = nullptr);
     void rollback();
@@ -78,6 +91,8 @@ private:
     quint64 m_useClock = 0;
     int m_depth = 0;
     bool m_failed = false;
+    bool m_writesAllowed = true;
+    bool m_wantedToWrite = false;
     StatementLimits m_limits;
 };
 

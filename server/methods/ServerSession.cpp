@@ -16,27 +16,66 @@ ServerSession::~ServerSession()
         m_db->exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {m_appId});
 }
 
-bool ServerSession::call(const QString &method, QVector<WireValue> &params, QString *error)
+const MethodSpec *ServerSession::checkedSpec(const QString &method, const QVector<WireValue> &params, QString *error)
 {
-    if (!method.startsWith(methods::kClassPrefix)) {
-        *error = QStringLiteral("未知的服务器方法：%1").arg(method.left(80));
-        return false;
-    }
-    const MethodSpec *spec = methods::find(method);
+    const MethodSpec *spec = method.startsWith(methods::kClassPrefix) ? methods::find(method) : nullptr;
     if (!spec) {
         *error = QStringLiteral("未知的服务器方法：%1").arg(method.left(80));
-        return false;
+        return nullptr;
     }
     if (params.size() != spec->params.size()) {
         *error = QStringLiteral("%1: 参数个数不符").arg(QLatin1String(spec->name));
-        return false;
+        return nullptr;
     }
     for (int i = 0; i < params.size(); ++i) {
         if (params[i].type != spec->params[i].type) {
             *error = QStringLiteral("%1: 参数 %2 的类型不符").arg(QLatin1String(spec->name), QLatin1String(spec->params[i].name));
-            return false;
+            return nullptr;
         }
     }
+    return spec;
+}
+
+bool ServerSession::writes(const QString &method) const
+{
+    const MethodSpec *spec = method.startsWith(methods::kClassPrefix) ? methods::find(method) : nullptr;
+    return spec && spec->writes && methods::callFor(*spec);
+}
+
+bool ServerSession::callOnWorker(const QString &method, QVector<WireValue> &params, QString *error, bool *needsWriter)
+{
+    // A reading call that meets a statement that writes (client SQL may
+    // hold one) is carried out again where writes wait their turn: what it
+    // did so far only read, and its parameters go back as they came.
+    const QVector<WireValue> sent = params;
+    m_db->allowWrites(false);
+    const bool ok = call(method, params, error);
+    *needsWriter = m_db->wantedToWrite();
+    m_db->allowWrites(true);
+    if (*needsWriter)
+        params = sent;
+    return ok && !*needsWriter;
+}
+
+bool ServerSession::refuse(const QString &method, QVector<WireValue> &params, const QString &message, QString *error)
+{
+    const MethodSpec *spec = checkedSpec(method, params, error);
+    if (!spec)
+        return false;
+    if (!spec->hasStatus) {
+        *error = message;
+        return false;
+    }
+    params[0].text = message;
+    params.append(WireValue::ofInt(1));
+    return true;
+}
+
+bool ServerSession::call(const QString &method, QVector<WireValue> &params, QString *error)
+{
+    const MethodSpec *spec = checkedSpec(method, params, error);
+    if (!spec)
+        return false;
     const MethodCall handler = methods::callFor(*spec);
     if (!spec->hasStatus) {
         params.append(WireValue::ofText(QString()));

@@ -27,12 +27,19 @@ public:
     ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
                   std::function<QDateTime()> now, std::function<void(const QString &)> log,
                   QString configDir = QString());
+    // Ends the connection's sign-in: a write, run where writes wait.
     ~ServerSession() override;
+    bool writes(const QString &method) const override;
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
+    bool callOnWorker(const QString &method, QVector<WireValue> &params, QString *error, bool *needsWriter) override;
+    bool refuse(const QString &method, QVector<WireValue> &params, const QString &message, QString *error) override;
     // A statement under way stops as soon as the peer has gone.
     void watchPeer(const std::atomic<bool> *peerGone) override { m_db->setInterruptFlag(peerGone); }
 
 private:
+    // The method of a call whose parameters fit it; nullptr with *error otherwise.
+    static const MethodSpec *checkedSpec(const QString &method, const QVector<WireValue> &params, QString *error);
+
     std::unique_ptr<Database> m_db;
     QString m_appId;
     QString m_peer;

@@ -95,7 +95,9 @@ int handlers::GetSearchData(MethodContext &c, args::GetSearchData &a)
     QString error;
     QByteArray packet;
     if (!c.db.queryClientSqlEncoded(a.SqlStr(), &packet, &error)) {
-        c.log(QStringLiteral("query failed (%1): %2").arg(maskErrorText(error), maskLiterals(a.SqlStr())));
+        // A query that writes is carried out again where writes wait: no failure.
+        if (!c.db.wantedToWrite())
+            c.log(QStringLiteral("query failed (%1): %2").arg(maskErrorText(error), maskLiterals(a.SqlStr())));
         return a.fail(QStringLiteral("查询失败：") + error);
     }
     a.setV1Encoded(std::move(packet));

@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -50,6 +52,18 @@ bool isOneItem(const QByteArray &body)
 {
     CborReader r(body);
     return r.skip() && r.atEnd();
+}
+
+// Bytes the peer has sent that no one has read yet.
+bool bytesWaiting(int fd)
+{
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 && n > 0;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
 bool outOfDescriptors(int err)
@@ -162,6 +176,10 @@ bool RpcServer::listen(QString *error)
         fds = qint64(lim.rlim_cur);
     const qint64 byFds = (fds - kReservedFds - qMax(0, m_opt.maxPending)) / kFdsPerSession;
     m_sessionCap = int(qMax<qint64>(1, qMin<qint64>(qMax(1, m_opt.maxSessions), byFds)));
+    // Connections in log-on never take the descriptors kept for sessions;
+    // beyond four times max_pending the oldest goes whatever its age.
+    m_pendingCap = int(qBound<qint64>(1, fds - kReservedFds - qint64(m_sessionCap) * kFdsPerSession,
+                                      4 * qint64(qMax(1, m_opt.maxPending))));
     if (m_sessionCap < m_opt.maxSessions)
         m_log(QStringLiteral("sessions limited to %1 (max_sessions %2): the process may open %3 descriptors")
                   .arg(m_sessionCap).arg(m_opt.maxSessions).arg(fds));
@@ -176,8 +194,14 @@ bool RpcServer::listen(QString *error)
         return false;
     }
     m_workerCount = workerCount(m_opt.maxRunningCalls);
-    for (int i = 0; i < m_workerCount; ++i)
-        m_workers.emplace_back([this] { work(); });
+    try {
+        m_lane = std::thread([this] { writeLane(); });
+        for (int i = 0; i < m_workerCount; ++i)
+            m_workers.emplace_back([this] { work(); });
+    } catch (const std::system_error &e) {
+        *error = QStringLiteral("cannot start the server's threads: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
     return true;
 }
 
@@ -214,6 +238,26 @@ void RpcServer::stop()
     for (std::thread &t : m_workers)
         t.join();
     m_workers.clear();
+    // The lane finishes the write under way; the calls still in line are
+    // not carried out, and every session left is closed here.
+    {
+        std::lock_guard<std::mutex> g(m_laneMutex);
+        m_laneStopping = true;
+    }
+    m_laneWake.notify_all();
+    if (m_lane.joinable())
+        m_lane.join();
+    std::deque<WriteJob> waiting;
+    std::vector<std::unique_ptr<RpcSession>> retired;
+    {
+        std::lock_guard<std::mutex> g(m_laneMutex);
+        m_laneGone = true;
+        waiting.swap(m_writes);
+        retired.swap(m_retired);
+    }
+    retired.clear();
+    for (WriteJob &job : waiting)
+        endSession(job.c);
     std::vector<std::unique_ptr<Connection>> owned;
     {
         std::lock_guard<std::mutex> g(m_mutex);
@@ -267,6 +311,11 @@ int RpcServer::expireOverdue()
             soonest = qMin(soonest, d);
             continue;
         }
+        // A request that has come and waits for a worker is no silence.
+        if (!c->armedForWriting.load() && bytesWaiting(c->fd)) {
+            soonest = qMin(soonest, now + kSweepMs);
+            continue;
+        }
         // Only one waiting in the set: the worker that takes its event
         // next finds it expired and ends it.
         int armed = Armed;
@@ -317,11 +366,16 @@ void RpcServer::run()
     Clock::time_point pausedUntil{};
     Clock::time_point lastDropLog{};
     int droppedSinceLog = 0;
+    Clock::time_point lastRefusalLog{};
+    int refusedSinceLog = 0;
     std::vector<pollfd> fds;
     std::vector<Connection *> watched;
     while (!m_stopping.load()) {
         reapFinished();
-        const int sweep = expireOverdue();
+        int sweep = expireOverdue();
+        const int refuseIn = refuseOverdueWrites();
+        if (refuseIn >= 0)
+            sweep = sweep < 0 ? refuseIn : qMin(sweep, refuseIn);
         const Clock::time_point now = Clock::now();
         const bool listening = now >= pausedUntil;
         fds.assign({{m_wakePipe[0], POLLIN, 0}, {listening ? m_listenFd : -1, POLLIN, 0}});
@@ -358,8 +412,15 @@ void RpcServer::run()
             if (!(fds[i + 2].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
                 continue;
             watched[i]->peerGone.store(true);
-            std::lock_guard<std::mutex> g(m_mutex);
-            watched[i]->watched = false;
+            {
+                std::lock_guard<std::mutex> g(m_mutex);
+                watched[i]->watched = false;
+            }
+            // A write waiting in line for a client that has gone is dropped.
+            if (unqueueWrite(watched[i])) {
+                m_log(QStringLiteral("%1: gone while its call waited to write; the call is dropped").arg(watched[i]->peer));
+                endSession(watched[i]);
+            }
         }
         if (droppedSinceLog > 0 && Clock::now() - lastDropLog > std::chrono::seconds(10)) {
             m_log(QStringLiteral("%1 connections that had not logged on were dropped to make room").arg(droppedSinceLog));
@@ -401,18 +462,37 @@ void RpcServer::run()
         c->serial = ++m_serial;
         c->acceptedAt = Clock::now();
         Connection *raw = c.get();
-        c->logon = std::thread([this, raw] {
-            logOn(raw);
-            raw->logonDone.store(true);
-            wake();
-        });
+        try {
+            c->logon = std::thread([this, raw] {
+                logOn(raw);
+                raw->logonDone.store(true);
+                wake();
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: this connection is refused and the server
+            // goes on; the oldest still in log-on makes room for the next.
+            ::close(fd);
+            ++refusedSinceLog;
+            if (Clock::now() - lastRefusalLog > std::chrono::seconds(10)) {
+                m_log(QStringLiteral("%1 connections refused: no thread could be started for their log-on").arg(refusedSinceLog));
+                refusedSinceLog = 0;
+                lastRefusalLog = Clock::now();
+            }
+            droppedSinceLog += dropOldestPendingLocked(true) ? 1 : 0;
+            continue;
+        }
         m_connections.push_back(std::move(c));
         // A newcomer never waits behind connections that say nothing: the
-        // oldest of those still in log-on makes room.
+        // oldest of those still in log-on makes room; past what the
+        // descriptors allow, whatever its age.
         const auto pending = std::count_if(m_connections.begin(), m_connections.end(),
                                            [](const auto &x) { return x->open && !x->loggedOn && !x->dropped; });
-        if (pending > qMax(1, m_opt.maxPending))
-            droppedSinceLog += dropOldestPendingLocked(false) ? 1 : 0;
+        if (pending > qMax(1, m_opt.maxPending)) {
+            bool dropped = dropOldestPendingLocked(false);
+            if (!dropped && pending > m_pendingCap)
+                dropped = dropOldestPendingLocked(true);
+            droppedSinceLog += dropped ? 1 : 0;
+        }
     }
     reapFinished();
     {
@@ -436,9 +516,10 @@ void RpcServer::closeConnection(Connection *c)
 void RpcServer::endSession(Connection *c)
 {
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, c->fd, nullptr);
+    releaseReply(c);
     // The session's own clean-up must not meet the flag of a peer that has gone.
     c->session->watchPeer(nullptr);
-    c->session.reset();
+    retire(std::move(c->session));
     m_log(QStringLiteral("%1 disconnected").arg(c->peer));
     closeConnection(c);
 }
@@ -510,6 +591,7 @@ void RpcServer::arm(Connection *c, bool forWriting, int op)
 {
     if (!forWriting && c->in.isEmpty())
         c->deadlineMs.store(m_opt.idleTimeoutMs >= 0 ? nowMs() + m_opt.idleTimeoutMs : 0);
+    c->armedForWriting.store(forWriting);
     epoll_event ev{};
     ev.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP | EPOLLONESHOT;
     ev.data.ptr = c;
@@ -572,18 +654,27 @@ void RpcServer::serveReady(Connection *c)
             if (sent < 0)
                 return endSession(c);
             if (sent < c->out.size() + 4) {
-                // The rest goes as the peer reads it, within its own time.
+                // The rest goes as the peer reads it, within its own time
+                // and while the replies held for slow readers leave room.
                 c->outSent = sent;
                 if (!c->waitingForReader) {
                     c->waitingForReader = true;
                     c->deadlineMs.store(nowMs() + kReplyTimeoutMs);
+                    if (!holdReply(c)) {
+                        m_log(QStringLiteral("%1: a reply of %2 MB is over reply_memory (%3 MB) and is not read: connection closed")
+                                  .arg(c->peer, megabytes(c->out.size()), megabytes(m_opt.replyMemory)));
+                        return endSession(c);
+                    }
                     wake();
                 }
+                if (c->evict.load())
+                    return endSession(c);
                 return arm(c, true, EPOLL_CTL_MOD);
             }
             c->out.clear();
             c->outSent = 0;
             c->waitingForReader = false;
+            releaseReply(c);
         }
         if (m_stopping.load())
             return endSession(c);
@@ -600,14 +691,21 @@ void RpcServer::serveReady(Connection *c)
                 m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(c->peer));
             return endSession(c);
         }
+        // A whole request is no silence, whatever waits for it.
+        c->deadlineMs.store(0);
         // A request whose peer has gone is never carried out: nobody
         // awaits its reply, and its turn is another's.
-        if (c->peerGone.load() || !answer(c, request, &c->out))
+        if (c->peerGone.load())
             return endSession(c);
+        switch (answer(c, request, &c->out)) {
+        case Answer::Reply: break;
+        case Answer::Queued: return; // the writer's lane has the connection now
+        case Answer::Close: return endSession(c);
+        }
     }
 }
 
-bool RpcServer::answer(Connection *c, const QByteArray &request, QByteArray *reply)
+RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QByteArray *reply)
 {
     QString method, error;
     QVector<WireValue> params;
@@ -623,22 +721,207 @@ bool RpcServer::answer(Connection *c, const QByteArray &request, QByteArray *rep
         // well-formed item that is no valid call is answered.
         if (!isOneItem(request)) {
             m_log(QStringLiteral("%1: malformed frame (%2), connection closed").arg(c->peer, error));
-            return false;
+            return Answer::Close;
         }
         m_log(QStringLiteral("%1: wrong call (%2)").arg(c->peer, error));
         *reply = messages::encodeError(QStringLiteral("调用无效：%1").arg(error));
-        return true;
+        return Answer::Reply;
     }
+    if (c->session->writes(method))
+        return queueWrite(c, std::move(method), std::move(params)) ? Answer::Queued : Answer::Close;
     bool ok = false;
+    bool needsWriter = false;
     m_inCalls.fetch_add(1, std::memory_order_relaxed);
     try {
-        ok = c->session->call(method, params, &error);
+        ok = c->session->callOnWorker(method, params, &error, &needsWriter);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("internal error");
     }
     m_inCalls.fetch_sub(1, std::memory_order_relaxed);
+    if (needsWriter)
+        return queueWrite(c, std::move(method), std::move(params)) ? Answer::Queued : Answer::Close;
     *reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
+    return Answer::Reply;
+}
+
+// Calls carried out on the lane are the only ones that may wait for the
+// write lock; the connection is the lane's until the reply is made.
+bool RpcServer::queueWrite(Connection *c, QString method, QVector<WireValue> params)
+{
+    {
+        std::lock_guard<std::mutex> g(m_laneMutex);
+        if (m_laneStopping)
+            return false;
+        m_writes.push_back(WriteJob{c, std::move(method), std::move(params),
+                                    m_opt.writeWaitMs >= 0 ? nowMs() + m_opt.writeWaitMs : 0});
+    }
+    m_laneWake.notify_one();
+    wake(); // the accept loop watches the deadline of the wait
     return true;
+}
+
+void RpcServer::writeLane()
+{
+    std::unique_lock<std::mutex> g(m_laneMutex);
+    for (;;) {
+        m_laneWake.wait(g, [this] { return m_laneStopping || !m_writes.empty() || !m_retired.empty(); });
+        if (!m_retired.empty()) {
+            // Sessions that ended first: each holds a database connection
+            // until its clean-up has run.
+            std::vector<std::unique_ptr<RpcSession>> ended;
+            ended.swap(m_retired);
+            g.unlock();
+            ended.clear();
+            g.lock();
+            continue;
+        }
+        if (m_laneStopping)
+            return;
+        WriteJob job = std::move(m_writes.front());
+        m_writes.pop_front();
+        g.unlock();
+        runWrite(job);
+        g.lock();
+    }
+}
+
+void RpcServer::runWrite(WriteJob &job)
+{
+    Connection *c = job.c;
+    if (c->peerGone.load())
+        return endSession(c);
+    bool ok = false;
+    QString error;
+    try {
+        ok = c->session->call(job.method, job.params, &error);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("internal error");
+    }
+    c->out = ok ? messages::encodeReply(job.params) : messages::encodeError(error);
+    c->outSent = 0;
+    // The reply goes out at once as far as the socket takes it, without
+    // waiting; what is left, and whatever the peer has sent since, is a
+    // worker's.
+    const qsizetype sent = frame::writeBodyNow(c->fd, c->out, 0);
+    if (sent == c->out.size() + 4) {
+        c->out.clear();
+        if (c->in.isEmpty())
+            return arm(c, false, EPOLL_CTL_MOD);
+    } else if (sent > 0) {
+        c->outSent = sent;
+    }
+    arm(c, true, EPOLL_CTL_MOD);
+}
+
+bool RpcServer::unqueueWrite(Connection *c)
+{
+    std::lock_guard<std::mutex> g(m_laneMutex);
+    const auto it = std::find_if(m_writes.begin(), m_writes.end(), [c](const WriteJob &j) { return j.c == c; });
+    if (it == m_writes.end())
+        return false;
+    m_writes.erase(it);
+    return true;
+}
+
+int RpcServer::refuseOverdueWrites()
+{
+    if (m_opt.writeWaitMs < 0)
+        return -1;
+    std::vector<WriteJob> overdue;
+    qint64 soonest = std::numeric_limits<qint64>::max();
+    const qint64 now = nowMs();
+    {
+        std::lock_guard<std::mutex> g(m_laneMutex);
+        for (auto it = m_writes.begin(); it != m_writes.end();) {
+            if (it->refuseAtMs > now) {
+                soonest = qMin(soonest, it->refuseAtMs);
+                ++it;
+                continue;
+            }
+            overdue.push_back(std::move(*it));
+            it = m_writes.erase(it);
+        }
+    }
+    const QString busy = QStringLiteral("数据库忙，请稍后再试（等待保存已超过 %1 秒）").arg(m_opt.writeWaitMs / 1000);
+    for (WriteJob &job : overdue) {
+        Connection *c = job.c;
+        m_log(QStringLiteral("%1: a call waited %2 s to write and was refused as busy").arg(c->peer).arg(m_opt.writeWaitMs / 1000));
+        QString error;
+        const bool ok = c->session->refuse(job.method, job.params, busy, &error);
+        c->out = ok ? messages::encodeReply(job.params) : messages::encodeError(error);
+        c->outSent = 0;
+        arm(c, true, EPOLL_CTL_MOD);
+    }
+    if (soonest == std::numeric_limits<qint64>::max())
+        return -1;
+    return int(qBound(qint64(0), soonest - now, qint64(kSweepMs)));
+}
+
+void RpcServer::retire(std::unique_ptr<RpcSession> session)
+{
+    {
+        std::lock_guard<std::mutex> g(m_laneMutex);
+        if (!m_laneGone) {
+            m_retired.push_back(std::move(session));
+            m_laneWake.notify_one();
+            return;
+        }
+    }
+    session.reset();
+}
+
+bool RpcServer::holdReply(Connection *c)
+{
+    if (m_opt.replyMemory <= 0)
+        return true;
+    std::lock_guard<std::mutex> g(m_heldMutex);
+    c->heldBytes = c->out.size();
+    m_heldBytes += c->heldBytes;
+    m_held.push_back(c);
+    // The readers that have waited longest make room first. A connection
+    // in the list is alive: it leaves the list (under this lock) before
+    // its socket is closed.
+    for (auto it = m_held.begin(); m_heldBytes > m_opt.replyMemory && it != m_held.end();) {
+        Connection *o = *it;
+        if (o == c) {
+            ++it;
+            continue;
+        }
+        m_log(QStringLiteral("%1: a reply of %2 MB waited longest to be read while replies held passed reply_memory (%3 MB): "
+                             "connection closed").arg(o->peer, megabytes(o->heldBytes), megabytes(m_opt.replyMemory)));
+        m_heldBytes -= o->heldBytes;
+        o->heldBytes = 0;
+        it = m_held.erase(it);
+        o->evict.store(true);
+        // Waiting for the peer: the worker that takes its event ends it.
+        // In a worker's hands: that worker sees the flag.
+        int armed = Armed;
+        if (o->turn.compare_exchange_strong(armed, Expired))
+            ::shutdown(o->fd, SHUT_RDWR);
+    }
+    if (m_heldBytes <= m_opt.replyMemory)
+        return true;
+    m_heldBytes -= c->heldBytes;
+    c->heldBytes = 0;
+    m_held.erase(std::find(m_held.begin(), m_held.end(), c));
+    return false;
+}
+
+void RpcServer::releaseReply(Connection *c)
+{
+    if (m_opt.replyMemory <= 0)
+        return;
+    std::lock_guard<std::mutex> g(m_heldMutex);
+    // Out of the list, no one can ask it to make room any more.
+    c->evict.store(false);
+    const auto it = std::find(m_held.begin(), m_held.end(), c);
+    if (it == m_held.end())
+        return;
+    m_heldBytes -= c->heldBytes;
+    c->heldBytes = 0;
+    m_held.erase(it);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The server end of the remote-method transport: a listening TCP socket,
-// a thread per connection for its log-on, and a few workers that carry out
-// the calls of every logged-on connection as their requests come in. A
+// a thread per connection for its log-on, a few workers that carry out
+// the calls of every logged-on connection as their requests come in, and
+// one lane for the calls that write. A
 // fault on one connection (a bad frame, a frame over the cap, a peer that
 // goes away) ends that connection only.
 //
@@ -9,8 +10,11 @@
 // (kept within the process's descriptors, with a reserve for the
 // listener), a cap on connections still in log-on (the oldest is dropped
 // for a newer one, so a flood of silent connections cannot keep a good
-// client out), an idle time-out, and a pause of the listener when accept
-// runs out of descriptors instead of a busy loop.
+// client out, nor take the descriptors kept for the sessions the cap
+// allows), a connection refused, not the process ended, when no thread
+// can be started for its log-on, an idle time-out that counts only
+// silence, and a pause of the listener when accept runs out of
+// descriptors instead of a busy loop.
 //
 // The workers: max_running_calls of them wait on one epoll set that holds
 // every logged-on connection, each armed for one event at a time. A
@@ -23,11 +27,24 @@
 // not come whole is kept until the rest comes, and a reply the socket does
 // not take at once goes out as the peer reads it.
 //
-// Why the workers cannot deadlock: a session holds no transaction and no
-// database lock between its calls (a writing method opens and ends its
-// transaction within the call, and client statements cannot open one), so
-// whoever holds a lock that a running call waits for is itself a running
-// call on a worker of its own, or the server's own work outside any call.
+// No worker waits for the write lock. The database lets one writer in at
+// a time, so calls that write go to the writer's lane: one thread that
+// carries them out in the order they came, while the workers go on with
+// reads, echoes and log-ons. A call that waits there holds nothing but its
+// place in line: when its client goes, it is dropped; when it has waited
+// longer than a writer may hold the lock (with a margin), it is refused as
+// busy. A reading call that meets a statement that writes moves to the
+// lane. The clean-up of a session that ends (a write too) runs on the lane.
+//
+// Why nothing deadlocks: a session holds no transaction and no database
+// lock between its calls (a writing method opens and ends its transaction
+// within the call, and client statements cannot open one), readers never
+// wait for writers, and the one writer waits only for the server's own
+// work outside any call.
+//
+// Replies held for peers that read slowly are bounded across all sessions
+// (reply_memory): past the bound the peer that has waited longest to read
+// is closed first.
 
 #include "platform/base/wire/WireValue.h"
 
@@ -36,6 +53,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,6 +69,30 @@ public:
     // value). Returns false with *error when the call cannot be made at all
     // (unknown method, wrong parameters).
     virtual bool call(const QString &method, QVector<WireValue> &params, QString *error) = 0;
+    // Whether the method writes: such calls go to the writer's lane.
+    virtual bool writes(const QString &method) const
+    {
+        (void)method;
+        return false;
+    }
+    // The same as call(), on a worker, where the call must not wait for the
+    // write lock: when it turns out to write, it returns false with
+    // *needsWriter set, nothing of it kept and `params` as they came, and
+    // it is carried out again on the writer's lane.
+    virtual bool callOnWorker(const QString &method, QVector<WireValue> &params, QString *error, bool *needsWriter)
+    {
+        *needsWriter = false;
+        return call(method, params, error);
+    }
+    // Answers a call without carrying it out, as refused with `message`
+    // (a writing call that waited too long). Touches no database.
+    virtual bool refuse(const QString &method, QVector<WireValue> &params, const QString &message, QString *error)
+    {
+        (void)method;
+        (void)params;
+        *error = message;
+        return false;
+    }
     // Given once, before the first call: the flag is set (by another
     // thread) as soon as the peer has gone, so that a call under way can
     // stop its work. It outlives the session.
@@ -68,6 +110,12 @@ struct RpcServerOptions {
     // Calls carried out at once, the workers; <= 0: two per processor core,
     // at least 16.
     int maxRunningCalls = 0;
+    // A writing call waits in line at most this long, then is refused as
+    // busy; < 0: no limit.
+    int writeWaitMs = -1;
+    // Bytes of replies held for peers that have not read them, across all
+    // sessions; 0: no bound.
+    qint64 replyMemory = 0;
 };
 
 class RpcServer {
@@ -116,6 +164,9 @@ private:
         QByteArray out;                    // a reply the socket has not taken whole
         qsizetype outSent = 0;
         bool waitingForReader = false;     // `out` has waited for the peer to read it
+        std::atomic<bool> armedForWriting{false}; // its deadline is that of a reply, not of silence
+        std::atomic<bool> evict{false};    // its held reply must make room: end it rather than wait
+        qint64 heldBytes = 0;              // counted against reply_memory; guarded by m_heldMutex
         // Guarded by m_mutex.
         bool open = true;        // the socket is not closed yet
         bool loggedOn = false;   // counts against the session cap
@@ -137,8 +188,36 @@ private:
     // is left of a reply, carries out every request that has come whole,
     // and arms it again or ends it.
     void serveReady(Connection *c);
-    // The reply to one request; false when the connection must end.
-    bool answer(Connection *c, const QByteArray &request, QByteArray *reply);
+    // The reply to one request, or the request handed to the writer's lane.
+    enum class Answer { Reply, Queued, Close };
+    Answer answer(Connection *c, const QByteArray &request, QByteArray *reply);
+    // A call for the writer's lane, and the lane's loop.
+    struct WriteJob {
+        Connection *c = nullptr;
+        QString method;
+        QVector<WireValue> params;
+        qint64 refuseAtMs = 0; // on the steady clock; 0: never
+    };
+    bool queueWrite(Connection *c, QString method, QVector<WireValue> params);
+    void writeLane();
+    // Carries out a call on the lane and sends what the socket takes of
+    // its reply at once; the rest, and the connection's next request, are
+    // a worker's.
+    void runWrite(WriteJob &job);
+    // Takes the connection's call out of the lane's line; false when it is
+    // not there (being carried out, or none).
+    bool unqueueWrite(Connection *c);
+    // Refuses the calls that have waited in line too long; returns the
+    // milliseconds until the next could, or -1.
+    int refuseOverdueWrites();
+    // A session that ended is closed on the writer's lane (its clean-up
+    // writes), or here once the lane is gone.
+    void retire(std::unique_ptr<RpcSession> session);
+    // A reply the socket did not take whole is counted against the bound
+    // of held replies, making room by ending the slowest readers; false
+    // when it alone is over the bound. Released when sent or ended.
+    bool holdReply(Connection *c);
+    void releaseReply(Connection *c);
     // Ends a logged-on connection: its session, its place in the set, its socket.
     void endSession(Connection *c);
     // Takes the connection out of the live set, then releases its socket,
@@ -168,6 +247,9 @@ private:
     int m_stopEvent = -1; // readable once stop() is called: every worker leaves
     quint16 m_port = 0;
     int m_sessionCap = 0;
+    // Connections in log-on at most, whatever their age: within the
+    // descriptors left beside those kept for the sessions the cap allows.
+    int m_pendingCap = 1;
     quint64 m_serial = 0;
     std::atomic<bool> m_stopping{false};
     int m_workerCount = 0;
@@ -181,4 +263,17 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     bool m_acceptLoopRunning = false;
     std::condition_variable m_acceptLoopEnded;
+    // The writer's lane. Guarded by m_laneMutex: the calls in line, the
+    // sessions to close, whether the lane is to stop or is gone.
+    std::mutex m_laneMutex;
+    std::condition_variable m_laneWake;
+    std::deque<WriteJob> m_writes;
+    std::vector<std::unique_ptr<RpcSession>> m_retired;
+    bool m_laneStopping = false;
+    bool m_laneGone = false;
+    std::thread m_lane;
+    // Replies held for slow readers, oldest first, and their bytes.
+    std::mutex m_heldMutex;
+    std::vector<Connection *> m_held;
+    qint64 m_heldBytes = 0;
 };

@@ -1,15 +1,28 @@
 // Sessions are bounded: a real Pranaserver refuses a log-on over its
 // session cap (and logs why) while it serves the others, closes a session
-// idle past its time-out, and under a flood of connections that never log
-// on, with few descriptors, still lets a good client in without spinning.
+// idle past its time-out (but not one whose request waits for a worker),
+// bounds the replies it holds for peers that do not read them, and under a
+// flood of connections that never log on, with few descriptors or few
+// threads, still lets a good client in without spinning or ending.
 
 #include "contract/ServerProxy.h"
+#include "platform/base/rpc/Messages.h"
+#include "platform/base/wire/Codec.h"
 #include "tests/support/RawPeer.h"
+#include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,6 +50,61 @@ bool serving(const TestServer &server)
     } catch (const RpcError &) {
         return false;
     }
+}
+
+// Connections that never log on.
+std::vector<std::unique_ptr<QTcpSocket>> silentFlood(const TestServer &server, int count)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < count; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        flood.push_back(std::move(s));
+    }
+    for (auto &s : flood)
+        s->waitForConnected(5000);
+    return flood;
+}
+
+// A good client gets in within 30 s, trying again every 100 ms.
+bool admittedThroughFlood(const TestServer &server)
+{
+    for (int i = 0; i < 300; ++i)
+        if (serving(server) || (QThread::msleep(100), false))
+            return true;
+    return false;
+}
+
+QByteArray echoFrame(const QString &text)
+{
+    return frame::encodeBody(messages::encodeCall(QStringLiteral("TServerMethods1.EchoString"), {WireValue::ofText(text)}));
+}
+
+// Sends past Qt, which would read the reply while it writes.
+bool sendRaw(RawPeer &peer, const QByteArray &bytes)
+{
+    const int fd = int(peer.sock.socketDescriptor());
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 5000) != 1)
+            return false;
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN)
+            return false;
+        sent += qMax<ssize_t>(n, 0);
+    }
+    return true;
+}
+
+// The text an echo brought back; empty when no whole reply came.
+QString echoed(RawPeer &peer)
+{
+    QVector<WireValue> values;
+    bool isError = true;
+    QString serverError, error;
+    if (!messages::decodeReply(peer.readFrame().toCbor(), &values, &isError, &serverError, &error) || isError || values.size() != 2)
+        return QString();
+    return values.last().text;
 }
 
 } // namespace
@@ -83,6 +151,147 @@ private Q_SLOTS:
         QVERIFY2(server.log().contains(QStringLiteral("idle for 1 s, connection closed")), qPrintable(server.log()));
     }
 
+    void requestWaitingForAWorkerIsNotIdle()
+    {
+        // One worker, held by a slow query for three seconds; the desks'
+        // echoes came at once and wait for it past their idle time-out.
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
+                                              "idle_timeout=1\nmax_running_calls=1\nstatement_timeout=3\n"}};
+        QVERIFY(server.start());
+        auto slowConnection = server.connect();
+        slowConnection->setTimeout(30000);
+        TServerMethods1Client slow(slowConnection.get());
+        QStringList values;
+        for (int i = 0; i < 300; ++i)
+            values << QStringLiteral("('idle%1', '2024-03-01 00:00:00', 'x')").arg(i);
+        QVERIFY(ServerQueries(&slow).exec(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ")
+                                          + values.join(QStringLiteral(", "))));
+        std::thread a([&] {
+            QString msg;
+            Packet p;
+            slow.GetSearchData(msg, QStringLiteral("select count(*) from UseLog a, UseLog b, UseLog c, UseLog d"), p);
+        });
+        QThread::msleep(300); // the one worker is taken
+        std::vector<std::unique_ptr<RawPeer>> desks;
+        for (int i = 0; i < 3; ++i) {
+            desks.push_back(std::make_unique<RawPeer>());
+            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-WAIT%1").arg(i)));
+            QVERIFY(sendRaw(*desks.back(), echoFrame(QStringLiteral("waited%1").arg(i))));
+        }
+        a.join();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(echoed(*desks[size_t(i)]), QStringLiteral("waited%1").arg(i));
+    }
+
+    void unreadRepliesStayWithinReplyMemory()
+    {
+        // Three replies of 20 MB (an echo holds its text twice) that nobody
+        // reads, with room for two: the peer that has waited longest is
+        // closed, the others get theirs.
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, "reply_memory=52428800\n"}};
+        QVERIFY(server.start());
+        const QString big(10 * 1024 * 1024, QLatin1Char('r'));
+        std::vector<std::unique_ptr<RawPeer>> readers;
+        for (int i = 0; i < 3; ++i) {
+            readers.push_back(std::make_unique<RawPeer>());
+            QVERIFY(readers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-SLOW%1").arg(i)));
+            QVERIFY(sendRaw(*readers.back(), echoFrame(big)));
+            QThread::msleep(500); // its reply is made and held before the next asks
+        }
+        QVERIFY(serving(server));
+        const bool firstClosed = readers[0]->closedByServer();
+        const bool othersServed = echoed(*readers[1]) == big && echoed(*readers[2]) == big;
+        server.stop();
+        QVERIFY2(firstClosed && othersServed, qPrintable(server.log().right(3000)));
+        QVERIFY2(server.log().contains(QStringLiteral("waited longest to be read")), qPrintable(server.log().right(3000)));
+    }
+
+    void floodUnderAThreadLimitRefusesAndGoesOn()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a thread limit is set by running the server as another user, which needs root");
+        // Room for a few dozen threads: a log-on that finds none is refused,
+        // the server goes on and a good client gets in.
+        TestServer::Options o{QString(), QStringLiteral("qhwbnt"), 0, "max_running_calls=4\n"};
+        o.threadLimit = 40;
+        TestServer server{o};
+        QVERIFY(server.start());
+        auto flood = silentFlood(server, 300);
+        QVERIFY2(admittedThroughFlood(server), qPrintable(server.log().right(3000)));
+        flood.clear();
+        QVERIFY(serving(server));
+        server.stop();
+        QVERIFY2(server.log().contains(QStringLiteral("no thread could be started")), qPrintable(server.log().right(3000)));
+    }
+
+    void floodLeavesDescriptorsForEverySessionTheCapAllows()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("descriptor exhaustion cannot be tested under the sanitizers");
+#endif
+        // 128 descriptors allow 8 sessions: with a flood of silent
+        // connections that keeps coming back as the server drops them, all
+        // 8 still log on and are served at once.
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, {}, 128}};
+        QVERIFY(server.start());
+        std::atomic<bool> flooding{true};
+        std::thread flooder([&] {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(server.port());
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            std::vector<int> open;
+            while (flooding) {
+                for (auto it = open.begin(); it != open.end();) {
+                    char b[256];
+                    const ssize_t n = ::recv(*it, b, sizeof b, MSG_DONTWAIT);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINPROGRESS)) {
+                        ::close(*it);
+                        it = open.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                if (open.size() < 300) {
+                    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+                    open.push_back(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            for (int fd : open)
+                ::close(fd);
+        });
+        QThread::msleep(1500); // the flood has taken what it can
+        std::vector<std::unique_ptr<RpcClient>> held;
+        QElapsedTimer trying;
+        trying.start();
+        for (int i = 0; i < 8; ++i) {
+            while (int(held.size()) == i && trying.elapsed() < 30000) {
+                try {
+                    held.push_back(server.connect(QStringLiteral("vemrix-GOOD%1").arg(i)));
+                } catch (const RpcError &) {
+                    QThread::msleep(100);
+                }
+            }
+            if (int(held.size()) != i + 1)
+                break;
+        }
+        int served = 0;
+        for (auto &c : held) {
+            TServerMethods1Client proxy(c.get());
+            try {
+                served += proxy.EchoString(QStringLiteral("in")) == QLatin1String("in") ? 1 : 0;
+            } catch (const RpcError &) {
+            }
+        }
+        flooding = false;
+        flooder.join();
+        server.stop();
+        QVERIFY2(served == 8, qPrintable(QStringLiteral("%1 of 8 served\n").arg(served) + server.log().right(3000)));
+        QVERIFY2(server.log().contains(QStringLiteral("sessions limited to 8")), qPrintable(server.log().right(3000)));
+    }
+
     void floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -94,21 +303,11 @@ private Q_SLOTS:
         // Few descriptors, and more silent connections than they could hold.
         TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, {}, 256}};
         QVERIFY(server.start());
-        std::vector<std::unique_ptr<QTcpSocket>> flood;
-        for (int i = 0; i < 400; ++i) {
-            auto s = std::make_unique<QTcpSocket>();
-            s->connectToHost(QStringLiteral("127.0.0.1"), server.port());
-            flood.push_back(std::move(s));
-        }
-        for (auto &s : flood)
-            s->waitForConnected(5000);
+        auto flood = silentFlood(server, 400);
         // The silent ones that came first make room for a newcomer; the
         // backlog ahead of it is worked through one drop at a time, which a
         // sanitized build on a loaded machine does slowly: allow for that.
-        bool admitted = false;
-        for (int i = 0; i < 300 && !admitted; ++i)
-            admitted = serving(server) || (QThread::msleep(100), false);
-        if (!admitted) {
+        if (!admittedThroughFlood(server)) {
             server.stop();
             QFAIL(qPrintable(QStringLiteral("no log-on got through the flood:\n") + server.log().right(3000)));
         }

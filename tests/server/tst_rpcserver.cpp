@@ -138,7 +138,11 @@ private Q_SLOTS:
             QVERIFY(c->call(QStringLiteral("Echo"), {}).size() == 1);
         held.clear();
         QVERIFY(s.waitForActive(0));
-        QVERIFY(g_sessions.load() == 0);
+        // A session's clean-up writes, so it runs where writes wait their
+        // turn, a moment after its connection has gone.
+        for (int i = 0; i < 500 && g_sessions.load() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCOMPARE(g_sessions.load(), 0);
     }
 };
 

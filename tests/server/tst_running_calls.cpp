@@ -27,10 +27,10 @@
 namespace {
 
 // A few hundred rows, so that a four-way cross join runs until the limit.
-bool seed(const ServerQueries &db)
+bool seed(const ServerQueries &db, int rows = 300)
 {
     QStringList values;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < rows; ++i)
         values << QStringLiteral("('load%1', '2024-03-01 00:00:00', 'x')").arg(i);
     return db.exec(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ") + values.join(QStringLiteral(", ")));
 }
@@ -47,12 +47,60 @@ TestServer::Options withCalls(int calls)
                                QStringLiteral("max_running_calls=%1\nstatement_timeout=3\n").arg(calls).toUtf8()};
 }
 
+TestServer::Options withSettings(const QByteArray &ini)
+{
+    return TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, ini};
+}
+
+QString insertRow(const QString &name)
+{
+    return QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('%1', '2024-03-02 00:00:00', 'w')").arg(name);
+}
+
+// A call sent by hand, whose reply is never awaited.
+QByteArray callFrame(const QString &method, const QVector<WireValue> &params)
+{
+    return frame::encodeBody(messages::encodeCall(QStringLiteral("TServerMethods1.") + method, params));
+}
+
 std::unique_ptr<TServerMethods1Client> patientProxy(const TestServer &server)
 {
     auto c = server.connect();
     c->setTimeout(30000); // a lock never freed fails the test instead of hanging it
     return std::make_unique<TServerMethods1Client>(c.release(), true);
 }
+
+// Desks that each save one row at once, each on its own thread.
+struct Writers {
+    std::vector<std::unique_ptr<TServerMethods1Client>> desks;
+    std::vector<int> status;
+    std::vector<QString> messages;
+    std::vector<std::thread> threads;
+
+    Writers(const TestServer &server, int count) : status(size_t(count), -1), messages(size_t(count))
+    {
+        for (int i = 0; i < count; ++i)
+            desks.push_back(patientProxy(server));
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([this, i] {
+                try {
+                    status[size_t(i)] = desks[size_t(i)]->Exe_SQL(messages[size_t(i)], insertRow(QStringLiteral("writer%1").arg(i)));
+                } catch (const RpcError &e) {
+                    messages[size_t(i)] = e.text();
+                }
+            });
+    }
+    // Waits for every one; the message of the first that failed, or empty.
+    QString join()
+    {
+        for (auto &t : threads)
+            t.join();
+        for (size_t i = 0; i < status.size(); ++i)
+            if (status[i] != 0)
+                return messages[i].isEmpty() ? QStringLiteral("writer %1 failed").arg(i) : messages[i];
+        return QString();
+    }
+};
 
 } // namespace
 
@@ -109,32 +157,147 @@ private Q_SLOTS:
         std::thread h([&] { holderStatus = holder->Exe_SQL(holderMessage, QString::fromLatin1(kSlowWrite)); });
         QThread::msleep(500); // the holder has the write lock by now
         constexpr int kWriters = 4;
-        std::vector<std::unique_ptr<TServerMethods1Client>> writers;
-        for (int i = 0; i < kWriters; ++i)
-            writers.push_back(patientProxy(server));
-        std::vector<int> status(kWriters, -1);
-        std::vector<QString> messages(kWriters);
-        std::vector<std::thread> w;
-        for (int i = 0; i < kWriters; ++i)
-            w.emplace_back([&, i] {
-                try {
-                    status[size_t(i)] = writers[size_t(i)]->Exe_SQL(
-                        messages[size_t(i)],
-                        QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('writer%1', '2024-03-02 00:00:00', 'w')").arg(i));
-                } catch (const RpcError &e) {
-                    messages[size_t(i)] = e.text();
-                }
-            });
-        for (auto &t : w)
-            t.join();
+        Writers writers(server, kWriters);
+        const QString failed = writers.join();
         h.join();
-        for (int i = 0; i < kWriters; ++i)
-            QVERIFY2(status[size_t(i)] == 0, qPrintable(messages[size_t(i)]));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY2(holderMessage.contains(QStringLiteral("statement_timeout")), qPrintable(holderMessage));
         const ServerQueries db(holder.get());
         QCOMPARE(db.value(QStringLiteral("select count(*) from UseLog where U_Name like 'writer%'")).toInt(), kWriters);
         // The holder's batch went back as a whole.
         QCOMPARE(db.value(QStringLiteral("select count(*) from UseLog where Content = 'held'")).toInt(), 0);
+    }
+
+    void writesWaitingForTheLockLeaveReadsAnswered()
+    {
+        // The default workers, and more writes waiting for the lock than
+        // there are workers: were a worker to wait with each, the echo and
+        // the look-up would wait for the long write too.
+        TestServer server{withSettings("statement_timeout=8\n")};
+        QVERIFY(server.start());
+        auto holder = patientProxy(server);
+        QVERIFY(seed(ServerQueries(holder.get())));
+        std::atomic<bool> holderDone{false};
+        QString holderMessage;
+        std::thread h([&] {
+            holder->Exe_SQL(holderMessage, QString::fromLatin1(kSlowWrite));
+            holderDone = true;
+        });
+        QThread::msleep(500); // the holder has the write lock by now
+        constexpr int kWriters = 20;
+        Writers writers(server, kWriters);
+        // Others leave meanwhile: some with a write in line, some after
+        // signing in, whose sessions' clean-up writes too.
+        std::vector<std::unique_ptr<RawPeer>> leavers;
+        for (int i = 0; i < 16; ++i) {
+            auto p = std::make_unique<RawPeer>();
+            QVERIFY(p->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-LEAVER%1").arg(i)));
+            if (i % 2 == 0) {
+                p->sock.write(callFrame(QStringLiteral("Exe_SQL"), {WireValue::ofText(QString()),
+                                                                     WireValue::ofText(insertRow(QStringLiteral("leaver%1").arg(i)))}));
+            } else {
+                p->sock.write(callFrame(QStringLiteral("czydl"), {WireValue::ofText(QString()), WireValue::ofText(QStringLiteral("admin")),
+                                                                   WireValue::ofText(QStringLiteral("vemrix-LEAVER%1").arg(i)), WireValue::ofInt(0)}));
+            }
+            p->sock.flush();
+            leavers.push_back(std::move(p));
+        }
+        QThread::msleep(300); // the writes are in line
+        leavers.clear();
+        // Another desk is answered while the write still holds the lock.
+        auto desk = patientProxy(server);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(desk->EchoString(QStringLiteral("here")), QStringLiteral("here"));
+        const ServerQueries look(desk.get());
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where U_Name = 'load7'")).toInt(), 1);
+        const qint64 answeredIn = t.elapsed();
+        QVERIFY2(!holderDone, "the long write ended before the desk was answered: the test proves nothing");
+        QVERIFY2(answeredIn < 3000, qPrintable(QStringLiteral("the echo and the look-up took %1 ms").arg(answeredIn)));
+        const QString failed = writers.join();
+        h.join();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY2(holderMessage.contains(QStringLiteral("statement_timeout")), qPrintable(holderMessage));
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where U_Name like 'writer%'")).toInt(), kWriters);
+        // A write whose client went while it waited was not carried out.
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where U_Name like 'leaver%'")).toInt(), 0);
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where Content = 'held'")).toInt(), 0);
+        server.stop();
+        QVERIFY2(server.log().contains(QStringLiteral("gone while its call waited to write")), qPrintable(server.log().right(3000)));
+    }
+
+    void batchOverTheWriteLockBoundIsStoppedAndRolledBack()
+    {
+        // Each statement of the batch runs for a second or so, far inside
+        // the statement limit; together they would hold the lock for long
+        // past the bound of the call.
+        TestServer server{withSettings("statement_timeout=60\nwrite_lock_timeout=2\n")};
+        QVERIFY(server.start());
+        auto batcher = patientProxy(server);
+        QVERIFY(seed(ServerQueries(batcher.get()), 400));
+        QStringList batch{QStringLiteral("update UseLog set Content = 'held' where U_Name = 'load1'")};
+        for (int i = 0; i < 12; ++i)
+            batch << QStringLiteral("update UseLog set Content = (select count(*) from UseLog a, UseLog b, UseLog c) "
+                                    "where U_Name = 'load%1'").arg(i + 2);
+        int batchStatus = -1;
+        QString batchMessage;
+        std::thread b([&] {
+            try {
+                batchStatus = batcher->Exe_SQL(batchMessage, batch.join(QLatin1Char(';')));
+            } catch (const RpcError &e) {
+                batchMessage = e.text();
+            }
+        });
+        QThread::msleep(500);
+        // A check-in beside it waits for the lock and gets it once the
+        // batch is stopped, instead of being told the database is busy.
+        auto desk = patientProxy(server);
+        QString deskMessage;
+        const int deskStatus = desk->Exe_SQL(deskMessage, insertRow(QStringLiteral("beside")));
+        b.join();
+        QVERIFY2(deskStatus == 0, qPrintable(deskMessage));
+        QVERIFY(batchStatus != 0);
+        QVERIFY2(batchMessage.contains(QStringLiteral("write_lock_timeout")), qPrintable(batchMessage));
+        const ServerQueries look(desk.get());
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where Content = 'held'")).toInt(), 0);
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where Content <> 'x'")).toInt(), 1);
+        QCOMPARE(look.value(QStringLiteral("select count(*) from UseLog where U_Name = 'beside'")).toInt(), 1);
+    }
+
+    void queryThatWritesWaitsWithTheWrites()
+    {
+        // One worker: a query whose batch writes would hold it while the
+        // lock is taken; it waits with the writes instead, and is carried
+        // out whole once the lock is free.
+        TestServer server{withCalls(1)};
+        QVERIFY(server.start());
+        auto holder = patientProxy(server);
+        QVERIFY(seed(ServerQueries(holder.get())));
+        std::atomic<bool> holderDone{false};
+        std::thread h([&] {
+            QString msg;
+            holder->Exe_SQL(msg, QString::fromLatin1(kSlowWrite));
+            holderDone = true;
+        });
+        QThread::msleep(500);
+        auto querier = patientProxy(server);
+        std::atomic<int> status{-1};
+        QString message;
+        Packet rows;
+        std::thread q([&] {
+            status = querier->GetSearchData(message, insertRow(QStringLiteral("viaquery"))
+                                                         + QStringLiteral("; select count(*) as n from UseLog where U_Name = 'viaquery'"), rows);
+        });
+        QThread::msleep(300);
+        auto desk = patientProxy(server);
+        QCOMPARE(desk->EchoString(QStringLiteral("here")), QStringLiteral("here"));
+        const bool answeredWhileTheQueryWaited = status == -1 && !holderDone;
+        q.join();
+        h.join();
+        QVERIFY(answeredWhileTheQueryWaited);
+        QVERIFY2(status == 0, qPrintable(message));
+        QCOMPARE(ServerQueries::cell(rows, QStringLiteral("n")).toInt(), 1);
+        QCOMPARE(ServerQueries(desk.get()).value(QStringLiteral("select count(*) from UseLog where U_Name = 'viaquery'")).toInt(), 1);
     }
 
     void callWhoseClientLeftWhileWaitingIsNeverRun()

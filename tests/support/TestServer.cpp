@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 TestServer::TestServer() : TestServer(Options{}) {}
 
@@ -49,6 +50,29 @@ QString TestServer::databasePath() const
     return QDir(m_dir.path()).filePath(QStringLiteral("test.db"));
 }
 
+namespace {
+
+// Threads the user "nobody" runs now: a thread limit counts them all.
+rlim_t nobodysThreads()
+{
+    rlim_t running = 0;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (pid.toInt() <= 0 || !status.open(QIODevice::ReadOnly))
+            continue;
+        bool nobody = false;
+        for (const QByteArray &l : status.readAll().split('\n')) {
+            if (l.startsWith("Uid:"))
+                nobody = l.simplified().split(' ').value(1) == "65534";
+            if (nobody && l.startsWith("Threads:"))
+                running += rlim_t(l.mid(8).trimmed().toULong());
+        }
+    }
+    return running;
+}
+
+} // namespace
+
 bool TestServer::start()
 {
     stop();
@@ -61,11 +85,29 @@ bool TestServer::start()
         args << QStringLiteral("--fixed-time") << m_opt.fixedTime;
     m_proc = std::make_unique<QProcess>();
     m_proc->setProcessChannelMode(QProcess::MergedChannels);
-    if (m_opt.fileLimit > 0) {
-        const rlim_t n = rlim_t(m_opt.fileLimit);
-        m_proc->setChildProcessModifier([n] {
-            const rlimit files{n, n};
-            setrlimit(RLIMIT_NOFILE, &files);
+    if (m_opt.threadLimit > 0) {
+        // The folder and what the server reads there become the user's.
+        constexpr uid_t kNobody = 65534;
+        const QByteArray dir = QFile::encodeName(m_dir.path());
+        if (::chown(dir.constData(), kNobody, kNobody) != 0)
+            return false;
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+            if (::chown(QFile::encodeName(QDir(m_dir.path()).filePath(f)).constData(), kNobody, kNobody) != 0)
+                return false;
+    }
+    if (m_opt.fileLimit > 0 || m_opt.threadLimit > 0) {
+        const rlim_t files = rlim_t(m_opt.fileLimit);
+        const rlim_t threads = m_opt.threadLimit > 0 ? nobodysThreads() + rlim_t(m_opt.threadLimit) : 0;
+        m_proc->setChildProcessModifier([files, threads] {
+            if (files > 0) {
+                const rlimit l{files, files};
+                setrlimit(RLIMIT_NOFILE, &l);
+            }
+            if (threads > 0) {
+                const rlimit l{threads, threads};
+                if (setrlimit(RLIMIT_NPROC, &l) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(126);
+            }
         });
     }
     m_proc->start(binary(QStringLiteral("Pranaserver")), args);

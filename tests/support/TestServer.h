@@ -17,6 +17,10 @@ public:
         int frameCap = 0;         // 0 = the default cap
         QByteArray serverIni;     // more "key=value" lines of [server] in Pranaserver.ini
         int fileLimit = 0;        // > 0: the descriptors the server process may open
+        // > 0: the server runs as the unprivileged user "nobody" (root is
+        // held to no thread limit) and may run this many threads, beside
+        // those the user runs already; the test must run as root.
+        int threadLimit = 0;
     };
     TestServer();
     explicit TestServer(const Options &options);
