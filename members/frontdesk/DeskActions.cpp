@@ -9,7 +9,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "members/frontdesk/DeskPages.h"
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lessons/LessonActions.h"
 #include "members/lockers/KeptScanPayment.h"

@@ -15,7 +15,7 @@
 #include "core/shell/ShellHooks.h"
 #include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 #include "members/members.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

@@ -11,7 +11,7 @@
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/frontdesk/FrontDeskLogic.h"
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lockers/LockerWidgets.h"
 #include "members/members.h"

@@ -12,7 +12,7 @@
 #include "core/shell/Setup.h"
 #include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
-#include "members/frontdesk/TF_Hyxf_Mm.h"
+#include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
