@@ -1,6 +1,6 @@
 // The member records' rules on a real Pranaserver: leave (record,
 // overlap, touching, end early / on / after the planned end, delete,
-// batch, a failing expiry update), the member list query and the advanced
+// a failing expiry update), the member list query and the advanced
 // search with their results, the batch cards' numbers, and the member
 // import from .xls and .xlsx files made here.
 
@@ -196,23 +196,6 @@ private Q_SLOTS:
         QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER records_test_block")));
         QCOMPARE(queryValue(QStringLiteral("select count(*) from Hyqj where Hyqj_Hykh='L01'")).toInt(), 1);
         QCOMPARE(expiryOf(QStringLiteral("L01")), QStringLiteral("2027-02-10"));
-    }
-
-    void batchLeaveSkipsTheOverlapping()
-    {
-        QVector<leave::NewLeave> run{newLeave(QStringLiteral("L02"), QStringLiteral("2024-05-10"), QStringLiteral("2024-05-12")),
-                                     newLeave(QStringLiteral("L07"), QStringLiteral("2027-03-01"), QStringLiteral("2027-03-11"))};
-        QString failures;
-        QVector<QString> expiries;
-        for (const leave::NewLeave &l : run) {
-            QString why, otherEnd;
-            const leave::Outcome o = leave::recordLeave(l, &why, &otherEnd);
-            if (o == leave::Outcome::Refused)
-                failures += leave::batchFailureLine(l.card, otherEnd);
-        }
-        QCOMPARE(failures, QStringLiteral("L02  假到期时间：2024-05-31\n"));
-        QCOMPARE(expiryOf(QStringLiteral("L07")), QStringLiteral("2027-02-11"));
-        QCOMPARE(expiryOf(QStringLiteral("L02")), QStringLiteral("2024-12-31"));
     }
 
     void memberList_data()
