@@ -3,7 +3,7 @@
 // and manual opening, the batch cards stopping at a duplicate, the import
 // refusing a file, the template download, the leave dialogs and the batch
 // leave, the prospects page and a prospect turned member, the member
-// list's search box and the capture dialog.
+// list's search box and the capture dialog (start, refusal, second finger).
 
 #include "core/lists/ListKit.h"
 #include "core/net/TCM.h"
@@ -485,6 +485,45 @@ private Q_SLOTS:
         QTest::mouseDClick(picture, Qt::LeftButton);
         QCOMPARE(control<QLabel>(&d, "Label_Zw1")->text(), QStringLiteral("开始采集指纹"));
         QVERIFY(picture->pixmap().isNull());
+    }
+
+    // "第二指纹采集": "保存" without a template is refused and the dialog
+    // stays; "指纹登记" starts an enrolment on the reader; the template the
+    // reader's events hand over is cleared by "清除指纹"; saved, it is the
+    // member's second finger, on the server and in card + "_2.tpl", and the
+    // first finger is left as it was.
+    void captureSavesTheSecondFinger()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint1='first', FingerPrint2='' where M_Hykh='B002'")));
+        SimulatedFingerprintEngine engine;
+        QVERIFY(engine.InitEngine() == 0);
+        TF_Hygl_Zwcj d({QStringLiteral("B002"), QStringLiteral("已有"), 2, &engine});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), QStringLiteral("第二指纹采集"));
+        auto *save = control<QPushButton>(&d, "Button3");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("请先采集指纹！"));
+        QVERIFY(d.isVisible());
+
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QVERIFY(engine.IsRegister());
+        const QByteArray tpl = SimulatedFingerprintEngine::templateFor(QStringLiteral("left-thumb"));
+        shell::FingerEnrolDialog *route = shell::enrolDialog(shell::EnrolKind::Fingerprint);
+        QCOMPARE(route, static_cast<shell::FingerEnrolDialog *>(&d));
+        route->setTemplate(route->fingerUnderEnrolment(), tpl);
+        QTest::mouseClick(control<QPushButton>(&d, "Button2"), Qt::LeftButton);
+        sink.clear();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("请先采集指纹！"));
+
+        route->setTemplate(route->fingerUnderEnrolment(), tpl);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select FingerPrint1, FingerPrint2 from Member where M_Hykh='B002'")),
+                 QStringLiteral("first|") + engine.EncodeTemplate1(tpl));
+        QVERIFY(QFile::exists(apppaths::file(QStringLiteral("FingerPrint/B002_2.tpl"))));
+        QVERIFY(!QFile::exists(apppaths::file(QStringLiteral("FingerPrint/B002_1.tpl"))));
     }
 };
 
