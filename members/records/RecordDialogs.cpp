@@ -588,13 +588,20 @@ TF_Hygl_Zwcj::~TF_Hygl_Zwcj()
         shell::setEnrolDialog(shell::EnrolKind::Fingerprint, nullptr);
 }
 
+FingerprintEngine *TF_Hygl_Zwcj::engine() const
+{
+    if (m_in.engine)
+        return m_in.engine;
+    return Form1 ? Form1->ZKFPEngX1() : nullptr;
+}
+
 void TF_Hygl_Zwcj::Button1Click()
 {
     Label_Zw1->setText(QStringLiteral("开始采集指纹"));
-    if (FingerprintEngine *engine = Form1 ? Form1->ZKFPEngX1() : nullptr) {
-        engine->CancelEnroll();
-        engine->setEnrollCount(1);
-        engine->BeginEnroll();
+    if (FingerprintEngine *reader = engine()) {
+        reader->CancelEnroll();
+        reader->setEnrollCount(1);
+        reader->BeginEnroll();
     }
     Image_Zw1->clear();
 }
@@ -611,8 +618,8 @@ void TF_Hygl_Zwcj::Button3Click()
         msg::warn(QStringLiteral("请先采集指纹！"));
         return;
     }
-    FingerprintEngine *engine = Form1 ? Form1->ZKFPEngX1() : nullptr;
-    if (!engine)
+    FingerprintEngine *reader = engine();
+    if (!reader)
         return;
     const QString file = apppaths::fileIn(QStringLiteral("FingerPrint"), m_in.card + QLatin1Char('_') + QString::number(m_in.finger),
                                           QStringLiteral(".tpl"));
@@ -620,8 +627,8 @@ void TF_Hygl_Zwcj::Button3Click()
         msg::warn(QStringLiteral("会员卡号“%1”不能作为文件名，不能保存指纹！").arg(m_in.card));
         return;
     }
-    engine->SaveTemplate(file, Save_ATemplate);
+    reader->SaveTemplate(file, Save_ATemplate);
     // The dialog stays open when the server did not take the template.
-    if (Exec_SQL(records::templateStatement(m_in.finger, engine->EncodeTemplate1(Save_ATemplate), m_in.card)))
+    if (Exec_SQL(records::templateStatement(m_in.finger, reader->EncodeTemplate1(Save_ATemplate), m_in.card)))
         accept();
 }

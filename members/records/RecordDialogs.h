@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+class FingerprintEngine;
+
 class DataGrid;
 class QCheckBox;
 class QComboBox;
@@ -96,6 +98,7 @@ public:
     struct Input {
         QString card, name;
         int finger = 1;
+        FingerprintEngine *engine = nullptr; // the reader; none: the main window's
     };
     TF_Hygl_Zwcj(const Input &in, QWidget *parent = nullptr);
     ~TF_Hygl_Zwcj() override;
@@ -109,6 +112,7 @@ public:
     QLabel *pictureInProgress() override { return Image_Zw1; }
 
 private:
+    FingerprintEngine *engine() const;
     Input m_in;
     QByteArray Save_ATemplate;
     QLabel *Image_Zw1, *Label_Zw1;

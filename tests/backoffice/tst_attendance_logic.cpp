@@ -174,14 +174,10 @@ private Q_SLOTS:
             QCOMPARE(int(c.focus), focus);
     }
 
-    void newPeriodDefaultsAndRestFlags()
+    // A new period's defaults and its quoted, trimmed name are checked on
+    // the server by the work-periods page test.
+    void restFlagsText()
     {
-        PeriodForm f;
-        f.name = QStringLiteral("O'早班 ");
-        QCOMPARE(periodSaveSql(f, QString()),
-                 QStringLiteral("insert into Kq_Sbsd (Sbsd_Mc, Sbsd_Sbsj, Sbsd_Xbsj, Sbsd_Ksqd, Sbsd_Jsqd, Sbsd_Ksqt, "
-                                "Sbsd_Jsqt, Sbsd_Gzr) values ('O''早班', '08:00:00', '12:00:00', '07:00:00', '10:00:00', "
-                                "'11:00:00', '14:00:00', 0.5)"));
         const bool weekend[7] = {false, false, false, false, false, true, true};
         QCOMPARE(restFlags(weekend), QStringLiteral("0000011"));
     }

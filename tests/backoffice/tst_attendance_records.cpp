@@ -438,17 +438,18 @@ private Q_SLOTS:
     {
         exec(QStringLiteral("delete from Kq_Sbsd"));
         TF_Ygkq_Sbsj page;
-        // A new period with the dialog's starting values.
+        // A new period with the dialog's starting values; the name is
+        // stored trimmed, an apostrophe in it as typed.
         lists::setDialogRunner([](QDialog *d) {
             auto *dlg = qobject_cast<TF_Ygkq_SbsjAdd *>(d);
-            dlg->findChild<QComboBox *>(QStringLiteral("AdvComboBox_Mc"))->setEditText(QStringLiteral("早班"));
+            dlg->findChild<QComboBox *>(QStringLiteral("AdvComboBox_Mc"))->setEditText(QStringLiteral("O'早班 "));
             dlg->Button1Click();
             return dlg->result();
         });
         page.AddClick();
         QCOMPARE(value(QStringLiteral("select Sbsd_Mc, Sbsd_Sbsj, Sbsd_Xbsj, Sbsd_Ksqd, Sbsd_Jsqd, Sbsd_Ksqt, Sbsd_Jsqt, Sbsd_Gzr "
                                       "from Kq_Sbsd")),
-                 QStringLiteral("早班 08:00:00 12:00:00 07:00:00 10:00:00 11:00:00 14:00:00 0.5"));
+                 QStringLiteral("O'早班 08:00:00 12:00:00 07:00:00 10:00:00 11:00:00 14:00:00 0.5"));
         QCOMPARE(page.CDS_Sbsd.recordCount(), 1);
 
         // Editing shows the row; a refused check keeps the dialog open.

@@ -68,12 +68,12 @@ private Q_SLOTS:
     void importPacketCells()
     {
         xls::Sheet sheet;
-        sheet.rows = {{QStringLiteral("商品编码"), QStringLiteral("进货单价"), QStringLiteral("库存数量"), QStringLiteral("商品类型")},
-                      {QStringLiteral(" 1001 "), QStringLiteral("abc"), QString(), QStringLiteral("饮料")}};
+        sheet.rows = {{QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("进货单价"), QStringLiteral("库存数量"),
+                       QStringLiteral("商品类型")},
+                      {QStringLiteral(" 1009 "), QStringLiteral("茶"), QStringLiteral("abc"), QString(), QStringLiteral("饮料")}};
         const Packet p = goods::importPacket(sheet, 1, goods::autoMapping(goods::sheetHeaders(sheet)),
                                              {QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("admin")});
-        QCOMPARE(p.fields, packets::goodsImportFields());
-        QCOMPARE(cell(p, "Goods_ID").toString(), QStringLiteral("1001"));
+        QCOMPARE(cell(p, "Goods_ID").toString(), QStringLiteral("1009"));
         QCOMPARE(cell(p, "Goods_Jhje").toDouble(), 0.0);
         QCOMPARE(cell(p, "Kcsl").toDouble(), 0.0);
         QCOMPARE(cell(p, "Goods_Xsje").toDouble(), 0.0); // not mapped
@@ -81,6 +81,11 @@ private Q_SLOTS:
         QCOMPARE(cell(p, "splx").toString(), QStringLiteral("饮料"));
         QCOMPARE(cell(p, "zt").toBool(), true);
         QCOMPARE(cell(p, "Goods_Kcsp").toInt(), 0);
+        // The server takes the packet as the import sends it.
+        QVERIFY2(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }), qPrintable(sink.last().text));
+        QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp, Goods_zt from Goods "
+                                         "where Goods_ID='1009'")),
+                 QStringLiteral("茶|00000002|0|0|0|true"));
     }
 
     void importFile_data()
@@ -180,12 +185,17 @@ private Q_SLOTS:
         f.openingStock = 12;
         f.personalService = true;
         Packet p = goods::goodsPacket(f, op);
-        QCOMPARE(p.fields, packets::goodsFields());
         QCOMPARE(cell(p, "Goods_ID").toString(), QStringLiteral("G1"));
         QCOMPARE(cell(p, "Kcsl").toDouble(), 12.0);
         QCOMPARE(cell(p, "zt").toBool(), true);
         QCOMPARE(cell(p, "Goods_Xsje").toDouble(), 6.0);
         QCOMPARE(cell(p, "Goods_Rgfw").toBool(), false);
+        // The server books the new item as the dialog sends it, with its opening stock here.
+        QVERIFY(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }));
+        QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp, Goods_Rgfw from Goods "
+                                         "where Goods_ID='G1'")),
+                 QStringLiteral("毛巾|00000002|3|6|0|false"));
+        QCOMPARE(queryValue(QStringLiteral("select Stock_Sl from Stock where Goods_ID='G1' and Chain_ID='01'")).toDouble(), 12.0);
         // Not stocked: no stock, no purchase price, page 2's price.
         f.stocked = false;
         p = goods::goodsPacket(f, op);

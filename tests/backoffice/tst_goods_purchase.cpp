@@ -10,6 +10,7 @@
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
+#include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,7 +69,11 @@ private Q_SLOTS:
             "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P2', '02', '分店B', 6)")));
     }
     void init() { sink.clear(); }
-    void cleanup() { lists::setDialogRunner({}); }
+    void cleanup()
+    {
+        lists::setDialogRunner({});
+        Clock::reset();
+    }
     void cleanupTestCase()
     {
         apppaths::setBaseDir(QString());
@@ -217,16 +223,28 @@ private Q_SLOTS:
         stock.setState(st);
         stock.Query();
         QCOMPARE(stock.CDS_Stock.recordCount(), 4);
+        // The detail ("查看明细") of a row reads the movements of that row's
+        // branch on the days it shows (the client's today, set to the
+        // server's day of the movements here): P2 was bought at the head
+        // office only, so its head-office row lists that purchase and B's
+        // row nothing.
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QStringList details;
+        lists::setDialogRunner([&details](QDialog *d) {
+            auto *mx = qobject_cast<TF_Spgl_StockMx *>(d);
+            details << (mx ? QString::number(mx->CDS_Mx.recordCount()) : QStringLiteral("<another dialog>"));
+            return int(QDialog::Rejected);
+        });
+        auto *detail = stock.findChild<QPushButton *>(QStringLiteral("Button_Mx"));
+        QVERIFY(detail);
+        QVERIFY(stock.CDS_Stock.locate(QStringLiteral("Goods_ID;Chain_ID"), QVariantList{QStringLiteral("P2"), QStringLiteral("01")}));
+        QTest::mouseClick(detail, Qt::LeftButton);
         st.chainName = QStringLiteral("分店B");
         stock.setState(st);
         stock.Query();
         QCOMPARE(stock.CDS_Stock.recordCount(), 1);
-        // The detail of B's row reads B's movements: none were booked there.
-        lists::setDialogRunner([](QDialog *d) {
-            auto *mx = static_cast<TF_Spgl_StockMx *>(d);
-            return mx->CDS_Mx.recordCount() == 0 ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        stock.DetailClick();
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QCOMPARE(details, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
 
         TF_Spgl_Cx purchases(TF_Spgl_Cx::Mode::Purchases);
         const QDate day(2026, 12, 14); // the server's clock

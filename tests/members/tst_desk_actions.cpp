@@ -31,6 +31,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -394,12 +395,7 @@ private Q_SLOTS:
 
     void lockerScannedOnceAcrossAFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Wx);
 
         bool breakLocker = true; // the first save finds the locker out of use
         QString shownLocker;     // what the picker showed

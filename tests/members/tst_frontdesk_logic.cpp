@@ -1,5 +1,6 @@
-// The front desk's look-up query, panel values, last visit, swipe timing
-// and fingerprint file walk, without a server.
+// The front desk's panel values, last visit, swipe timing and fingerprint
+// file walk, without a server (the look-up query is tried on a server with
+// the member records' rules).
 
 #include "core/shell/Setup.h"
 #include "members/frontdesk/FrontDeskLogic.h"
@@ -13,66 +14,9 @@
 
 using namespace frontdesk;
 
-Q_DECLARE_METATYPE(frontdesk::LookupSettings)
-
 class TstFrontdeskLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void filter_data()
-    {
-        QTest::addColumn<LookupSettings>("s");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("mhcx");
-        QTest::addColumn<QString>("tail");
-
-        LookupSettings none;
-        none.operatorId = QStringLiteral("01");
-        none.chainId = QStringLiteral("01");
-        LookupSettings idExact = none, idLike = none, like = none, likePhone = none, phone = none;
-        idExact.useId = true;
-        idLike.useId = idLike.useIdCx = true;
-        like.hyskMhcx = true;
-        likePhone.hyskMhcx = likePhone.cxLxdh = true;
-        phone.cxLxdh = true;
-        LookupSettings allOn = idLike;
-        allOn.hyskMhcx = allOn.cxLxdh = true;
-
-        const QString L = QStringLiteral(" and (M_Hykh like '%%1%' or M_Hymc like '%%1%' or M_Bz like '%%1%' or M_Mcjm like '%%1%'");
-        QTest::newRow("exact flag beats every setting") << allOn << " A01 " << true << " and M_Hykh='A01' ";
-        QTest::newRow("physical card number") << idExact << " 9988 " << false << " and M_Idkh='9988' ";
-        QTest::newRow("id card with like, phone on") << allOn << " 王" << false
-                                                   << L.arg(QStringLiteral(" 王")) + " or M_Lxdh like '% 王%' or M_Idkh like '% 王%') ";
-        QTest::newRow("id card with like, phone off") << idLike << "王" << false
-                                                    << L.arg(QStringLiteral("王")) + " or M_Idkh like '%王%') ";
-        QTest::newRow("like keeps blanks") << like << " 李 " << false << L.arg(QStringLiteral(" 李 ")) + ") ";
-        QTest::newRow("like with phone") << likePhone << "139" << false << L.arg(QStringLiteral("139")) + " or M_Lxdh like '%139%') ";
-        QTest::newRow("card or phone, trimmed") << phone << " 139 " << false << " and (M_Hykh='139' or M_Lxdh='139') ";
-        QTest::newRow("plain card, trimmed") << none << "  A02\t" << false << " and M_Hykh='A02' ";
-        QTest::newRow("apostrophe, equality") << none << "O'Neil" << false << " and M_Hykh='O''Neil' ";
-        QTest::newRow("apostrophe, like") << like << "a'b" << false << L.arg(QStringLiteral("a''b")) + ") ";
-    }
-    void filter()
-    {
-        QFETCH(LookupSettings, s);
-        QFETCH(QString, typed);
-        QFETCH(bool, mhcx);
-        QFETCH(QString, tail);
-        QCOMPARE(BuildHyxxSql(QStringLiteral("BASE"), typed, mhcx, s), QStringLiteral("BASE") + tail);
-    }
-
-    void branchScope()
-    {
-        LookupSettings s;
-        s.showHyxx = true;
-        s.chainId = QStringLiteral("02");
-        s.operatorId = QStringLiteral("01");
-        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and M_Hykh='x' "));
-        s.operatorId = QStringLiteral("05");
-        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and Member.Chain_ID='02'  and M_Hykh='x' "));
-        s.showHyxx = false;
-        QCOMPARE(BuildHyxxSql("B", "x", true, s), QStringLiteral("B and M_Hykh='x' "));
-    }
-
     void remainingDays_data()
     {
         QTest::addColumn<QString>("dqrq");

@@ -3,20 +3,27 @@
 // the purchases menu, a bill put on account from a double click on the
 // purchases, its settlement from "取单结账" (shown only while such a bill is
 // listed), each booked with its receipt; the reprints of the purchases
-// menu and of the lesson-use menu. With PRANA_SCREENSHOT_DIR set it also
+// menu and of the lesson-use menu; the staff picker of a personal service;
+// a return onto the balance with its receipt and its message; a scanned
+// payment kept across a failed save. With PRANA_SCREENSHOT_DIR set it also
 // writes frontdesk-purchases.png (the page with its buttons and menu).
 
+#include "core/devices/TF_ScanPay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
+#include "core/sms/SmsSettings.h"
+#include "core/sms/TF_Send_SMS.h"
 #include "members/frontdesk/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
+#include "members/pickers/p_SelectYg.h"
 #include "members/members.h"
 #include "platform/base/Clock.h"
+#include "platform/base/devices/pay/VxPay.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/text/Gbk.h"
 #include "platform/base/ui/MessageSink.h"
@@ -27,16 +34,20 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/ScanPaySetup.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -47,6 +58,9 @@ const char kFixture[] =
     "('S01', '买家', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 100, '01');"
     "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values "
     "('W1', '矿泉水', '瓶', 0, 5, 1), ('T1', '瑜伽垫', '张', 0, 80, 1);"
+    "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Rgfw, Goods_Xsje, Goods_zt) values "
+    "('K1', '私教课', '节', 1, 1, 50, 1);"
+    "insert into Personnel (Personnel_Mc, Personnel_Zw, Personnel_Zt, Chain_Name) values ('李教练', '教练', 0, '总店');"
     "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W1', '01', '总店', 20), ('T1', '01', '总店', 5);"
     "insert into Sjxf (Sjxf_rq, Sjxf_Hykh, Sjxf_Xmmc, Sjxf_Sl, Sjxf_Jsjl, Sjxf_Sysl, Sjxf_Bz, U_Name, Chain_ID) values "
     "('2026-12-14 09:00:00', 'S01', '普拉提', 1, '王教练', 7, '', 'admin', '01')";
@@ -77,6 +91,8 @@ class TstFrontdeskSale : public QObject {
     QString opened;              // the sale dialog's caption
     QStringList preloaded;       // the cart it came with
     QString billId;
+    QString staffName;           // the staff picker's choice; empty: cancelled
+    int staffAsked = 0;          // times the staff picker opened
 
     QPushButton *button(const char *name) { return control<QPushButton>(f.get(), name); }
     DataGrid *grid(const char *name) { return control<DataGrid>(f.get(), name); }
@@ -128,6 +144,16 @@ private Q_SLOTS:
         lists::setDialogRunner([this](QDialog *d) -> int {
             if (auto *sale = qobject_cast<TF_Hyxf_Add *>(d))
                 return fillSale(sale);
+            if (auto *staff = qobject_cast<TF_SelectYg *>(d)) {
+                ++staffAsked;
+                if (staffName.isEmpty())
+                    return int(QDialog::Rejected);
+                control<QLineEdit>(staff, "AdvEdit1")->setText(staffName);
+                for (QPushButton *b : staff->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("选中"))
+                        b->click();
+                return staff->result();
+            }
             if (auto *cash = qobject_cast<TF_Hyxf_Fk *>(d)) {
                 control<QLineEdit>(cash, "AdvEdit_Fkje")->setText(cart.tendered);
                 control<QPushButton>(cash, "Button_Ok")->click();
@@ -240,6 +266,115 @@ private Q_SLOTS:
         QCOMPARE(printer.jobs().size(), 1);
         QVERIFY(receipt(0).contains(QStringLiteral("普拉提")));
         QVERIFY(receipt(0).contains(QStringLiteral("剩余次数：7\n")));
+    }
+
+    // A personal service asks who serves it: cancelled, it adds no line
+    // (and the empty cart is refused); chosen, the line carries the name
+    // to the server. Stocked goods never ask.
+    void personalServiceAsksForStaff()
+    {
+        staffAsked = 0;
+        cart = {QStringLiteral("W1"), QStringLiteral("1"), "RadioButton2", QStringLiteral("5")};
+        button("Button9")->click();
+        const QString water = billId;
+        QVERIFY(!water.isEmpty());
+        QCOMPARE(staffAsked, 0);
+
+        cart = {QStringLiteral("K1"), QStringLiteral("1"), "RadioButton2", QStringLiteral("50")};
+        staffName.clear();
+        button("Button9")->click();
+        QCOMPARE(staffAsked, 1);
+        QCOMPARE(sink.last().text, QStringLiteral("请选择要消费的商品！"));
+        QVERIFY(billId.isEmpty());
+
+        staffName = QStringLiteral("李教练");
+        button("Button9")->click();
+        QCOMPARE(staffAsked, 2);
+        QVERIFY(!billId.isEmpty());
+        const QString lines = QStringLiteral("select Consumption_Spid, Consumption_yg from Consumption where Consumption_id=");
+        QCOMPARE(queryRows(lines + QuotedStr(billId)), QStringLiteral("K1,李教练"));
+        QCOMPARE(queryRows(lines + QuotedStr(water)), QStringLiteral("W1,"));
+    }
+
+    // "会员退货" back onto the balance: the money goes back to the card, the
+    // receipt is printed for the returned bill, and the sale message (when
+    // sale messages are on and the member has a phone) tells the figures
+    // after the return.
+    void returnToTheBalanceWithReceiptAndMessage()
+    {
+        ClientStateFixture keep;
+        hyxf_SMS = true;
+        hyxf_nr = QStringLiteral("<会员姓名>退货<消费金额>元，余额<卡内余额>元");
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13800000001' where M_Hykh='S01'")));
+        f->SelectHyxx(QStringLiteral("S01"), true);
+        const double before = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble();
+        QStringList messages;
+        QTimer *message = onModal<TF_Send_SMS>([&messages](TF_Send_SMS *d) {
+            messages << control<QPlainTextEdit>(d, "Memo1")->toPlainText();
+            d->reject();
+        });
+        cart = {QStringLiteral("W1"), QStringLiteral("1"), "RadioButton1", QString()};
+        menuItem("DBGridEh2", QStringLiteral("会员退货"))->trigger();
+        if (messages.isEmpty())
+            delete message;
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(opened, QStringLiteral("会员退货"));
+        QCOMPARE(journal(billId), QStringLiteral("9|储值卡|-5"));
+        const double after = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble();
+        QCOMPARE(after, before + 5);
+        QCOMPARE(printer.jobs().size(), 1);
+        // The returned line and the balance after it.
+        QVERIFY2(receipt(0).contains(QStringLiteral("矿泉水        5      -1     -5\n")), qPrintable(receipt(0)));
+        QVERIFY(receipt(0).contains(QStringLiteral("卡内余额：%1元\n").arg(after)));
+        QCOMPARE(messages, QStringList{QStringLiteral("买家退货5元，余额%1元").arg(after)});
+    }
+
+    // Paid by a scanned code, the save failing at the server (the goods ran
+    // out meanwhile): the money taken is kept, and the retry books that same
+    // order without a second scan.
+    void scanKeptAcrossAFailedSave()
+    {
+        useSimulatedScanPay(ScanPayKind::Wx);
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Lkcxs = 0, Fkfs = '现金' + char(13) + char(10) + '微信';"
+                                        "update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("S01");
+        in.name = QStringLiteral("买家");
+        TF_Hyxf_Add d(in);
+        control<QLineEdit>(&d, "AdvEdit_Sl")->setText(QStringLiteral("2"));
+        control<QLineEdit>(&d, "AdvEdit1")->setText(QStringLiteral("T1"));
+        control<QPushButton>(&d, "Button_Search")->click();
+        QCOMPARE(d.state().lines.size(), 1);
+        control<QRadioButton>(&d, "RadioButton4")->click();
+        auto *methods = control<QComboBox>(&d, "AdvComboBox_Fkfs");
+        methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 1 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        int scans = 0;
+        onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
+            ++scans;
+            s->AdvEdit4->setText(QStringLiteral("13012345678"));
+            s->save();
+        });
+        control<QPushButton>(&d, "Button_Pay")->click();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY2(sink.last().text.contains(QStringLiteral("库存不足")), qPrintable(sink.last().text));
+        QCOMPARE(vxpay::SimulatedLibrary::charges().size(), 1);
+        const QString orderNo = vxpay::SimulatedLibrary::charges().value(0).orderNo;
+
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QTimer *stray = onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
+            ++scans;
+            s->reject();
+        });
+        control<QPushButton>(&d, "Button_Pay")->click();
+        if (scans == 1)
+            delete stray;
+        QCOMPARE(scans, 1);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(vxpay::SimulatedLibrary::charges().size(), 1);
+        QCOMPARE(queryRows(QStringLiteral("select Hyjfjl_djid, Hyjfjl_Fkfs, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_Fkdh=") + QuotedStr(orderNo)),
+                 d.state().billId + QStringLiteral(",微信,160"));
+        QCOMPARE(stock("T1"), 3.0);
     }
 
 private:

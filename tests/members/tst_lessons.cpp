@@ -25,6 +25,7 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -219,12 +220,7 @@ private Q_SLOTS:
 
     void scanKeptAcrossFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Wx);
         int scans = 0;
         TF_Hygl_SjglAdd d(deskMember(QStringLiteral("K01"), 50));
         fill(d, QStringLiteral("王教练"), QStringLiteral("瑜伽"), 3, QStringLiteral("微信"));

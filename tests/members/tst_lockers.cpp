@@ -32,6 +32,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -343,12 +344,7 @@ private Q_SLOTS:
 
     void scanKeptAcrossAFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Wx);
 
         TF_Xzyg2 dlg({QStringLiteral("L2"), QStringLiteral("二号"), 100});
         chooseMember(dlg, QStringLiteral("M3"));

@@ -26,6 +26,7 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -398,12 +399,7 @@ private Q_SLOTS:
 
     void scanPaymentSurvivesFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Zfb"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Zfbzf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Zfb_Appid"), jm(QStringLiteral("2088APPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Zfb);
 
         auto d = newDialog(QStringLiteral("E01"), QStringLiteral("次卡")); // a taken number: the save fails
         auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs");

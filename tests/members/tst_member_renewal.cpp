@@ -26,6 +26,7 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -279,12 +280,7 @@ private Q_SLOTS:
 
     void scanPaymentSurvivesFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Wx);
         int scans = 0;
         QString orderNo;
         operate = [&](TF_Hygl_Hjxf *d) {

@@ -25,6 +25,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,12 +96,7 @@ private Q_SLOTS:
 
     void scannedTopUpSurvivesFailedSave()
     {
-        IniFile ini(apppaths::sysSetupIni());
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Provider"), QStringLiteral("simulated"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("WxZf"), QStringLiteral("0"));
-        ini.writeString(QStringLiteral("VxPay"), QStringLiteral("Wx_APP_ID"), jm(QStringLiteral("wxAPPID")));
-        SimulatedLibrary::resetJournal();
+        useSimulatedScanPay(ScanPayKind::Wx);
         int scans = 0;
         TF_Hygl_Hycz dlg({section(QStringLiteral("T01")), QStringLiteral("13000000001")});
         dlg.show();

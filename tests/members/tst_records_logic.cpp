@@ -1,11 +1,12 @@
 // The member records' rules on a real Pranaserver: leave (record,
 // overlap, touching, end early / on / after the planned end, delete,
-// batch, a failing expiry update), the member list query and the advanced
-// search with their results, the batch cards' numbers, and the member
+// a failing expiry update), the front desk's look-up, the member list
+// query and the advanced search with their results, the batch cards' numbers, and the member
 // import from .xls and .xlsx files made here.
 
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
+#include "members/frontdesk/FrontDeskLogic.h"
 #include "members/records/LeaveLogic.h"
 #include "members/records/RecordsLogic.h"
 #include "platform/base/xls/SpreadsheetReader.h"
@@ -17,6 +18,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(frontdesk::LookupSettings)
 
 namespace {
 
@@ -198,21 +201,66 @@ private Q_SLOTS:
         QCOMPARE(expiryOf(QStringLiteral("L01")), QStringLiteral("2027-02-10"));
     }
 
-    void batchLeaveSkipsTheOverlapping()
+    // The front desk's look-up on the member query, as the server answers
+    // it: the cards each setting finds for what was typed.
+    void deskLookup_data()
     {
-        QVector<leave::NewLeave> run{newLeave(QStringLiteral("L02"), QStringLiteral("2024-05-10"), QStringLiteral("2024-05-12")),
-                                     newLeave(QStringLiteral("L07"), QStringLiteral("2027-03-01"), QStringLiteral("2027-03-11"))};
-        QString failures;
-        QVector<QString> expiries;
-        for (const leave::NewLeave &l : run) {
-            QString why, otherEnd;
-            const leave::Outcome o = leave::recordLeave(l, &why, &otherEnd);
-            if (o == leave::Outcome::Refused)
-                failures += leave::batchFailureLine(l.card, otherEnd);
-        }
-        QCOMPARE(failures, QStringLiteral("L02  假到期时间：2024-05-31\n"));
-        QCOMPARE(expiryOf(QStringLiteral("L07")), QStringLiteral("2027-02-11"));
-        QCOMPARE(expiryOf(QStringLiteral("L02")), QStringLiteral("2024-12-31"));
+        QTest::addColumn<frontdesk::LookupSettings>("s");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("mhcx");
+        QTest::addColumn<QString>("cards");
+
+        frontdesk::LookupSettings none;
+        none.operatorId = QStringLiteral("01");
+        none.chainId = QStringLiteral("01");
+        frontdesk::LookupSettings idExact = none, idLike = none, like = none, likePhone = none, phone = none;
+        idExact.useId = true;
+        idLike.useId = idLike.useIdCx = true;
+        like.hyskMhcx = true;
+        likePhone.hyskMhcx = likePhone.cxLxdh = true;
+        phone.cxLxdh = true;
+        frontdesk::LookupSettings allOn = idLike;
+        allOn.hyskMhcx = allOn.cxLxdh = true;
+        frontdesk::LookupSettings scoped = none;
+        scoped.showHyxx = true;
+        scoped.chainId = QStringLiteral("02");
+        frontdesk::LookupSettings scopedClerk = scoped;
+        scopedClerk.operatorId = QStringLiteral("05");
+        frontdesk::LookupSettings clerk = none;
+        clerk.operatorId = QStringLiteral("05");
+
+        QTest::newRow("exact flag beats every setting") << allOn << " Q01 " << true << "Q01";
+        QTest::newRow("exact flag, a phone is no card") << allOn << "13900001111" << true << "";
+        QTest::newRow("physical card number, trimmed") << idExact << " 9988 " << false << "Q01";
+        QTest::newRow("physical card number, not the card") << idExact << "Q01" << false << "";
+        QTest::newRow("id card with like, phone on") << allOn << "0000111" << false << "Q01";
+        QTest::newRow("id card with like: part of the id card") << idLike << "998" << false << "Q01";
+        QTest::newRow("id card with like, phone off") << idLike << "0000111" << false << "";
+        QTest::newRow("like over name") << like << "Neil" << false << "Q01";
+        QTest::newRow("like over remark") << like << "vip" << false << "Q01";
+        QTest::newRow("like keeps blanks") << like << " Neil" << false << "";
+        QTest::newRow("like, phone off") << like << "0000111" << false << "";
+        QTest::newRow("like with phone") << likePhone << "0000111" << false << "Q01";
+        QTest::newRow("card or phone: the phone, trimmed") << phone << " 13900001111 " << false << "Q01";
+        QTest::newRow("card or phone: the card") << phone << "Q04" << false << "Q04";
+        QTest::newRow("plain card, trimmed") << none << "  L01\t" << false << "L01";
+        QTest::newRow("plain card, no part") << none << "L0" << false << "";
+        QTest::newRow("apostrophe, equality") << none << "O'Neil" << false << "";
+        QTest::newRow("apostrophe, like") << like << "O'N" << false << "Q01";
+        QTest::newRow("branch scope: the administrator sees all") << scoped << "Q01" << false << "Q01";
+        QTest::newRow("branch scope: a clerk sees the own branch") << scopedClerk << "Q01" << false << "";
+        QTest::newRow("branch scope: a clerk's own member") << scopedClerk << "Q04" << false << "Q04";
+        QTest::newRow("branch scope off") << clerk << "Q01" << false << "Q01";
+    }
+    void deskLookup()
+    {
+        QFETCH(frontdesk::LookupSettings, s);
+        QFETCH(QString, typed);
+        QFETCH(bool, mhcx);
+        QFETCH(QString, cards);
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Idkh='9988', M_Lxdh='13900001111' where M_Hykh='Q01'")));
+        QCOMPARE(column(QStringLiteral("select M_Hykh from (%1) x order by M_Hykh").arg(frontdesk::BuildHyxxSql(Member_SQL, typed, mhcx, s))),
+                 cards);
     }
 
     void memberList_data()

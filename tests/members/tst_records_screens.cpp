@@ -1,8 +1,9 @@
 // The member records' screens on a real Pranaserver: the frame's buttons,
 // the member list's delete (with a face terminal that fails afterwards)
 // and manual opening, the batch cards stopping at a duplicate, the import
-// refusing a file, the template download, the leave dialogs, a prospect
-// turned member, the member list's search box and the capture dialog.
+// refusing a file, the template download, the leave dialogs and the batch
+// leave, the prospects page and a prospect turned member, the member
+// list's search box and the capture dialog (start, refusal, second finger).
 
 #include "core/lists/ListKit.h"
 #include "core/net/TCM.h"
@@ -36,20 +37,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
 
 const char kFixture[] =
-    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1),"
+    "('05', '季卡', 0, 90, 800, 1);"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Idkh, Chain_ID) values "
     "('S01', '删除我', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 'ID1', '01'),"
     "('S02', '租柜', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '', '01'),"
     "('S03', '未开卡', '02', -1, 30, '', '', 0, '', '01'),"
     "('S04', '请假', '02', -1, 30, '2026-12-01', '2027-01-31', 0, '', '01'),"
-    "('B002', '已有', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '', '01');"
-    "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('S01', '2026-11-01', '2026-11-05', 4);"
+    "('B002', '已有', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '', '01'),"
+    "('P01', '在假', '05', -1, 90, '2026-10-01', '2027-03-31', 0, '', '01'),"
+    "('P02', '可请', '05', -1, 90, '2026-10-01', '2027-03-31', 0, '', '01'),"
+    "('P03', '不选', '05', -1, 90, '2026-10-01', '2027-03-31', 0, '', '01'),"
+    "('P04', '已停', '05', -1, 90, '2026-10-01', '2027-03-31', 2, '', '01');"
+    "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('S01', '2026-11-01', '2026-11-05', 4),"
+    "('P01', '2026-12-01', '2026-12-31', 30);"
     "insert into Sjtx (Sjtx_Hykh, Sjtx_Bz) values ('S01', '回访');"
     "insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje) values "
     "('S01', '2026-12-01 10:00:00', '月卡', 300, 300);"
@@ -294,6 +303,66 @@ private Q_SLOTS:
         QVERIFY(add.isVisible());
     }
 
+    // "批量请假": the card type's usable members, all ticked, one unticked
+    // by the keyboard; the leave dialog counts the ticked, refuses a range
+    // that ends before it starts and stays open, then records one leave for
+    // each ticked member, skipping (and listing) a member already on leave
+    // over those days.
+    void batchLeaveSkipsTheOverlapping()
+    {
+        TF_Hygl_Plqj pick;
+        pick.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pick));
+        auto *tree = control<QTreeWidget>(&pick, "RzTreeView1");
+        const QList<QTreeWidgetItem *> type = tree->findItems(QStringLiteral("季卡"), Qt::MatchRecursive);
+        QCOMPARE(type.size(), 1);
+        tree->scrollToItem(type.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(type.first()).center());
+        QCOMPARE(pick.CDS_Hyxx.recordCount(), 3); // P04 is not usable
+        QTest::mouseClick(control<QCheckBox>(&pick, "CheckBox1"), Qt::LeftButton);
+        QTableView *grid = control<DataGrid>(&pick, "DBGridEh1")->view();
+        QVERIFY(pick.CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("P03"))));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(pick.CDS_Hyxx.currentRow(), 0));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(!pick.CDS_Hyxx.asBoolean(QStringLiteral("xz")));
+
+        QStringList shown;
+        lists::setDialogRunner([&](QDialog *dlg) -> int {
+            auto *d = qobject_cast<TF_Hygl_PlqjAdd *>(dlg);
+            if (!d)
+                return QDialog::Rejected;
+            auto *from = control<QDateEdit>(d, "DateTimePicker1");
+            auto *to = control<QDateEdit>(d, "DateTimePicker2");
+            auto *save = control<QPushButton>(d, "BitBtn1");
+            from->setDate(QDate(2026, 12, 30));
+            to->setDate(QDate(2026, 12, 20));
+            QTest::mouseClick(save, Qt::LeftButton);
+            shown << control<QLabel>(d, "Label_Rs")->text() << sink.last().text << QString::number(d->result());
+            to->setDate(QDate(2026, 12, 30));
+            from->setDate(QDate(2026, 12, 20));
+            control<QLineEdit>(d, "AdvEdit_Bz")->setText(QStringLiteral("年假"));
+            shown << control<QLabel>(d, "Label_ts")->text();
+            QTest::mouseClick(save, Qt::LeftButton);
+            return d->result();
+        });
+        QTest::mouseClick(control<QPushButton>(&pick, "Button1"), Qt::LeftButton);
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(shown, (QStringList{QStringLiteral("2人"), QStringLiteral("开始时间不能大于结束时间，请重新输入！"), QStringLiteral("0"),
+                                     QStringLiteral("10天")}));
+        QCOMPARE(sink.records().size(), 3);
+        QCOMPARE(sink.records().value(1).text, QStringLiteral("以下是批量请假失败的会员：\nP01  假到期时间：2026-12-31\n"));
+        QCOMPARE(sink.last().text, QStringLiteral("批量请假完成！"));
+        QCOMPARE(queryRows(QStringLiteral("select M_Hykh, M_Dqrq from Member where M_Hykh like 'P0%' order by M_Hykh")),
+                 QStringLiteral("P01,2027-03-31|P02,2027-04-10|P03,2027-03-31|P04,2027-03-31"));
+        QCOMPARE(queryRows(QStringLiteral("select Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Bz from Hyqj where Hyqj_Hykh like 'P0%' "
+                                          "order by Hyqj_Hykh")),
+                 QStringLiteral("P01,2026-12-01,2026-12-31,|P02,2026-12-20,2026-12-30,年假"));
+        // The list shows the moved expiry.
+        QVERIFY(pick.CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("P02"))));
+        QCOMPARE(pick.CDS_Hyxx.asString(QStringLiteral("M_Dqrq")), QStringLiteral("2027-04-10"));
+    }
+
     // "转正": the member dialog opens preset with what the prospect holds;
     // cancelled, the prospect stays; saved, the member is there and the
     // prospect gone. A consultant who is no longer on the list is no choice.
@@ -341,6 +410,63 @@ private Q_SLOTS:
         QVERIFY(!F_Hygl_HyxxAdd);
     }
 
+    // The prospects page: "添加" refuses a blank name, then saves the
+    // prospect with its name's initials (found by them), the operator, the
+    // branch and the time; a double click edits it and keeps who added it
+    // and when; "删除" asks first.
+    void prospectPageAddEditDelete()
+    {
+        TF_Hygl_Yxhy page;
+        QStringList seen;
+        lists::setDialogRunner([&](QDialog *dlg) -> int {
+            auto *d = qobject_cast<TF_Hygl_YxhyAdd *>(dlg);
+            if (!d)
+                return QDialog::Rejected;
+            auto *name = control<QLineEdit>(d, "AdvEdit_Mc");
+            auto *phone = control<QLineEdit>(d, "AdvEdit_Lxdh");
+            auto *consultant = control<QComboBox>(d, "AdvComboBox_Yg");
+            seen << name->text() + QLatin1Char('|') + phone->text() + QLatin1Char('|') + consultant->currentText();
+            if (name->text().isEmpty()) {
+                phone->setText(QStringLiteral("13900000003"));
+                QTest::mouseClick(control<QPushButton>(d, "BitBtn1"), Qt::LeftButton);
+                seen << sink.last().text;
+                name->setText(QStringLiteral(" 赵六 "));
+                consultant->setCurrentIndex(consultant->findText(QStringLiteral("顾问甲")));
+            } else {
+                phone->setText(QStringLiteral("13900000004"));
+            }
+            QTest::keyClick(control<QLineEdit>(d, "AdvEdit_Bz"), Qt::Key_Return);
+            return d->result();
+        });
+        QTest::mouseClick(control<QPushButton>(&page, "ToolButton_Add"), Qt::LeftButton);
+        const QString row = QStringLiteral("select Temp_Mc, lower(Temp_Mcjm), Temp_Lxdh, Temp_Yg, U_Name, Chain_ID, Date_Time from Temp_Hyxx "
+                                           "where Temp_Mc='赵六'");
+        QCOMPARE(queryRow(row), QStringLiteral("赵六|zl|13900000003|顾问甲|admin|01|2026-12-14 10:00"));
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 2);
+
+        auto *search = control<QLineEdit>(&page, "AdvEdit1");
+        search->setText(QStringLiteral("zl"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 1);
+        QCOMPARE(page.CDS_Yxhy.asString(QStringLiteral("Temp_Mc")), QStringLiteral("赵六"));
+
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(11, 30)));
+        doubleClickCell(control<DataGrid>(&page, "DBGridEh1")->view(), 0, 0);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QCOMPARE(queryRow(row), QStringLiteral("赵六|zl|13900000004|顾问甲|admin|01|2026-12-14 10:00"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("||"), QStringLiteral("会员姓名不能为空，请重新输入！"),
+                                    QStringLiteral("赵六|13900000003|顾问甲")}));
+        QCOMPARE(page.CDS_Yxhy.asString(QStringLiteral("Temp_Lxdh")), QStringLiteral("13900000004"));
+
+        sink.clear();
+        sink.pushAnswer(MsgYes);
+        QTest::mouseClick(control<QPushButton>(&page, "ToolButton_Delete"), Qt::LeftButton);
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(sink.records().value(0).text, QStringLiteral("是否要删除该会员信息?"));
+        QCOMPARE(queryRow(row), QStringLiteral("<none>"));
+        QCOMPARE(page.CDS_Yxhy.recordCount(), 0);
+    }
+
     void memberListFocusesItsSearchBox()
     {
         TF_Hygl_Hyxx page;
@@ -359,6 +485,45 @@ private Q_SLOTS:
         QTest::mouseDClick(picture, Qt::LeftButton);
         QCOMPARE(control<QLabel>(&d, "Label_Zw1")->text(), QStringLiteral("开始采集指纹"));
         QVERIFY(picture->pixmap().isNull());
+    }
+
+    // "第二指纹采集": "保存" without a template is refused and the dialog
+    // stays; "指纹登记" starts an enrolment on the reader; the template the
+    // reader's events hand over is cleared by "清除指纹"; saved, it is the
+    // member's second finger, on the server and in card + "_2.tpl", and the
+    // first finger is left as it was.
+    void captureSavesTheSecondFinger()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint1='first', FingerPrint2='' where M_Hykh='B002'")));
+        SimulatedFingerprintEngine engine;
+        QVERIFY(engine.InitEngine() == 0);
+        TF_Hygl_Zwcj d({QStringLiteral("B002"), QStringLiteral("已有"), 2, &engine});
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), QStringLiteral("第二指纹采集"));
+        auto *save = control<QPushButton>(&d, "Button3");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("请先采集指纹！"));
+        QVERIFY(d.isVisible());
+
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QVERIFY(engine.IsRegister());
+        const QByteArray tpl = SimulatedFingerprintEngine::templateFor(QStringLiteral("left-thumb"));
+        shell::FingerEnrolDialog *route = shell::enrolDialog(shell::EnrolKind::Fingerprint);
+        QCOMPARE(route, static_cast<shell::FingerEnrolDialog *>(&d));
+        route->setTemplate(route->fingerUnderEnrolment(), tpl);
+        QTest::mouseClick(control<QPushButton>(&d, "Button2"), Qt::LeftButton);
+        sink.clear();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("请先采集指纹！"));
+
+        route->setTemplate(route->fingerUnderEnrolment(), tpl);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(queryRow(QStringLiteral("select FingerPrint1, FingerPrint2 from Member where M_Hykh='B002'")),
+                 QStringLiteral("first|") + engine.EncodeTemplate1(tpl));
+        QVERIFY(QFile::exists(apppaths::file(QStringLiteral("FingerPrint/B002_2.tpl"))));
+        QVERIFY(!QFile::exists(apppaths::file(QStringLiteral("FingerPrint/B002_1.tpl"))));
     }
 };
 
