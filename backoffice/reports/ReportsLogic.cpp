@@ -2,6 +2,7 @@
 
 #include "contract/packets/BusinessReportPacket.h"
 #include "contract/packets/GoodsPacket.h"
+#include "core/logic/sql/JournalKindSql.h"
 #include "core/logic/sql/SqlQuote.h"
 
 #include <QHash>
@@ -56,22 +57,6 @@ QString staffCondition(const QString &column, const QString &chosen, const QStri
     return QStringLiteral(" and %1 in (%2)").arg(column, listIn.isEmpty() ? q(QStringLiteral("无")) : listIn);
 }
 
-QStringList paymentKindNames()
-{
-    return {QStringLiteral("购买会籍"), QStringLiteral("出租衣柜"), QStringLiteral("会籍退费"),
-            QStringLiteral("储值卡充值"), QStringLiteral("储值卡退费"), QStringLiteral("会员还款"),
-            QStringLiteral("购买私教"), QStringLiteral("衣柜退柜"), QStringLiteral("会员消费")};
-}
-
-QString paymentKindCase(const QString &column)
-{
-    QString s = QStringLiteral("case %1").arg(column);
-    const QStringList names = paymentKindNames();
-    for (int i = 0; i < names.size(); ++i)
-        s += QStringLiteral(" when %1 then %2").arg(i + 1).arg(q(names.at(i)));
-    return s + QStringLiteral(" else '' end");
-}
-
 // ---- reports frame pages ---------------------------------------------------------
 
 QString consumptionSql(const Period &p, const QString &search, const QString &chainId, bool onAccount)
@@ -83,8 +68,9 @@ QString consumptionSql(const Period &p, const QString &search, const QString &ch
                           "left join Member on Consumption_Hykh=M_Hykh "
                           "left join Goods on Consumption_Spid=Goods_ID "
                           "left join Chain on Hyjfjl.Chain_ID=Chain.Chain_ID "
-                          "where Hyjfjl_zt=9 and Hyjfjl_Fkfs%1%2")
-               .arg(onAccount ? QStringLiteral("=") : QStringLiteral("<>"), q(packets::onAccountPayment()))
+                          "where Hyjfjl_zt=%1 and Hyjfjl_Fkfs%2%3")
+               .arg(SqlNumber(JournalKind::Sale), onAccount ? QStringLiteral("=") : QStringLiteral("<>"),
+                    q(packets::onAccountPayment()))
            + dayCondition(QStringLiteral("Hyjfjl_Rq"), p) + equalsIf(QStringLiteral("Hyjfjl.Chain_ID"), chainId)
            + memberSearch(search, QStringLiteral("M_Hykh")) + QStringLiteral(" order by Hyjfjl_Rq");
 }
@@ -105,7 +91,7 @@ QString paymentSql(const Period &p, const QString &search, int kind, const QStri
                                  "Hyjfjl_Fkfs,Chain_Name,Hyjfjl.U_Name,Hyjfjl_Bz from Hyjfjl "
                                  "left join Member on Hyjfjl_M_Hykh=M_Hykh left join Hylx on Hylx_ID=M_Hylx "
                                  "left join Chain on Hyjfjl.Chain_ID=Chain.Chain_ID where 1=1")
-                      .arg(paymentKindCase(QStringLiteral("Hyjfjl_zt")))
+                      .arg(journalKindCase(QStringLiteral("Hyjfjl_zt")))
                   + dayCondition(QStringLiteral("Hyjfjl_Rq"), p);
     if (kind > 0)
         sql += QStringLiteral(" and Hyjfjl_zt=%1").arg(kind);
@@ -454,7 +440,7 @@ QString businessPaymentsSql(const BusinessFilter &f)
     return QStringLiteral("select Hyjfjl_Rq,Hyjfjl_M_Hykh,M_Hymc,M_Lxdh,%1 as jfsm,Hyjfjl_Jfje,Hyjfjl_Yhje,Hyjfjl_Fkfs,"
                           "Chain_Name,Hyjfjl.U_Name,Hyjfjl_Bz from Hyjfjl left join Member on Hyjfjl_M_Hykh=M_Hykh "
                           "left join Chain on Hyjfjl.Chain_ID=Chain.Chain_ID where 1=1")
-               .arg(paymentKindCase(QStringLiteral("Hyjfjl_zt")))
+               .arg(journalKindCase(QStringLiteral("Hyjfjl_zt")))
            + dayCondition(QStringLiteral("Hyjfjl_Rq"), f.period) + businessFilter(f, QStringLiteral("Hyjfjl"))
            + QStringLiteral(" order by Hyjfjl_Rq");
 }
@@ -466,8 +452,8 @@ QString businessConsumptionSql(const BusinessFilter &f)
                           "Hyjfjl.U_Name,Hyjfjl_Fkfs,Chain_Name from Consumption "
                           "inner join Hyjfjl on Consumption_id=Hyjfjl_djid left join Member on Consumption_Hykh=M_Hykh "
                           "left join Goods on Consumption_Spid=Goods_ID left join Chain on Hyjfjl.Chain_ID=Chain.Chain_ID "
-                          "where Hyjfjl_zt=9 and Hyjfjl_Fkfs<>%1")
-               .arg(q(packets::onAccountPayment()))
+                          "where Hyjfjl_zt=%1 and Hyjfjl_Fkfs<>%2")
+               .arg(SqlNumber(JournalKind::Sale), q(packets::onAccountPayment()))
            + dayCondition(QStringLiteral("Hyjfjl_Rq"), f.period) + businessFilter(f, QStringLiteral("Hyjfjl"))
            + QStringLiteral(" order by Hyjfjl_Rq");
 }

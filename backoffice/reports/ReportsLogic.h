@@ -33,9 +33,6 @@ QString memberSearch(const QString &text, const QString &cardColumn);
 // list's first entry chosen (chosen empty) one of the names of the list
 // (`listIn` as Get_SelectYgxx gives it: "'a','b'" or "'无'").
 QString staffCondition(const QString &column, const QString &chosen, const QString &listIn);
-// The payment-kind text jfsm of Hyjfjl_zt (1 "购买会籍" … 9 "会员消费").
-QString paymentKindCase(const QString &column);
-QStringList paymentKindNames(); // "购买会籍" … "会员消费", kind 1 first
 
 // ---- reports frame pages --------------------------------------------------------
 // Member consumption: the sale lines of bills paid other than on account,

@@ -5,6 +5,7 @@
 #include "backoffice/reports/p_Tjbb_Hylftj.h"
 #include "backoffice/reports/p_Tjbb_Ygyj.h"
 #include "backoffice/reports/p_Tjbb_Yybb.h"
+#include "contract/JournalKind.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -230,7 +231,7 @@ TF_Tjbb_Hyjftj::TF_Tjbb_Hyjftj(QWidget *parent)
     AdvComboBox1 = new QComboBox(this);
     AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
     AdvComboBox1->addItem(QStringLiteral("所有交费"));
-    AdvComboBox1->addItems(paymentKindNames());
+    AdvComboBox1->addItems(journalKindTexts());
     m_bar->addWidget(AdvComboBox1);
     m_bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);

@@ -21,9 +21,6 @@ QVector<FieldDef> lessonUseFields();
 inline QString lessonBought() { return QStringLiteral("购买"); }
 inline QString lessonGift() { return QStringLiteral("赠送"); }
 
-// The kind of the payment journal row of a purchase.
-inline constexpr int kLessonPaymentKind = 7;
-
 // A package with an expiry before today ("yyyy-MM-dd" texts) can no longer
 // be used; one expiring today still can, one without an expiry always.
 inline bool lessonPackageExpired(const QString &expiry, const QString &today)

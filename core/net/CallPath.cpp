@@ -3,6 +3,7 @@
 #include "core/public/Login.h"
 
 #include "core/net/DeploySettings.h"
+#include "core/state/AppState.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/base/wire/Codec.h"
 
@@ -14,10 +15,10 @@
 #include <QUuid>
 #include <mutex>
 
-std::unique_ptr<TServerMethods1Client> _Server;
-QString sGUID;
-QString Result_Str;
-int iRet = 0;
+std::unique_ptr<TServerMethods1Client> &_Server = appState().connection().server;
+QString &sGUID = appState().connection().guid;
+QString &Result_Str = appState().connection().lastText;
+int &iRet = appState().connection().lastStatus;
 
 namespace {
 
@@ -216,24 +217,18 @@ CallOutcome CallServerRefusable(const std::function<int(TServerMethods1Client &,
     return CallOutcome::Done;
 }
 
-namespace {
-QString &wrapperPrefix()
-{
-    static QString prefix = CallOptions().refusalPrefix;
-    return prefix;
-}
-} // namespace
-
 CallOptions wrapperOptions()
 {
     CallOptions o;
-    o.refusalPrefix = wrapperPrefix();
+    const QString &prefix = appState().run().wrapperRefusalPrefix;
+    if (!prefix.isNull())
+        o.refusalPrefix = prefix;
     return o;
 }
 
 void setWrapperRefusalPrefix(const QString &prefix)
 {
-    wrapperPrefix() = prefix;
+    appState().run().wrapperRefusalPrefix = prefix;
 }
 
 bool Exec_SQL(const QString &SQL_Str)

@@ -12,11 +12,12 @@
 #include <functional>
 #include <memory>
 
-// Connection state shared by every caller.
-extern std::unique_ptr<TServerMethods1Client> _Server;
-extern QString sGUID;
-extern QString Result_Str;
-extern int iRet;
+// Connection state shared by every caller: references into
+// appState().connection() (core/state/ConnectionState.h).
+extern std::unique_ptr<TServerMethods1Client> &_Server;
+extern QString &sGUID;
+extern QString &Result_Str;
+extern int &iRet;
 
 // The connection to the application server (owned by the data module).
 RpcClient &serverConnection();

@@ -11,6 +11,7 @@
 #include "platform/ui/report/Report.h"
 
 #include "core/logic/UpperMoney.h"
+#include "core/logic/sql/JournalKindSql.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -374,9 +375,9 @@ QString HyxfLinesSql(const QString &Djid)
                           "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name "
                           "from Hyjfjl, Consumption, Goods "
                           "where Consumption_id = Hyjfjl_djid and Consumption_Spid = Goods_ID "
-                          "and (Hyjfjl_zt = 9 or Hyjfjl_zt = 10) and Hyjfjl_djid = %1 "
+                          "and (Hyjfjl_zt = %1 or Hyjfjl_zt = %2) and Hyjfjl_djid = %3 "
                           "order by Consumption.ID")
-        .arg(QuotedStr(Djid));
+        .arg(SqlNumber(JournalKind::Sale), SqlNumber(JournalKind::SaleOther), QuotedStr(Djid));
 }
 
 QString RsdjMemberSql(const QString &Hykh)

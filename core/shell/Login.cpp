@@ -7,6 +7,7 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellHooks.h"
+#include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
@@ -25,8 +26,7 @@
 
 LoginProfile &loginProfile()
 {
-    static LoginProfile profile;
-    return profile;
+    return appState().run().login;
 }
 
 DataSet &OperatorList()

@@ -3,6 +3,8 @@
 // sign-in, the login state taken from the operator list, and the dialog
 // that changes the current operator's password.
 
+#include "core/state/RunState.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,15 +14,8 @@ class QLineEdit;
 class QPushButton;
 class DataSet;
 
-// How this program signs an operator in. The desk's by default: the list
-// with each operator's rights, the rights taken over and the sign-in
-// registered on the server (czydl). A program that checks no rights (the
-// door) sets its own once at start: every column of Users, no rights, and
-// nothing registered, so an operator signed in at a desk is not told so.
-struct LoginProfile {
-    bool rights = true;           // the list joins the rights; Set_Czy_Qx sets Qx
-    bool registerOnServer = true; // czydl before the login state changes
-};
+// How this program signs an operator in (LoginProfile, core/state/RunState.h):
+// appState().run().login.
 LoginProfile &loginProfile();
 
 // The operator list (TCM.CDS_Czy): with each operator's permission strings

@@ -4,6 +4,7 @@ void AppState::reset()
 {
     m_session.reset();
     m_params.reset();
+    m_run.reset();
 }
 
 AppState &appState()

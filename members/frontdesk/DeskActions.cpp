@@ -8,6 +8,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/DeskPages.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
@@ -227,10 +228,10 @@ struct PendingRental {
     KeptScanPayment scan;
     TF_Xzyg::Input terms;
 };
+// By card; kept for the run in its state, so a reset drops them.
 QHash<QString, PendingRental> &pendingRentals()
 {
-    static QHash<QString, PendingRental> p;
-    return p;
+    return appState().run().kept<QHash<QString, PendingRental>>();
 }
 
 bool rentLocker(TF_Hyxf &f)

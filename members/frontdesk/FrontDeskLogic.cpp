@@ -1,5 +1,6 @@
 #include "members/frontdesk/FrontDeskLogic.h"
 
+#include "contract/JournalKind.h"
 #include "contract/Rules.h"
 #include "contract/packets/CheckinPacket.h"
 #include "core/net/CallPath.h"
@@ -11,6 +12,7 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
+#include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
@@ -221,8 +223,8 @@ bool Select_Xfxx(const QString &hykh, DataSet &ds)
                        "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID, Hyjfjl_Jzid "
                        "from Hyjfjl inner join Consumption on Consumption_id = Hyjfjl_djid "
                        "inner join Goods on Consumption_Spid = Goods_ID "
-                       "where Hyjfjl_zt in (9, 10) and Hyjfjl_M_Hykh=%1 order by Consumption.ID desc")
-            .arg(QuotedStr(hykh)),
+                       "where Hyjfjl_zt in (%1) and Hyjfjl_M_Hykh=%2 order by Consumption.ID desc")
+            .arg(journalKindValues({JournalKind::Sale, JournalKind::SaleOther}), QuotedStr(hykh)),
         ds);
 }
 
@@ -337,8 +339,7 @@ const QString kInfo = QStringLiteral("系统信息");
 
 CheckinProfile &checkinProfile()
 {
-    static CheckinProfile profile;
-    return profile;
+    return appState().run().checkin;
 }
 
 void CheckinUi::refuse(CheckinOutcome, const QString &text)

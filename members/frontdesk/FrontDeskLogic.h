@@ -5,6 +5,7 @@
 // window. The widgets (the frame, the check-in dialog, the password
 // prompt) supply the few interactive steps through CheckinUi.
 
+#include "core/state/RunState.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QByteArray>
@@ -166,12 +167,10 @@ public:
     virtual void printTicket(const CheckinMember &m, const CheckinResult &r, const CheckinChoice &choice);
 };
 
-// How this program runs the shared chain. The desk's by default; a program
-// that differs (the door) sets its own once at start.
-struct CheckinProfile {
-    bool checkPermission = true; // item 1 of Qx_Hyxf before anything else
-    QString source;              // Sk_Bz of the packet; null = the desk's "后台"
-};
+// How this program runs the shared chain (CheckinProfile,
+// core/state/RunState.h): appState().run().checkin. The desk's by default;
+// a program that differs (the door) sets its own once at start.
+using ::CheckinProfile;
 CheckinProfile &checkinProfile();
 
 enum class CheckinOutcome {

@@ -1,6 +1,7 @@
 #include "members/frontdesk/HyxfSaleLogic.h"
 
 #include "contract/packets/MemberPacket.h"
+#include "core/logic/sql/JournalKindSql.h"
 #include "core/logic/sql/SqlQuote.h"
 
 #include <cmath>
@@ -110,9 +111,9 @@ Packet cartPacket(const QVector<CartLine> &lines)
 namespace {
 QString openBills(const QString &card, const QString &chainId)
 {
-    return QStringLiteral("select Hyjfjl_djid from Hyjfjl where Hyjfjl_zt=9 and Hyjfjl_Fkfs=%1 and Hyjfjl_M_Hykh=%2 "
-                          "and Chain_ID=%3 and Hyjfjl_Jzid=''")
-        .arg(QuotedStr(packets::onAccountPayment()), QuotedStr(card), QuotedStr(chainId));
+    return QStringLiteral("select Hyjfjl_djid from Hyjfjl where Hyjfjl_zt=%1 and Hyjfjl_Fkfs=%2 and Hyjfjl_M_Hykh=%3 "
+                          "and Chain_ID=%4 and Hyjfjl_Jzid=''")
+        .arg(SqlNumber(JournalKind::Sale), QuotedStr(packets::onAccountPayment()), QuotedStr(card), QuotedStr(chainId));
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // member's payment detail, the payment journal, the renewal ranking and the
 // renewal analysis. Header only, so that the benchmark sends exactly these.
 
+#include "core/logic/sql/JournalKindSql.h"
 #include "core/logic/sql/SqlQuote.h"
 
 #include <QDate>
@@ -27,21 +28,12 @@ inline QString dayRange(const QString &column, const QDate &from, const QDate &t
 } // namespace detail
 
 // The kind texts of the journal, kind 1 first.
-inline QStringList journalKindTexts()
-{
-    return {QStringLiteral("购买会籍"),   QStringLiteral("出租衣柜"), QStringLiteral("会籍退费"),
-            QStringLiteral("储值卡充值"), QStringLiteral("储值卡退费"), QStringLiteral("会员还款"),
-            QStringLiteral("购买私教"),   QStringLiteral("衣柜退柜"), QStringLiteral("会员消费")};
-}
+using ::journalKindTexts;
 
 // The kind text of a journal row: "case Hyjfjl_zt when 1 then '购买会籍' … end as jfsm".
 inline QString journalKindSql()
 {
-    QString kinds = QStringLiteral("case Hyjfjl_zt");
-    const QStringList texts = journalKindTexts();
-    for (int i = 0; i < texts.size(); ++i)
-        kinds += QStringLiteral(" when %1 then ").arg(i + 1) + QuotedStr(texts.at(i));
-    return kinds + QStringLiteral(" else '' end as jfsm");
+    return journalKindCase(QStringLiteral("Hyjfjl_zt")) + QStringLiteral(" as jfsm");
 }
 
 // Page 1: "显示所有会员" / "只显禁用或到期会员". Only-disabled lists M_zt<>0

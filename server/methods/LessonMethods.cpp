@@ -107,7 +107,7 @@ bool book(MethodContext &c, const Purchase &p, QString *lessonId, Outcome &out)
     // A gift gets its journal row too: what it was worth shows as discount.
     Payment pay;
     pay.card = p.card;
-    pay.kind = packets::kLessonPaymentKind;
+    pay.kind = JournalKind::Lesson;
     pay.paid = p.paid.toDouble();
     pay.discount = (p.total - p.paid).toDouble();
     pay.method = p.method;

@@ -26,7 +26,7 @@ QString money2(double v)
 // The money of one step: nothing when there is none; "储值卡" moves it on
 // the balance (a negative amount pays back) in the statement that checks
 // the balance.
-bool pay(Database &db, const Booker &b, const QString &card, int kind, double amount, const QString &method,
+bool pay(Database &db, const Booker &b, const QString &card, JournalKind kind, double amount, const QString &method,
          const QString &remark, const QString &orderNo, Outcome &out)
 {
     if (amount == 0 && orderNo.isEmpty())
@@ -153,7 +153,7 @@ bool renewHeld(Database &db, const Booker &b, const Rental &r, const Held &h, Ou
     if (!journal(db, b, r.locker, r.card, r.start, r.end, r.rent, 0, r.lateFee, r.remark, r.method,
                  packets::LongTermRental, h.chainId, out))
         return false;
-    return pay(db, b, r.card, 2, r.rent + r.lateFee, r.method, r.remark.isEmpty() ? QStringLiteral("衣柜续费") : r.remark,
+    return pay(db, b, r.card, JournalKind::LockerRental, r.rent + r.lateFee, r.method, r.remark.isEmpty() ? QStringLiteral("衣柜续费") : r.remark,
                r.orderNo, out);
 }
 
@@ -250,7 +250,7 @@ bool rent(Database &db, const Booker &b, const Rental &r, Outcome &out)
         return false;
     const QString remark =
         !r.remark.isEmpty() ? r.remark : temporary ? QStringLiteral("临时租用衣柜") : QStringLiteral("出租衣柜");
-    return pay(db, b, r.card, 2, r.rent + r.deposit, r.method, remark, r.orderNo, out);
+    return pay(db, b, r.card, JournalKind::LockerRental, r.rent + r.deposit, r.method, remark, r.orderNo, out);
 }
 
 bool giveBack(Database &db, const Booker &b, const Rental &r, Outcome &out)
@@ -277,7 +277,7 @@ bool giveBack(Database &db, const Booker &b, const Rental &r, Outcome &out)
                  h.chainId, out))
         return false;
     const double back = roundedAmount(r.rent + r.deposit - r.lateFee);
-    return pay(db, b, r.card, 8, -back, r.method, r.remark.isEmpty() ? QStringLiteral("衣柜退柜") : r.remark, QString(), out);
+    return pay(db, b, r.card, JournalKind::LockerReturn, -back, r.method, r.remark.isEmpty() ? QStringLiteral("衣柜退柜") : r.remark, QString(), out);
 }
 
 bool change(Database &db, const Booker &b, const Change &c, Outcome &out)

@@ -246,7 +246,7 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
             return false;
         Payment p;
         p.card = f.card;
-        p.kind = 1;
+        p.kind = JournalKind::Membership;
         p.paid = paid;
         p.discount = discount;
         p.method = method;

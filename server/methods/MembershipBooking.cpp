@@ -123,7 +123,7 @@ bool addPaymentJournal(Database &db, const Booker &b, const Payment &p, qint64 *
     if (!db.exec(QStringLiteral("INSERT INTO Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, "
                                 "Hyjfjl_Fkfs, Hyjfjl_Bz, Hyjfjl_djid, Hyjfjl_bcjf, U_Name, Chain_ID, Hyjfjl_Fkdh) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {p.card, b.now, p.kind, p.paid, p.discount, p.method, p.remark, p.billId, p.points, b.operatorName,
+                 {p.card, b.now, journalKindValue(p.kind), p.paid, p.discount, p.method, p.remark, p.billId, p.points, b.operatorName,
                   b.chainId, p.orderNo},
                  &out.error))
         return false;

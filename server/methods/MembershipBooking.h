@@ -5,6 +5,7 @@
 // Every routine here runs inside the caller's transaction and reports a
 // refusal (a message for the operator) apart from a database error.
 
+#include "contract/JournalKind.h"
 #include "server/db/Database.h"
 
 #include <QString>
@@ -78,7 +79,7 @@ bool chargeStoredValue(Database &db, const QString &card, double amount, Outcome
 
 struct Payment {
     QString card;
-    int kind = 1;        // kind of the payment journal (1 membership, 2 locker rental)
+    JournalKind kind = JournalKind::Membership; // Hyjfjl_zt
     double paid = 0;
     double discount = 0;
     QString method;

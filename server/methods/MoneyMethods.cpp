@@ -16,12 +16,6 @@ using namespace membership;
 
 namespace {
 
-// Journal kinds of the payments booked here.
-constexpr int kMembershipRefund = 3;
-constexpr int kTopUp = 4;
-constexpr int kStoredValueRefund = 5;
-constexpr int kRepayment = 6;
-
 QString negativeAmountText() { return QStringLiteral("金额不能为负数！"); }
 QString choosePaymentText() { return QStringLiteral("请选择付款方式！"); }
 
@@ -174,7 +168,7 @@ bool membershipRefund(MethodContext &c, const RowView &r, qint64 *serial, Outcom
     const Booker b = bookerOf(c, r);
     Payment p;
     p.card = card;
-    p.kind = kMembershipRefund;
+    p.kind = JournalKind::MembershipRefund;
     p.paid = (-refund).toDouble();
     p.method = method;
     p.remark = r.text("bz");
@@ -222,7 +216,7 @@ bool topUp(MethodContext &c, const RowView &r, qint64 *serial, Outcome &o)
         return false;
     Payment p;
     p.card = s.card;
-    p.kind = kTopUp;
+    p.kind = JournalKind::TopUp;
     p.paid = s.paid.toDouble();
     // What is credited beyond the payment is the studio's bonus.
     p.discount = (s.moved - s.paid).toDouble();
@@ -255,7 +249,7 @@ bool storedValueRefund(MethodContext &c, const RowView &r, qint64 *serial, Outco
         return false;
     Payment p;
     p.card = s.card;
-    p.kind = kStoredValueRefund;
+    p.kind = JournalKind::StoredValueRefund;
     p.paid = (-s.paid).toDouble();
     p.method = s.method;
     p.remark = s.remark;
@@ -324,7 +318,7 @@ bool repayment(MethodContext &c, const RowView &r, qint64 *serial, Outcome &o)
 
     Payment p;
     p.card = card;
-    p.kind = kRepayment;
+    p.kind = JournalKind::Repayment;
     p.paid = repaid.toDouble();
     p.discount = forgiven.toDouble();
     p.method = method;

@@ -115,7 +115,7 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
         return false;
     Payment p;
     p.card = t.card;
-    p.kind = 1;
+    p.kind = JournalKind::Membership;
     p.paid = t.paid;
     p.discount = t.discount;
     p.method = t.method;

@@ -86,8 +86,9 @@ Money money(const QVariant &v)
     return Money::fromDouble(v.toDouble());
 }
 
-// Membership, stored-value and repayment rows (kinds 1, 3, 4, 5, 6) and the
-// bills of the front desk (kind 9).
+// Membership, stored-value and repayment rows (JournalKind 1, 3, 4, 5, 6:
+// Membership, MembershipRefund, TopUp, StoredValueRefund, Repayment) and the
+// bills of the front desk (9, Sale).
 bool readPayments(Database &db, const Filter &f, Money *opening, Money *renewal, Money *storedValue, Money *repaid,
                   MethodSums *payments, Money consumption[4], MethodSums *sales, QString *error)
 {

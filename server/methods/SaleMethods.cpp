@@ -4,6 +4,7 @@
 // stocked goods, the balance, the points and the total spending are booked
 // in the one transaction of the call.
 
+#include "contract/JournalKind.h"
 #include "contract/Rules.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/MemberPacket.h"
@@ -120,9 +121,9 @@ bool openBills(Database &db, const Header &h, QStringList *ids, QHash<QString, d
                Outcome &out)
 {
     Packet bills;
-    if (!db.query(QStringLiteral("SELECT DISTINCT Hyjfjl_djid FROM Hyjfjl WHERE Hyjfjl_zt = 9 AND Hyjfjl_Fkfs = ? "
+    if (!db.query(QStringLiteral("SELECT DISTINCT Hyjfjl_djid FROM Hyjfjl WHERE Hyjfjl_zt = ? AND Hyjfjl_Fkfs = ? "
                                  "AND Hyjfjl_M_Hykh = ? AND Chain_ID = ? AND Hyjfjl_Jzid = '' AND Hyjfjl_djid <> ''"),
-                  {packets::onAccountPayment(), h.card, h.chainId}, &bills, &out.error))
+                  {journalKindValue(JournalKind::Sale), packets::onAccountPayment(), h.card, h.chainId}, &bills, &out.error))
         return false;
     for (const PacketRow &r : bills.rows)
         *ids << r.value(0).toString();
@@ -131,10 +132,10 @@ bool openBills(Database &db, const Header &h, QStringList *ids, QHash<QString, d
     Packet lines;
     if (!db.query(QStringLiteral("SELECT c.Consumption_Spid, c.Consumption_sl FROM Consumption c "
                                  "JOIN Goods g ON g.Goods_ID = c.Consumption_Spid AND g.Goods_Kcsp = 0 "
-                                 "WHERE c.Consumption_id IN (SELECT Hyjfjl_djid FROM Hyjfjl WHERE Hyjfjl_zt = 9 "
+                                 "WHERE c.Consumption_id IN (SELECT Hyjfjl_djid FROM Hyjfjl WHERE Hyjfjl_zt = ? "
                                  "AND Hyjfjl_Fkfs = ? AND Hyjfjl_M_Hykh = ? AND Chain_ID = ? AND Hyjfjl_Jzid = '' "
                                  "AND Hyjfjl_djid <> '') ORDER BY c.ID"),
-                  {packets::onAccountPayment(), h.card, h.chainId}, &lines, &out.error))
+                  {journalKindValue(JournalKind::Sale), packets::onAccountPayment(), h.card, h.chainId}, &lines, &out.error))
         return false;
     for (const PacketRow &r : lines.rows)
         addQuantities(*settled, *order, r.value(0).toString(), r.value(1).toDouble());
@@ -234,9 +235,9 @@ bool bookBill(MethodContext &c, const Header &h, const QVector<Line> &lines, QSt
             return false;
 
     for (const QString &id : settledBills)
-        if (!db.exec(QStringLiteral("UPDATE Hyjfjl SET Hyjfjl_Jzid = ? WHERE Hyjfjl_zt = 9 AND Hyjfjl_djid = ? "
+        if (!db.exec(QStringLiteral("UPDATE Hyjfjl SET Hyjfjl_Jzid = ? WHERE Hyjfjl_zt = ? AND Hyjfjl_djid = ? "
                                     "AND Hyjfjl_M_Hykh = ? AND Hyjfjl_Jzid = ''"),
-                     {*billId, id, h.card}, &out.error))
+                     {*billId, journalKindValue(JournalKind::Sale), id, h.card}, &out.error))
             return false;
 
     if (!chargeStoredValue(db, h.card, h.storedValue, out))
@@ -247,7 +248,7 @@ bool bookBill(MethodContext &c, const Header &h, const QVector<Line> &lines, QSt
 
     Payment p;
     p.card = h.card;
-    p.kind = 9;
+    p.kind = JournalKind::Sale;
     p.paid = h.paid;
     p.discount = h.discount;
     p.method = h.method;

@@ -3,6 +3,7 @@
 // dialog names, all in the session's one transaction.
 
 #include "contract/InitBoxes.h"
+#include "contract/JournalKind.h"
 #include "contract/packets/ChainPacket.h"
 #include "server/MethodArgs.h"
 
@@ -119,16 +120,17 @@ const QList<InitBox> &initBoxes()
         b << InitBox{"CheckBox_Hyxx_Hysjtx", "会员事件提醒", deleteAll({"Sjtx"})};
         b << InitBox{"CheckBox_Hyxx_Hyqj", "会员请假", deleteAll({"Hyqj"})};
         b << InitBox{"CheckBox_Hyxx_Hyxfjl", "会员消费记录",
-                     QStringList{QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt = 9"),
+                     QStringList{QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt = %1").arg(journalKindValue(JournalKind::Sale)),
                                  QStringLiteral("DELETE FROM StockChange WHERE zt IN (4, 5)")}
                          + deleteAll({"Consumption"})};
         b << InitBox{"CheckBox_Hyxx_Gmsjjl", "购买私教记录",
-                     deleteAll({"Sjgl"}) << QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt = 7")};
+                     deleteAll({"Sjgl"}) << QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt = %1").arg(journalKindValue(JournalKind::Lesson))};
         b << InitBox{"CheckBox_Hyxx_Sjxfjl", "私教消费记录", deleteAll({"Sjxf"})};
         b << InitBox{"CheckBox_Hyxx_Dhspjl", "兑换商品记录",
                      deleteAll({"Member_jfjl", "Exchange"}) << QStringLiteral("DELETE FROM StockChange WHERE zt IN (6, 7)")};
         b << InitBox{"CheckBox_Hyxx_Ygczjl", "衣柜出租记录",
-                     deleteAll({"Yhjfjl"}) << QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt IN (2, 8)")};
+                     deleteAll({"Yhjfjl"}) << QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_zt IN (%1)")
+                                                    .arg(journalKindValues({JournalKind::LockerRental, JournalKind::LockerReturn}))};
         b << InitBox{"CheckBox_Hyxx_Hygz", "会员挂账",
                      QStringList{QStringLiteral("DELETE FROM Hyjfjl WHERE Hyjfjl_Fkfs = '挂账'")}};
         b << InitBox{"CheckBox_Spxx_Spxx", "所有商品信息", deleteAll({"Goods"}) << kGoodsClassBranches};

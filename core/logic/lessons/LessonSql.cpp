@@ -1,5 +1,6 @@
 #include "core/logic/lessons/LessonSql.h"
 
+#include "contract/JournalKind.h"
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/SqlQuote.h"
@@ -106,7 +107,7 @@ QStringList deletePurchaseStatements(const DeletedPurchase &p)
             .arg(unused, QuotedStr(packets::storedValuePayment())),
         QStringLiteral("delete from Hyjfjl where Hyjfjl_zt=%2 and Hyjfjl_djid=(select Sjgl_ID from Sjgl where %1)")
             .arg(unused)
-            .arg(packets::kLessonPaymentKind),
+            .arg(journalKindValue(JournalKind::Lesson)),
         QStringLiteral("delete from Sjgl where %1").arg(unused),
     };
 }
