@@ -10,6 +10,7 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "members/frontdesk/FrontDeskLogic.h"
+#include "members/lockers/LockerLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 
@@ -187,28 +188,6 @@ double Get_Ygyj(const QString &number, const QString &card)
 
 namespace {
 
-void fillRow(DataSet &ds, const QString &number, const QString &card, const QString &start, const QString &end,
-             double deposit, const QString &remark)
-{
-    ds.close();
-    ds.createDataSet(packets::lockerRentalFields());
-    ds.append();
-    ds.setValue(QStringLiteral("Ygbh"), number);
-    ds.setValue(QStringLiteral("M_Hykh"), card);
-    ds.setValue(QStringLiteral("ksrq"), start);
-    ds.setValue(QStringLiteral("jsrq"), end);
-    ds.setValue(QStringLiteral("zj"), 0.0);
-    ds.setValue(QStringLiteral("yj"), deposit);
-    ds.setValue(QStringLiteral("bz"), remark);
-    ds.setValue(QStringLiteral("zt"), 1);
-    ds.setValue(QStringLiteral("U_Name"), U_Name);
-    ds.setValue(QStringLiteral("Chain_ID"), Chain_ID);
-    ds.setValue(QStringLiteral("Fkfs"), QStringLiteral("现金"));
-    ds.setValue(QStringLiteral("znj"), 0.0);
-    ds.setValue(QStringLiteral("fkbz"), QString());
-    ds.post();
-}
-
 bool send(const DataSet &packet, bool rental)
 {
     const Packet p = packet.toPacket();
@@ -221,14 +200,14 @@ bool send(const DataSet &packet, bool rental)
 
 void FillDoorRental(DataSet &ds, const DataSet &locker, const QString &card, const QDate &today)
 {
-    const QString d = today.toString(QStringLiteral("yyyy-MM-dd"));
-    fillRow(ds, locker.asString(QStringLiteral("Ygxx_ID")), card, d, d, locker.asCurrency(QStringLiteral("Ygxx_Yj")),
-            QString());
+    lockerscreens::fillRental(ds, lockerscreens::temporaryRentRow(locker.asString(QStringLiteral("Ygxx_ID")), card,
+                                                                  locker.asCurrency(QStringLiteral("Ygxx_Yj")),
+                                                                  QString(), today));
 }
 
 void FillDoorReturn(DataSet &ds, const QString &number, const QString &card, double deposit)
 {
-    fillRow(ds, number, card, QString(), QString(), deposit, packets::temporaryLockerReturnRemark());
+    lockerscreens::fillRental(ds, lockerscreens::temporaryReturnRow(number, card, deposit));
 }
 
 bool SendDoorRental(const DataSet &packet) { return send(packet, true); }

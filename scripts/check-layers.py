@@ -7,15 +7,27 @@
     server/        -> platform/base, contract/, server/   (no widgets)
     core/logic/    -> platform/base, contract/, core/logic/ (no widgets)
     core/          -> platform/, contract/, core/
+    members_logic  -> platform/base, contract/, core/,
+                      members_logic                       (no widgets)
+    backoffice_logic -> platform/base, contract/, core/,
+                      backoffice_logic                    (no widgets)
     members/       -> platform/, contract/, core/, members/
     backoffice/    -> platform/, contract/, core/, members/, backoffice/
-    gate/          -> platform/, contract/, core/, members/, gate/
+    gate/          -> platform/, contract/, core/, members_logic, gate/
     app/           -> everything but server/
 
 "No widgets" means no header of Qt's widget, GUI, printing, chart or
 OpenGL modules (<QWidget>, <QtWidgets/...>, <QImage>, ...): the server and
 the logic shared with the door terminal must build without them. A Qt
 header is placed in its module by looking it up in Qt's include folder.
+
+The logic libraries keep their files beside the screens (XxxLogic.h/.cpp in
+members/ and backoffice/): a file belongs to one when its folder's
+CMakeLists.txt names it in the library's source list (set(MEMBERS_LOGIC_SOURCES
+...), set(BACKOFFICE_LOGIC_SOURCES ...)), so that CMake and this check read
+the same list. Such a file may include, of the screen folders,
+only files of its own library; the door only files of members_logic, no
+screen of the desk.
 
 Usage: check-layers.py [--qt-headers DIR] [SOURCE_ROOT]
 Prints each offending line and exits 1 when there is one.
@@ -29,7 +41,8 @@ import sys
 TOP_FOLDERS = ("platform", "contract", "core", "members", "backoffice", "gate", "server", "app")
 
 # (folder, allowed include prefixes, widget-free); the longest folder that
-# holds a file decides.
+# holds a file decides. A file of a logic library follows LOGIC_LIBRARIES
+# instead; the door may also include the files of GATE_LOGIC.
 RULES = [
     ("platform/base/", ("platform/base/",), True),
     ("platform/", ("platform/",), False),
@@ -39,15 +52,50 @@ RULES = [
     ("core/", ("platform/", "contract/", "core/"), False),
     ("members/", ("platform/", "contract/", "core/", "members/"), False),
     ("backoffice/", ("platform/", "contract/", "core/", "members/", "backoffice/"), False),
-    ("gate/", ("platform/", "contract/", "core/", "members/", "gate/"), False),
+    ("gate/", ("platform/", "contract/", "core/", "gate/"), False),
     ("app/", ("platform/", "contract/", "core/", "members/", "backoffice/", "gate/", "app/"), False),
 ]
+
+# library -> (the CMakeLists.txt that lists its files, the list's variable).
+# Its files include no widget header, of the project only LOGIC_ALLOWED and
+# the files of their own library.
+LOGIC_LIBRARIES = {
+    "members_logic": ("members/CMakeLists.txt", "MEMBERS_LOGIC_SOURCES"),
+    "backoffice_logic": ("backoffice/CMakeLists.txt", "BACKOFFICE_LOGIC_SOURCES"),
+}
+LOGIC_ALLOWED = ("platform/base/", "contract/", "core/")
+GATE_LOGIC = ("members_logic",)
 
 WIDGET_MODULES = {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts", "QtMultimediaWidgets",
                   "QtOpenGL", "QtOpenGLWidgets", "QtSvgWidgets"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def logic_files(root):
+    """Maps each file of a logic library (relative to root) to its library,
+    read from the CMake lists; a list that is missing or names a missing
+    file is a fault, so that the check cannot pass by reading nothing."""
+    files, faults = {}, []
+    for library, (cmake, variable) in sorted(LOGIC_LIBRARIES.items()):
+        folder = os.path.dirname(cmake)
+        try:
+            with open(os.path.join(root, cmake), encoding="utf-8") as f:
+                text = f.read()
+        except OSError:
+            faults.append("%s: not found (it lists %s)" % (cmake, library))
+            continue
+        m = re.search(r"set\(\s*%s\b([^)]*)\)" % variable, text)
+        if not m:
+            faults.append("%s: no set(%s ...) listing %s" % (cmake, variable, library))
+            continue
+        for entry in m.group(1).split():
+            rel = folder + "/" + entry.replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")
+            if not os.path.isfile(os.path.join(root, rel)):
+                faults.append("%s: %s lists %s, which does not exist" % (cmake, variable, rel))
+            files[rel] = library
+    return files, faults
 
 
 def rule_for(path):
@@ -114,7 +162,8 @@ def strip_block_comments(lines):
 
 
 def check(root, qt):
-    faults = []
+    logic, faults = logic_files(root)
+    gate_allowed = {f for f, library in logic.items() if library in GATE_LOGIC}
     for top in TOP_FOLDERS:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
@@ -122,10 +171,18 @@ def check(root, qt):
                     continue
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
-                rule = rule_for(rel)
-                if rule is None:
-                    continue
-                prefix, allowed, widget_free = rule
+                allowed_files = set()
+                if rel in logic:
+                    library = logic[rel]
+                    prefix, allowed, widget_free = library, LOGIC_ALLOWED, True
+                    allowed_files = {f for f, other in logic.items() if other == library}
+                else:
+                    rule = rule_for(rel)
+                    if rule is None:
+                        continue
+                    prefix, allowed, widget_free = rule
+                    if prefix == "gate/":
+                        allowed_files = gate_allowed
                 with open(path, encoding="utf-8", errors="replace") as f:
                     lines = f.readlines()
                 for number, line in strip_block_comments(lines):
@@ -135,8 +192,10 @@ def check(root, qt):
                     quote, target = m.groups()
                     where = "%s:%d: %s" % (rel, number, line.strip())
                     if quote == '"' and project_include(target):
-                        if not target.startswith(allowed):
-                            faults.append("%s  (%s may include only %s)" % (where, prefix, ", ".join(allowed)))
+                        if not target.startswith(allowed) and target not in allowed_files:
+                            also = " and the files of %s" % (prefix if rel in logic else ", ".join(GATE_LOGIC)) \
+                                if allowed_files else ""
+                            faults.append("%s  (%s may include only %s%s)" % (where, prefix, ", ".join(allowed), also))
                     elif widget_free:
                         module = qt.module(target)
                         if module in WIDGET_MODULES:
