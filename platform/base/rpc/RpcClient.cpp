@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
+
+// Calls of this process looking for their reply at this moment (see
+// RpcClient::kSpinningCalls).
+std::atomic<int> g_spinning{0};
 
 qint64 steadyNowNs()
 {
@@ -131,8 +136,11 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
         close();
         throw RpcError(QStringLiteral("连接中断"));
     }
-    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000)
-        frame::spinUntilReadable(m_fd, kSpinForReplyUs);
+    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000) {
+        if (g_spinning.fetch_add(1, std::memory_order_relaxed) < kSpinningCalls)
+            frame::spinUntilReadable(m_fd, kSpinForReplyUs);
+        g_spinning.fetch_sub(1, std::memory_order_relaxed);
+    }
     QByteArray body;
     const frame::Result r = frame::readBody(m_fd, frame::kDefaultCap, m_timeoutMs, &body);
     if (r != frame::Result::Ok) {

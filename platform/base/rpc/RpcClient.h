@@ -53,6 +53,13 @@ public:
     // whose last reply took longer sleeps at once, so that many desks in
     // one process do not spin against the server.
     static constexpr int kSpinForReplyUs = 300;
+    // Calls of one process that look for their reply at once; the others
+    // sleep at once. Several spinning threads, each yielding to the next,
+    // take the processors from the server they wait for whenever it runs
+    // on the same machine, which then answers them later: with ten
+    // connections in one process, all answered within the spin, a call
+    // cost about a fifth more processor time.
+    static constexpr int kSpinningCalls = 1;
 
     // Sends one call and returns the values of the reply (every parameter
     // after the call, then the return value or status). Throws RpcError when
