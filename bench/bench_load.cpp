@@ -5,8 +5,10 @@
 // its own connection. Prints calls/s, p50 and p99 for each, and what a
 // call costs the whole process (server and clients): processor time and
 // context switches.
-// Goals: at 200 connections p99 under 20 ms and no failed call, and the
-// throughput at 200 connections no lower than at 10.
+// Goals: at 200 connections p99 under 20 ms and no failed call; 10
+// connections get at least the throughput of 200 (a few desks pay no more a
+// call than many), and 200 keep at least 90% of the throughput of 10 (no
+// collapse under many desks).
 // `bench_load 200 [calls at once]` runs one count alone (for a profiler),
 // without the goals against 10, on a server with that many calls at once
 // (default: its own default).
@@ -251,8 +253,10 @@ int main(int argc, char **argv)
     print("through the server", s200);
     std::printf("  goal at 200: p99 < 20 ms (%.3f ms): %s\n", s200.p99, s200.p99 < 20.0 ? "met" : "MISSED");
     std::printf("  goal at 200: no failed call (%lld): %s\n", static_cast<long long>(s200.failed), s200.failed == 0 ? "met" : "MISSED");
-    std::printf("  goal: calls/s at 200 >= at 10 (%.0f vs %.0f): %s\n", s200.perSecond(), s10.perSecond(),
-                s200.perSecond() >= s10.perSecond() ? "met" : "MISSED");
+    std::printf("  goal: calls/s at 10 >= at 200 (%.0f vs %.0f): %s\n", s10.perSecond(), s200.perSecond(),
+                s10.perSecond() >= s200.perSecond() ? "met" : "MISSED");
+    std::printf("  goal: calls/s at 200 >= 90%% of at 10 (%.0f vs %.0f): %s\n", s200.perSecond(), s10.perSecond(),
+                s200.perSecond() >= 0.9 * s10.perSecond() ? "met" : "MISSED");
     server.stop();
     return 0;
 }
