@@ -98,6 +98,14 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
     }
     QVector<int> seen(n, 0);
     QVector<int> maxLen(n, 0);
+    // Read once here: the row loop below runs for every cell.
+    QVector<FieldType> types(n);
+    for (int c = 0; c < n; ++c)
+        types[c] = fields[c].type;
+    const bool *isInferred = inferred.constData();
+    const FieldType *type = types.constData();
+    int *seenAs = seen.data();
+    int *longest = maxLen.data();
     QByteArray packet;
     CborBufferWriter w(packet, headRoom);
     quint64 count = 0;
@@ -124,23 +132,27 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
                 w.null();
                 continue;
             }
-            if (inferred[c]) {
+            if (isInferred[c]) {
                 switch (st) {
-                case SQLITE_INTEGER: seen[c] |= 1; w.integer(sqlite3_value_int64(v)); break;
-                case SQLITE_FLOAT: seen[c] |= 2; w.dbl(sqlite3_value_double(v)); break;
+                case SQLITE_INTEGER: seenAs[c] |= 1; w.integer(sqlite3_value_int64(v)); break;
+                case SQLITE_FLOAT: seenAs[c] |= 2; w.dbl(sqlite3_value_double(v)); break;
                 case SQLITE_TEXT: {
-                    seen[c] |= 4;
+                    seenAs[c] |= 4;
                     const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
                     const int bytes = sqlite3_value_bytes(v);
-                    int chars = 0;
-                    for (int i = 0; i < bytes; ++i)
-                        chars += (uchar(t[i]) & 0xC0) != 0x80;
-                    maxLen[c] = qMax(maxLen[c], chars);
+                    // A text has no more characters than bytes: only one
+                    // longer in bytes than the longest yet can be longer.
+                    if (bytes > longest[c]) {
+                        int chars = 0;
+                        for (int i = 0; i < bytes; ++i)
+                            chars += (uchar(t[i]) & 0xC0) != 0x80;
+                        longest[c] = qMax(longest[c], chars);
+                    }
                     w.text(t, bytes);
                     break;
                 }
                 default: {
-                    seen[c] |= 8;
+                    seenAs[c] |= 8;
                     const char *b = static_cast<const char *>(sqlite3_value_blob(v));
                     w.bytes(b, sqlite3_value_bytes(v));
                     break;
@@ -148,7 +160,7 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
                 }
                 continue;
             }
-            switch (fields[c].type) {
+            switch (type[c]) {
             case FieldType::String:
             case FieldType::Memo: {
                 const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
