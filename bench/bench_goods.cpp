@@ -5,7 +5,8 @@
 // client sends it (every call preceded by the call path's probe, every
 // result loaded into a dataset) and once as the same statements run
 // directly on SQLite in this process (the import one transaction per row).
-// Goals: the server within 3x of direct SQLite, the sale under 20 ms.
+// Goals: the server within 3x of direct SQLite (the stock list, a long
+// list, within 1.5x), the sale under 20 ms.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -261,7 +262,8 @@ const char kSummarySqlite[] =
     "StockChange.Goods_ID=Goods.Goods_ID where StockChange.Chain_ID='01' and zt in (1,2,3) and "
     "StockChange.Date_Time >= ?1 and StockChange.Date_Time <= ?2 || ' 23:59:59' group by StockChange.Goods_ID,Goods_Mc,Goods_dw";
 
-void report(const char *what, const std::vector<double> &server, const std::vector<double> &direct, double goalMs = 0)
+void report(const char *what, const std::vector<double> &server, const std::vector<double> &direct, double goalMs = 0,
+            double ratioGoal = 3)
 {
     const Figures fs = summarise(server), fd = summarise(direct);
     std::printf("%s (%zu runs)\n", what, server.size());
@@ -269,7 +271,7 @@ void report(const char *what, const std::vector<double> &server, const std::vect
     std::printf("  through the server %9.3f  %9.3f  %9.3f  %9.3f\n", fs.mean, fs.p50, fs.p95, fs.max);
     std::printf("  SQLite directly    %9.3f  %9.3f  %9.3f  %9.3f\n", fd.mean, fd.p50, fd.p95, fd.max);
     const double ratio = fd.mean > 0 ? fs.mean / fd.mean : 0;
-    std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
+    std::printf("  server / direct: %.2f x; goal <= %.1f x: %s\n", ratio, ratioGoal, ratio <= ratioGoal ? "met" : "MISSED");
     if (goalMs > 0)
         std::printf("  p95 through the server %.3f ms; goal < %.0f ms: %s\n", fs.p95, goalMs, fs.p95 < goalMs ? "met" : "MISSED");
 }
@@ -355,7 +357,7 @@ int main(int argc, char **argv)
 
     std::printf("%d runs failed\n", failures);
     report("20-line card sale", saleS, saleD, 20);
-    report("stock of every branch (50,000 rows)", stockS, stockD);
+    report("stock of every branch (50,000 rows)", stockS, stockD, 0, 1.5); // a long list: close to SQLite's own time
     std::printf("  (%d goods in the month's summary)\n", summaryRows);
     report("a month's purchase summary of one branch", sumS, sumD);
     report("10,000-row .xlsx goods import (read + one save per row)", impS, impD);

@@ -3,9 +3,9 @@
 // summary and detail for a year, one summary row's purchases, and the
 // member page's three lists. Once through an in-process Pranaserver as the
 // client sends them (the call path's probe before every call, every result
-// loaded into a dataset), and once as the server's own translation of the
+// loaded into a dataset as Select_SQL loads it), and once as the server's own translation of the
 // same statements run directly on SQLite in this process, every value of
-// every row read. Goal: the server within 3x of direct SQLite.
+// every row read. Goal: the page's lists within 1.5x of direct SQLite.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -73,7 +73,7 @@ bool fill(const QString &path, QString *err)
 struct Query {
     const char *name;
     QString sql;      // as the client sends it
-    bool goal = true; // under the 3x goal; a one-row look-up is all round-trip cost and only shown
+    bool goal = true; // under the lists' goal; a one-row look-up is all round-trip cost and only shown
 };
 
 } // namespace
@@ -125,8 +125,8 @@ int main(int argc, char **argv)
         std::printf("%-26s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
                     q.goal ? "" : "  (not under the goal)", r.serverRows == r.directRows ? "" : "  (row counts differ!)");
     }
-    std::printf("median of %d rounds each; worst server / direct of the page's lists: %.2f x; goal <= 3 x: %s\n", kRounds, worst,
-                worst <= 3.0 ? "met" : "MISSED");
+    std::printf("median of %d rounds each; worst server / direct of the page's lists: %.2f x; goal <= 1.5 x: %s\n", kRounds, worst,
+                worst <= 1.5 ? "met" : "MISSED");
     sqlite3_close(db);
     server.stop();
     return 0;

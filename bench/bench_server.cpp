@@ -2,7 +2,7 @@
 // a member look-up by card number among 100,000 members through
 // GetSearchData, and a 50,000-row member list loaded into a dataset.
 // Goals: the look-up within 2x of direct SQLite plus 0.15 ms, the list
-// within 3x (stretch 2x). Each figure is followed by where its time goes:
+// within 1.5x. Each figure is followed by where its time goes:
 // the parts are timed one by one outside the server, in this process, and
 // what is left of the total is the transport (framing, the loopback
 // round trip, the server's dispatch). Beside it, the machine's own floor:
@@ -255,8 +255,8 @@ int main(int argc, char **argv)
                 floorIdle, floorSleep, floorPoll);
     std::printf("member list of %d rows into a dataset (%.1f MB on the wire; median of 3)\n", kListRows, double(listBytes) / 1e6);
     std::printf("  through the server: %8.1f ms\n  SQLite directly:    %8.1f ms\n", serverList, sqliteList);
-    std::printf("  server / direct: %.2f x; goal <= 3 x = %.1f ms: %s; stretch <= 2 x: %s\n", sqliteList > 0 ? serverList / sqliteList : 0,
-                3 * sqliteList, serverList <= 3 * sqliteList ? "met" : "MISSED", serverList <= 2 * sqliteList ? "met" : "MISSED");
+    std::printf("  server / direct: %.2f x; goal <= 1.5 x = %.1f ms: %s\n", sqliteList > 0 ? serverList / sqliteList : 0,
+                1.5 * sqliteList, serverList <= 1.5 * sqliteList ? "met" : "MISSED");
     std::printf("  parts: query and encoding %.1f ms, checking the packet in wire form %.1f ms, dataset load %.1f ms, "
                 "transport %.1f ms\n", partQuery, partDecode, partLoad, qMax(0.0, serverList - partQuery - partDecode - partLoad));
     std::printf("  (every row decoded at once instead would take %.1f ms; the dataset decodes a row on its first use)\n",

@@ -1,6 +1,7 @@
 #include "bench/support/BenchKit.h"
 
 #include "platform/base/data/DataSet.h"
+#include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 #include "server/sql/MsSqlDialect.h"
 
@@ -27,12 +28,20 @@ int viaServer(TServerMethods1Client &s, const QString &sql)
     s.EchoString(QString());
     QString msg;
     Packet p;
-    if (s.GetSearchData(msg, sql, p) != 0) {
+    int status;
+    {
+        // As Select_SQL reads a query: the rows stay in their wire form
+        // and the dataset decodes each on its first use.
+        codec::KeepPacketsInWireForm wireForm;
+        status = s.GetSearchData(msg, sql, p);
+    }
+    if (status != 0) {
         std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
         return -1;
     }
     DataSet ds;
-    ds.loadPacket(p);
+    ds.loadPacket(std::move(p));
+    ds.last(); // a grid shows the first rows and the last
     return ds.recordCount();
 }
 } // namespace

@@ -48,7 +48,8 @@ double loopbackRoundTripMs(int rounds, int replyBytes, int workUs, int spinUs);
 
 // A client statement timed side by side, the median of `rounds` after one
 // warm-up of each: through the server as the client sends it (the call
-// path's probe, GetSearchData, the rows loaded into a dataset) and as the
+// path's probe, GetSearchData, the rows loaded into a dataset as
+// Select_SQL loads them, decoded on first use) and as the
 // server's own translation run directly on `db`, every value of every row
 // read. ok is false (after the message) when either way fails.
 struct SideBySide {

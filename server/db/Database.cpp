@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 QString lastError(sqlite3 *db)
@@ -66,10 +68,15 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
     }
 }
 
-// Writes every row of a prepared statement as a CBOR packet, without a
-// QVariant in between. Declared columns are converted to their field type;
-// expression columns are written as SQLite holds them and typed from what
-// they held (the reader accepts numbers where text is expected).
+// Writes every row of a prepared statement as a CBOR packet, while SQLite
+// steps them and without a QVariant in between. Declared columns are
+// converted to their field type; expression columns are written as SQLite
+// holds them and typed from what they held (the reader accepts numbers
+// where text is expected). The rows go into one buffer behind room for
+// the packet's head, which is written in front of them at the end, so the
+// rows are never copied. Each cell is read through its sqlite3_value: one
+// call into SQLite where the column_* functions take three (the value is
+// the statement's own and this connection is used by one thread at a time).
 bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns,
                 const StatementLimits &limits)
 {
@@ -77,6 +84,7 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
     *hasColumns = n > 0;
     QVector<FieldDef> fields;
     QVector<bool> inferred(n, false);
+    qsizetype headRoom = 1 + 7 + 9 + 5 + 9;
     for (int c = 0; c < n; ++c) {
         const char *decl = sqlite3_column_decltype(stmt, c);
         const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
@@ -86,11 +94,20 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
             fields.append(FieldDef{name, FieldType::String, 0});
             inferred[c] = true;
         }
+        headRoom += 1 + 9 + 3 * name.size() + 1 + 9;
     }
     QVector<int> seen(n, 0);
     QVector<int> maxLen(n, 0);
-    QByteArray rows;
-    CborWriter w(rows);
+    // Read once here: the row loop below runs for every cell.
+    QVector<FieldType> types(n);
+    for (int c = 0; c < n; ++c)
+        types[c] = fields[c].type;
+    const bool *isInferred = inferred.constData();
+    const FieldType *type = types.constData();
+    int *seenAs = seen.data();
+    int *longest = maxLen.data();
+    QByteArray packet;
+    CborBufferWriter w(packet, headRoom);
     quint64 count = 0;
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -101,7 +118,7 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
                 *error = lastError(db);
             return false;
         }
-        if (limits.resultCap() > 0 && rows.size() > limits.resultCap()) {
+        if (limits.resultCap() > 0 && w.written() > limits.resultCap()) {
             if (error)
                 *error = limits.resultTooLarge();
             return false;
@@ -109,55 +126,63 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
         ++count;
         w.arrayHead(quint64(n));
         for (int c = 0; c < n; ++c) {
-            const int st = sqlite3_column_type(stmt, c);
+            sqlite3_value *v = sqlite3_column_value(stmt, c);
+            const int st = sqlite3_value_type(v);
             if (st == SQLITE_NULL) {
                 w.null();
                 continue;
             }
-            if (inferred[c]) {
+            if (isInferred[c]) {
                 switch (st) {
-                case SQLITE_INTEGER: seen[c] |= 1; w.integer(sqlite3_column_int64(stmt, c)); break;
-                case SQLITE_FLOAT: seen[c] |= 2; w.dbl(sqlite3_column_double(stmt, c)); break;
+                case SQLITE_INTEGER: seenAs[c] |= 1; w.integer(sqlite3_value_int64(v)); break;
+                case SQLITE_FLOAT: seenAs[c] |= 2; w.dbl(sqlite3_value_double(v)); break;
                 case SQLITE_TEXT: {
-                    seen[c] |= 4;
-                    const char *t = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                    const int bytes = sqlite3_column_bytes(stmt, c);
-                    int chars = 0;
-                    for (int i = 0; i < bytes; ++i)
-                        chars += (uchar(t[i]) & 0xC0) != 0x80;
-                    maxLen[c] = qMax(maxLen[c], chars);
+                    seenAs[c] |= 4;
+                    const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                    const int bytes = sqlite3_value_bytes(v);
+                    // A text has no more characters than bytes: only one
+                    // longer in bytes than the longest yet can be longer.
+                    if (bytes > longest[c]) {
+                        int chars = 0;
+                        for (int i = 0; i < bytes; ++i)
+                            chars += (uchar(t[i]) & 0xC0) != 0x80;
+                        longest[c] = qMax(longest[c], chars);
+                    }
                     w.text(t, bytes);
                     break;
                 }
                 default: {
-                    seen[c] |= 8;
-                    const char *b = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-                    w.bytes(QByteArray(b, sqlite3_column_bytes(stmt, c)));
+                    seenAs[c] |= 8;
+                    const char *b = static_cast<const char *>(sqlite3_value_blob(v));
+                    w.bytes(b, sqlite3_value_bytes(v));
                     break;
                 }
                 }
                 continue;
             }
-            switch (fields[c].type) {
+            switch (type[c]) {
             case FieldType::String:
-            case FieldType::Memo:
-                w.text(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
+            case FieldType::Memo: {
+                const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+                w.text(t, sqlite3_value_bytes(v));
                 break;
+            }
             case FieldType::Integer:
             case FieldType::AutoInc:
-                w.integer(qBound(qint64(INT32_MIN), qint64(sqlite3_column_int64(stmt, c)), qint64(INT32_MAX)));
+                w.integer(qBound(qint64(INT32_MIN), qint64(sqlite3_value_int64(v)), qint64(INT32_MAX)));
                 break;
-            case FieldType::Float: w.dbl(sqlite3_column_double(stmt, c)); break;
-            case FieldType::Currency: w.integer(std::llround(sqlite3_column_double(stmt, c) * 10000.0)); break;
-            case FieldType::Boolean: w.boolean(sqlite3_column_int64(stmt, c) != 0); break;
+            case FieldType::Float: w.dbl(sqlite3_value_double(v)); break;
+            case FieldType::Currency: w.integer(std::llround(sqlite3_value_double(v) * 10000.0)); break;
+            case FieldType::Boolean: w.boolean(sqlite3_value_int64(v) != 0); break;
             case FieldType::Blob: {
-                const char *b = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-                w.bytes(QByteArray(b, sqlite3_column_bytes(stmt, c)));
+                const char *b = static_cast<const char *>(sqlite3_value_blob(v));
+                w.bytes(b, sqlite3_value_bytes(v));
                 break;
             }
             }
         }
     }
+    w.finish();
     for (int c = 0; c < n; ++c) {
         if (!inferred[c])
             continue;
@@ -168,9 +193,9 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
         else if (seen[c] & 1) f.type = FieldType::Integer;
         else { f.type = FieldType::String; f.size = 1; }
     }
-    QByteArray packet;
-    packet.reserve(rows.size() + 64 * n + 32);
-    CborWriter p(packet);
+    QByteArray head;
+    head.reserve(headRoom);
+    CborWriter p(head);
     p.mapHead(2);
     p.text("fields", 6);
     p.arrayHead(quint64(n));
@@ -182,7 +207,11 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
     }
     p.text("rows", 4);
     p.arrayHead(count);
-    packet.append(rows);
+    Q_ASSERT(head.size() <= headRoom);
+    // The head goes just before the rows; the room left in front of it is
+    // dropped without moving the rows.
+    std::memcpy(packet.data() + headRoom - head.size(), head.constData(), size_t(head.size()));
+    packet.remove(0, headRoom - head.size());
     *out = std::move(packet);
     return true;
 }

@@ -96,6 +96,19 @@ private Q_SLOTS:
         QTest::newRow("row wider than fields") << enc(QCborArray{4, rowTooWide});
         QTest::newRow("text in an integer field") << enc(QCborArray{4, wrongCell});
         QTest::newRow("unknown field type") << enc(QCborArray{4, badType});
+        // Cells near the quick check's limits: the full check has the last word.
+        QCborMap wideInteger;
+        wideInteger.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 2, 0}});
+        wideInteger.insert(QStringLiteral("rows"), QCborArray{QCborArray{qint64(1) << 40}});
+        QTest::newRow("integer cell beyond 32 bits") << enc(QCborArray{4, wideInteger});
+        QCborMap bytesInText;
+        bytesInText.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 1, 10}});
+        bytesInText.insert(QStringLiteral("rows"), QCborArray{QCborArray{QByteArray("x")}});
+        QTest::newRow("bytes in a text field") << enc(QCborArray{4, bytesInText});
+        QCborMap rowsFirst; // rows met before their fields are checked once the fields have come
+        rowsFirst.insert(QStringLiteral("rows"), QCborArray{QCborArray{"text"}});
+        rowsFirst.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 2, 0}});
+        QTest::newRow("rows before their fields, a wrong cell") << enc(QCborArray{4, rowsFirst});
         QTest::newRow("integer out of 32-bit range") << enc(QCborArray{1, qint64(1) << 40});
         QTest::newRow("unknown value type") << enc(QCborArray{9, 1});
         QTest::newRow("not a pair") << enc(QCborValue(5));
@@ -214,6 +227,46 @@ private Q_SLOTS:
             for (int f = 0; f < fromWire.fieldCount(); ++f)
                 QCOMPARE(fromWire.valueAt(r, f), fromDecoded.valueAt(r, f));
         QCOMPARE(fromWire.toPacket(), fromDecoded.toPacket());
+    }
+
+    // A packet shares the array it was read from, and copies bytes that
+    // are only lent to it; rows placed before their fields read the same.
+    void packetKeepsItsBytesWhateverTheirSource()
+    {
+        Packet p;
+        p.fields = {{"M_Hykh", FieldType::String, 20}, {"M_Cs", FieldType::Integer, 0}};
+        p.rows = {{QStringLiteral("0001"), 300000}, {QStringLiteral("会员"), -70000}};
+        QByteArray owned = wireOf(p);
+        PacketFrame lent;
+        QString error;
+        {
+            QByteArray scratch = owned;
+            scratch.detach();
+            const QByteArray raw = QByteArray::fromRawData(scratch.constData(), scratch.size());
+            QVERIFY2(lent.read(raw, &error), qPrintable(error));
+            scratch.fill('\0');
+        }
+        QCOMPARE(lent.toPacket(), p);
+        PacketFrame shared;
+        QVERIFY2(shared.read(owned, &error), qPrintable(error));
+        owned.fill('\0'); // the packet's bytes stay as they were read
+        QCOMPARE(shared.toPacket(), p);
+
+        QCborMap rowsFirst;
+        rowsFirst.insert(QStringLiteral("rows"), QCborArray{QCborArray{"0001", 300000}, QCborArray{QStringLiteral("会员"), -70000}});
+        rowsFirst.insert(QStringLiteral("fields"), QCborArray{QCborArray{"M_Hykh", 1, 20}, QCborArray{"M_Cs", 2, 0}});
+        PacketFrame reordered;
+        QVERIFY2(reordered.read(rowsFirst.toCborValue().toCbor(), &error), qPrintable(error));
+        QCOMPARE(reordered.toPacket(), p);
+
+        // A last text cut short is refused, not read past the end.
+        Packet text;
+        text.fields = {{"M_Bz", FieldType::Memo, 0}};
+        text.rows = {{QStringLiteral("备注备注")}};
+        QByteArray cut = wireOf(text);
+        cut.chop(2);
+        PacketFrame refused;
+        QVERIFY(!refused.read(cut, &error));
     }
 
     // Many one-cell rows are the costliest packet to decode per byte: in

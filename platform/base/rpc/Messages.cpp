@@ -55,7 +55,17 @@ bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *par
 
 QByteArray encodeReply(const QVector<WireValue> &values)
 {
+    // A query's packet, already encoded, is most of a reply: room for it
+    // is taken once, so that megabytes of rows are copied in once.
+    qsizetype encoded = 0;
+    qsizetype rest = 64;
+    for (const WireValue &v : values) {
+        encoded += v.encodedPacket.size();
+        rest += 16 + 3 * v.text.size() + v.bytes.size();
+    }
     QByteArray b;
+    if (encoded > 0)
+        b.reserve(encoded + rest);
     CborWriter w(b);
     w.mapHead(1);
     w.text("params", 6);

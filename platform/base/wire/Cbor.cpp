@@ -3,27 +3,49 @@
 #include <cmath>
 #include <cstring>
 
-void CborWriter::head(int major, quint64 v)
+int cborHead(char *dst, int major, quint64 v)
 {
     const char m = char(major << 5);
     if (v < 24) {
-        m_out.append(char(m | char(v)));
-    } else if (v <= 0xff) {
-        const char b[2] = {char(m | 24), char(v)};
-        m_out.append(b, 2);
-    } else if (v <= 0xffff) {
-        const char b[3] = {char(m | 25), char(v >> 8), char(v)};
-        m_out.append(b, 3);
-    } else if (v <= 0xffffffffULL) {
-        const char b[5] = {char(m | 26), char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        m_out.append(b, 5);
-    } else {
-        char b[9];
-        b[0] = char(m | 27);
-        for (int i = 0; i < 8; ++i)
-            b[1 + i] = char(v >> (56 - 8 * i));
-        m_out.append(b, 9);
+        dst[0] = char(m | char(v));
+        return 1;
     }
+    if (v <= 0xff) {
+        dst[0] = char(m | 24);
+        dst[1] = char(v);
+        return 2;
+    }
+    if (v <= 0xffff) {
+        dst[0] = char(m | 25);
+        dst[1] = char(v >> 8);
+        dst[2] = char(v);
+        return 3;
+    }
+    if (v <= 0xffffffffULL) {
+        dst[0] = char(m | 26);
+        for (int i = 0; i < 4; ++i)
+            dst[1 + i] = char(v >> (24 - 8 * i));
+        return 5;
+    }
+    dst[0] = char(m | 27);
+    for (int i = 0; i < 8; ++i)
+        dst[1 + i] = char(v >> (56 - 8 * i));
+    return 9;
+}
+
+void cborDouble(char *dst, double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    dst[0] = char(0xfb);
+    for (int i = 0; i < 8; ++i)
+        dst[1 + i] = char(bits >> (56 - 8 * i));
+}
+
+void CborWriter::head(int major, quint64 v)
+{
+    char b[9];
+    m_out.append(b, cborHead(b, major, v));
 }
 
 void CborWriter::integer(qint64 v)
@@ -36,12 +58,8 @@ void CborWriter::integer(qint64 v)
 
 void CborWriter::dbl(double v)
 {
-    quint64 bits;
-    std::memcpy(&bits, &v, 8);
     char b[9];
-    b[0] = char(0xfb);
-    for (int i = 0; i < 8; ++i)
-        b[1 + i] = char(bits >> (56 - 8 * i));
+    cborDouble(b, v);
     m_out.append(b, 9);
 }
 
@@ -61,6 +79,30 @@ void CborWriter::bytes(const QByteArray &b)
 {
     head(2, quint64(b.size()));
     m_out.append(b);
+}
+
+CborBufferWriter::CborBufferWriter(QByteArray &out, qsizetype start) : m_out(out), m_start(start)
+{
+    m_out.resize(start + 64 * 1024);
+    m_p = m_out.data() + start;
+    m_end = m_out.data() + m_out.size();
+}
+
+void CborBufferWriter::item(int major, const char *data, qsizetype n)
+{
+    room(9 + n);
+    m_p += cborHead(m_p, major, quint64(n));
+    if (n > 0)
+        std::memcpy(m_p, data, size_t(n));
+    m_p += n;
+}
+
+void CborBufferWriter::grow(qsizetype n)
+{
+    const qsizetype used = m_p - m_out.data();
+    m_out.resize(qMax(used + n, 2 * m_out.size()));
+    m_p = m_out.data() + used;
+    m_end = m_out.data() + m_out.size();
 }
 
 CborReader::Kind CborReader::peek() const

@@ -26,12 +26,71 @@ private:
     QByteArray &m_out;
 };
 
+// Writes the head of an item (major type and value) at `dst`, which has
+// room for nine bytes; returns the bytes written.
+int cborHead(char *dst, int major, quint64 value);
+// Writes a double as a 64-bit float item at `dst` (nine bytes).
+void cborDouble(char *dst, double v);
+
+// The same items as CborWriter, for outputs of millions of small items (a
+// query's rows): they go through a raw pointer into room kept ahead, so
+// that each costs a few stores rather than a checked append. Writing
+// starts at `start`, leaving room before it (see takeFrom); the buffer's
+// size is right only after finish().
+class CborBufferWriter {
+public:
+    CborBufferWriter(QByteArray &out, qsizetype start);
+    void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
+    void dbl(double v)
+    {
+        room(9);
+        cborDouble(m_p, v);
+        m_p += 9;
+    }
+    void boolean(bool b) { byte(char(b ? 0xf5 : 0xf4)); }
+    void null() { byte(char(0xf6)); }
+    void text(const char *utf8, qsizetype n) { item(3, utf8, n); }
+    void bytes(const char *b, qsizetype n) { item(2, b, n); }
+    void arrayHead(quint64 n) { head(4, n); }
+    // Bytes written from the start on.
+    qsizetype written() const { return m_p - m_out.data() - m_start; }
+    // Sets the buffer's size to what was written.
+    void finish() { m_out.resize(m_p - m_out.data()); }
+
+private:
+    void room(qsizetype n)
+    {
+        if (m_end - m_p < n)
+            grow(n);
+    }
+    void byte(char c)
+    {
+        room(1);
+        *m_p++ = c;
+    }
+    void head(int major, quint64 v)
+    {
+        room(9);
+        m_p += cborHead(m_p, major, v);
+    }
+    void item(int major, const char *data, qsizetype n);
+    void grow(qsizetype n);
+    QByteArray &m_out;
+    qsizetype m_start;
+    char *m_p;
+    char *m_end;
+};
+
 class CborReader {
 public:
     enum class Kind { Unsigned, Negative, Bytes, Text, Array, Map, Tag, Simple, End, Invalid };
 
     CborReader(const char *data, qsizetype size) : m_p(reinterpret_cast<const uchar *>(data)), m_end(m_p + size) {}
-    explicit CborReader(const QByteArray &b) : CborReader(b.constData(), b.size()) {}
+    explicit CborReader(const QByteArray &b) : CborReader(b.constData(), b.size()) { m_owner = &b; }
+
+    // The array the bytes are read from, where the reader was made from
+    // one (it lives as long as the reader may be used); else null.
+    const QByteArray *owner() const { return m_owner; }
 
     Kind peek() const;
     bool atEnd() const { return m_p >= m_end; }
@@ -59,4 +118,5 @@ private:
     bool readHead(int *major, quint64 *value, int *info);
     const uchar *m_p;
     const uchar *m_end;
+    const QByteArray *m_owner = nullptr;
 };

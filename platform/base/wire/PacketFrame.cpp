@@ -2,6 +2,8 @@
 
 #include "platform/base/wire/Codec.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool fail(QString *error, const char *why)
@@ -23,18 +25,126 @@ bool PacketFrame::read(const QByteArray &bytes, QString *error)
     return true;
 }
 
+namespace {
+
+// The common cells checked on their bytes: a text for a text field, a
+// small integer for a number, null, true/false; true with the reader past
+// the cell. Anything else (false, the reader where it was) goes to
+// codec::checkCell, which has the last word, so this only ever accepts
+// what that accepts.
+inline bool quickCell(CborReader &r, FieldType type)
+{
+    if (r.remaining() < 1)
+        return false;
+    const uchar *p = r.position();
+    const uchar b = *p;
+    if (b == 0xf6 || b == 0xf7) {
+        r.seek(p + 1);
+        return true;
+    }
+    const int major = b >> 5;
+    const int info = b & 0x1f;
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+    case FieldType::Blob: {
+        if (major != 3 && !(major == 2 && type == FieldType::Blob))
+            return false;
+        qsizetype len, head;
+        if (info < 24) {
+            len = info;
+            head = 1;
+        } else if (info == 24 && r.remaining() >= 2) {
+            len = p[1];
+            head = 2;
+        } else if (info == 25 && r.remaining() >= 3) {
+            len = (qsizetype(p[1]) << 8) | p[2];
+            head = 3;
+        } else {
+            return false;
+        }
+        if (r.remaining() - head < len)
+            return false;
+        r.seek(p + head + len);
+        return true;
+    }
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Currency:
+    case FieldType::Float:
+        // Up to 16 bits either way fits every one of them.
+        if (major > 1 || info > 25)
+            return false;
+        if (info < 24) {
+            r.seek(p + 1);
+            return true;
+        }
+        if (r.remaining() < (info == 24 ? 2 : 3))
+            return false;
+        r.seek(p + (info == 24 ? 2 : 3));
+        return true;
+    case FieldType::Boolean:
+        if (b != 0xf4 && b != 0xf5)
+            return false;
+        r.seek(p + 1);
+        return true;
+    }
+    return false;
+}
+
+// Checks the row list at the reader's position against the fields and
+// notes where each row starts (as an offset from `origin`).
+bool checkRows(CborReader &r, const QVector<FieldDef> &fields, const uchar *origin, QVector<quint32> *rowAt,
+               quint64 *count, QString *error)
+{
+    if (!r.readArrayHead(count))
+        return fail(error, "bad row list");
+    const quint64 width = quint64(fields.size());
+    if (width > 0)
+        rowAt->reserve(qsizetype(*count));
+    QVarLengthArray<FieldType, 64> types;
+    for (const FieldDef &f : fields)
+        types.append(f.type);
+    for (quint64 i = 0; i < *count; ++i) {
+        if (width > 0)
+            rowAt->append(quint32(r.position() - origin));
+        quint64 cells;
+        if (!r.readArrayHead(&cells))
+            return fail(error, "bad row");
+        if (cells != width)
+            return fail(error, "row width differs from field count");
+        for (const FieldType t : std::as_const(types))
+            if (!quickCell(r, t) && !codec::checkCell(r, t))
+                return fail(error, "value does not fit its field type");
+    }
+    return true;
+}
+
+} // namespace
+
 bool PacketFrame::read(CborReader &r, QString *error)
 {
     *this = PacketFrame();
     const uchar *base = r.position();
     if (r.readNull())
         return true;
+    // Where the reader's bytes belong to an array of their own, the packet
+    // shares it rather than copying the rows out of it (a reply is mostly
+    // its packet). Bytes lent without an owner, and an array over raw
+    // bytes (which has no capacity of its own), are copied.
+    const QByteArray *owner = r.owner();
+    const bool share = owner && owner->capacity() > 0
+        && base >= reinterpret_cast<const uchar *>(owner->constData())
+        && base <= reinterpret_cast<const uchar *>(owner->constData()) + owner->size();
+    const uchar *origin = share ? reinterpret_cast<const uchar *>(owner->constData()) : base;
     quint64 n;
     if (!r.readMapHead(&n))
         return fail(error, "packet is not a map");
     QVector<FieldDef> fields;
+    QVector<quint32> rowAt;
+    quint64 count = 0;
     const uchar *rowsAt = nullptr;
-    bool haveFields = false;
+    bool haveFields = false, haveRows = false;
     for (quint64 i = 0; i < n; ++i) {
         const char *key;
         qsizetype len;
@@ -45,10 +155,18 @@ bool PacketFrame::read(CborReader &r, QString *error)
             if (!codec::readFields(r, &fields, error))
                 return false;
             haveFields = true;
-        } else if (k == QLatin1String("rows") && !rowsAt) {
-            rowsAt = r.position();
-            if (!r.skip())
-                return fail(error, "bad row list");
+        } else if (k == QLatin1String("rows") && !haveRows) {
+            haveRows = true;
+            // Rows after their fields (as every writer here puts them) are
+            // checked in the one pass; rows before them wait for them.
+            if (haveFields) {
+                if (!checkRows(r, fields, origin, &rowAt, &count, error))
+                    return false;
+            } else {
+                rowsAt = r.position();
+                if (!r.skip())
+                    return fail(error, "bad row list");
+            }
         } else if (!r.skip()) {
             return fail(error, "bad packet item");
         }
@@ -56,31 +174,14 @@ bool PacketFrame::read(CborReader &r, QString *error)
     if (!haveFields)
         return fail(error, "packet without field list");
     const uchar *after = r.position();
-    QVector<quint32> rowAt;
-    quint64 count = 0;
     if (rowsAt) {
         r.seek(rowsAt);
-        if (!r.readArrayHead(&count))
-            return fail(error, "bad row list");
-        const quint64 width = quint64(fields.size());
-        if (width > 0)
-            rowAt.reserve(qsizetype(count));
-        for (quint64 i = 0; i < count; ++i) {
-            if (width > 0)
-                rowAt.append(quint32(r.position() - base));
-            quint64 cells;
-            if (!r.readArrayHead(&cells))
-                return fail(error, "bad row");
-            if (cells != width)
-                return fail(error, "row width differs from field count");
-            for (const FieldDef &f : std::as_const(fields))
-                if (!codec::checkCell(r, f.type))
-                    return fail(error, "value does not fit its field type");
-        }
+        if (!checkRows(r, fields, origin, &rowAt, &count, error))
+            return false;
         r.seek(after);
     }
     m_fields = std::move(fields);
-    m_bytes = QByteArray(reinterpret_cast<const char *>(base), after - base);
+    m_bytes = share ? *owner : QByteArray(reinterpret_cast<const char *>(base), after - base);
     m_rowAt = std::move(rowAt);
     m_rowCount = int(count);
     return true;

@@ -18,7 +18,8 @@ public:
     PacketFrame() = default;
 
     // Reads one packet item (or null, an empty packet) at the reader's
-    // position and keeps a copy of its bytes. False with *error on any
+    // position and keeps its bytes: the reader's array itself where it has
+    // one, else a copy. False with *error on any
     // structural fault or a cell that does not fit its field type, the
     // same faults as the full decoder's.
     bool read(CborReader &r, QString *error);
