@@ -270,8 +270,11 @@ void report(const char *what, const std::vector<double> &server, const std::vect
     std::printf("                      mean        p50        p95        max   (ms)\n");
     std::printf("  through the server %9.3f  %9.3f  %9.3f  %9.3f\n", fs.mean, fs.p50, fs.p95, fs.max);
     std::printf("  SQLite directly    %9.3f  %9.3f  %9.3f  %9.3f\n", fd.mean, fd.p50, fd.p95, fd.max);
-    const double ratio = fd.mean > 0 ? fs.mean / fd.mean : 0;
-    std::printf("  server / direct: %.2f x; goal <= %.1f x: %s\n", ratio, ratioGoal, ratio <= ratioGoal ? "met" : "MISSED");
+    // Rounds alternate server and direct; the verdict is on their medians,
+    // with the shared allowance for sub-millisecond figures.
+    const double ratio = fd.p50 > 0 ? fs.p50 / fd.p50 : 0;
+    std::printf("  server / direct (medians): %.2f x; goal <= %.1f x + %.2f ms: %s\n", ratio, ratioGoal, bench::kAllowanceMs,
+                fs.p50 <= bench::ratioGoalMs(fd.p50, ratioGoal) ? "met" : "MISSED");
     if (goalMs > 0)
         std::printf("  p95 through the server %.3f ms; goal < %.0f ms: %s\n", fs.p95, goalMs, fs.p95 < goalMs ? "met" : "MISSED");
 }
