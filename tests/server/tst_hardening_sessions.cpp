@@ -210,6 +210,8 @@ private Q_SLOTS:
     {
         if (::geteuid() != 0)
             QSKIP("a thread limit is set by running the server as another user, which needs root");
+        if (!TestServer::serverRunnableAsNobody())
+            QSKIP("the user the limited server runs as cannot reach the build (a checkout in a private folder)");
         // Room for a few dozen threads: a log-on that finds none is refused,
         // the server goes on and a good client gets in.
         TestServer::Options o{QString(), QStringLiteral("qhwbnt"), 0, "max_running_calls=4\n"};

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 TestServer::TestServer() : TestServer(Options{}) {}
@@ -72,6 +74,29 @@ rlim_t nobodysThreads()
 }
 
 } // namespace
+
+bool TestServer::serverRunnableAsNobody()
+{
+    const QString server = binary(QStringLiteral("Pranaserver"));
+    const QByteArray program = QFile::encodeName(server);
+    // The shared libraries lie beside bin/, in lib/ (where the build has them).
+    const QByteArray libs = QFile::encodeName(QFileInfo(server).absoluteDir().filePath(QStringLiteral("../lib")));
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        // Only calls that are safe after fork in a threaded process.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const bool ok = ::access(program.constData(), X_OK) == 0
+                        && (::access(libs.constData(), F_OK) != 0 || ::access(libs.constData(), R_OK | X_OK) == 0);
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 bool TestServer::start()
 {

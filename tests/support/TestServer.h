@@ -44,6 +44,10 @@ public:
     std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST")) const;
 
     static QString binary(const QString &name);
+    // Whether the user "nobody" (whom a thread limit runs the server as)
+    // can reach and run the server and its libraries: a checkout below a
+    // private home folder cannot be.
+    static bool serverRunnableAsNobody();
     // A folder of the source tree ("report" ...), for tests that read shipped files.
     static QString sourcePath(const QString &relative);
 
