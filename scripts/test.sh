@@ -36,6 +36,7 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600
 # The plain pass, alone on the machine (the flood case measures the
 # server's CPU): program, then the test functions to run.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake -S "$ROOT" -B "$PLAIN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRANA_SANITIZE=OFF -DPRANA_WERROR=ON -DPRANA_SHARED_LIBS=ON >/dev/null
 cmake --build "$PLAIN" -j "$JOBS" --target platform_tst_codec server_tst_hardening_sessions Pranaserver
