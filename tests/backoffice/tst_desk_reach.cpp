@@ -7,7 +7,7 @@
 // desk's pages, every item of the main menu, the shift menu and the desk's
 // grid menus, a double click on every desk grid, a click on the panel's
 // clickable values, a finger on the reader. Each name must be heard from
-// some control; each control the screens' specification lists must be
+// some control; each control the screens are built with must be
 // there with its caption and run what it stands for; a clicked control
 // that ran nothing fails unless it does its own work (search, clear,
 // check-in, the navigation).
@@ -59,7 +59,7 @@ const char kFixture[] =
     "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Yhje, Hyjfjl_Fkfs, Hyjfjl_djid, "
     "Hyjfjl_bcjf, U_Name, Chain_ID) values ('M01', '2026-12-01 10:00:00', 9, 0, 0, '挂账', 'B1', 0, 'admin', '01')";
 
-// What a control of the specification must run: the recorder's word.
+// What a listed control must run: the recorder's word.
 struct Expect {
     const char *where;   // the frame's object name, "menu", "toolbar"
     const char *caption; // the control's caption (a menu item's text)
@@ -348,7 +348,7 @@ private Q_SLOTS:
             work(QStringLiteral("F_Xtsc_Personnel"), download->text(), [download] { download->trigger(); });
         }
 
-        // Each control of the specification is there and runs what it stands for.
+        // Each listed control is there and runs what it stands for.
         QStringList wrong;
         for (const Expect &e : kExpected) {
             const QString key = QString::fromUtf8(e.where) + QLatin1Char('/') + QString::fromUtf8(e.caption);
