@@ -6,7 +6,7 @@
 
 #include "backoffice/settings/SettingsWidgets.h"
 #include "core/lists/ScreenKit.h"
-#include "members/lockers/LockerWidgets.h"
+#include "members/pickers/PickerKit.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -16,7 +16,7 @@
 
 namespace attendancew {
 
-using lockerscreens::onEnter;
+using pickers::onEnter;
 using settingsui::toolButton;
 
 inline QPushButton *button(QWidget *parent, const char *name, const QString &text)

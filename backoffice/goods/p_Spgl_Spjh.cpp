@@ -6,7 +6,7 @@
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
-#include "members/lockers/LockerWidgets.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QFormLayout>
@@ -188,7 +188,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
     connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { AddClick(); });
-    lockerscreens::onEnter(DBGridEh1->view(), [this] { AddClick(); });
+    pickers::onEnter(DBGridEh1->view(), [this] { AddClick(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
     connect(edit, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });

@@ -8,7 +8,7 @@
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "members/lockers/LockerWidgets.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -208,12 +208,12 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
         b->setAutoDefault(false);
     // The editable unit box: the key reaches the box or its line edit.
     for (QWidget *w : {static_cast<QWidget *>(AdvComboBox_Dw), static_cast<QWidget *>(AdvComboBox_Dw->lineEdit())})
-        lockerscreens::onEnter(w, [this] { (RadioButton_Kcsp1->isChecked() ? AdvEdit_Jhje : AdvEdit_Xsje2)->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Tm, [this] { AdvEdit_Bz->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Xsje2, [this] { AdvEdit_Bz->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Bz, [this] { SaveClick(); });
+        pickers::onEnter(w, [this] { (RadioButton_Kcsp1->isChecked() ? AdvEdit_Jhje : AdvEdit_Xsje2)->setFocus(); });
+    pickers::onEnter(AdvEdit_Tm, [this] { AdvEdit_Bz->setFocus(); });
+    pickers::onEnter(AdvEdit_Xsje2, [this] { AdvEdit_Bz->setFocus(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { SaveClick(); });
     for (QLineEdit *e : {AdvEdit_Spid, AdvEdit_Spmc, AdvEdit_Jhje, AdvEdit_Xsje1, AdvEdit_Kcsl, AdvEdit_Dhjf})
-        lockerscreens::onEnter(e, [this] { focusNextChild(); });
+        pickers::onEnter(e, [this] { focusNextChild(); });
 
     // Every box but the number is the state's from here on.
     AdvEdit_Spid->setText(m_form.id);

@@ -13,7 +13,7 @@
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
-#include "members/lockers/LockerWidgets.h"
+#include "members/pickers/PickerKit.h"
 #include "members/members.h"
 #include "members/pickers/p_SelectYg.h"
 #include "platform/base/ui/MessageSink.h"
@@ -305,7 +305,7 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { SearchClick(AdvEdit1->text()); });
     connect(pick, &QPushButton::clicked, this, [this] { PickCurrent(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { PickCurrent(); });
-    lockerscreens::onEnter(DBGridEh1->view(), [this] { PickCurrent(); });
+    pickers::onEnter(DBGridEh1->view(), [this] { PickCurrent(); });
     connect(cancel, &QPushButton::clicked, Panel1, &QWidget::hide);
     connect(editLine, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });

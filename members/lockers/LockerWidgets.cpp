@@ -280,14 +280,4 @@ bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Pack
     return CallServer([&](TServerMethods1Client &s, QString &r) { return (s.*method)(r, packet); });
 }
 
-void onEnter(QWidget *from, std::function<void()> action)
-{
-    pickers::interceptKeys(from, [action = std::move(action)](int key) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        action();
-        return true;
-    });
-}
-
 } // namespace lockerscreens

@@ -6,6 +6,7 @@
 
 #include "contract/ServerProxy.h"
 #include "members/lockers/LockerLogic.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>
@@ -115,7 +116,6 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 // packet, under the busy cursor; the call path shows any failure.
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds);
 
-// Enter in `from` runs `action`.
-void onEnter(QWidget *from, std::function<void()> action);
+using pickers::onEnter;
 
 } // namespace lockerscreens

@@ -54,6 +54,16 @@ void interceptKeys(QWidget *target, std::function<bool(int key)> onKey)
     target->installEventFilter(new KeyInterceptor(target, std::move(onKey)));
 }
 
+void onEnter(QWidget *from, std::function<void()> action)
+{
+    interceptKeys(from, [action = std::move(action)](int key) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        action();
+        return true;
+    });
+}
+
 BusyCursor::BusyCursor()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

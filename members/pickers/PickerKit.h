@@ -23,6 +23,8 @@ void placeBelow(QDialog *dialog, const QWidget *anchor);
 // Calls `onKey` for every key press that reaches `target` before the
 // target sees it; the key is swallowed when `onKey` returns true.
 void interceptKeys(QWidget *target, std::function<bool(int key)> onKey);
+// Enter (either key) in `from` runs `action` instead of reaching `from`.
+void onEnter(QWidget *from, std::function<void()> action);
 
 // The row of the two buttons at the foot of a dialog, right-aligned:
 // "Button1" with `okText` and "Button2" "退出(Esc)". Only with

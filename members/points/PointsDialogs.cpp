@@ -45,16 +45,6 @@ bool currentPoints(const QString &card, int *points)
     }
 }
 
-void onEnter(QWidget *w, std::function<void()> action)
-{
-    pickers::interceptKeys(w, [action = std::move(action)](int key) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        action();
-        return true;
-    });
-}
-
 QGridLayout *captionGrid(QWidget *box, std::initializer_list<std::pair<const char *, QWidget *>> rows, int perRow)
 {
     auto *g = new QGridLayout(box);
@@ -94,8 +84,8 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
     connect(AdvEdit_Jf, &QLineEdit::textChanged, this, &TF_Hyxf_DhspAdd::AdvEdit_JfChange);
     connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_DhspAdd::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    onEnter(AdvEdit_Jf, [this] { AdvEdit_Bz->setFocus(); });
-    onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    pickers::onEnter(AdvEdit_Jf, [this] { AdvEdit_Bz->setFocus(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1Click(); });
     AdvEdit_Jf->setFocus();
     AdvEdit_Jf->selectAll();
 }
@@ -152,7 +142,7 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
     connect(Label7, &QLabel::linkActivated, this, &TF_Hyxf_Dhhj::Label7Click);
     connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Dhhj::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    onEnter(AdvEdit_Jf, [this] { Button1Click(); });
+    pickers::onEnter(AdvEdit_Jf, [this] { Button1Click(); });
     m_state.perBlock = Xtcs_Dhjf;
     m_state.daysPerBlock = Xtcs_Dhhj;
     m_state.daysText = points::daysText(0, in.dqrq);

@@ -10,7 +10,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/lockers/LockerWidgets.h"
+#include "members/pickers/PickerKit.h"
 #include "members/pickers/p_SelectHy.h"
 #include "members/records/RecordWidgets.h"
 #include "platform/base/Clock.h"
@@ -35,8 +35,8 @@ namespace {
 // Enter in the start date moves to the end date, and from there to the remark.
 void enterMovesOn(QDateEdit *from, QDateEdit *to, QLineEdit *remark)
 {
-    lockerscreens::onEnter(from, [to] { to->setFocus(); });
-    lockerscreens::onEnter(to, [remark] { remark->setFocus(); });
+    pickers::onEnter(from, [to] { to->setFocus(); });
+    pickers::onEnter(to, [remark] { remark->setFocus(); });
 }
 
 } // namespace
