@@ -4,7 +4,7 @@
 // settings lists, Enter in a control running an action (the locker
 // screens' routine), a named push button and a dialog's save row.
 
-#include "backoffice/settings/SettingsWidgets.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/ScreenKit.h"
 #include "members/pickers/PickerKit.h"
 
@@ -17,12 +17,9 @@
 namespace attendancew {
 
 using pickers::onEnter;
-using settingsui::toolButton;
+using ui::toolButton;
 
-inline QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    return screen::named(new QPushButton(text, parent), name);
-}
+using ui::button;
 
 // "保存" (Button1) and "退出(Esc)" (Button2) at the right of a row below
 // the dialog's content: "保存" runs `onSave`, "退出(Esc)" rejects.

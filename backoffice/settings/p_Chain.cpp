@@ -3,7 +3,7 @@
 #include "backoffice/settings/p_ChainAdd.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
-#include "backoffice/settings/SettingsWidgets.h"
+#include "core/lists/UiBuilder.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -27,12 +27,12 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("分店设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    SpeedButton5 = settingsui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"));
-    SpeedButton7 = settingsui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"));
-    SpeedButton8 = settingsui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"));
-    SpeedButton10 = settingsui::toolButton(this, "SpeedButton10", QStringLiteral("导出分店"));
-    SpeedButton12 = settingsui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
-    SpeedButton13 = settingsui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
+    SpeedButton5 = ui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"));
+    SpeedButton7 = ui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"));
+    SpeedButton8 = ui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"));
+    SpeedButton10 = ui::toolButton(this, "SpeedButton10", QStringLiteral("导出分店"));
+    SpeedButton12 = ui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
+    SpeedButton13 = ui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
     for (QToolButton *b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13})
         bar->addWidget(b);
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);

@@ -3,6 +3,7 @@
 #include "contract/Money.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/net/CallPath.h"
@@ -98,7 +99,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvEdit_Ysje->setEnabled(false);
     AdvEdit_Ssje1 = edit("AdvEdit_Ssje1", page1);
     // A change to a cheaper type pays back: the amount may be negative.
-    pickers::limitAmountBox(AdvEdit_Ssje1, true);
+    ui::limitAmountBox(AdvEdit_Ssje1, true);
     CheckBox1 = new QCheckBox(QStringLiteral("补差价更换类型"), page1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     SpeedButton1 = new QPushButton(QStringLiteral("？"), page1);
@@ -141,7 +142,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     Label_xf_dqrq2 = valueLabel("Label_xf_dqrq2", page2);
     Label_xf_cs2 = valueLabel("Label_xf_cs2", page2);
     AdvEdit_Ssje2 = edit("AdvEdit_Ssje2", page2);
-    pickers::limitAmountBox(AdvEdit_Ssje2, false);
+    ui::limitAmountBox(AdvEdit_Ssje2, false);
     AdvEdit_Bz2 = edit("AdvEdit_Bz2", page2);
     AdvComboBox_Fkfs2 = dropDown("AdvComboBox_Fkfs2", page2);
     g2->addWidget(new QLabel(QStringLiteral("可用天数："), page2), 0, 0);

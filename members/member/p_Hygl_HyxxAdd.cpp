@@ -6,6 +6,7 @@
 #include "core/devices/U_Face.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/lists/p_Ys_Set.h"
 #include "core/net/CallPath.h"
@@ -194,7 +195,7 @@ void TF_Hygl_HyxxAdd::buildUi()
     AdvEdit_Yj->setEnabled(false);
     row(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
     AdvEdit_Ssje = edit("AdvEdit_Ssje", this);
-    pickers::limitAmountBox(AdvEdit_Ssje, false);
+    ui::limitAmountBox(AdvEdit_Ssje, false);
     row(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
     ++r;
     AdvComboBox_Fkfs = combo("AdvComboBox_Fkfs", false, this);
