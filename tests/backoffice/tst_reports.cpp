@@ -36,6 +36,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/PacketBuilders.h"
 #include "tests/support/TestServer.h"
 
@@ -77,14 +78,6 @@ const char kFixture[] =
     "update Xtcs set Xtcs_Sksj = 0";
 
 const QString kAmy = QStringLiteral("amy"), kBob = QStringLiteral("bob");
-
-template <typename T> T *control(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
 
 QString labelText(QWidget *w, const QString &field)
 {
@@ -465,8 +458,7 @@ private Q_SLOTS:
         page.Query();
         QVERIFY(sink.count() > 0);
         QCOMPARE(labelText(&page, QStringLiteral("zje")), zje);
-        QVERIFY(server.start());
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(reconnectClient(server));
     }
 
     void summaryPrintsAsShown()

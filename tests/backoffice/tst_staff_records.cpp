@@ -17,7 +17,9 @@
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -32,12 +34,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
 
 void exec(const QString &sql)
 {
@@ -80,9 +76,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsc_Personnel")));
     }
