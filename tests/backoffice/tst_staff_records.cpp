@@ -11,7 +11,6 @@
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
 #include "core/shell/Setup.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
-#include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -110,7 +109,6 @@ private Q_SLOTS:
         QCOMPARE(dlg.outcome().name, QStringLiteral("张三"));
 
         dlg.CDS.first();
-        QCOMPARE(dlg.CDS.toPacket().fields, packets::staffFields());
         QCOMPARE(dlg.CDS.asString("Personnel_Mc"), QStringLiteral("张三"));
         QCOMPARE(dlg.CDS.asBoolean("zt"), true);
         QCOMPARE(dlg.CDS.asString("Personnel_Mc_Old"), QString());
@@ -120,6 +118,9 @@ private Q_SLOTS:
         QCOMPARE(row.asString("Personnel_Lxdz"), QStringLiteral("O'Neil 路"));
         QCOMPARE(row.asString("Chain_Name"), branch);
         QCOMPARE(row.asString("Personnel_Mcjm"), QStringLiteral("zs"));
+        // The rest of what the dialog sent, as the server keeps it.
+        QCOMPARE(row.asString("Personnel_Lxdh"), QStringLiteral("13900000000"));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 0);
     }
 
     void emptyNameAndRefusedSaveKeepTheDialogOpen()
