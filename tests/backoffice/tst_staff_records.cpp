@@ -11,13 +11,14 @@
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
 #include "core/shell/Setup.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
-#include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -32,12 +33,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
 
 void exec(const QString &sql)
 {
@@ -80,9 +75,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsc_Personnel")));
     }
@@ -116,7 +109,6 @@ private Q_SLOTS:
         QCOMPARE(dlg.outcome().name, QStringLiteral("张三"));
 
         dlg.CDS.first();
-        QCOMPARE(dlg.CDS.toPacket().fields, packets::staffFields());
         QCOMPARE(dlg.CDS.asString("Personnel_Mc"), QStringLiteral("张三"));
         QCOMPARE(dlg.CDS.asBoolean("zt"), true);
         QCOMPARE(dlg.CDS.asString("Personnel_Mc_Old"), QString());
@@ -126,6 +118,9 @@ private Q_SLOTS:
         QCOMPARE(row.asString("Personnel_Lxdz"), QStringLiteral("O'Neil 路"));
         QCOMPARE(row.asString("Chain_Name"), branch);
         QCOMPARE(row.asString("Personnel_Mcjm"), QStringLiteral("zs"));
+        // The rest of what the dialog sent, as the server keeps it.
+        QCOMPARE(row.asString("Personnel_Lxdh"), QStringLiteral("13900000000"));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 0);
     }
 
     void emptyNameAndRefusedSaveKeepTheDialogOpen()
