@@ -115,7 +115,9 @@ private Q_SLOTS:
         DataSet row;
         QVERIFY(staffRow(row, QStringLiteral("张三")));
         QCOMPARE(row.asString("Personnel_Zw"), QStringLiteral("会籍顾问"));
+        QCOMPARE(row.asString("Personnel_Lxdh"), QStringLiteral("13900000000"));
         QCOMPARE(row.asString("Personnel_Lxdz"), QStringLiteral("O'Neil 路"));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 0);
         QCOMPARE(row.asString("Chain_Name"), branch);
         QCOMPARE(row.asString("Personnel_Mcjm"), QStringLiteral("zs"));
         // The rest of what the dialog sent, as the server keeps it.
