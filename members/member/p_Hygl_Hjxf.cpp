@@ -258,11 +258,8 @@ void TF_Hygl_Hjxf::FormShow()
 {
     // 1. Payment methods; the stored value only for a member who has some.
     for (QComboBox *c : {AdvComboBox_Fkfs1, AdvComboBox_Fkfs2}) {
-        try {
-            Load_Fkfs(c);
-        } catch (const PublicError &) {
+        if (!Load_Fkfs(c))
             c->clear();
-        }
         if (Hyxx_Hylx.Knje != 0)
             c->addItem(packets::storedValuePayment());
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -328,11 +325,10 @@ void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
     double currentPrice = 0;
     const bool change = CheckBox1->isChecked();
     if (change) {
-        try {
-            currentPrice = Get_HylxSj(Hyxx_Hylx.Lxid);
-        } catch (const PublicError &) {
+        const std::optional<double> price = Get_HylxSj(Hyxx_Hylx.Lxid);
+        if (!price)
             return;
-        }
+        currentPrice = *price;
     }
     m_terms = packets::cardTypeRenewal(Hyxx_Hylx.terms(), type, change, currentPrice, Clock::today());
     m_termsValid = true;
@@ -457,11 +453,8 @@ void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
 {
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QStringList failed;
-    try {
-        PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // A receipt that fails says why itself.
+    PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
     if (hjjf_SMS) {
         try {
             DataSet row;

@@ -66,11 +66,8 @@ QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
-    try {
-        Load_Fkfs(c);
-    } catch (const PublicError &) {
+    if (!Load_Fkfs(c))
         c->clear();
-    }
     if (storedValue)
         c->addItem(packets::storedValuePayment());
     c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -381,11 +378,8 @@ void TF_Hygl_Hycz::Button1Click()
 void TF_Hygl_Hycz::afterSave(const money::TopUp &t)
 {
     QStringList failed;
-    try {
-        PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // A receipt that fails says why itself.
+    PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
     if (hyjf_SMS) {
         try {
             DataSet row;
