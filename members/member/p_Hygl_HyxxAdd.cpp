@@ -1130,12 +1130,8 @@ QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, con
         QString photoWhy;
         if (!SaveImage(card, QStringLiteral("hy"), Image_zp, &photoWhy))
             failed << (photoWhy.isEmpty() ? QStringLiteral("保存会员照片") : QStringLiteral("保存会员照片：") + photoWhy);
-        try {
-            if (!SaveZw(card))
-                failed << QStringLiteral("保存会员指纹");
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("保存会员指纹：") + QString::fromUtf8(e.what());
-        }
+        if (!SaveZw(card))
+            failed << QStringLiteral("保存会员指纹");
         // A terminal that cannot be reached is listed; the member stays saved.
         QString faceWhy;
         if (!UpdateFace(card, f.innerCard.trimmed(), f.name.trimmed(), f.addMode ? 0 : 1, &faceWhy))
@@ -1144,12 +1140,9 @@ QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, con
     if (!f.addMode)
         return failed;
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    try {
-        if (hjjf_SMS)
-            SMS_Send_ts(memberjoin::feeMessage(f, dqrq, hjjf_nr));
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("发送会籍交费短信：") + QString::fromUtf8(e.what());
-    }
+    // The send dialog reports its own outcome.
+    if (hjjf_SMS)
+        SMS_Send_ts(memberjoin::feeMessage(f, dqrq, hjjf_nr));
     // A receipt that fails says why itself.
     PrintHjjf(memberjoin::feeReceipt(f, discount, kkrq, dqrq, now, U_Name), false);
     if (m_state.Select_Yg.print && !f.locker.trimmed().isEmpty())
