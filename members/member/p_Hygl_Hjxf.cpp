@@ -456,32 +456,28 @@ void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
     // A receipt that fails says why itself.
     PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
     if (hjjf_SMS) {
-        try {
-            DataSet row;
-            if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
-                               + QuotedStr(in.card),
-                           row)
-                && !row.isEmpty()) {
-                Thyxx_SMS s;
-                s.hykh = in.card;
-                s.hymc = row.asString(QStringLiteral("M_Hymc"));
-                s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
-                s.jfje = in.paid;
-                s.knje = row.asCurrency(QStringLiteral("M_Money"));
-                s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
-                s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
-                s.SMS_nr = hjjf_nr;
-                s.Sms_lx = QStringLiteral("会籍交费");
-                s.hylx = in.typeName;
-                s.ts = renewal::storedExpiryText(in);
-                s.cs = in.visits == -1 ? QStringLiteral("不限次数") : QString::number(in.visits);
-                s.Send_zt = true;
-                SMS_Send_ts(s);
-            } else {
-                failed << QStringLiteral("发送会籍交费短信");
-            }
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("发送会籍交费短信：") + QString::fromUtf8(e.what());
+        DataSet row;
+        if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
+                           + QuotedStr(in.card),
+                       row)
+            && !row.isEmpty()) {
+            Thyxx_SMS s;
+            s.hykh = in.card;
+            s.hymc = row.asString(QStringLiteral("M_Hymc"));
+            s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+            s.jfje = in.paid;
+            s.knje = row.asCurrency(QStringLiteral("M_Money"));
+            s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
+            s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
+            s.SMS_nr = hjjf_nr;
+            s.Sms_lx = QStringLiteral("会籍交费");
+            s.hylx = in.typeName;
+            s.ts = renewal::storedExpiryText(in);
+            s.cs = in.visits == -1 ? QStringLiteral("不限次数") : QString::number(in.visits);
+            s.Send_zt = true;
+            SMS_Send_ts(s);
+        } else {
+            failed << QStringLiteral("发送会籍交费短信");
         }
     }
     if (!failed.isEmpty())
