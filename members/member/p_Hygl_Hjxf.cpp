@@ -432,12 +432,8 @@ void TF_Hygl_Hjxf::Button1Click()
 
 bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
 {
-    try {
-        renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
-    } catch (const std::exception &e) {
-        msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
-        return false;
-    }
+    // Typed values into the packet's typed fields: nothing here can fail.
+    renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
     const Packet renewalPacket = CDS.toPacket();
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;

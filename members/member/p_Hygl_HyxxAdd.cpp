@@ -1094,13 +1094,9 @@ void TF_Hygl_HyxxAdd::Button1Click()
         pickers::BusyCursor busy;
         DataSet &hyxx = CM->CDS_Hyxx;
         DataSet &ygcz = CM->CDS_Ygcz;
-        try {
-            memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
-            memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
-        } catch (const std::exception &e) {
-            msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
-            return;
-        }
+        // Typed values into the packets' typed fields: nothing here can fail.
+        memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
+        memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
         const Packet member = hyxx.toPacket();
         const Packet locker = ygcz.toPacket();
         const Packet commissions = CDS_Ygtc.toPacket();
