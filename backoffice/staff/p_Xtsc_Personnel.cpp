@@ -52,7 +52,9 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
 
     // "所有职务" first, then the positions; filled before the change signal
     // is connected, so that filling runs no query.
-    Load_YgZw(AdvComboBox_zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_zw, &why))
+        msg::error(why, msg::applicationTitle());
     AdvComboBox_zw->insertItem(0, QStringLiteral("所有职务"));
     AdvComboBox_zw->setCurrentIndex(0);
 

@@ -170,7 +170,9 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
 
     // The option lists; a new staff member starts at the first position and
     // the operator's branch (or the first branch when it is not listed).
-    Load_YgZw(AdvComboBox_Zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_Zw, &why))
+        msg::error(why, msg::applicationTitle());
     QStringList chainIds;
     Load_Chain(AdvComboBox_FD, chainIds);
     m_state.mode = in.mode;
@@ -268,13 +270,12 @@ void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
     // captures of this dialog then replace them.
     if (m_state.mode == Mode::Edit && m_state.oldName.trimmed() != name)
         staff::renameStaffFiles(m_state.oldName.trimmed(), name);
-    try {
-        // Refuses (with its message) a name that cannot be a file name;
-        // the templates below then have no file either.
-        SaveImage(name, QStringLiteral("yg"), Image_zp);
-    } catch (const PublicError &e) {
-        msg::info(QString::fromUtf8(e.what()));
-    }
+    // Refuses (with its message) a name that cannot be a file name; the
+    // templates below then have no file either. A file that cannot be
+    // written is said here; the templates are saved all the same.
+    QString why;
+    if (!SaveImage(name, QStringLiteral("yg"), Image_zp, &why) && !why.isEmpty())
+        msg::info(why);
     for (int finger = 1; finger <= 2; ++finger) {
         const QByteArray &tpl = finger == 1 ? Save_ATemplate1 : Save_ATemplate2;
         if (tpl.isEmpty() || !ZKFPEngX1)
@@ -323,7 +324,11 @@ void TF_Xtsc_PersonnelAdd::editPositions()
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
     read();
-    Load_YgZw(AdvComboBox_Zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_Zw, &why)) {
+        msg::error(why, msg::applicationTitle());
+        return;
+    }
     m_state.form.position = AdvComboBox_Zw->count() > 0 ? AdvComboBox_Zw->itemText(0) : QString();
     render();
 }

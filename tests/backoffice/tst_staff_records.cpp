@@ -324,6 +324,42 @@ private Q_SLOTS:
         dlg.BitBtn1Click();
         QCOMPARE(sink.last().text, QStringLiteral("没有该员工信息！"));
     }
+
+    // Positions that cannot be read are said once, in the error box, after
+    // the call path's message; the page and the dialog still open, with
+    // what they could fill.
+    void unreadablePositionsAreSaidOnce()
+    {
+        server.stop();
+        const auto positionMessages = [this] {
+            int n = 0;
+            for (const MessageRecord &r : sink.records()) {
+                if (r.text == QStringLiteral("读取员工职务失败！")) {
+                    ++n;
+                    if (r.icon != MsgIcon::Critical || r.title != msg::applicationTitle())
+                        return -1;
+                }
+            }
+            return n;
+        };
+        {
+            TF_Xtsc_Personnel page;
+            QCOMPARE(positionMessages(), 1);
+            QCOMPARE(sink.records().first().text, QStringLiteral("本地提示：\r连接服务器失败！"));
+            QComboBox *positions = control<QComboBox>(&page, "AdvComboBox_zw");
+            QVERIFY(positions);
+            QCOMPARE(positions->count(), 1);
+            QCOMPARE(positions->itemText(0), QStringLiteral("所有职务"));
+            QCOMPARE(F_Xtsc_Personnel, &page);
+        }
+        sink.clear();
+        {
+            TF_Xtsc_PersonnelAdd dlg;
+            QCOMPARE(positionMessages(), 1);
+            QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zw")->count(), 0);
+        }
+        QVERIFY(server.restart());
+    }
 };
 
 QTEST_MAIN(TstStaffRecords)
