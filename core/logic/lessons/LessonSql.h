@@ -54,4 +54,8 @@ QString coachChangeLog(const QString &oldCoach, const QString &newCoach);
 QString expirySql(int id, const QString &date);
 QString expiryLog(const QString &oldExpiry, const QString &newExpiry);
 
+// The item editor's save: a new item (id 0) or the item's new name and
+// price (a "0.00" text).
+QString itemSaveSql(int id, const QString &name, const QString &price);
+
 } // namespace lessons
