@@ -216,7 +216,7 @@ TF_Hygl_Sjxm::TF_Hygl_Sjxm(QWidget *parent) : QDialog(parent)
 
 void TF_Hygl_Sjxm::reload(int goToId)
 {
-    if (!Select_SQL(QStringLiteral("select ID, Sjxm_Mc, Sjxm_Je from Sjxm order by ID"), CDS_Sjxm))
+    if (!Select_SQL(lessons::itemListSql(), CDS_Sjxm))
         return;
     if (goToId > 0)
         CDS_Sjxm.locate(QStringLiteral("ID"), goToId);
@@ -251,6 +251,6 @@ void TF_Hygl_Sjxm::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该项目信息?")))
         return;
-    if (Exec_SQL(QStringLiteral("delete from Sjxm where ID=%1").arg(CDS_Sjxm.asInteger(QStringLiteral("ID")))))
+    if (Exec_SQL(lessons::itemDeleteSql(CDS_Sjxm.asInteger(QStringLiteral("ID")))))
         reload(0);
 }

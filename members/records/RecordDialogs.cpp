@@ -353,11 +353,7 @@ void TF_Hygl_Plzk::AdvComboBox_HylxChange()
 {
     const QString id = idAt(m_typeIds, AdvComboBox_Hylx);
     DataSet t;
-    if (id.isEmpty()
-        || !Select_SQL(QStringLiteral(" select Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hybk_jf from Hylx where Hylx_ID=") + QuotedStr(id)
-                           + QStringLiteral(" and Hylx_zt=1"),
-                       t)
-        || t.isEmpty())
+    if (id.isEmpty() || !Select_SQL(records::batchTypeQuery(id), t) || t.isEmpty())
         return;
     read();
     const int visits = t.asInteger(QStringLiteral("Hylx_Cs"));

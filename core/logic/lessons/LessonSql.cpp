@@ -151,4 +151,14 @@ QString itemSaveSql(int id, const QString &name, const QString &price)
                    : QStringLiteral("insert into Sjxm (Sjxm_Mc, Sjxm_Je) values (%1, %2)").arg(QuotedStr(name), price);
 }
 
+QString itemListSql()
+{
+    return QStringLiteral("select ID, Sjxm_Mc, Sjxm_Je from Sjxm order by ID");
+}
+
+QString itemDeleteSql(int id)
+{
+    return QStringLiteral("delete from Sjxm where ID=%1").arg(id);
+}
+
 } // namespace lessons
