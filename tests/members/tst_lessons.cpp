@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -329,6 +330,26 @@ private Q_SLOTS:
             QVERIFY(!d.CDS.active());
             QCOMPARE(queryRow(QStringLiteral("select sum(Sjgl_Sysl), (select count(*) from Sjxf) from Sjgl")), before);
         }
+    }
+
+    // A use books the package's item and coach as the dialog shows them,
+    // with the member, the day and the remark the operator chose.
+    void useBooksWhatTheDialogShows()
+    {
+        TF_Hyxf_Sjxf d({QStringLiteral("K03"), QStringLiteral("丙"), QStringLiteral("年卡"), QStringLiteral("0.00元"), QString(), 0});
+        QVERIFY(d.CDS_Sjmx.locate(QStringLiteral("ID"), 302));
+        QCOMPARE(d.state().item, QStringLiteral("普拉提"));
+        control<QDateEdit>(&d, "DateTimePicker_Xfrq")->setDate(QDate(2026, 12, 10));
+        control<QLineEdit>(&d, "AdvEdit_Sl")->setText(QStringLiteral("1"));
+        control<QLineEdit>(&d, "AdvEdit_Bz")->setText(QStringLiteral("补课'一节"));
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const QStringList booked = queryRow(QStringLiteral("select top 1 Sjxf_Hykh, Sjxf_Xmmc, Sjxf_Jsjl, Sjxf_Bz, Sjxf_rq from Sjxf "
+                                                           "order by ID desc"))
+                                       .split(QLatin1Char('|'));
+        QCOMPARE(booked.mid(0, 4), (QStringList{QStringLiteral("K03"), d.state().item, d.state().coach, QStringLiteral("补课'一节")}));
+        QVERIFY2(booked.value(4).startsWith(QStringLiteral("2026-12-10")), qPrintable(booked.value(4)));
     }
 
     void pageQueries()
