@@ -21,6 +21,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -531,6 +533,40 @@ private Q_SLOTS:
         sink.clear();
         p.DeleteClick();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("该私教购买记录已经消费过，不能删除！")});
+    }
+
+    // The item list edits an item in place: a double click opens the editor
+    // on the row, showing its name and price, and the list comes back on it.
+    void itemListEditsInPlace()
+    {
+        TF_Hygl_SjxmAdd::State shown;
+        lists::setDialogRunner([&shown](QDialog *dlg) -> int {
+            auto *edit = qobject_cast<TF_Hygl_SjxmAdd *>(dlg);
+            if (!edit)
+                return QDialog::Rejected;
+            shown = edit->state();
+            control<QLineEdit>(edit, "AdvEdit_Xmdj")->setText(QStringLiteral("120"));
+            QTest::mouseClick(control<QPushButton>(edit, "Button1"), Qt::LeftButton);
+            return edit->result();
+        });
+        const QString items = queryRow(QStringLiteral("select count(*) from Sjxm"));
+        TF_Hygl_Sjxm list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.CDS_Sjxm.locate(QStringLiteral("Sjxm_Mc"), QStringLiteral("瑜伽")));
+        const int id = list.CDS_Sjxm.asInteger(QStringLiteral("ID"));
+        list.CDS_Sjxm.last();
+        QTableView *view = control<DataGrid>(&list, "DBGridEh1")->view();
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        lists::setDialogRunner({});
+        QCOMPARE(int(shown.mode), int(TF_Hygl_SjxmAdd::Mode::Edit));
+        QCOMPARE(shown.name, QStringLiteral("瑜伽"));
+        QCOMPARE(shown.price, QStringLiteral("100.00"));
+        QCOMPARE(queryRow(QStringLiteral("select Sjxm_Je from Sjxm where ID=%1").arg(id)), QStringLiteral("120"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjxm")), items); // changed, not added
+        QCOMPARE(list.CDS_Sjxm.asInteger(QStringLiteral("ID")), id);
     }
 };
 
