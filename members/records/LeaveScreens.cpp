@@ -353,10 +353,11 @@ void TF_Hygl_Plqj::treeClick(const QString &nodeId)
     CDS_Hyxx.disableControls();
     CDS_Hyxx.emptyDataSet();
     for (found.first(); !found.eof(); found.next()) {
-        QVariantList row{false};
+        CDS_Hyxx.append();
+        CDS_Hyxx.setValue(QStringLiteral("xz"), false);
         for (const char *f : {"M_Hykh", "M_Hymc", "Hylx_Mc", "M_Jrrq", "M_Kkrq", "M_Dqrq", "Cssm", "M_Skcs", "M_Lxdh"})
-            row << found.asString(QString::fromLatin1(f));
-        CDS_Hyxx.appendRecord(row);
+            CDS_Hyxx.setValue(QString::fromLatin1(f), found.asString(QString::fromLatin1(f)));
+        CDS_Hyxx.post();
     }
     CDS_Hyxx.first();
     CDS_Hyxx.enableControls();

@@ -327,6 +327,7 @@ void TF_Hygl_Plzk::Button1Click()
     for (const QString &n : records::generateNumbers(run)) {
         CDS_Plzk.append();
         CDS_Plzk.setValue(QStringLiteral("hykh"), n);
+        CDS_Plzk.setValue(QStringLiteral("M_ID"), QString()); // swiped later
         CDS_Plzk.post();
     }
     CDS_Plzk.first();
