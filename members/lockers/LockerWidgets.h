@@ -100,11 +100,6 @@ QString nowText();
 
 // The payment methods of the settings into the box (nothing on failure).
 void loadPaymentMethods(QComboBox *box);
-// The date pickers and amount boxes of the locker dialogs are the builder's.
-using ui::amountBox;
-using ui::amountOf;
-using ui::datePicker;
-
 // "保存后打印…小票" of the dialog's section in "SysSetup.ini".
 bool readPrintOption(const QString &section);
 void writePrintOption(const QString &section, bool on);
@@ -114,7 +109,5 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 // The save's call of Update_Ygcz / Update_Hytg / Update_Hyhg with the
 // packet, under the busy cursor; the call path shows any failure.
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds);
-
-using pickers::onEnter;
 
 } // namespace lockerscreens

@@ -4,6 +4,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PacketLayouts.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -32,31 +33,17 @@
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+// A money box's validator and its "0.00".
+QLineEdit *holdsMoney(QLineEdit *e)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit *edit(const char *name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QLineEdit *moneyEdit(const char *name, QWidget *parent)
-{
-    QLineEdit *e = edit(name, parent);
     e->setValidator(new QDoubleValidator(0, 1e9, 2, e));
     e->setText(QStringLiteral("0.00"));
     return e;
 }
 
-QLineEdit *countEdit(const char *name, QWidget *parent)
+// A count box's validator and its "0".
+QLineEdit *holdsCount(QLineEdit *e)
 {
-    QLineEdit *e = edit(name, parent);
     e->setValidator(new QIntValidator(0, 99999999, e));
     e->setText(QStringLiteral("0"));
     return e;
@@ -138,9 +125,10 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
 
 void MoneyDialog::addButtons()
 {
-    m_body->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    m_body->addLayout(ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 }
 
 void MoneyDialog::chainEnter(QWidget *from, QWidget *to)
@@ -195,35 +183,30 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     auto *box = new QGroupBox(QStringLiteral("退费情况"), this);
     auto *v = new QVBoxLayout(box);
     auto *radios = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("全部会籍退费"), box);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("自定义会籍退费"), box);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    radios->addWidget(RadioButton1);
-    radios->addWidget(RadioButton2);
-    radios->addStretch();
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("全部会籍退费"), box), "RadioButton1");
+    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("自定义会籍退费"), box), "RadioButton2");
+    ui::add(radios, {RadioButton1, RadioButton2, ui::stretch()});
     v->addLayout(radios);
-    Notebook1 = new QStackedWidget(box);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    Notebook1 = ui::named(new QStackedWidget(box), "Notebook1");
     v->addWidget(Notebook1);
 
     // Page "1": the full refund; page "2": typed days and visits.
     auto *page1 = new QWidget;
     page1->setObjectName(QStringLiteral("1"));
-    Label_Xf_Dqrq = valueLabel("Label_Xf_Dqrq", page1);
-    Label_Xf_Cs = valueLabel("Label_Xf_Cs", page1);
+    Label_Xf_Dqrq = ui::label(page1, QString(), "Label_Xf_Dqrq");
+    Label_Xf_Cs = ui::label(page1, QString(), "Label_Xf_Cs");
     refundPage(page1, {{QStringLiteral("到期日期："), Label_Xf_Dqrq}, {QStringLiteral("剩余次数："), Label_Xf_Cs}},
                QStringLiteral("会籍退费保存后，该会员的到期日期就变为今天，剩余次数为0，会员状态为到期。"),
-               AdvEdit_Ssje = moneyEdit("AdvEdit_Ssje", page1), AdvEdit_Bz = edit("AdvEdit_Bz", page1),
+               AdvEdit_Ssje = holdsMoney(ui::lineEdit(page1, "AdvEdit_Ssje")), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz"),
                AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", page1, true));
     Notebook1->addWidget(page1);
     auto *page2 = new QWidget;
     page2->setObjectName(QStringLiteral("2"));
-    AdvEdit_ts = countEdit("AdvEdit_ts", page2);
-    AdvEdit_Cs = countEdit("AdvEdit_Cs", page2);
+    AdvEdit_ts = holdsCount(ui::lineEdit(page2, "AdvEdit_ts"));
+    AdvEdit_Cs = holdsCount(ui::lineEdit(page2, "AdvEdit_Cs"));
     refundPage(page2, {{QStringLiteral("扣除天数："), AdvEdit_ts}, {QStringLiteral("扣除次数："), AdvEdit_Cs}},
                QStringLiteral("自定义会籍退费保存后，该会员的到期日期和剩余次数会相应的扣除。"),
-               AdvEdit_Ssje1 = moneyEdit("AdvEdit_Ssje1", page2), AdvEdit_Bz1 = edit("AdvEdit_Bz1", page2),
+               AdvEdit_Ssje1 = holdsMoney(ui::lineEdit(page2, "AdvEdit_Ssje1")), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1"),
                AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
     Notebook1->addWidget(page2);
     m_body->addWidget(box);
@@ -324,9 +307,9 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
                                    : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
                  0, 0, 1, 4);
-    AdvEdit_Crje = moneyEdit("AdvEdit_Crje", box);
-    AdvEdit_Jfje = moneyEdit("AdvEdit_Jfje", box);
-    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    AdvEdit_Crje = holdsMoney(ui::lineEdit(box, "AdvEdit_Crje"));
+    AdvEdit_Jfje = holdsMoney(ui::lineEdit(box, "AdvEdit_Jfje"));
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
@@ -430,10 +413,10 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
 {
     auto *box = new QGroupBox(QStringLiteral("还款情况"), this);
     auto *g = new QGridLayout(box);
-    AdvEdit_Hkje = moneyEdit("AdvEdit_Hkje", box);
-    AdvEdit_Yhje = moneyEdit("AdvEdit_Yhje", box);
+    AdvEdit_Hkje = holdsMoney(ui::lineEdit(box, "AdvEdit_Hkje"));
+    AdvEdit_Yhje = holdsMoney(ui::lineEdit(box, "AdvEdit_Yhje"));
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
-    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");
     addRows(g, {{QStringLiteral("还款金额："), AdvEdit_Hkje},
                 {QStringLiteral("优惠金额："), AdvEdit_Yhje},
