@@ -1,6 +1,7 @@
 #include "members/lockers/LockerWidgets.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -137,18 +138,25 @@ RentTermsPanel::RentTermsPanel(const QDate &today, QWidget *parent) : QWidget(pa
         g->addWidget(ui::label(this, caption), r, 0);
         g->addWidget(field, r++, 1);
     }
-    connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { renderTotal(); });
+    connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { rentChange(); });
+    render();
 }
 
 void RentTermsPanel::setDeposit(double deposit)
 {
-    m_deposit = deposit;
-    renderTotal();
+    m_state.deposit = deposit;
+    rentChange();
 }
 
-void RentTermsPanel::renderTotal()
+void RentTermsPanel::rentChange()
 {
-    Label_Hjje->setText(yuan(rent() + m_deposit));
+    m_state.total = rent() + m_state.deposit;
+    render();
+}
+
+void RentTermsPanel::render()
+{
+    screen::setText(Label_Hjje, yuan(m_state.total));
 }
 
 QDate RentTermsPanel::start() const { return DateTimePicker1->date(); }

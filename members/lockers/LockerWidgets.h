@@ -62,7 +62,12 @@ class RentTermsPanel : public QWidget
 {
     Q_OBJECT
 public:
+    // The chosen locker's deposit and the total it makes with the typed rent.
+    struct State {
+        double deposit = 0, total = 0;
+    };
     explicit RentTermsPanel(const QDate &today, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     void setDeposit(double deposit);
     QDate start() const;
@@ -75,9 +80,10 @@ public:
     QLineEdit *remarkBox() const { return AdvEdit_Bz; }
 
 private:
-    void renderTotal();
+    void rentChange();
+    void render();
 
-    double m_deposit = 0;
+    State m_state;
     QDateEdit *DateTimePicker1, *DateTimePicker2;
     QLineEdit *AdvEdit_Zj, *AdvEdit_Bz;
     QLabel *Label_Hjje;

@@ -115,12 +115,17 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
     m_body = new QVBoxLayout(this);
     m_body->addWidget(
         memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel));
-    screen::setText(Label_Hykh, member.hykh);
-    screen::setText(Label_Hymc, member.hymc);
-    screen::setText(Label_Hylx, member.hylx);
-    screen::setText(Label_Knje, money::money2(member.knje) + QStringLiteral("元"));
-    screen::setText(Label_Cs, member.cs);
-    screen::setText(Label_Dqrq, member.dqrq);
+    renderMember();
+}
+
+void MoneyDialog::renderMember()
+{
+    screen::setText(Label_Hykh, m_member.hykh);
+    screen::setText(Label_Hymc, m_member.hymc);
+    screen::setText(Label_Hylx, m_member.hylx);
+    screen::setText(Label_Knje, money::money2(m_member.knje) + QStringLiteral("元"));
+    screen::setText(Label_Cs, m_member.cs);
+    screen::setText(Label_Dqrq, m_member.dqrq);
 }
 
 void MoneyDialog::addButtons()
@@ -218,11 +223,10 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
 
     addButtons();
 
-    // Unlimited terms have nothing to deduct.
-    AdvEdit_ts->setEnabled(m_in.Hyxx_Hylx.Ts != -1);
-    AdvEdit_Cs->setEnabled(m_in.Hyxx_Hylx.Cs != -1);
-    screen::setText(Label_Xf_Dqrq, m_in.expiryText);
-    screen::setText(Label_Xf_Cs, m_in.visitsText);
+    m_state.daysOpen = m_in.Hyxx_Hylx.Ts != -1;
+    m_state.visitsOpen = m_in.Hyxx_Hylx.Cs != -1;
+    m_state.expiryText = m_in.expiryText;
+    m_state.visitsText = m_in.visitsText;
     chainEnter(AdvEdit_ts, AdvEdit_Ssje1);
     chainEnter(AdvEdit_Cs, AdvEdit_Ssje1);
     chainEnter(AdvEdit_Ssje, AdvEdit_Bz);
@@ -240,6 +244,10 @@ void TF_Hygl_Hjxf_Tf::render()
 {
     screen::setChecked(m_state.custom ? RadioButton2 : RadioButton1, true);
     Notebook1->setCurrentIndex(m_state.custom ? 1 : 0);
+    AdvEdit_ts->setEnabled(m_state.daysOpen);
+    AdvEdit_Cs->setEnabled(m_state.visitsOpen);
+    screen::setText(Label_Xf_Dqrq, m_state.expiryText);
+    screen::setText(Label_Xf_Cs, m_state.visitsText);
 }
 
 void TF_Hygl_Hjxf_Tf::RadioButton1Click()
@@ -262,8 +270,8 @@ void TF_Hygl_Hjxf_Tf::Button1Click()
     check.custom = custom;
     check.paymentChosen = chosen(methods);
     check.payment = methods->currentText();
-    check.days = AdvEdit_ts->isEnabled() ? AdvEdit_ts->text().toInt() : 0;
-    check.visits = AdvEdit_Cs->isEnabled() ? AdvEdit_Cs->text().toInt() : 0;
+    check.days = m_state.daysOpen ? AdvEdit_ts->text().toInt() : 0;
+    check.visits = m_state.visitsOpen ? AdvEdit_Cs->text().toInt() : 0;
     check.heldDays = m_in.Hyxx_Hylx.Ts;
     check.heldVisits = m_in.Hyxx_Hylx.Cs;
     const money::Refusal r = money::checkRefund(check);
@@ -289,8 +297,8 @@ void TF_Hygl_Hjxf_Tf::Button1Click()
     in.remark = (custom ? AdvEdit_Bz1 : AdvEdit_Bz)->text();
     in.days = check.days;
     in.visits = check.visits;
-    in.daysEnabled = AdvEdit_ts->isEnabled();
-    in.visitsEnabled = AdvEdit_Cs->isEnabled();
+    in.daysEnabled = m_state.daysOpen;
+    in.visitsEnabled = m_state.visitsOpen;
     money::fillRefundPacket(CDS, in, U_Name, Chain_ID);
     if (send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_HjTf(m, p); }))
         accept();
@@ -326,8 +334,27 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     chainEnter(AdvEdit_Jfje, AdvComboBox_Fkfs);
     chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
     chainEnter(AdvEdit_Bz, nullptr);
-    // The second amount follows the first until the operator changes it.
-    connect(AdvEdit_Crje, &QLineEdit::textEdited, this, [this](const QString &t) { screen::setText(AdvEdit_Jfje, t); });
+    connect(AdvEdit_Crje, &QLineEdit::textEdited, this, [this] { AdvEdit_CrjeChange(); });
+    render();
+}
+
+void StoredValueDialog::read()
+{
+    m_state.moved = AdvEdit_Crje->text();
+    m_state.paid = AdvEdit_Jfje->text();
+}
+
+void StoredValueDialog::render()
+{
+    screen::setText(AdvEdit_Crje, m_state.moved);
+    screen::setText(AdvEdit_Jfje, m_state.paid);
+}
+
+void StoredValueDialog::AdvEdit_CrjeChange()
+{
+    read();
+    m_state.paid = m_state.moved;
+    render();
 }
 
 TF_Hygl_Hycz::TF_Hygl_Hycz(const Input &in, QWidget *parent)
@@ -424,16 +451,22 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
                 {QStringLiteral("备注信息："), AdvEdit_Bz}});
     m_body->addWidget(box);
     addButtons();
-    // The whole debt is proposed.
-    AdvEdit_Hkje->setText(money::money2(m_in.Qkje));
     chainEnter(AdvEdit_Hkje, AdvEdit_Yhje);
     chainEnter(AdvEdit_Yhje, AdvComboBox_Fkfs);
     chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
     chainEnter(AdvEdit_Bz, nullptr);
+    m_state.repaid = money::money2(m_in.Qkje);
+    render();
+}
+
+void TF_Hygl_Hyqk::render()
+{
+    screen::setText(AdvEdit_Hkje, m_state.repaid);
 }
 
 void TF_Hygl_Hyqk::Button1Click()
 {
+    m_state.repaid = AdvEdit_Hkje->text();
     const double repaid = money::amountOf(AdvEdit_Hkje->text());
     const double forgiven = money::amountOf(AdvEdit_Yhje->text());
     const money::Refusal r = money::checkRepayment(repaid, forgiven, m_in.Qkje, chosen(AdvComboBox_Fkfs));
