@@ -1,9 +1,9 @@
 #include "members/lockers/p_Hygl_YgglHytg.h"
 
-#include "core/net/CallPath.h"
-#include "core/receipts/U_Receipts.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/net/CallPath.h"
+#include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
 #include "platform/base/ui/MessageSink.h"
 
