@@ -830,7 +830,7 @@ void TF_Hygl_HyxxAdd::SpeedButton2Click()
     TF_Xzyg dlg(in, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const TF_Xzyg::Choice &c = dlg.choice();
+    const TF_Xzyg::Result &c = dlg.outcome();
     memberjoin::TSelect_Yg &yg = m_state.Select_Yg;
     yg.M_ID = m_state.form.card.trimmed();
     yg.Yg_ID = c.Ygxx_ID;
