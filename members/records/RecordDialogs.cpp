@@ -9,8 +9,8 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/records/RecordWidgets.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
@@ -592,7 +592,7 @@ FingerprintEngine *TF_Hygl_Zwcj::engine() const
 {
     if (m_in.engine)
         return m_in.engine;
-    return Form1 ? Form1->ZKFPEngX1() : nullptr;
+    return appState().run().devices.fingerprint;
 }
 
 void TF_Hygl_Zwcj::Button1Click()
