@@ -1,5 +1,6 @@
 #include "backoffice/goods/p_Spgl_Stock.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using ui::button;
 
 QString day(const QDateEdit *d)
 {

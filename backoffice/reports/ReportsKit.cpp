@@ -16,18 +16,6 @@
 
 namespace reports {
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    return NewDatePicker(parent, name);
-}
-
 QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption)
 {
     return AddPeriodBar(owner, bar, ds1, ds2, caption, "DateTimePicker1", "DateTimePicker2");

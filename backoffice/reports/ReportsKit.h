@@ -5,6 +5,7 @@
 // entry first, and the chart colours.
 
 #include "backoffice/reports/ReportsLogic.h"
+#include "core/lists/UiBuilder.h"
 #include "platform/ui/chart/BarChart.h"
 
 #include <QString>
@@ -23,8 +24,9 @@ class QWidget;
 
 namespace reports {
 
-QPushButton *namedButton(QWidget *parent, const char *name, const QString &text);
-QDateEdit *datePicker(QWidget *parent, const char *name); // today, "yyyy-MM-dd"
+// Named buttons and date pickers are the builder's (core/lists/UiBuilder.h).
+inline QPushButton *namedButton(QWidget *parent, const char *name, const QString &text) { return ui::button(parent, name, text); }
+inline QDateEdit *datePicker(QWidget *parent, const char *name) { return ui::datePicker(parent, name); }
 // "查询日期：" ds1 "至" ds2, the quick-range button and "查询" (returned).
 // The quick ranges act on the pickers and click "查询".
 QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2,

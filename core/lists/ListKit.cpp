@@ -2,6 +2,7 @@
 
 #include "core/lists/p_SeTtitle.h"
 #include "core/public/AppPaths.h"
+#include "core/lists/UiBuilder.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
@@ -336,11 +337,7 @@ void TListPage::keyPressEvent(QKeyEvent *event)
 
 QDateEdit *NewDatePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(Clock::today(), parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
+    return ui::datePicker(parent, name);
 }
 
 QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption,
@@ -352,10 +349,8 @@ QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDa
     bar->addWidget(new QLabel(QStringLiteral("至"), owner));
     ds2 = NewDatePicker(owner, name2);
     bar->addWidget(ds2);
-    auto *query = new QPushButton(QStringLiteral("查询"), owner);
-    query->setObjectName(QStringLiteral("BitBtn1"));
-    auto *quick = new QToolButton(owner);
-    quick->setObjectName(QStringLiteral("SpeedButton_Date"));
+    auto *query = ui::button(owner, "BitBtn1", QStringLiteral("查询"));
+    auto *quick = ui::named(new QToolButton(owner), "SpeedButton_Date");
     quick->setText(QStringLiteral("▼"));
     quick->setPopupMode(QToolButton::InstantPopup);
     quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));

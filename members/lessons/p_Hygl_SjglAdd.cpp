@@ -148,11 +148,8 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvComboBox_Jsjl->setCurrentIndex(-1);
     Load_Sjxm(AdvComboBox_Xmmc, Sjje);
     AdvComboBox_Xmmc->setCurrentIndex(-1);
-    try {
-        Load_Fkfs(AdvComboBox_Fkfs);
-    } catch (const PublicError &) {
-        // The list stays empty; the save then asks for a method.
-    }
+    // A failure leaves the list empty; the save then asks for a method.
+    Load_Fkfs(AdvComboBox_Fkfs);
     AdvComboBox_Fkfs->addItem(packets::storedValuePayment());
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hygl_SjglAdd::SpeedButton1Click);
@@ -201,11 +198,7 @@ void TF_Hygl_SjglAdd::setMember(const DataSet &row)
     m.hylx = row.asString(QStringLiteral("Hylx_Mc"));
     m.dqrq = row.asString(QStringLiteral("M_Dqrq"));
     m.knje = row.asCurrency(QStringLiteral("M_Money"));
-    try {
-        m.lessons = Get_Sjcs(m.hykh);
-    } catch (const PublicError &) {
-        m.lessons = 0;
-    }
+    m.lessons = Get_Sjcs(m.hykh).value_or(0);
     m_state.member = m;
     AdvEdit1->setText(m.hykh);
 }
@@ -304,11 +297,8 @@ void TF_Hygl_SjglAdd::Button1Click()
     in.gift = m_state.gift;
     if (!save(in))
         return;
-    try {
-        PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx, U_Name), false);
-    } catch (const std::exception &e) {
-        msg::info(QStringLiteral("购买已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
-    }
+    // A receipt that fails says why; the purchase stands.
+    PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx, U_Name), false);
     accept();
 }
 

@@ -188,13 +188,9 @@ void TF_Hyxf_Sjxf::Button1Click()
     m_result.left = left.toInt(&ok);
     if (!ok)
         m_result.left = in.left - in.count;
-    if (m_state.printReceipt) {
-        try {
-            PrintSjxf(lessons::useReceipt(in, m_in.hymc, m_in.hylx, m_result.left, U_Name), false);
-        } catch (const std::exception &e) {
-            msg::info(QStringLiteral("消费已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
-        }
-    }
+    // A receipt that fails says why; the use stands.
+    if (m_state.printReceipt)
+        PrintSjxf(lessons::useReceipt(in, m_in.hymc, m_in.hylx, m_result.left, U_Name), false);
     accept();
 }
 

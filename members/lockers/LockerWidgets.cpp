@@ -1,5 +1,7 @@
 #include "members/lockers/LockerWidgets.h"
 
+#include "core/lists/UiBuilder.h"
+
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -221,37 +223,8 @@ QString nowText()
 
 void loadPaymentMethods(QComboBox *box)
 {
-    try {
-        Load_Fkfs(box);
-    } catch (const std::exception &) {
-        // The call path has shown why; the box stays empty and the save asks for a method.
-    }
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)
-{
-    QDateEdit *d = NewDatePicker(parent, name);
-    d->setDate(date);
-    return d;
-}
-
-QLineEdit *amountBox(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(QStringLiteral("0.00"), parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // What the operator types stops at the shared largest amount, as in the
-    // member dialogs. An amount the dialog fills in itself (a stored
-    // deposit, a total of rent and deposit) may be longer and is shown
-    // whole: the validator alone holds the typing, so no length cuts it.
-    pickers::limitAmountBox(e, false);
-    e->setMaxLength(32767); // QLineEdit's own default
-    return e;
-}
-
-double amountOf(const QLineEdit *box)
-{
-    return qRound64(box->text().toDouble() * 100) / 100.0;
+    // On a failure the call path has shown why; the box stays empty and the save asks for a method.
+    Load_Fkfs(box);
 }
 
 bool readPrintOption(const QString &section)

@@ -5,6 +5,7 @@
 // option, and the save's server call.
 
 #include "contract/ServerProxy.h"
+#include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerLogic.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/data/DataSet.h"
@@ -99,12 +100,10 @@ QString nowText();
 
 // The payment methods of the settings into the box (nothing on failure).
 void loadPaymentMethods(QComboBox *box);
-// A date picker "yyyy-MM-dd".
-QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date);
-// An amount box "0.00": typing stops at the shared largest amount
-// (pickers::limitAmountBox, no minus sign); a value set by the dialog shows whole.
-QLineEdit *amountBox(QWidget *parent, const char *name);
-double amountOf(const QLineEdit *box);
+// The date pickers and amount boxes of the locker dialogs are the builder's.
+using ui::amountBox;
+using ui::amountOf;
+using ui::datePicker;
 
 // "保存后打印…小票" of the dialog's section in "SysSetup.ini".
 bool readPrintOption(const QString &section);

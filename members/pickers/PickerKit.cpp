@@ -1,9 +1,10 @@
 #include "members/pickers/PickerKit.h"
 
+#include "core/lists/UiBuilder.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -76,26 +77,11 @@ BusyCursor::~BusyCursor()
 
 QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit, bool okAutoDefault)
 {
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    *ok = new QPushButton(okText, owner);
-    (*ok)->setObjectName(QStringLiteral("Button1"));
-    if (!okAutoDefault)
-        (*ok)->setAutoDefault(false);
-    *exit = new QPushButton(QStringLiteral("退出(Esc)"), owner);
-    (*exit)->setObjectName(QStringLiteral("Button2"));
-    (*exit)->setAutoDefault(false);
-    row->addWidget(*ok);
-    row->addWidget(*exit);
+    ui::Foot foot;
+    QHBoxLayout *row = ui::footButtons(owner, okText, foot, okAutoDefault);
+    *ok = foot.ok;
+    *exit = foot.exit;
     return row;
-}
-
-void limitAmountBox(QLineEdit *box, bool allowNegative)
-{
-    // Eight digits before the point: rules::maxAmount().
-    const QString pattern = (allowNegative ? QStringLiteral("-?") : QString()) + QStringLiteral("\\d{0,8}(\\.\\d{0,2})?");
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
-    box->setMaxLength(allowNegative ? 12 : 11);
 }
 
 } // namespace pickers

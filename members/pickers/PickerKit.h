@@ -32,12 +32,6 @@ void onEnter(QWidget *from, std::function<void()> action);
 QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit,
                        bool okAutoDefault = false);
 
-// A money box: at most eight whole digits and two decimals (the shared
-// largest amount, 99,999,999.99), a minus sign only when negative amounts
-// are allowed. Nothing longer can be typed, so prompts built from the box
-// always show the amount exactly.
-void limitAmountBox(QLineEdit *box, bool allowNegative);
-
 // Busy cursor for the lifetime of the object.
 class BusyCursor
 {

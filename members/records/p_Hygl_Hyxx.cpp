@@ -44,11 +44,9 @@ bool faceTerminalsOn()
 // not thrown on: the member is gone either way.
 void updateFaceReporting(const QString &card, const QString &id, const QString &name, int mode)
 {
-    try {
-        UpdateFace(card, id, name, mode);
-    } catch (const face::FaceHttpError &e) {
-        msg::error(QStringLiteral("更新人脸设备失败：") + e.text());
-    }
+    QString why;
+    if (!UpdateFace(card, id, name, mode, &why))
+        msg::error(QStringLiteral("更新人脸设备失败：") + why);
 }
 } // namespace
 
@@ -413,24 +411,29 @@ void TF_Hygl_Hyxx::faceClick(bool all)
 {
     if (!hasRow())
         return;
-    const auto one = [this] {
-        UpdateFace(card(), CDS_Hyxx.asString(QStringLiteral("M_Idkh")), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), 1);
+    QString why;
+    const auto one = [this, &why] {
+        return UpdateFace(card(), CDS_Hyxx.asString(QStringLiteral("M_Idkh")), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), 1,
+                          &why);
     };
-    try {
-        if (all) {
-            CDS_Hyxx.disableControls();
-            const int keep = CDS_Hyxx.recNo();
-            for (CDS_Hyxx.first(); !CDS_Hyxx.eof(); CDS_Hyxx.next())
-                one();
-            CDS_Hyxx.setRecNo(keep);
-            CDS_Hyxx.enableControls();
-        } else {
-            one();
+    bool ok = true;
+    if (all) {
+        // A terminal that fails stops the round on the member it failed for.
+        CDS_Hyxx.disableControls();
+        const int keep = CDS_Hyxx.recNo();
+        for (CDS_Hyxx.first(); ok && !CDS_Hyxx.eof();) {
+            ok = one();
+            if (ok)
+                CDS_Hyxx.next();
         }
-    } catch (const face::FaceHttpError &e) {
-        if (all)
-            CDS_Hyxx.enableControls();
-        msg::error(QStringLiteral("更新人脸设备失败：") + e.text());
+        if (ok)
+            CDS_Hyxx.setRecNo(keep);
+        CDS_Hyxx.enableControls();
+    } else {
+        ok = one();
+    }
+    if (!ok) {
+        msg::error(QStringLiteral("更新人脸设备失败：") + why);
         return;
     }
     msg::info(QStringLiteral("更新完成"));

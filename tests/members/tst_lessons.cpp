@@ -24,6 +24,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/ScanPaySetup.h"
 
@@ -63,28 +64,6 @@ const char kFixture[] =
     "(405, 'F405', 'P01', '赵教练', '冥想', 1, 1, '', '2025-01-01'),"
     "(406, 'F406', 'P02', '赵教练', '冥想', 1, 1, '', '2025-01-01');"
     "update Sjgl set Sjgl_Dj = 100 where ID = 401";
-
-template <typename D>
-QTimer *onModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
 
 void choose(QObject *d, const char *combo, const QString &text)
 {

@@ -1,13 +1,13 @@
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
 
-#include "backoffice/settings/SettingsWidgets.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
 
-namespace settingsui {
+namespace lists {
 
 const EditListBarNames kToolButtonNames = {"ToolButton_Add", "ToolButton_Edit", "ToolButton_Delete",
                                            "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"};
@@ -17,16 +17,15 @@ const EditListBarNames kSpeedButtonNames = {"SpeedButton5", "SpeedButton7", "Spe
 EditListBar addEditListBar(QWidget *page, QHBoxLayout *bar, const EditListBarNames &names, const QString &exitHint)
 {
     EditListBar b;
-    b.add = toolButton(page, names[0], QStringLiteral("添加"));
-    b.edit = toolButton(page, names[1], QStringLiteral("修改"));
-    b.remove = toolButton(page, names[2], QStringLiteral("删除"));
-    b.print = toolButton(page, names[3], QStringLiteral("打印"));
-    b.exit = toolButton(page, names[4], QStringLiteral("退出"));
+    b.add = ui::toolButton(page, names[0], QStringLiteral("添加"));
+    b.edit = ui::toolButton(page, names[1], QStringLiteral("修改"));
+    b.remove = ui::toolButton(page, names[2], QStringLiteral("删除"));
+    b.print = ui::toolButton(page, names[3], QStringLiteral("打印"));
+    b.exit = ui::toolButton(page, names[4], QStringLiteral("退出"));
     if (!exitHint.isEmpty())
         b.exit->setToolTip(exitHint);
-    b.exportTo = toolButton(page, names[5], QStringLiteral("导出"));
-    for (QToolButton *button : {b.add, b.edit, b.remove, b.print, b.exit, b.exportTo})
-        bar->addWidget(button);
+    b.exportTo = ui::toolButton(page, names[5], QStringLiteral("导出"));
+    ui::add(bar, {b.add, b.edit, b.remove, b.print, b.exit, b.exportTo});
     return b;
 }
 
@@ -51,4 +50,4 @@ void connectEditListBar(const EditListBar &bar, QWidget *page, DataGrid *grid, c
     QObject::connect(grid, &DataGrid::doubleClicked, page, rows.edit);
 }
 
-} // namespace settingsui
+} // namespace lists

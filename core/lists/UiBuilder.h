@@ -1,0 +1,118 @@
+#pragma once
+// The one way screens build their widget trees: named controls, and rows,
+// columns and forms written as lists of what they hold.
+//
+//   auto *save = ui::button(this, "Button1", QStringLiteral("保存"), [this] { Button1Click(); });
+//   AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
+//   auto *page = ui::column({
+//       ui::form({{QStringLiteral("会员卡号："), AdvEdit_Hykh},
+//                 {QStringLiteral("到期日期："), DateTimePicker1 = ui::datePicker(this, "DateTimePicker1")}}),
+//       ui::stretch(),
+//       ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }),
+//   });
+//   setLayout(page);
+//
+// Every control gets its fixed objectName (the name INI keys, layouts and
+// tests find it by). A list page's own pieces (the period bar, the grid
+// menu, the settings lists' button bar) are in core/lists/ListKit.h and
+// core/lists/EditListBar.h; the setters a screen's render() uses are in
+// core/lists/ScreenKit.h.
+
+#include "core/lists/ScreenKit.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <variant>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDialog;
+class QFormLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace ui {
+
+using screen::named;
+
+// ---- named controls --------------------------------------------------------
+
+// A push button; `onClick`, when given, runs on each click.
+QPushButton *button(QWidget *parent, const char *name, const QString &text,
+                    const std::function<void()> &onClick = {});
+// A text-only tool button, at least 60 pixels wide (the settings lists' bars).
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text,
+                        const std::function<void()> &onClick = {});
+// A label; unnamed labels are captions nobody looks up.
+QLabel *label(QWidget *parent, const QString &text, const char *name = nullptr);
+// A text box; maxLength 0 keeps QLineEdit's own limit.
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0);
+// A money box "0.00", right-aligned: typing stops at the shared largest
+// amount (eight whole digits, two decimals; a minus sign only when
+// allowNegative). A value the screen sets itself is shown whole.
+QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative = false);
+// The box's amount in whole cents (0 when empty or unreadable).
+double amountOf(const QLineEdit *box);
+// Limits an existing box to what amountBox() allows typed (and its length).
+void limitAmountBox(QLineEdit *box, bool allowNegative);
+// A date box "yyyy-MM-dd" with its calendar, on `date` (today when not valid).
+QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date = QDate());
+// A drop-down list, or an editable combo.
+QComboBox *comboBox(QWidget *parent, const char *name, bool editable = false);
+QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool checked = false);
+
+// ---- layouts -----------------------------------------------------------------
+
+struct Stretch {
+    int factor = 1;
+};
+struct Spacing {
+    int size = 0;
+};
+inline Stretch stretch(int factor = 1) { return {factor}; }
+inline Spacing spacing(int size) { return {size}; }
+
+// What a row or a column holds: a widget, a layout (which it then owns), a
+// stretch or a fixed space. A null widget or layout is skipped.
+using Item = std::variant<QWidget *, QLayout *, Stretch, Spacing>;
+
+QHBoxLayout *row(std::initializer_list<Item> items);
+QVBoxLayout *column(std::initializer_list<Item> items);
+// Adds the items to an existing box (a layout set on a widget already).
+void add(QBoxLayout *box, std::initializer_list<Item> items);
+// Caption and field per line; an empty caption spans the field over both.
+QFormLayout *form(std::initializer_list<std::pair<QString, Item>> lines);
+// A titled group holding `content`.
+QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name = nullptr);
+
+// ---- the foot of a dialog --------------------------------------------------------
+
+struct Foot {
+    QPushButton *ok = nullptr;
+    QPushButton *exit = nullptr;
+};
+// Right-aligned "Button1" with okText, running onOk, and "Button2"
+// "退出(Esc)", which rejects the dialog. Only with okAutoDefault does Enter
+// press Button1. `out`, when given, receives the two buttons.
+QHBoxLayout *dialogFoot(QDialog *dialog, const QString &okText, const std::function<void()> &onOk,
+                        Foot *out = nullptr, bool okAutoDefault = false);
+// The same two buttons for an owner that wires them itself (no clicks connected).
+QHBoxLayout *footButtons(QWidget *owner, const QString &okText, Foot &out, bool okAutoDefault = false);
+// As dialogFoot with okAutoDefault, and Enter on a focused "Button2" leaves
+// too: the foot of the dialogs where Enter presses the focused button.
+QHBoxLayout *enterFoot(QDialog *dialog, const QString &okText, const std::function<void()> &onOk, Foot &out);
+
+} // namespace ui
