@@ -5,6 +5,7 @@
 #include "core/devices/p_Hyxx_Xzzw.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -109,189 +110,18 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("澜岳瑜伽会所门禁系统 v3.1"));
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = ui::named(new QFrame(this), "Panel1");
     Panel1->setFixedSize(1024, 729);
 
-    auto button = [this](QWidget *parent, const char *name, const QString &text) {
-        auto *b = new QPushButton(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto named = [](QWidget *w, const char *name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-
-    // --- top bar ------------------------------------------------------------------------------
-    auto *Panel2 = named(new QFrame(Panel1), "Panel2");
-    Label_Cx = new QLabel(Panel2);
-    named(Label_Cx, "Label_Cx");
-    AdvEdit_Cx = new QLineEdit(Panel2);
-    named(AdvEdit_Cx, "AdvEdit_Cx");
-    AdvEdit_Cx->setMinimumWidth(220);
-    AdvEdit_Cx->installEventFilter(this);
-    SpeedButton1 = new QToolButton(Panel2);
-    named(SpeedButton1, "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("查找"));
-    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
-    Button1 = button(Panel2, "Button1", QStringLiteral("系统参数"));
-    Button2 = button(Panel2, "Button2", QStringLiteral("清除会员"));
-    Button3 = button(Panel2, "Button3", QStringLiteral("下载指纹"));
-    auto *top = new QHBoxLayout(Panel2);
-    top->addWidget(Label_Cx);
-    top->addWidget(AdvEdit_Cx);
-    top->addWidget(SpeedButton1);
-    top->addWidget(Button1);
-    top->addWidget(Button2);
-    top->addWidget(Button3);
-    top->addStretch();
-
-    // --- member panel -------------------------------------------------------------------------
-    auto *Panel3 = named(new QFrame(Panel1), "Panel3");
-    auto *Panel4 = named(new QFrame(Panel1), "Panel4");
-    auto *grid3 = new QGridLayout(Panel3);
-    auto *grid4 = new QGridLayout(Panel4);
-    auto value = [&](QGridLayout *g, QWidget *parent, const char *name, const QString &caption) {
-        auto *l = new QLabel(parent);
-        l->setObjectName(QString::fromLatin1(name));
-        const int row = g->rowCount();
-        g->addWidget(new QLabel(caption + QStringLiteral("："), parent), row, 0);
-        g->addWidget(l, row, 1);
-        return l;
-    };
-    Label_Hykh = value(grid3, Panel3, "Label_Hykh", QStringLiteral("会员卡号"));
-    Label_Hymc = value(grid3, Panel3, "Label_Hymc", QStringLiteral("会员姓名"));
-    Label_Hylx = value(grid3, Panel3, "Label_Hylx", QStringLiteral("会员类型"));
-    Label_Hyzt = value(grid3, Panel3, "Label_Hyzt", QStringLiteral("会员状态"));
-    Label_Skcs = value(grid3, Panel3, "Label_Skcs", QStringLiteral("累计刷卡"));
-    Label_Money = value(grid3, Panel3, "Label_Money", QStringLiteral("卡内余额"));
-    Label_Jf = value(grid3, Panel3, "Label_Jf", QStringLiteral("会员积分"));
-    Label_Cs = value(grid3, Panel3, "Label_Cs", QStringLiteral("剩余次数"));
-    Label_Kkrq = value(grid4, Panel4, "Label_Kkrq", QStringLiteral("开卡日期"));
-    Label_Dqrq = value(grid4, Panel4, "Label_Dqrq", QStringLiteral("到期日期"));
-    Label_Sd = value(grid4, Panel4, "Label_Sd", QStringLiteral("有效时段"));
-    Label_Sclf = value(grid4, Panel4, "Label_Sclf", QStringLiteral("上次来访"));
-    Label_Jsjl = value(grid4, Panel4, "Label_Jsjl", QStringLiteral("瑜伽教练"));
-    Label_Hjgw = value(grid4, Panel4, "Label_Hjgw", QStringLiteral("会籍顾问"));
-    Label_Ygbh = value(grid4, Panel4, "Label_Ygbh", QStringLiteral("衣柜编号"));
-    {
-        // The locker box and button sit beside the locker number.
-        auto *beside = new QWidget(Panel4);
-        auto *h = new QHBoxLayout(beside);
-        h->setContentsMargins(0, 0, 0, 0);
-        AdvEdit_Ygid = new QLineEdit(beside);
-        named(AdvEdit_Ygid, "AdvEdit_Ygid");
-        AdvEdit_Ygid->installEventFilter(this);
-        SpeedButton3 = new QToolButton(beside);
-        named(SpeedButton3, "SpeedButton3");
-        SpeedButton3->setText(QStringLiteral("临时衣柜"));
-        h->addWidget(AdvEdit_Ygid);
-        h->addWidget(SpeedButton3);
-        grid4->addWidget(beside, grid4->rowCount() - 1, 2);
-    }
-    Label_Ygdq = value(grid4, Panel4, "Label_Ygdq", QStringLiteral("衣柜效期"));
-    Label_Lxdh = value(grid4, Panel4, "Label_Lxdh", QStringLiteral("联系电话"));
-    Label_Jsxq = value(grid4, Panel4, "Label_Jsxq", QStringLiteral("健身需求"));
-    Label_Tsxx = value(grid4, Panel4, "Label_Tsxx", QStringLiteral("提示信息"));
-    Label_Tsxx->setWordWrap(true);
-    // A notice is read whole: it takes the width of the panel (the
-    // locker's column too) and room for two lines, text from the top, the
-    // caption beside its first line.
-    {
-        const int row = grid4->rowCount() - 1;
-        grid4->removeWidget(Label_Tsxx);
-        grid4->addWidget(Label_Tsxx, row, 1, 1, 2);
-        Label_Tsxx->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        Label_Tsxx->setMinimumHeight(2 * Label_Tsxx->fontMetrics().lineSpacing() + 2);
-        grid4->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-
-    auto *Panel5 = named(new QFrame(Panel1), "Panel5");
-    Memo1 = new QPlainTextEdit(Panel5);
-    named(Memo1, "Memo1");
-    Memo1->setReadOnly(true);
-    auto *v5 = new QVBoxLayout(Panel5);
-    v5->addWidget(new QLabel(QStringLiteral("其它信息："), Panel5));
-    v5->addWidget(Memo1);
-
-    // --- visits and photo ---------------------------------------------------------------------
-    auto *Panel7 = named(new QFrame(Panel1), "Panel7");
-    DBGridEh1 = new DataGrid(Panel7);
-    named(DBGridEh1, "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hysk);
-    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 150);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 100);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 70);
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
-    DBGridEh1->setFooterVisible(true);
-    DBGridEh1->setColumnVisible(2, false);
-    Image_Zp = new QLabel(Panel7);
-    named(Image_Zp, "Image_Zp");
-    Image_Zp->setFixedSize(180, 220);
-    Image_Zp->setScaledContents(true);
-    Button5 = button(Panel7, "Button5", QStringLiteral("从文件获取"));
-    Button4 = button(Panel7, "Button4", QStringLiteral("采集照片"));
-    auto *photoCol = new QVBoxLayout;
-    photoCol->addWidget(Image_Zp);
-    photoCol->addWidget(Button5);
-    photoCol->addWidget(Button4);
-    photoCol->addStretch();
-    auto *h7 = new QHBoxLayout(Panel7);
-    h7->addWidget(DBGridEh1, 1);
-    h7->addLayout(photoCol);
-
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(Panel3);
-    panels->addWidget(Panel4, 1);
+    QFrame *Panel2 = buildTopBar();
+    QHBoxLayout *panels = buildMemberPanels();
+    QFrame *Panel5 = buildNotesPanel();
+    QFrame *Panel7 = buildVisitsPanel();
     auto *main = new QVBoxLayout(Panel1);
-    main->addWidget(Panel2);
-    main->addLayout(panels);
-    main->addWidget(Panel5);
+    ui::add(main, {Panel2, panels, Panel5});
     main->addWidget(Panel7, 1);
-
-    // --- banner and fingerprint panel (over the content) ---------------------------------------
-    Panel6 = new QFrame(Panel1);
-    named(Panel6, "Panel6");
-    Panel6->setFixedSize(406, 79);
-    Panel6->setFrameShape(QFrame::Box);
-    Panel6->setAutoFillBackground(true);
-    Label_Tsxx2 = new QLabel(Panel6);
-    named(Label_Tsxx2, "Label_Tsxx2");
-    Label_Tsxx2->setAlignment(Qt::AlignCenter);
-    Label_Tsxx2->setWordWrap(true);
-    (new QVBoxLayout(Panel6))->addWidget(Label_Tsxx2);
-    Panel6->installEventFilter(this);
-    Label_Tsxx2->installEventFilter(this);
-    Panel6->hide();
-    Panel_Zw = new QFrame(this);
-    named(Panel_Zw, "Panel_Zw");
-    Panel_Zw->setProperty("Tag", 99);
-    Panel_Zw->setFixedSize(300, 60);
-    Panel_Zw->setFrameShape(QFrame::Box);
-    (new QVBoxLayout(Panel_Zw))->addWidget(new QLabel(QStringLiteral("正在采集指纹...."), Panel_Zw));
-    Panel_Zw->hide();
-
-    // --- timers -----------------------------------------------------------------------------------
-    Timer2 = new SwipeTimer(this);
-    connect(Timer2, &SwipeTimer::clearBox, AdvEdit_Cx, &QLineEdit::clear);
-    m_swipePoll = new QTimer(this);
-    m_swipePoll->setInterval(50);
-    connect(m_swipePoll, &QTimer::timeout, this, [this] {
-        Timer2->poll();
-        if (!Timer2->enabled())
-            m_swipePoll->stop();
-    });
-    Timer_Tsxx = new QTimer(this);
-    Timer_Tsxx->setObjectName(QStringLiteral("Timer_Tsxx"));
-    Timer_Tsxx->setInterval(300);
-    Timer_TsxxEnd = new QTimer(this);
-    Timer_TsxxEnd->setObjectName(QStringLiteral("Timer_TsxxEnd"));
-    Timer_TsxxEnd->setInterval(10000);
-    connect(Timer_Tsxx, &QTimer::timeout, this, &TForm1::Timer_TsxxTimer);
-    connect(Timer_TsxxEnd, &QTimer::timeout, this, &TForm1::Timer_TsxxEndTimer);
+    buildOverlays();
+    startTimers();
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -304,6 +134,185 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // The parameters as loaded so far, and again whenever they change.
     applySetup();
     connect(&appState().params(), &SystemParams::changed, this, &TForm1::applySetup);
+}
+
+namespace {
+
+// The door's buttons never take Enter: the search box and the locker box do.
+QPushButton *doorButton(QWidget *parent, const char *name, const QString &text)
+{
+    QPushButton *b = ui::button(parent, name, text);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton *doorToolButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = ui::named(new QToolButton(parent), name);
+    b->setText(text);
+    return b;
+}
+
+// A value label under its caption "caption：", on the grid's next row.
+QLabel *valueRow(QGridLayout *g, QWidget *parent, const char *name, const QString &caption)
+{
+    QLabel *l = ui::label(parent, QString(), name);
+    const int row = g->rowCount();
+    g->addWidget(ui::label(parent, caption + QStringLiteral("：")), row, 0);
+    g->addWidget(l, row, 1);
+    return l;
+}
+
+} // namespace
+
+// The search bar: caption, box, "查找" and the door's three buttons.
+QFrame *TForm1::buildTopBar()
+{
+    auto *Panel2 = ui::named(new QFrame(Panel1), "Panel2");
+    Label_Cx = ui::label(Panel2, QString(), "Label_Cx");
+    AdvEdit_Cx = ui::lineEdit(Panel2, "AdvEdit_Cx");
+    AdvEdit_Cx->setMinimumWidth(220);
+    AdvEdit_Cx->installEventFilter(this);
+    SpeedButton1 = doorToolButton(Panel2, "SpeedButton1", QStringLiteral("查找"));
+    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    Button1 = doorButton(Panel2, "Button1", QStringLiteral("系统参数"));
+    Button2 = doorButton(Panel2, "Button2", QStringLiteral("清除会员"));
+    Button3 = doorButton(Panel2, "Button3", QStringLiteral("下载指纹"));
+    auto *top = new QHBoxLayout(Panel2);
+    ui::add(top, {Label_Cx, AdvEdit_Cx, SpeedButton1, Button1, Button2, Button3, ui::stretch()});
+    return Panel2;
+}
+
+// The member's values in two panels side by side; the locker box and its
+// button beside the locker number.
+QHBoxLayout *TForm1::buildMemberPanels()
+{
+    auto *Panel3 = ui::named(new QFrame(Panel1), "Panel3");
+    auto *Panel4 = ui::named(new QFrame(Panel1), "Panel4");
+    auto *grid3 = new QGridLayout(Panel3);
+    auto *grid4 = new QGridLayout(Panel4);
+    Label_Hykh = valueRow(grid3, Panel3, "Label_Hykh", QStringLiteral("会员卡号"));
+    Label_Hymc = valueRow(grid3, Panel3, "Label_Hymc", QStringLiteral("会员姓名"));
+    Label_Hylx = valueRow(grid3, Panel3, "Label_Hylx", QStringLiteral("会员类型"));
+    Label_Hyzt = valueRow(grid3, Panel3, "Label_Hyzt", QStringLiteral("会员状态"));
+    Label_Skcs = valueRow(grid3, Panel3, "Label_Skcs", QStringLiteral("累计刷卡"));
+    Label_Money = valueRow(grid3, Panel3, "Label_Money", QStringLiteral("卡内余额"));
+    Label_Jf = valueRow(grid3, Panel3, "Label_Jf", QStringLiteral("会员积分"));
+    Label_Cs = valueRow(grid3, Panel3, "Label_Cs", QStringLiteral("剩余次数"));
+    Label_Kkrq = valueRow(grid4, Panel4, "Label_Kkrq", QStringLiteral("开卡日期"));
+    Label_Dqrq = valueRow(grid4, Panel4, "Label_Dqrq", QStringLiteral("到期日期"));
+    Label_Sd = valueRow(grid4, Panel4, "Label_Sd", QStringLiteral("有效时段"));
+    Label_Sclf = valueRow(grid4, Panel4, "Label_Sclf", QStringLiteral("上次来访"));
+    Label_Jsjl = valueRow(grid4, Panel4, "Label_Jsjl", QStringLiteral("瑜伽教练"));
+    Label_Hjgw = valueRow(grid4, Panel4, "Label_Hjgw", QStringLiteral("会籍顾问"));
+    Label_Ygbh = valueRow(grid4, Panel4, "Label_Ygbh", QStringLiteral("衣柜编号"));
+    {
+        auto *beside = new QWidget(Panel4);
+        AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid");
+        AdvEdit_Ygid->installEventFilter(this);
+        SpeedButton3 = doorToolButton(beside, "SpeedButton3", QStringLiteral("临时衣柜"));
+        auto *h = new QHBoxLayout(beside);
+        h->setContentsMargins(0, 0, 0, 0);
+        ui::add(h, {AdvEdit_Ygid, SpeedButton3});
+        grid4->addWidget(beside, grid4->rowCount() - 1, 2);
+    }
+    Label_Ygdq = valueRow(grid4, Panel4, "Label_Ygdq", QStringLiteral("衣柜效期"));
+    Label_Lxdh = valueRow(grid4, Panel4, "Label_Lxdh", QStringLiteral("联系电话"));
+    Label_Jsxq = valueRow(grid4, Panel4, "Label_Jsxq", QStringLiteral("健身需求"));
+    Label_Tsxx = valueRow(grid4, Panel4, "Label_Tsxx", QStringLiteral("提示信息"));
+    Label_Tsxx->setWordWrap(true);
+    // A notice is read whole: it takes the width of the panel (the
+    // locker's column too) and room for two lines, text from the top, the
+    // caption beside its first line.
+    {
+        const int row = grid4->rowCount() - 1;
+        grid4->removeWidget(Label_Tsxx);
+        grid4->addWidget(Label_Tsxx, row, 1, 1, 2);
+        Label_Tsxx->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label_Tsxx->setMinimumHeight(2 * Label_Tsxx->fontMetrics().lineSpacing() + 2);
+        grid4->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    auto *panels = new QHBoxLayout;
+    panels->addWidget(Panel3);
+    panels->addWidget(Panel4, 1);
+    return panels;
+}
+
+// "其它信息：" and the member's remarks.
+QFrame *TForm1::buildNotesPanel()
+{
+    auto *Panel5 = ui::named(new QFrame(Panel1), "Panel5");
+    Memo1 = ui::named(new QPlainTextEdit(Panel5), "Memo1");
+    Memo1->setReadOnly(true);
+    auto *v5 = new QVBoxLayout(Panel5);
+    ui::add(v5, {ui::label(Panel5, QStringLiteral("其它信息：")), Memo1});
+    return Panel5;
+}
+
+// The member's visits beside the photo and its two buttons.
+QFrame *TForm1::buildVisitsPanel()
+{
+    auto *Panel7 = ui::named(new QFrame(Panel1), "Panel7");
+    DBGridEh1 = ui::named(new DataGrid(Panel7), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Hysk);
+    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 150);
+    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 100);
+    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 70);
+    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(1);
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->setColumnVisible(2, false);
+    Image_Zp = ui::label(Panel7, QString(), "Image_Zp");
+    Image_Zp->setFixedSize(180, 220);
+    Image_Zp->setScaledContents(true);
+    Button5 = doorButton(Panel7, "Button5", QStringLiteral("从文件获取"));
+    Button4 = doorButton(Panel7, "Button4", QStringLiteral("采集照片"));
+    auto *h7 = new QHBoxLayout(Panel7);
+    h7->addWidget(DBGridEh1, 1);
+    h7->addLayout(ui::column({Image_Zp, Button5, Button4, ui::stretch()}));
+    return Panel7;
+}
+
+// The banner and the fingerprint panel, over the content and hidden.
+void TForm1::buildOverlays()
+{
+    Panel6 = ui::named(new QFrame(Panel1), "Panel6");
+    Panel6->setFixedSize(406, 79);
+    Panel6->setFrameShape(QFrame::Box);
+    Panel6->setAutoFillBackground(true);
+    Label_Tsxx2 = ui::label(Panel6, QString(), "Label_Tsxx2");
+    Label_Tsxx2->setAlignment(Qt::AlignCenter);
+    Label_Tsxx2->setWordWrap(true);
+    (new QVBoxLayout(Panel6))->addWidget(Label_Tsxx2);
+    Panel6->installEventFilter(this);
+    Label_Tsxx2->installEventFilter(this);
+    Panel6->hide();
+    Panel_Zw = ui::named(new QFrame(this), "Panel_Zw");
+    Panel_Zw->setProperty("Tag", 99);
+    Panel_Zw->setFixedSize(300, 60);
+    Panel_Zw->setFrameShape(QFrame::Box);
+    (new QVBoxLayout(Panel_Zw))->addWidget(ui::label(Panel_Zw, QStringLiteral("正在采集指纹....")));
+    Panel_Zw->hide();
+}
+
+// The swipe box's clearing, and the banner's blink and end.
+void TForm1::startTimers()
+{
+    Timer2 = new SwipeTimer(this);
+    connect(Timer2, &SwipeTimer::clearBox, AdvEdit_Cx, &QLineEdit::clear);
+    m_swipePoll = new QTimer(this);
+    m_swipePoll->setInterval(50);
+    connect(m_swipePoll, &QTimer::timeout, this, [this] {
+        Timer2->poll();
+        if (!Timer2->enabled())
+            m_swipePoll->stop();
+    });
+    Timer_Tsxx = ui::named(new QTimer(this), "Timer_Tsxx");
+    Timer_Tsxx->setInterval(300);
+    Timer_TsxxEnd = ui::named(new QTimer(this), "Timer_TsxxEnd");
+    Timer_TsxxEnd->setInterval(10000);
+    connect(Timer_Tsxx, &QTimer::timeout, this, &TForm1::Timer_TsxxTimer);
+    connect(Timer_TsxxEnd, &QTimer::timeout, this, &TForm1::Timer_TsxxEndTimer);
 }
 
 TForm1::~TForm1() = default;

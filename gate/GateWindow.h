@@ -15,6 +15,7 @@
 class DataGrid;
 class FingerprintEngine;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -94,6 +95,12 @@ private:
     class Steps;
     void render();
     void placeBanner();
+    QFrame *buildTopBar();
+    QHBoxLayout *buildMemberPanels();
+    QFrame *buildNotesPanel();
+    QFrame *buildVisitsPanel();
+    void buildOverlays();
+    void startTimers();
     void refuse(const QString &text, const QString &wav);
     void clearSearch();
     // Runs one recognition now, or after the running one (one at a time).
