@@ -1,5 +1,6 @@
 #include "core/shell/Startup.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/DeploySettings.h"
 #include "core/public/AppPaths.h"
@@ -120,13 +121,11 @@ bool LinkData()
     bool ask = host.trimmed().isEmpty();
     for (;;) {
         if (ask) {
-            TF_Set_Data dlg;
-            dlg.Edit1->setText(host);
-            dlg.Edit2->setText(port);
+            TF_Set_Data dlg({host, port});
             if (dlg.exec() != QDialog::Accepted)
                 return false; // the program's end was intercepted
-            host = dlg.Edit1->text().trimmed();
-            port = dlg.Edit2->text().trimmed();
+            host = dlg.outcome().host;
+            port = dlg.outcome().port;
         }
         if (Load_Server(host, port))
             return true;
@@ -136,39 +135,29 @@ bool LinkData()
 
 // --- TF_Set_Data ---------------------------------------------------------------
 
-TF_Set_Data::TF_Set_Data(QWidget *parent) : QDialog(parent)
+TF_Set_Data::TF_Set_Data(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Set_Data"));
     setWindowTitle(QStringLiteral("数据库设置"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Button1 = new QPushButton(QStringLiteral("测试"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("保存"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("退出"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    Edit1 = ui::lineEdit(this, "Edit1");
+    Edit1->setText(in.host);
+    Edit2 = ui::lineEdit(this, "Edit2");
+    Edit2->setText(in.port);
+    Button1 = ui::button(this, "Button1", QStringLiteral("测试"));
+    Button2 = ui::button(this, "Button2", QStringLiteral("保存"));
+    Button3 = ui::button(this, "Button3", QStringLiteral("退出"));
     for (QPushButton *b : {Button1, Button2, Button3}) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    Button2->setEnabled(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("服务器地址："), this), 0, 0);
+    grid->addWidget(ui::label(this, QStringLiteral("服务器地址：")), 0, 0);
     grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("端口号："), this), 1, 0);
+    grid->addWidget(ui::label(this, QStringLiteral("端口号：")), 1, 0);
     grid->addWidget(Edit2, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
+    setLayout(ui::column({grid, ui::row({Button1, Button2, Button3})}));
     setMinimumWidth(320);
 
     connect(Button1, &QPushButton::clicked, this, &TF_Set_Data::Button1Click);
@@ -178,12 +167,25 @@ TF_Set_Data::TF_Set_Data(QWidget *parent) : QDialog(parent)
     connect(Edit2, &QLineEdit::returnPressed, this, &TF_Set_Data::Button1Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TF_Set_Data::textsChanged);
     connect(Edit2, &QLineEdit::textChanged, this, &TF_Set_Data::textsChanged);
+    render();
+}
+
+TF_Set_Data::Result TF_Set_Data::outcome() const
+{
+    return {Edit1->text().trimmed(), Edit2->text().trimmed()};
+}
+
+void TF_Set_Data::render()
+{
+    Button2->setEnabled(m_state.saveEnabled);
 }
 
 void TF_Set_Data::textsChanged()
 {
     // "保存" stores what was tested, never an address typed afterwards.
-    Button2->setEnabled(m_tested && Edit1->text().trimmed() == m_testedHost && Edit2->text().trimmed() == m_testedPort);
+    m_state.saveEnabled = m_state.tested && Edit1->text().trimmed() == m_state.testedHost
+                          && Edit2->text().trimmed() == m_state.testedPort;
+    render();
 }
 
 void TF_Set_Data::Button1Click()
@@ -191,9 +193,9 @@ void TF_Set_Data::Button1Click()
     const QString host = Edit1->text().trimmed();
     const QString port = Edit2->text().trimmed();
     if (Load_Server(host, port)) {
-        m_tested = true;
-        m_testedHost = host;
-        m_testedPort = port;
+        m_state.tested = true;
+        m_state.testedHost = host;
+        m_state.testedPort = port;
         textsChanged();
         msg::info(QStringLiteral("连接服务器成功！"));
     } else {
@@ -215,7 +217,7 @@ void TF_Set_Data::Button2Click()
         Edit2->setFocus();
         return;
     }
-    if (!Button2->isEnabled())
+    if (!m_state.saveEnabled)
         return;
     IniFile ini(apppaths::sysSetupIni());
     if (!ini.writeString(kUser, QStringLiteral("server_name"), host)

@@ -29,13 +29,25 @@ class TF_Set_Data : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Set_Data(QWidget *parent = nullptr);
-
-    QLineEdit *Edit1; // 服务器地址
-    QLineEdit *Edit2; // 端口号
-    QPushButton *Button1; // 测试
-    QPushButton *Button2; // 保存
-    QPushButton *Button3; // 退出
+    // The address shown when the dialog opens.
+    struct Input {
+        QString host, port;
+    };
+    // The texts of the last test that succeeded; "保存" is enabled only
+    // while the boxes still hold them.
+    struct State {
+        bool tested = false;
+        QString testedHost, testedPort;
+        bool saveEnabled = false;
+    };
+    // The address saved (as typed, without surrounding blanks).
+    struct Result {
+        QString host, port;
+    };
+    explicit TF_Set_Data(QWidget *parent = nullptr) : TF_Set_Data(Input{}, parent) {}
+    explicit TF_Set_Data(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
+    Result outcome() const;
 
 public slots:
     void Button1Click();
@@ -48,9 +60,12 @@ protected:
 
 private:
     void textsChanged();
-    // The texts of the last test that succeeded; "保存" is enabled only
-    // while the boxes still hold them.
-    QString m_testedHost;
-    QString m_testedPort;
-    bool m_tested = false;
+    void render();
+
+    State m_state;
+    QLineEdit *Edit1; // 服务器地址
+    QLineEdit *Edit2; // 端口号
+    QPushButton *Button1; // 测试
+    QPushButton *Button2; // 保存
+    QPushButton *Button3; // 退出
 };

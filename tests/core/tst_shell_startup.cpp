@@ -125,25 +125,25 @@ private Q_SLOTS:
     {
         TF_Set_Data dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("数据库设置"));
-        QVERIFY(!dlg.Button2->isEnabled());
-        dlg.Edit1->setText(QStringLiteral("  127.0.0.1 "));
-        dlg.Edit2->setText(unusedPort());
+        QVERIFY(!control<QPushButton>(&dlg, "Button2")->isEnabled());
+        control<QLineEdit>(&dlg, "Edit1")->setText(QStringLiteral("  127.0.0.1 "));
+        control<QLineEdit>(&dlg, "Edit2")->setText(unusedPort());
         dlg.Button1Click();
         QCOMPARE(sink.last().text, QStringLiteral("连接服务器失败！"));
         QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
         QCOMPARE(sink.last().icon, MsgIcon::Information);
-        QVERIFY(!dlg.Button2->isEnabled());
+        QVERIFY(!control<QPushButton>(&dlg, "Button2")->isEnabled());
         dlg.Button2Click(); // disabled: nothing happens
         QCOMPARE(dlg.result(), 0);
 
-        dlg.Edit2->setText(QStringLiteral(" %1 ").arg(server.portText()));
+        control<QLineEdit>(&dlg, "Edit2")->setText(QStringLiteral(" %1 ").arg(server.portText()));
         dlg.Button1Click();
         QCOMPARE(sink.last().text, QStringLiteral("连接服务器成功！"));
-        QVERIFY(dlg.Button2->isEnabled());
-        dlg.Edit1->setText(QStringLiteral("127.0.0.2"));
-        QVERIFY(!dlg.Button2->isEnabled());
-        dlg.Edit1->setText(QStringLiteral("127.0.0.1"));
-        QVERIFY(dlg.Button2->isEnabled()); // the tested texts again
+        QVERIFY(control<QPushButton>(&dlg, "Button2")->isEnabled());
+        control<QLineEdit>(&dlg, "Edit1")->setText(QStringLiteral("127.0.0.2"));
+        QVERIFY(!control<QPushButton>(&dlg, "Button2")->isEnabled());
+        control<QLineEdit>(&dlg, "Edit1")->setText(QStringLiteral("127.0.0.1"));
+        QVERIFY(control<QPushButton>(&dlg, "Button2")->isEnabled()); // the tested texts again
         dlg.Button2Click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_name")), QStringLiteral("127.0.0.1"));
@@ -154,10 +154,10 @@ private Q_SLOTS:
     void saveChecksForEmptyFields()
     {
         TF_Set_Data dlg;
-        dlg.Edit1->setText(QStringLiteral("   "));
+        control<QLineEdit>(&dlg, "Edit1")->setText(QStringLiteral("   "));
         dlg.Button2Click();
         QCOMPARE(sink.last().text, QStringLiteral("服务器地址不能为空！"));
-        dlg.Edit1->setText(QStringLiteral("h"));
+        control<QLineEdit>(&dlg, "Edit1")->setText(QStringLiteral("h"));
         dlg.Button2Click();
         QCOMPARE(sink.last().text, QStringLiteral("端口号不能为空！"));
         QCOMPARE(dlg.result(), 0);
@@ -173,7 +173,7 @@ private Q_SLOTS:
         {
             TF_Set_Data dlg;
             dlg.show();
-            dlg.Button3->click();
+            control<QPushButton>(&dlg, "Button3")->click();
         }
         QCOMPARE(exits, (QList<int>{0, 0}));
     }
@@ -187,9 +187,9 @@ private Q_SLOTS:
         onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
             QVERIFY(dlg);
-            shownHost = dlg->Edit1->text();
-            shownPort = dlg->Edit2->text();
-            saveEnabled = dlg->Button2->isEnabled();
+            shownHost = control<QLineEdit>(dlg, "Edit1")->text();
+            shownPort = control<QLineEdit>(dlg, "Edit2")->text();
+            saveEnabled = control<QPushButton>(dlg, "Button2")->isEnabled();
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QVERIFY(!LinkData());
@@ -204,7 +204,7 @@ private Q_SLOTS:
         setAddress(QStringLiteral("127.0.0.1"), unusedPort());
         onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
-            dlg->Edit2->setText(server.portText());
+            control<QLineEdit>(dlg, "Edit2")->setText(server.portText());
             dlg->Button1Click();
             dlg->Button2Click();
         });
@@ -223,9 +223,9 @@ private Q_SLOTS:
         bool asked = false;
         onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
-            asked = dlg->Edit1->text().isEmpty() && dlg->Edit2->text().isEmpty();
-            dlg->Edit1->setText(QStringLiteral("127.0.0.1"));
-            dlg->Edit2->setText(server.portText());
+            asked = control<QLineEdit>(dlg, "Edit1")->text().isEmpty() && control<QLineEdit>(dlg, "Edit2")->text().isEmpty();
+            control<QLineEdit>(dlg, "Edit1")->setText(QStringLiteral("127.0.0.1"));
+            control<QLineEdit>(dlg, "Edit2")->setText(server.portText());
             dlg->Button1Click();
             dlg->Button2Click();
         });
