@@ -1,5 +1,6 @@
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/lockers/LockerWidgets.h"
@@ -56,7 +57,10 @@ TF_Xtsc_YgszAdd::TF_Xtsc_YgszAdd(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("押    金："), AdvEdit_Yj);
     form->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
     v->addLayout(form);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit_ID1, &QLineEdit::textEdited, this, [this] { AdvEdit_ID1Change(); });
     lockerscreens::onEnter(AdvEdit_ID1, [this] { AdvEdit_ID2->setFocus(); });

@@ -2,6 +2,7 @@
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/pickers/PickerKit.h"
@@ -44,7 +45,10 @@ TF_Xtsz_YgszMod::TF_Xtsz_YgszMod(const lockersettings::LockerForm &in, QWidget *
     form->addRow(QStringLiteral("押    金："), AdvEdit_Yj);
     form->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
     v->addLayout(form);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     const QList<QPair<QWidget *, QWidget *>> moves = {
         {AdvEdit_ID, AdvEdit_Mc}, {AdvEdit_Mc, AdvComboBox_zt}, {AdvComboBox_zt, AdvEdit_Bz}, {AdvEdit_Yj, AdvEdit_Bz}};

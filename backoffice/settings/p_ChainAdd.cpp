@@ -2,6 +2,7 @@
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
@@ -66,7 +67,10 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存(F5)"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存(F5)"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox3);
     v->addLayout(buttons);
 

@@ -5,6 +5,7 @@
 #include "contract/security/PasswordHash.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
@@ -67,7 +68,10 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
     g->addWidget(AdvComboBox_Fd, 4, 1);
     g->addWidget(SpeedButton1, 4, 2);
     v->addLayout(g);
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
 
     connect(AdvEdit_Mc, &QLineEdit::returnPressed, AdvEdit_Mm1, [this] { AdvEdit_Mm1->setFocus(); });

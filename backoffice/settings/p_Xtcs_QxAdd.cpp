@@ -1,6 +1,7 @@
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shell/Permissions.h"
 #include "members/pickers/PickerKit.h"
@@ -66,7 +67,10 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     CheckBox1 = new QCheckBox(QStringLiteral("全选"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox1);
     v->addLayout(buttons);
 

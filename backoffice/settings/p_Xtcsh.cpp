@@ -4,6 +4,7 @@
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -86,7 +87,10 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
     group(QStringLiteral("其它信息"), kGroup3, 4, 3, "CheckBox_Qtxx_All");
     group(QStringLiteral("清除所有信息"), kGroup4, 4, 0, nullptr);
 
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("确定"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("确定"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/receipts/U_Receipts.h"
 #include "platform/base/ini/IniFile.h"
@@ -130,7 +131,10 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
     Notebook1->addWidget(page2);
     v->addWidget(Notebook1, 1);
 
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
 
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{RadioButton_Xp, RadioButton_Pt, CheckBox_Image1,

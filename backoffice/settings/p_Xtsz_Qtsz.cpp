@@ -6,6 +6,7 @@
 #include "core/devices/U_Face.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Permissions.h"
@@ -192,7 +193,10 @@ TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
     line(g4, 3, {label("设备IP密码：", p4), AdvEdit_FaceMm});
     PageControl1->addTab(p4, QStringLiteral("人脸识别设置"));
 
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
 
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{CheckBox_Qzkk, RadioButton_Ygdq1, RadioButton_Ygdq2})

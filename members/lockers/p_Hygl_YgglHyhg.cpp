@@ -3,6 +3,7 @@
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/Login.h"
 #include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
@@ -39,7 +40,10 @@ TF_Hygl_YgglHyhg::TF_Hygl_YgglHyhg(const Input &in, QWidget *parent) : QDialog(p
     f->addRow(QStringLiteral("原衣柜编号："), Label_Yygbh);
     f->addRow(QStringLiteral("新衣柜编号："), pick);
     v->addWidget(box);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "members/lockers/p_Hygl_YgglHytg.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -53,7 +54,10 @@ TF_Hygl_YgglHytg::TF_Hygl_YgglHytg(const Input &in, QWidget *parent) : QDialog(p
     v->addWidget(box);
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印退柜小票"));
     v->addWidget(CheckBox2);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { renderTotal(); });
     connect(AdvEdit_Znj, &QLineEdit::textChanged, this, [this] { renderTotal(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -118,7 +122,10 @@ TF_Yggl_HytgTemp::TF_Yggl_HytgTemp(const Input &in, QWidget *parent) : QDialog(p
         f->addRow(caption, *label);
     }
     v->addLayout(f);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("退柜"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("退柜"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,6 +1,7 @@
 #include "members/lockers/p_Hygl_YgglHyxf.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -69,7 +70,10 @@ TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent) : QDialog(p
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印续费小票"));
     v->addWidget(CheckBox2);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    auto *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     Button3 = new QPushButton(QStringLiteral("查看历史租用记录"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     buttons->insertWidget(0, Button3);

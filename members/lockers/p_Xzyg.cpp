@@ -2,6 +2,7 @@
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerLogic.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
@@ -76,7 +77,10 @@ TF_Xzyg::TF_Xzyg(const Input &in, QWidget *parent) : QDialog(parent)
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印出租小票"));
     v->addWidget(CheckBox2);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &LockerListPanel::currentChanged, this, [this] { showCurrent(); });
@@ -136,7 +140,10 @@ TF_Yggl_Xzyg::TF_Yggl_Xzyg(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     m_list = new LockerListPanel(this);
     v->addWidget(m_list, 1);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("选中"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &LockerListPanel::activated, this, [this] { Button1Click(); });

@@ -2,6 +2,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -80,7 +81,10 @@ TF_Xzyg2::TF_Xzyg2(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印出租小票"));
     v->addWidget(CheckBox2);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    v->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

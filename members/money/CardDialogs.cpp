@@ -3,6 +3,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -72,7 +73,10 @@ TF_Hygl_Hyhk::TF_Hygl_Hyhk(const Input &in, QWidget *parent) : QDialog(parent), 
     top->addLayout(formRows(this, {{"会员卡号：", Label_Hykh}, {"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx},
                                    {"到期日期：", Label_Dqrq}, {"原卡号：", Label_Ykh}, {"新卡号：", AdvEdit_Hykh},
                                    {"备注信息：", AdvEdit_Bz}}));
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    top->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     onEnter(AdvEdit_Hykh, this, [this] { Button1Click(); });
     onEnter(AdvEdit_Bz, this, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Hyhk::Button1Click);
@@ -130,7 +134,10 @@ TF_Hygl_Xgmm::TF_Hygl_Xgmm(const Input &in, QWidget *parent) : QDialog(parent), 
         e->setEchoMode(QLineEdit::Password);
     top->addLayout(formRows(this, {{"会员卡号：", Label2}, {"会员姓名：", Label4}, {"原密码：", AdvEdit_yMm},
                                    {"新密码：", AdvEdit_Mm1}, {"确认密码：", AdvEdit_Mm2}}));
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    top->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     onEnter(AdvEdit_Mm2, this, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Xgmm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -216,7 +223,10 @@ TF_Integral::TF_Integral(bool add, const Input &in, QWidget *parent) : QDialog(p
     pl->addLayout(pb);
     top->addWidget(Panel1);
 
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存(F5)"), &Button1, &Button2));
+    ui::Foot foot;
+    top->addLayout(ui::footButtons(this, QStringLiteral("保存(F5)"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit1, &QLineEdit::textEdited, this, &TF_Integral::AdvEdit1Change);
     onEnter(AdvEdit1, this, [this] { AdvComboBox1->setFocus(); });

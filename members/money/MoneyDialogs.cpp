@@ -4,6 +4,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PacketLayouts.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -138,7 +139,10 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
 
 void MoneyDialog::addButtons()
 {
-    m_body->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    m_body->addLayout(ui::footButtons(this, QStringLiteral("保存"), foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

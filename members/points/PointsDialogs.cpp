@@ -4,6 +4,7 @@
 #include "contract/Rules.h"
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -75,7 +76,10 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvEdit_Jjzj->setEnabled(false);
     AdvEdit_Bz = named(new QLineEdit(exchangeBox), "AdvEdit_Bz");
     captionGrid(exchangeBox, {{"兑换数量：", AdvEdit_Jf}, {"所需积分：", AdvEdit_Jjzj}, {"备注信息：", AdvEdit_Bz}}, 1);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    auto *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(goodsBox);
     lay->addWidget(exchangeBox);
@@ -130,7 +134,10 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvEdit_Jf = named(new QLineEdit(QStringLiteral("0"), this), "AdvEdit_Jf");
     auto *form = new QWidget(this);
     captionGrid(form, {{"可用积分：", Label_jf}, {"兑换比率：", Label_Bl}, {"兑换积分：", AdvEdit_Jf}}, 1);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    auto *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(form);
     lay->addWidget(Label5);
