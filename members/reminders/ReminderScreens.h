@@ -112,6 +112,8 @@ public:
     void deleteClick();     // 删除提醒
 
 private:
+    QWidget *buildQueryPage();    // 提醒查询
+    QWidget *buildSettingsPage(); // 提醒设置: the card types, the members, their reminders
     reminders::Scope scope() const;
     QString currentCard() const;
     State m_state;
