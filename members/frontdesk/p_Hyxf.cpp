@@ -238,10 +238,11 @@ void TF_Hyxf::buildMemberPanel()
     for (const Pair &p : pairs) {
         QLabel *value = *p.label = ui::label(Panel2, QString(), p.name);
         value->setStyleSheet(QStringLiteral("color:#0b4f9c;font-weight:bold;"));
-        value->setMinimumWidth(p.side ? 0 : 110);
+        value->setMinimumWidth(110);
         const int row = i / perRow, col = (i % perRow) * 2;
         grid->addWidget(caption(QString::fromUtf8(p.caption), Panel2), row, col);
         if (p.side) {
+            value->setMinimumWidth(0); // the side button shares the column
             QHBoxLayout *cell = ui::row({value, p.side, ui::stretch(0)});
             cell->setSpacing(4);
             grid->addLayout(cell, row, col + 1);
