@@ -278,14 +278,29 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
                           PageControl1, ui::row({ui::stretch(0), ok, quit})});
     setLayout(v);
     connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxGjcx::kindChanged);
+    render();
 }
 
-void TF_Hygl_SjtxGjcx::kindChanged(int index) { PageControl1->setCurrentIndex(index); }
+void TF_Hygl_SjtxGjcx::kindChanged(int index)
+{
+    m_state.kind = index;
+    render();
+}
+
+void TF_Hygl_SjtxGjcx::render()
+{
+    {
+        const QSignalBlocker block(AdvComboBox_Txlx);
+        if (AdvComboBox_Txlx->currentIndex() != m_state.kind)
+            AdvComboBox_Txlx->setCurrentIndex(m_state.kind);
+    }
+    PageControl1->setCurrentIndex(m_state.kind);
+}
 
 Advanced TF_Hygl_SjtxGjcx::outcome() const
 {
     Advanced q;
-    q.kind = AdvComboBox_Txlx->currentIndex();
+    q.kind = m_state.kind;
     const QLineEdit *days[] = {nullptr, AdvEdit_Hydq, AdvEdit_Ygdq, AdvEdit_Hysr};
     switch (q.kind) {
     case 1:
