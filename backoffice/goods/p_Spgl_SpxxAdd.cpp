@@ -156,11 +156,9 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     buttons->addWidget(Button_Exit);
     v->addLayout(buttons);
 
-    try {
-        Load_Dw(AdvComboBox_Dw);
-    } catch (const PublicError &e) {
-        msg::error(e.message());
-    }
+    QString why;
+    if (!Load_Dw(AdvComboBox_Dw, &why))
+        msg::error(why);
     AdvComboBox_Dw->setCurrentIndex(-1);
 
     if (!in.isNew && in.row) {
@@ -268,11 +266,9 @@ void TF_Spgl_SpxxAdd::EditUnits()
         return;
     // The unit typed or chosen stays in the box.
     const QString unit = AdvComboBox_Dw->currentText();
-    try {
-        Load_Dw(AdvComboBox_Dw);
-    } catch (const PublicError &e) {
-        msg::error(e.message());
-    }
+    QString why;
+    if (!Load_Dw(AdvComboBox_Dw, &why))
+        msg::error(why);
     AdvComboBox_Dw->setEditText(unit);
 }
 

@@ -3,7 +3,7 @@
 #include "backoffice/backoffice.h"
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shell/MainWindow.h"
@@ -31,8 +31,8 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons =
-        settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
+    const lists::EditListBar buttons =
+        lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
     bar->addStretch();
     v->addLayout(bar);
 
@@ -47,9 +47,9 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 200);
     v->addWidget(DBGridEh1, 1);
 
-    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    settingsui::addRowMenu(this, DBGridEh1, rows);
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    lists::addRowMenu(this, DBGridEh1, rows);
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Query();

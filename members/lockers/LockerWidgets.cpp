@@ -223,11 +223,8 @@ QString nowText()
 
 void loadPaymentMethods(QComboBox *box)
 {
-    try {
-        Load_Fkfs(box);
-    } catch (const std::exception &) {
-        // The call path has shown why; the box stays empty and the save asks for a method.
-    }
+    // On a failure the call path has shown why; the box stays empty and the save asks for a method.
+    Load_Fkfs(box);
 }
 
 bool readPrintOption(const QString &section)

@@ -67,11 +67,8 @@ QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
-    try {
-        Load_Fkfs(c);
-    } catch (const PublicError &) {
+    if (!Load_Fkfs(c))
         c->clear();
-    }
     if (storedValue)
         c->addItem(packets::storedValuePayment());
     c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -385,24 +382,17 @@ void TF_Hygl_Hycz::Button1Click()
 void TF_Hygl_Hycz::afterSave(const money::TopUp &t)
 {
     QStringList failed;
-    try {
-        PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // A receipt that fails says why itself.
+    PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
     if (hyjf_SMS) {
-        try {
-            DataSet row;
-            if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
-                               + QuotedStr(t.card),
-                           row)
-                && !row.isEmpty())
-                SMS_Send_ts(money::topUpMessage(t, row, hyjf_nr));
-            else
-                failed << QStringLiteral("发送会员交费短信");
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("发送会员交费短信：") + QString::fromUtf8(e.what());
-        }
+        DataSet row;
+        if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
+                           + QuotedStr(t.card),
+                       row)
+            && !row.isEmpty())
+            SMS_Send_ts(money::topUpMessage(t, row, hyjf_nr));
+        else
+            failed << QStringLiteral("发送会员交费短信");
     }
     if (!failed.isEmpty())
         msg::info(QStringLiteral("储值交费已保存，但以下操作未完成：") + QLatin1Char('\r') + failed.join(QLatin1Char('\r')));

@@ -234,14 +234,13 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     AdvComboBox3->addItems(money::journalKindTexts());
     AdvComboBox2 = named(new QComboBox(page), "AdvComboBox2");
     AdvComboBox2->addItem(QStringLiteral("所有分店"));
-    try {
+    {
         QStringList ids;
         QComboBox branches;
         Load_Chain(&branches, ids);
         for (int i = 0; i < branches.count(); ++i)
             AdvComboBox2->addItem(branches.itemText(i));
         m_chainIds = ids;
-    } catch (const PublicError &) {
     }
     m_chainIds.prepend(QString());
     AdvComboBox2->setCurrentIndex(0);

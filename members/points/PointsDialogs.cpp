@@ -37,13 +37,14 @@ using screen::named;
 // The member's points now; false (after the message) when they cannot be read.
 bool currentPoints(const QString &card, int *points)
 {
-    try {
-        *points = int(Get_Hyjf(card.trimmed()));
-        return true;
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<double> jf = Get_Hyjf(card.trimmed(), &why);
+    if (!jf) {
+        msg::info(why);
         return false;
     }
+    *points = int(*jf);
+    return true;
 }
 
 QGridLayout *captionGrid(QWidget *box, std::initializer_list<std::pair<const char *, QWidget *>> rows, int perRow)

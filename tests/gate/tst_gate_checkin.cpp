@@ -85,7 +85,7 @@ class TstGateCheckin : public QObject {
     template <typename T>
     T *control(const char *name)
     {
-        return w->findChild<T *>(QString::fromLatin1(name));
+        return ::control<T>(w.get(), name);
     }
     QString label(const char *name) { return control<QLabel>(name)->text(); }
     void swipe(const QString &card)
