@@ -7,8 +7,8 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/NetTime.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/pickers/p_SelectYg.h"
 #include "platform/base/Clock.h"
@@ -139,7 +139,7 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    m_engine = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    m_engine = appState().run().devices.fingerprint;
     SetDBGrid(this);
     Button1Click();
 }

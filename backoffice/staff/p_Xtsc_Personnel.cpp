@@ -10,6 +10,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
+#include "core/state/AppState.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -146,7 +147,7 @@ void registerStaffScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsc_Personnel; });
     shell::registerDialog(QStringLiteral("TF_Ygxx_Xzzw"), [] {
-        TF_Ygxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr}, Form1);
+        TF_Ygxx_Xzzw dlg({appState().run().devices.fingerprint}, Form1);
         lists::execDialog(&dlg);
     });
 }

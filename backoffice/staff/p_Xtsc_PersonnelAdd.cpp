@@ -11,9 +11,9 @@
 #include "core/public/Login.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
@@ -186,7 +186,7 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
                               : AdvComboBox_FD->count() > 0             ? AdvComboBox_FD->itemText(0)
                                                                         : QString();
     }
-    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    ZKFPEngX1 = appState().run().devices.fingerprint;
     Image_Zwing = Image_Zw1;
     shell::setEnrolDialog(shell::EnrolKind::Staff, this);
     render();

@@ -189,15 +189,16 @@ void Load_Hylx_Tree(QTreeWidget *tree)
     root->setExpanded(true);
 }
 
-void LoadTree_Splx(QTreeWidget *tree)
+bool LoadTree_Splx(QTreeWidget *tree)
 {
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select ID, Father_Num, Child_Num, NoteName from Goods_Class"), ds))
-        return;
+        return false;
     tree->clear();
     Fill_Tree_View(QStringLiteral("0"), nullptr, ds, tree);
     if (tree->topLevelItemCount() > 0)
         tree->topLevelItem(0)->setExpanded(true);
+    return true;
 }
 
 // ---- value readers -----------------------------------------------------------

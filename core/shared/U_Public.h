@@ -57,8 +57,10 @@ void Load_Sjxm(QComboBox *combo, QStringList &prices);
 // from 1) and expands the root. A failed query adds nothing.
 void Load_Hylx_Tree(QTreeWidget *tree);
 // The goods categories: clears the tree, fills it from the root key "0"
-// and expands the first node. A failed query leaves the tree untouched.
-void LoadTree_Splx(QTreeWidget *tree);
+// and expands the first node. A failed query leaves the tree untouched and
+// returns false. The program's own copy: goodsClassTree()
+// (core/shared/GoodsClassTree.h).
+bool LoadTree_Splx(QTreeWidget *tree);
 
 // ---- value readers (0 when not found; empty when the query fails, with
 // why "读取<what>失败！") ----

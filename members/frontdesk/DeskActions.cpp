@@ -245,7 +245,7 @@ bool rentLocker(TF_Hyxf &f)
             pendingRentals().remove(card);
         return false;
     }
-    const TF_Xzyg::Choice c = dlg.choice();
+    const TF_Xzyg::Result c = dlg.outcome();
     lockerscreens::RentalRow row;
     if (c.longTerm) {
         // The picker leaves the payment to its caller: rent and deposit are

@@ -16,11 +16,11 @@
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
+#include "core/state/AppState.h"
 #include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
@@ -513,7 +513,7 @@ void TF_Hygl_HyxxAdd::FormCreate()
     Image_Zwing = Image_Zw1;
     Save_ATemplate1.clear();
     Save_ATemplate2.clear();
-    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    ZKFPEngX1 = appState().run().devices.fingerprint;
     memberjoin::resetCommissions(CDS_Ygtc);
     render();
     PageControl1->setCurrentIndex(0);
@@ -817,7 +817,7 @@ void TF_Hygl_HyxxAdd::SpeedButton2Click()
     TF_Xzyg dlg(in, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const TF_Xzyg::Choice &c = dlg.choice();
+    const TF_Xzyg::Result &c = dlg.outcome();
     memberjoin::TSelect_Yg &yg = m_state.Select_Yg;
     yg.M_ID = m_state.form.card.trimmed();
     yg.Yg_ID = c.Ygxx_ID;

@@ -10,8 +10,8 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
@@ -608,7 +608,7 @@ FingerprintEngine *TF_Hygl_Zwcj::engine() const
 {
     if (m_in.engine)
         return m_in.engine;
-    return Form1 ? Form1->ZKFPEngX1() : nullptr;
+    return appState().run().devices.fingerprint;
 }
 
 void TF_Hygl_Zwcj::Button1Click()

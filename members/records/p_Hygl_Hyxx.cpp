@@ -9,9 +9,9 @@
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/money/CardDialogs.h"
 #include "members/records/RecordDialogs.h"
@@ -386,7 +386,7 @@ void TF_Hygl_Hyxx::clearFingersClick()
 
 void TF_Hygl_Hyxx::downloadClick()
 {
-    TF_Hyxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr, QString()}, this);
+    TF_Hyxx_Xzzw dlg({appState().run().devices.fingerprint, QString()}, this);
     lists::execDialog(&dlg);
 }
 
