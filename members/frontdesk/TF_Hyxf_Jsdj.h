@@ -24,7 +24,12 @@ public:
         QString hykh;   // whose photo is shown (none for an empty number)
         QString notice; // the panel's notice; a blank one shows "无提醒内容"
     };
+    struct State {
+        QString notice;          // Memo1
+        bool smsOffered = false; // CheckBox2 shown: check-in messages are on
+    };
     explicit TF_Hyxf_Jsdj(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // What was chosen: the ticket and its copies, and the message (only
     // when it is offered and ticked).
@@ -37,6 +42,7 @@ private:
     void render();
 
     Input m_in;
+    State m_state;
     QLabel *Image1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     QCheckBox *CheckBox1 = nullptr; // 打印

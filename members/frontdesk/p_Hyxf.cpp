@@ -3,6 +3,7 @@
 #include "core/devices/IC4442.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/MoneyColumns.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -16,6 +17,7 @@
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/members.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -63,11 +65,6 @@ CheckinDialogs &checkinDialogs()
     static CheckinDialogs d;
     return d;
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Stand-in picker until the shared member picker plugs itself in: the
 // look-up rows in a list, the current row taken on OK.
@@ -157,51 +154,65 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("F_Hyxf1"));
     g_frame = this;
 
-    // --- search bar -------------------------------------------------------------
-    Label_Cx = new QLabel(m_state.searchCaption, this);
-    AdvEdit_Cx = new QLineEdit(this);
-    AdvEdit_Cx->setObjectName(QStringLiteral("AdvEdit_Cx"));
-    AdvEdit_Cx->setMinimumWidth(200);
-    AdvEdit_Cx->installEventFilter(this);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("查找"));
-    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    Button1 = button("Button1", QStringLiteral("添加会员"));
-    Button2 = button("Button2", QStringLiteral("修改会员"));
-    Button3 = button("Button3", QStringLiteral("照片操作"));
-    Button4 = button("Button4", QStringLiteral("清除会员"));
-    Button12 = button("Button12", QStringLiteral("会籍续费"));
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(Label_Cx);
-    bar->addWidget(AdvEdit_Cx);
-    bar->addWidget(SpeedButton1);
-    bar->addSpacing(12);
-    for (QPushButton *b : {Button1, Button2, Button3, Button12, Button4})
-        bar->addWidget(b);
-    bar->addStretch();
-
+    QHBoxLayout *bar = buildSearchBar();
     Timer2 = new SwipeTimer(this);
     m_swipePoll = new QTimer(this);
     m_swipePoll->setInterval(20);
     connect(Timer2, &SwipeTimer::clearBox, AdvEdit_Cx, &QLineEdit::clear);
     connect(m_swipePoll, &QTimer::timeout, this, &TF_Hyxf::Timer2Timer);
 
-    // --- member panel -------------------------------------------------------------
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    buildMemberPanel();
+    buildPhotoPanels();
+    buildPages();
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(bar);
+    lay->addWidget(Panel2);
+    lay->addWidget(PageControl1, 1);
+    wireUi();
+
+    SetDBGrid(this);
+    // The parameters loaded before the frame existed apply at once; later
+    // loads and changes arrive through the parameter owner's signal.
+    const auto applySystemParams = [this] {
+        applySwipeOnly(Xtcs_Hyznsk);
+        showSwipeStateColumn(Xtcs_Hytcsk);
+        if (Xtsc_ICzt)
+            applyIcReader();
+    };
+    applySystemParams();
+    connect(&appState().params(), &SystemParams::changed, this, applySystemParams);
+    Button4Click();
+}
+
+QHBoxLayout *TF_Hyxf::buildSearchBar()
+{
+    Label_Cx = ui::label(this, m_state.searchCaption);
+    AdvEdit_Cx = ui::lineEdit(this, "AdvEdit_Cx");
+    AdvEdit_Cx->setMinimumWidth(200);
+    AdvEdit_Cx->installEventFilter(this);
+    SpeedButton1 = ui::named(new QToolButton(this), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("查找"));
+    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    Button1 = ui::button(this, "Button1", QStringLiteral("添加会员"));
+    Button2 = ui::button(this, "Button2", QStringLiteral("修改会员"));
+    Button3 = ui::button(this, "Button3", QStringLiteral("照片操作"));
+    Button4 = ui::button(this, "Button4", QStringLiteral("清除会员"));
+    Button12 = ui::button(this, "Button12", QStringLiteral("会籍续费"));
+    for (QPushButton *b : {Button1, Button2, Button3, Button4, Button12})
+        b->setAutoDefault(false);
+    return ui::row({Label_Cx, AdvEdit_Cx, SpeedButton1, ui::spacing(12), Button1, Button2, Button3, Button12, Button4,
+                    ui::stretch(0)});
+}
+
+void TF_Hyxf::buildMemberPanel()
+{
+    Panel2 = ui::named(new QWidget(this), "Panel2");
     auto *grid = new QGridLayout(Panel2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    SpeedButton2 = new QToolButton(Panel2);
+    SpeedButton2 = ui::named(new QToolButton(Panel2), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton3 = new QToolButton(Panel2);
+    SpeedButton3 = ui::named(new QToolButton(Panel2), "SpeedButton3");
     SpeedButton3->setText(QStringLiteral("…"));
     struct Pair {
         const char *caption;
@@ -224,20 +235,15 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     const int perRow = 4;
     int i = 0;
     for (const Pair &p : pairs) {
-        auto *value = new QLabel(Panel2);
-        value->setObjectName(QString::fromLatin1(p.name));
+        QLabel *value = *p.label = ui::label(Panel2, QString(), p.name);
         value->setStyleSheet(QStringLiteral("color:#0b4f9c;font-weight:bold;"));
         value->setMinimumWidth(110);
-        *p.label = value;
         const int row = i / perRow, col = (i % perRow) * 2;
         grid->addWidget(caption(QString::fromUtf8(p.caption), Panel2), row, col);
         if (p.side) {
-            auto *cell = new QHBoxLayout;
+            value->setMinimumWidth(0); // the side button shares the column
+            QHBoxLayout *cell = ui::row({value, p.side, ui::stretch(0)});
             cell->setSpacing(4);
-            value->setMinimumWidth(0);
-            cell->addWidget(value);
-            cell->addWidget(p.side);
-            cell->addStretch();
             grid->addLayout(cell, row, col + 1);
         } else {
             grid->addWidget(value, row, col + 1);
@@ -245,8 +251,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         ++i;
     }
     const int tipRow = (i + perRow - 1) / perRow;
-    Label_Tsxx = new QLabel(Panel2);
-    Label_Tsxx->setObjectName(QStringLiteral("Label_Tsxx"));
+    Label_Tsxx = ui::label(Panel2, QString(), "Label_Tsxx");
     Label_Tsxx->setStyleSheet(QStringLiteral("color:#c0392b;font-weight:bold;"));
     Label_Tsxx->setWordWrap(true);
     grid->addWidget(caption(QStringLiteral("提示信息："), Panel2), tipRow, 0);
@@ -258,14 +263,15 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     grid->addWidget(Memo1, tipRow + 1, 1, 1, perRow * 2 - 1);
     for (int c = 1; c < perRow * 2; c += 2)
         grid->setColumnStretch(c, 1);
+}
 
-    Panel_Zp = new QFrame(this);
-    Panel_Zp->setObjectName(QStringLiteral("Panel_Zp"));
+void TF_Hyxf::buildPhotoPanels()
+{
+    Panel_Zp = ui::named(new QFrame(this), "Panel_Zp");
     Panel_Zp->setFrameShape(QFrame::Box);
     Panel_Zp->setAutoFillBackground(true);
     Panel_Zp->hide();
-    Image_zp = new TImageLabel(Panel_Zp);
-    Image_zp->setObjectName(QStringLiteral("Image_zp"));
+    Image_zp = ui::named(new TImageLabel(Panel_Zp), "Image_zp");
     Image_zp->setFixedSize(160, 200);
     Image_zp->setFrameShape(QFrame::Box);
     Image_zp->setAlignment(Qt::AlignCenter);
@@ -287,34 +293,35 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     zpLay->addWidget(Image_zp, 0, Qt::AlignHCenter);
     zpLay->addLayout(zpButtons);
     Panel_Zp->adjustSize();
-    Panel_Zw = new QLabel(QStringLiteral("正在采集指纹...."), this);
-    Panel_Zw->setObjectName(QStringLiteral("Panel_Zw"));
+    Panel_Zw = ui::label(this, QStringLiteral("正在采集指纹...."), "Panel_Zw");
     Panel_Zw->setProperty("Tag", 99);
     Panel_Zw->setAlignment(Qt::AlignCenter);
     Panel_Zw->setFixedSize(220, 60);
     Panel_Zw->setFrameShape(QFrame::Box);
+}
 
-    // --- pages ----------------------------------------------------------------------
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto newGrid = [](QWidget *parent, const char *name, DataSet *ds) {
-        auto *g = new DataGrid(parent);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setDataSet(ds);
-        return g;
-    };
+void TF_Hyxf::buildPages()
+{
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(buildVisitsPage(), QStringLiteral("会员消费记录"));
+    buildRecordPages();
+    addGridMenus();
+}
+
+QWidget *TF_Hyxf::buildVisitsPage()
+{
     auto *page0 = new QWidget;
-    DBGridEh1 = newGrid(page0, "DBGridEh1", &CDS_Hysk);
+    DBGridEh1 = ui::named(new DataGrid(page0), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Hysk);
     // A visit's date and time, whole: "yyyy-MM-dd hh:mm:ss" in the grid's font.
     const int dateTimeWidth = DBGridEh1->view()->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
     DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), dateTimeWidth);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 90);
     DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 60);
     DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
-    Button8 = new QPushButton(QStringLiteral("健身登记"), page0);
-    Button8->setObjectName(QStringLiteral("Button8"));
-    Button8->setAutoDefault(false);
-    DBGridEh2 = newGrid(page0, "DBGridEh2", &CDS_Xfxx);
+    Button8 = ui::button(page0, "Button8", QStringLiteral("健身登记"));
+    DBGridEh2 = ui::named(new DataGrid(page0), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Xfxx);
     const struct {
         const char *field, *title;
         int width;
@@ -325,29 +332,27 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         DBGridEh2->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
     DBGridEh2->setColumnWidth(0, dateTimeWidth); // the purchase's date and time, whole
     ShowAsMoney(DBGridEh2, {QStringLiteral("zje")});
-    auto *left = new QVBoxLayout;
-    left->addWidget(DBGridEh1, 1);
-    left->addWidget(Button8);
     // The sale's buttons under the purchases; "取单结账" only while a bill of
     // this branch is on account (render).
-    Button9 = button("Button9", QStringLiteral("添加消费"));
-    Button10 = button("Button10", QStringLiteral("会员退货"));
-    Button11 = button("Button11", QStringLiteral("取单结账"));
-    auto *saleButtons = new QHBoxLayout;
-    for (QPushButton *b : {Button9, Button10, Button11}) {
-        b->setParent(page0);
+    Button9 = ui::button(page0, "Button9", QStringLiteral("添加消费"));
+    Button10 = ui::button(page0, "Button10", QStringLiteral("会员退货"));
+    Button11 = ui::button(page0, "Button11", QStringLiteral("取单结账"));
+    for (QPushButton *b : {Button8, Button9, Button10, Button11})
+        b->setAutoDefault(false);
+    for (QPushButton *b : {Button9, Button10, Button11})
         b->setEnabled(buttonActions().contains(b->objectName()));
-        saleButtons->addWidget(b);
-    }
-    saleButtons->addStretch();
-    auto *right = new QVBoxLayout;
-    right->addWidget(DBGridEh2, 1);
-    right->addLayout(saleButtons);
+    QVBoxLayout *left = ui::column({DBGridEh1, Button8});
+    left->setStretchFactor(DBGridEh1, 1);
+    QVBoxLayout *right = ui::column({DBGridEh2, ui::row({Button9, Button10, Button11, ui::stretch(0)})});
+    right->setStretchFactor(DBGridEh2, 1);
     auto *p0 = new QHBoxLayout(page0);
     p0->addLayout(left, 2);
     p0->addLayout(right, 5);
-    PageControl1->addTab(page0, QStringLiteral("会员消费记录"));
+    return page0;
+}
 
+void TF_Hyxf::buildRecordPages()
+{
     const struct {
         const char *title;
         std::initializer_list<std::pair<const char *, DataSet *>> grids;
@@ -387,17 +392,18 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     for (const auto &p : pages) {
         auto *page = new QWidget;
         auto *lay = new QHBoxLayout;
-        for (const auto &g : p.grids) {
-            *gridSlots[s] = newGrid(page, g.first, g.second);
+        for (const auto &[name, ds] : p.grids) {
+            DataGrid *g = *gridSlots[s] = ui::named(new DataGrid(page), name);
+            g->setDataSet(ds);
             for (const auto &[field, title, width] : gridColumns[s])
-                (*gridSlots[s])->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
-            lay->addWidget(*gridSlots[s]);
+                g->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+            lay->addWidget(g);
             ++s;
         }
         auto *buttons = new QHBoxLayout;
         for (const auto &[name, text] : pageButtons[pageNo]) {
-            QPushButton *b = button(name, QString::fromUtf8(text));
-            b->setParent(page);
+            QPushButton *b = ui::button(page, name, QString::fromUtf8(text));
+            b->setAutoDefault(false);
             b->setEnabled(buttonActions().contains(b->objectName()));
             connect(b, &QPushButton::clicked, this, [this, b] { runAction(b->objectName()); });
             buttons->addWidget(b);
@@ -409,17 +415,15 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
         PageControl1->addTab(page, QString::fromUtf8(p.title));
         ++pageNo;
     }
-    addGridMenus();
+}
+
+void TF_Hyxf::wireUi()
+{
     // A double click on the purchases or on the redemptions sells.
     for (DataGrid *g : {DBGridEh2, DBGridEh7})
         connect(g, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button9")); });
     connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button17")); });
     connect(DBGridEh6, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button20")); });
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addWidget(Panel2);
-    lay->addWidget(PageControl1, 1);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hyxf::SpeedButton1Click);
     connect(Button4, &QPushButton::clicked, this, &TF_Hyxf::Button4Click);
@@ -434,22 +438,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     Label_Ygdq->installEventFilter(this);
     for (QToolButton *b : {SpeedButton2, SpeedButton3})
         connect(b, &QToolButton::clicked, this, [this, b] { runAction(b->objectName()); });
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TF_Hyxf::PageControl1Change);
-
-    SetDBGrid(this);
-    // The parameters loaded before the frame existed apply at once; later
-    // loads and changes arrive through the parameter owner's signal.
-    const auto applySystemParams = [this] {
-        applySwipeOnly(Xtcs_Hyznsk);
-        showSwipeStateColumn(Xtcs_Hytcsk);
-        if (Xtsc_ICzt)
-            applyIcReader();
-    };
-    applySystemParams();
-    connect(&appState().params(), &SystemParams::changed, this, applySystemParams);
-    Button4Click();
 }
 
 TF_Hyxf::~TF_Hyxf()
@@ -639,7 +628,7 @@ void TF_Hyxf::Timer2Timer()
 
 void TF_Hyxf::SpeedButton1Click()
 {
-    BusyCursor busy;
+    pickers::BusyCursor busy;
     // The box text goes as typed: the equality forms trim it, the LIKE
     // forms keep its blanks. Swipe-only always matches the card number.
     SelectHyxx(AdvEdit_Cx->text(), Xtcs_Hyznsk);
@@ -688,7 +677,7 @@ void TF_Hyxf::OpenHyxx()
 
 void TF_Hyxf::Get_Tsxx()
 {
-    BusyCursor busy;
+    pickers::BusyCursor busy;
     QString text;
     if (frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text)) {
         m_state.panel.tsxx = text;

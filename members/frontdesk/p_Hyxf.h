@@ -26,6 +26,7 @@ class DataGrid;
 class FingerprintEngine;
 class QAction;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -156,6 +157,13 @@ protected:
 
 private:
     class CheckinSteps;
+    QHBoxLayout *buildSearchBar();   // the search box, 查找 and the member buttons
+    void buildMemberPanel();         // Panel2: the member's values
+    void buildPhotoPanels();         // the floating photo and fingerprint panels
+    void buildPages();               // PageControl1 with the grids' menus
+    QWidget *buildVisitsPage();      // 会员消费记录: visits, purchases, the sale's buttons
+    void buildRecordPages();         // the record pages and their buttons
+    void wireUi();
     void render();
     void clearSearch();
     void closeLists();

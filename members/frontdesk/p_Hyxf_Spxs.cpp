@@ -1,6 +1,7 @@
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -35,20 +36,6 @@
 
 namespace {
 
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 QString fixed(double v, int decimals = 2)
 {
     return QString::number(v, 'f', decimals);
@@ -67,30 +54,36 @@ bool allowed(int item)
 
 // ---- cash --------------------------------------------------------------------
 
-TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent), m_due(due)
+TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hyxf_Fk"));
     setWindowTitle(QStringLiteral("付款"));
-    auto *f = new QFormLayout(this);
-    AdvEdit_Yfje = edit(this, "AdvEdit_Yfje", due.toText());
+    m_state.due = due;
+    AdvEdit_Yfje = ui::lineEdit(this, "AdvEdit_Yfje");
     AdvEdit_Yfje->setEnabled(false);
-    AdvEdit_Fkje = edit(this, "AdvEdit_Fkje", due.toText());
-    AdvEdit_Zlje = edit(this, "AdvEdit_Zlje", QStringLiteral("0.00"));
+    AdvEdit_Fkje = ui::lineEdit(this, "AdvEdit_Fkje");
+    AdvEdit_Fkje->setText(due.toText()); // the tender proposed: the amount due
+    AdvEdit_Zlje = ui::lineEdit(this, "AdvEdit_Zlje");
     AdvEdit_Zlje->setReadOnly(true);
-    f->addRow(QStringLiteral("应付金额："), AdvEdit_Yfje);
-    f->addRow(QStringLiteral("实付金额："), AdvEdit_Fkje);
-    f->addRow(QStringLiteral("找零金额："), AdvEdit_Zlje);
-    auto *b = new QHBoxLayout;
-    QPushButton *ok = button(this, "Button_Ok", QStringLiteral("确定(F5)"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
-    b->addWidget(ok);
-    b->addWidget(exit);
-    f->addRow(b);
-    connect(AdvEdit_Fkje, &QLineEdit::textChanged, this, [this] { AdvEdit_Zlje->setText(change().toText()); });
+    auto *ok = ui::button(this, "Button_Ok", QStringLiteral("确定(F5)"), [this] { OkClick(); });
+    auto *exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
+    setLayout(ui::form({{QStringLiteral("应付金额："), AdvEdit_Yfje},
+                        {QStringLiteral("实付金额："), AdvEdit_Fkje},
+                        {QStringLiteral("找零金额："), AdvEdit_Zlje},
+                        {QString(), ui::row({ok, exit})}}));
+    connect(AdvEdit_Fkje, &QLineEdit::textChanged, this, [this] {
+        m_state.change = change();
+        render();
+    });
     connect(AdvEdit_Fkje, &QLineEdit::returnPressed, this, [this] { OkClick(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this, [this] { OkClick(); });
+    render();
+}
+
+void TF_Hyxf_Fk::render()
+{
+    screen::setText(AdvEdit_Yfje, m_state.due.toText());
+    screen::setText(AdvEdit_Zlje, m_state.change.toText());
 }
 
 void TF_Hyxf_Fk::setTendered(const QString &text)
@@ -100,7 +93,7 @@ void TF_Hyxf_Fk::setTendered(const QString &text)
 
 Money TF_Hyxf_Fk::change() const
 {
-    return Money::fromDouble(AdvEdit_Fkje->text().trimmed().toDouble()) - m_due;
+    return Money::fromDouble(AdvEdit_Fkje->text().trimmed().toDouble()) - m_state.due;
 }
 
 void TF_Hyxf_Fk::OkClick()
@@ -115,48 +108,46 @@ void TF_Hyxf_Fk::OkClick()
 
 // ---- line edit -------------------------------------------------------------------
 
-TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const sale::CartLine &line, bool priceEditable, QWidget *parent) : QDialog(parent), m_line(line)
+TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hyxf_Xgxf"));
     setWindowTitle(QStringLiteral("修改消费信息"));
-    auto *v = new QVBoxLayout(this);
+    const sale::CartLine &line = in.line;
+    m_state.line = line;
+    m_state.total = line.total();
     auto *info = new QGroupBox(QStringLiteral("商品信息"), this);
-    auto *fi = new QFormLayout(info);
-    fi->addRow(QStringLiteral("商品编号："), new QLabel(line.spid));
-    fi->addRow(QStringLiteral("商品名称："), new QLabel(line.spmc));
-    fi->addRow(QStringLiteral("商品类型："), new QLabel(line.splx));
-    fi->addRow(QStringLiteral("销售单价："), new QLabel(fixed(line.ydj)));
-    v->addWidget(info);
+    info->setLayout(ui::form({{QStringLiteral("商品编号："), ui::label(info, line.spid)},
+                              {QStringLiteral("商品名称："), ui::label(info, line.spmc)},
+                              {QStringLiteral("商品类型："), ui::label(info, line.splx)},
+                              {QStringLiteral("销售单价："), ui::label(info, fixed(line.ydj))}}));
     auto *change = new QGroupBox(QStringLiteral("修改内容"), this);
-    auto *fc = new QFormLayout(change);
-    AdvEdit_dj = edit(change, "AdvEdit_dj", fixed(line.dj));
-    AdvEdit_dj->setReadOnly(!priceEditable);
-    AdvEdit_sl = edit(change, "AdvEdit_sl", QString::number(line.sl));
-    AdvEdit_dzl = edit(change, "AdvEdit_dzl", QString::number(line.dzl));
-    AdvEdit_zje = edit(change, "AdvEdit_zje", line.total().toText());
+    // The boxes start at the line's values; the operator's changes are read on OK.
+    AdvEdit_dj = ui::lineEdit(change, "AdvEdit_dj");
+    AdvEdit_dj->setText(fixed(line.dj));
+    AdvEdit_dj->setReadOnly(!in.priceEditable);
+    AdvEdit_sl = ui::lineEdit(change, "AdvEdit_sl");
+    AdvEdit_sl->setText(QString::number(line.sl));
+    AdvEdit_dzl = ui::lineEdit(change, "AdvEdit_dzl");
+    AdvEdit_dzl->setText(QString::number(line.dzl));
+    AdvEdit_zje = ui::lineEdit(change, "AdvEdit_zje");
     AdvEdit_zje->setEnabled(false);
-    AdvComboBox_Yg = new QComboBox(change);
-    AdvComboBox_Yg->setObjectName(QStringLiteral("AdvComboBox_Yg"));
+    AdvComboBox_Yg = ui::comboBox(change, "AdvComboBox_Yg");
     AdvComboBox_Yg->addItem(QString());
     Load_Ygxx(AdvComboBox_Yg, QString(), 0);
     AdvComboBox_Yg->setCurrentText(line.yg);
     AdvComboBox_Yg->setEnabled(line.kcsp != 0);
-    fc->addRow(QStringLiteral("消费单价："), AdvEdit_dj);
-    fc->addRow(QStringLiteral("消费数量："), AdvEdit_sl);
-    fc->addRow(QStringLiteral("折扣率："), AdvEdit_dzl);
-    fc->addRow(QStringLiteral("合计金额："), AdvEdit_zje);
-    fc->addRow(QStringLiteral("服务员工："), AdvComboBox_Yg);
-    v->addWidget(change);
-    auto *b = new QHBoxLayout;
-    QPushButton *ok = button(this, "Button_Ok", QStringLiteral("确定"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
-    b->addWidget(ok);
-    b->addWidget(exit);
-    v->addLayout(b);
+    change->setLayout(ui::form({{QStringLiteral("消费单价："), AdvEdit_dj},
+                                {QStringLiteral("消费数量："), AdvEdit_sl},
+                                {QStringLiteral("折扣率："), AdvEdit_dzl},
+                                {QStringLiteral("合计金额："), AdvEdit_zje},
+                                {QStringLiteral("服务员工："), AdvComboBox_Yg}}));
+    auto *ok = ui::button(this, "Button_Ok", QStringLiteral("确定"), [this] { OkClick(); });
+    auto *exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
+    setLayout(ui::column({info, change, ui::row({ok, exit})}));
     auto update = [this] {
-        AdvEdit_zje->setText(packets::saleLineTotal(AdvEdit_sl->text().toDouble(), AdvEdit_dj->text().toDouble(),
-                                                    AdvEdit_dzl->text().toDouble())
-                                 .toText());
+        m_state.total = packets::saleLineTotal(AdvEdit_sl->text().toDouble(), AdvEdit_dj->text().toDouble(),
+                                               AdvEdit_dzl->text().toDouble());
+        render();
     };
     for (QLineEdit *e : {AdvEdit_dj, AdvEdit_sl, AdvEdit_dzl})
         connect(e, &QLineEdit::textChanged, this, update);
@@ -166,14 +157,18 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const sale::CartLine &line, bool priceEditable, QWidg
         else
             OkClick();
     });
-    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Hyxf_Xgxf::render()
+{
+    screen::setText(AdvEdit_zje, m_state.total.toText());
 }
 
 void TF_Hyxf_Xgxf::OkClick()
 {
-    sale::applyEdit(m_line, AdvEdit_dj->text().toDouble(), AdvEdit_sl->text().toDouble(), AdvEdit_dzl->text().toDouble(),
-                    AdvComboBox_Yg->currentText());
+    sale::applyEdit(m_state.line, AdvEdit_dj->text().toDouble(), AdvEdit_sl->text().toDouble(),
+                    AdvEdit_dzl->text().toDouble(), AdvComboBox_Yg->currentText());
     accept();
 }
 
@@ -185,107 +180,10 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
     const bool isReturn = in.mode == packets::SaleReturn;
     setWindowTitle(isReturn ? QStringLiteral("会员退货") : QStringLiteral("会员消费"));
     auto *v = new QVBoxLayout(this);
-
-    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *mh = new QHBoxLayout(member);
-    mh->addWidget(new QLabel(QStringLiteral("会员卡号：") + in.card));
-    mh->addWidget(new QLabel(QStringLiteral("会员姓名：") + in.name));
-    mh->addWidget(new QLabel(QStringLiteral("会员类型：") + in.typeName));
-    mh->addWidget(new QLabel(QStringLiteral("会员折扣：") + QString::number(in.dzl) + QStringLiteral("折")));
-    mh->addWidget(new QLabel(QStringLiteral("卡内余额：") + in.balanceText));
-    mh->addWidget(new QLabel(QStringLiteral("累计消费：") + QString::number(in.xfje) + QStringLiteral("元")));
-    v->addWidget(member);
-
-    auto *goodsBox = new QGroupBox(QStringLiteral("添加商品信息"), this);
-    auto *gv = new QVBoxLayout(goodsBox);
-    auto *sh = new QHBoxLayout;
-    sh->addWidget(new QLabel(QStringLiteral("请输入商品编码或名称：")));
-    AdvEdit1 = edit(goodsBox, "AdvEdit1");
-    AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、简码、条码查询"));
-    sh->addWidget(AdvEdit1, 1);
-    QPushButton *search = button(goodsBox, "Button_Search", QStringLiteral("查询"));
-    QPushButton *editLine = button(goodsBox, "Button_Edit", QStringLiteral("修改"));
-    QPushButton *delLine = button(goodsBox, "Button_Delete", QStringLiteral("删除"));
-    for (QPushButton *b : {search, editLine, delLine})
-        sh->addWidget(b);
-    gv->addLayout(sh);
-    DBGridEh2 = new DataGrid(goodsBox);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Hyxf);
-    const int first = DBGridEh2->addColumn(QStringLiteral("spid"), QStringLiteral("商品编号"), 80);
-    DBGridEh2->setFooterText(first, QStringLiteral("记录数："));
-    DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("spmc"), QStringLiteral("商品名称"), 120));
-    DBGridEh2->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 50);
-    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
-    DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    DBGridEh2->addColumn(QStringLiteral("yg"), QStringLiteral("服务员工"), 80);
-    gv->addWidget(DBGridEh2, 1);
-    v->addWidget(goodsBox, 1);
-
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *pv = new QVBoxLayout(Panel1);
-    DBGridEh1 = new DataGrid(Panel1);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Spxx);
-    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("单价"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70);
-    pv->addWidget(DBGridEh1);
-    auto *ph = new QHBoxLayout;
-    ph->addWidget(new QLabel(QStringLiteral("消费数量：")));
-    AdvEdit_Sl = edit(Panel1, "AdvEdit_Sl", QStringLiteral("1"));
-    ph->addWidget(AdvEdit_Sl);
-    QPushButton *pick = button(Panel1, "Button_Pick", QStringLiteral("选中"));
-    QPushButton *cancel = button(Panel1, "Button_PickCancel", QStringLiteral("取消"));
-    ph->addWidget(pick);
-    ph->addWidget(cancel);
-    pv->addLayout(ph);
-    Panel1->hide();
-    v->addWidget(Panel1);
-
-    auto *pay = new QGroupBox(isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"), this);
-    auto *pf = new QFormLayout(pay);
-    AdvEdit_Hjje = edit(pay, "AdvEdit_Hjje", QStringLiteral("0.00"));
-    AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
-    pf->addRow(QStringLiteral("消费合计："), AdvEdit_Hjje);
-    auto *rate = new QHBoxLayout;
-    rate->addWidget(new QLabel(QStringLiteral("会员消费")));
-    AdvEdit_Hyjf = edit(pay, "AdvEdit_Hyjf", fixed(Xtcs_Hyxfjf));
-    rate->addWidget(AdvEdit_Hyjf);
-    rate->addWidget(new QLabel(QStringLiteral("元积一分")));
-    Label14 = new QLabel(pay);
-    Label14->setObjectName(QStringLiteral("Label14"));
-    rate->addWidget(Label14);
-    pf->addRow(rate);
-    auto *radios = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("储值卡付款"), pay);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("现金付款"), pay);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("本单挂账"), pay);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton4 = new QRadioButton(QStringLiteral("其它付款"), pay);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
-    AdvComboBox_Fkfs = new QComboBox(pay);
-    AdvComboBox_Fkfs->setObjectName(QStringLiteral("AdvComboBox_Fkfs"));
-    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, AdvComboBox_Fkfs})
-        radios->addWidget(w);
-    pf->addRow(radios);
-    AdvEdit_Bz = edit(pay, "AdvEdit_Bz");
-    pf->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    auto *bh = new QHBoxLayout;
-    QPushButton *ok = button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"));
-    QPushButton *exit = button(pay, "Button_Exit", QStringLiteral("退出(Esc)"));
-    bh->addStretch();
-    bh->addWidget(ok);
-    bh->addWidget(exit);
-    pf->addRow(bh);
-    v->addWidget(pay);
+    v->addWidget(buildMemberBox());
+    v->addWidget(buildGoodsBox(), 1);
+    v->addWidget(buildPickPanel());
+    v->addWidget(buildPayBox(isReturn));
 
     QString why;
     if (!Load_Fkfs(AdvComboBox_Fkfs, &why))
@@ -299,15 +197,108 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
     CDS_Hyxf.createDataSet(packets::saleLineFields());
     m_state.lines = in.preload;
 
-    connect(search, &QPushButton::clicked, this, [this] { SearchClick(AdvEdit1->text()); });
+    wireUi();
+    linesChanged();
+}
+
+QWidget *TF_Hyxf_Add::buildMemberBox()
+{
+    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
+    member->setLayout(ui::row({
+        ui::label(member, QStringLiteral("会员卡号：") + m_in.card),
+        ui::label(member, QStringLiteral("会员姓名：") + m_in.name),
+        ui::label(member, QStringLiteral("会员类型：") + m_in.typeName),
+        ui::label(member, QStringLiteral("会员折扣：") + QString::number(m_in.dzl) + QStringLiteral("折")),
+        ui::label(member, QStringLiteral("卡内余额：") + m_in.balanceText),
+        ui::label(member, QStringLiteral("累计消费：") + QString::number(m_in.xfje) + QStringLiteral("元")),
+    }));
+    return member;
+}
+
+QWidget *TF_Hyxf_Add::buildGoodsBox()
+{
+    auto *goodsBox = new QGroupBox(QStringLiteral("添加商品信息"), this);
+    auto *caption = ui::label(goodsBox, QStringLiteral("请输入商品编码或名称："));
+    AdvEdit1 = ui::lineEdit(goodsBox, "AdvEdit1");
+    AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、简码、条码查询"));
+    auto *search = ui::button(goodsBox, "Button_Search", QStringLiteral("查询"), [this] { SearchClick(AdvEdit1->text()); });
+    auto *editLine = ui::button(goodsBox, "Button_Edit", QStringLiteral("修改"), [this] { EditClick(); });
+    auto *delLine = ui::button(goodsBox, "Button_Delete", QStringLiteral("删除"), [this] { DeleteClick(); });
+    QHBoxLayout *sh = ui::row({caption, AdvEdit1, search, editLine, delLine});
+    sh->setStretchFactor(AdvEdit1, 1);
+    DBGridEh2 = ui::named(new DataGrid(goodsBox), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Hyxf);
+    const int first = DBGridEh2->addColumn(QStringLiteral("spid"), QStringLiteral("商品编号"), 80);
+    DBGridEh2->setFooterText(first, QStringLiteral("记录数："));
+    DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("spmc"), QStringLiteral("商品名称"), 120));
+    DBGridEh2->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 50);
+    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
+    DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
+    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    DBGridEh2->addColumn(QStringLiteral("yg"), QStringLiteral("服务员工"), 80);
+    auto *gv = ui::column({sh});
+    gv->addWidget(DBGridEh2, 1);
+    goodsBox->setLayout(gv);
+    return goodsBox;
+}
+
+QWidget *TF_Hyxf_Add::buildPickPanel()
+{
+    // The goods picker under the cart, shown when a search finds several.
+    Panel1 = ui::named(new QWidget(this), "Panel1");
+    DBGridEh1 = ui::named(new DataGrid(Panel1), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
+    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("单价"), 70);
+    DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70);
+    auto *caption = ui::label(Panel1, QStringLiteral("消费数量："));
+    AdvEdit_Sl = ui::lineEdit(Panel1, "AdvEdit_Sl");
+    AdvEdit_Sl->setText(QStringLiteral("1"));
+    auto *pick = ui::button(Panel1, "Button_Pick", QStringLiteral("选中"), [this] { PickCurrent(); });
+    auto *cancel = ui::button(Panel1, "Button_PickCancel", QStringLiteral("取消"), [this] { Panel1->hide(); });
+    Panel1->setLayout(ui::column({DBGridEh1, ui::row({caption, AdvEdit_Sl, pick, cancel})}));
+    Panel1->hide();
+    return Panel1;
+}
+
+QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
+{
+    auto *pay = new QGroupBox(isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"), this);
+    AdvEdit_Hjje = ui::lineEdit(pay, "AdvEdit_Hjje");
+    AdvEdit_Hjje->setText(QStringLiteral("0.00"));
+    AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
+    auto *before = ui::label(pay, QStringLiteral("会员消费"));
+    AdvEdit_Hyjf = ui::lineEdit(pay, "AdvEdit_Hyjf");
+    AdvEdit_Hyjf->setText(fixed(Xtcs_Hyxfjf));
+    auto *after = ui::label(pay, QStringLiteral("元积一分"));
+    Label14 = ui::label(pay, QString(), "Label14");
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("储值卡付款"), pay), "RadioButton1");
+    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("现金付款"), pay), "RadioButton2");
+    RadioButton3 = ui::named(new QRadioButton(QStringLiteral("本单挂账"), pay), "RadioButton3");
+    RadioButton4 = ui::named(new QRadioButton(QStringLiteral("其它付款"), pay), "RadioButton4");
+    AdvComboBox_Fkfs = ui::comboBox(pay, "AdvComboBox_Fkfs");
+    AdvEdit_Bz = ui::lineEdit(pay, "AdvEdit_Bz");
+    auto *ok = ui::button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"), [this] { PayClick(); });
+    auto *exit = ui::button(pay, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
+    pay->setLayout(ui::form({
+        {QStringLiteral("消费合计："), AdvEdit_Hjje},
+        {QString(), ui::row({before, AdvEdit_Hyjf, after, Label14})},
+        {QString(), ui::row({RadioButton1, RadioButton2, RadioButton3, RadioButton4, AdvComboBox_Fkfs})},
+        {QStringLiteral("备注信息："), AdvEdit_Bz},
+        {QString(), ui::row({ui::stretch(0), ok, exit})},
+    }));
+    return pay;
+}
+
+void TF_Hyxf_Add::wireUi()
+{
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { SearchClick(AdvEdit1->text()); });
-    connect(pick, &QPushButton::clicked, this, [this] { PickCurrent(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { PickCurrent(); });
     pickers::onEnter(DBGridEh1->view(), [this] { PickCurrent(); });
-    connect(cancel, &QPushButton::clicked, Panel1, &QWidget::hide);
-    connect(editLine, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
-    connect(delLine, &QPushButton::clicked, this, [this] { DeleteClick(); });
     connect(AdvEdit_Hjje, &QLineEdit::textEdited, this, [this](const QString &t) { SetTotal(t); });
     connect(AdvEdit_Hjje, &QLineEdit::returnPressed, AdvEdit_Bz, qOverload<>(&QWidget::setFocus));
     connect(AdvEdit_Hyjf, &QLineEdit::textEdited, this, [this](const QString &t) {
@@ -325,10 +316,7 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
         if (m_state.pay == sale::Pay::Other)
             m_state.otherMethod = t;
     });
-    connect(ok, &QPushButton::clicked, this, [this] { PayClick(); });
     connect(new QShortcut(Qt::Key_F5, this), &QShortcut::activated, this, [this] { PayClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    linesChanged();
 }
 
 void TF_Hyxf_Add::linesChanged()
@@ -408,10 +396,10 @@ void TF_Hyxf_Add::EditClick()
     const int row = CDS_Hyxf.currentRow();
     if (row < 0 || row >= m_state.lines.size())
         return;
-    TF_Hyxf_Xgxf dlg(m_state.lines[row], allowed(kQxPrice), this);
+    TF_Hyxf_Xgxf dlg({m_state.lines[row], allowed(kQxPrice)}, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    m_state.lines[row] = dlg.line();
+    m_state.lines[row] = dlg.outcome().line;
     linesChanged();
 }
 
@@ -456,7 +444,7 @@ void TF_Hyxf_Add::PayClick()
         TF_Hyxf_Fk cash(m_state.total, this);
         if (lists::execDialog(&cash) != QDialog::Accepted)
             return;
-        change = cash.change();
+        change = cash.outcome().change;
     }
     // A scanned code is collected once; a retry after a failed save books the same order.
     if (m_state.pay == sale::Pay::Other && !m_scan.collect(method, m_state.total.toDouble()))

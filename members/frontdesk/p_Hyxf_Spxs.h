@@ -26,13 +26,24 @@ class TF_Hyxf_Fk : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        Money due;    // 应付金额
+        Money change; // 找零金额, as of the tender typed
+    };
+    struct Result {
+        Money change;
+    };
     explicit TF_Hyxf_Fk(Money due, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
+    Result outcome() const { return {change()}; }
     void setTendered(const QString &text);
-    Money change() const;
+    Money change() const; // the tender typed less the amount due
     void OkClick(); // 确定(F5)
 
 private:
-    Money m_due;
+    void render();
+
+    State m_state;
     QLineEdit *AdvEdit_Yfje, *AdvEdit_Fkje, *AdvEdit_Zlje;
 };
 
@@ -41,12 +52,26 @@ class TF_Hyxf_Xgxf : public QDialog
 {
     Q_OBJECT
 public:
-    TF_Hyxf_Xgxf(const sale::CartLine &line, bool priceEditable, QWidget *parent = nullptr);
-    sale::CartLine line() const { return m_line; }
+    struct Input {
+        sale::CartLine line;
+        bool priceEditable = false; // permission item 22
+    };
+    struct State {
+        sale::CartLine line; // the line as handed over; the edit on OK
+        Money total;         // 合计金额 of the boxes' values
+    };
+    struct Result {
+        sale::CartLine line;
+    };
+    explicit TF_Hyxf_Xgxf(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
+    Result outcome() const { return {m_state.line}; }
     void OkClick(); // 确定
 
 private:
-    sale::CartLine m_line;
+    void render();
+
+    State m_state;
     QLineEdit *AdvEdit_dj, *AdvEdit_sl, *AdvEdit_dzl, *AdvEdit_zje;
     QComboBox *AdvComboBox_Yg;
 };
@@ -87,6 +112,11 @@ public:
     DataSet CDS_Spxx, CDS_Hyxf;
 
 private:
+    QWidget *buildMemberBox();          // 会员信息
+    QWidget *buildGoodsBox();           // the search and the cart
+    QWidget *buildPickPanel();          // Panel1: the goods a search found
+    QWidget *buildPayBox(bool isReturn); // total, points, payment, remark, 收费确定 / 退出
+    void wireUi();
     void addLine(int row, double quantity);
     void linesChanged();
     void render();

@@ -38,25 +38,14 @@
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+// Caption and control pairs side by side on one line of a page's grid.
+void addCaptioned(QGridLayout *g, QWidget *page, int line, std::initializer_list<std::pair<QString, QWidget *>> pairs)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit *edit(const char *name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QComboBox *dropDown(const char *name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
+    int col = 0;
+    for (const auto &[caption, control] : pairs) {
+        g->addWidget(ui::label(page, caption), line, col++);
+        g->addWidget(control, line, col++);
+    }
 }
 
 double amountOf(const QLineEdit *e)
@@ -75,114 +64,29 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     top->addWidget(memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}));
 
     auto *pay = new QGroupBox(QStringLiteral("交费情况"), this);
-    auto *gp = new QVBoxLayout(pay);
-    auto *radios = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("会籍续费"), pay);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("自定义续费"), pay);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    radios->addWidget(RadioButton1);
-    radios->addWidget(RadioButton2);
-    radios->addStretch();
-    gp->addLayout(radios);
-    Notebook1 = new QStackedWidget(pay);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    gp->addWidget(Notebook1);
-
-    auto *page1 = new QWidget;
-    page1->setObjectName(QStringLiteral("1"));
-    auto *g1 = new QGridLayout(page1);
-    AdvComboBox_Hylx = dropDown("AdvComboBox_Hylx", page1);
-    Label_xf_Dqrq1 = valueLabel("Label_xf_Dqrq1", page1);
-    Label_xf_cs1 = valueLabel("Label_xf_cs1", page1);
-    AdvEdit_Ysje = edit("AdvEdit_Ysje", page1);
-    AdvEdit_Ysje->setEnabled(false);
-    AdvEdit_Ssje1 = edit("AdvEdit_Ssje1", page1);
-    // A change to a cheaper type pays back: the amount may be negative.
-    ui::limitAmountBox(AdvEdit_Ssje1, true);
-    CheckBox1 = new QCheckBox(QStringLiteral("补差价更换类型"), page1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    SpeedButton1 = new QPushButton(QStringLiteral("？"), page1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setAutoDefault(false);
-    AdvEdit_Bz1 = edit("AdvEdit_Bz1", page1);
-    AdvComboBox_Fkfs1 = dropDown("AdvComboBox_Fkfs1", page1);
-    g1->addWidget(new QLabel(QStringLiteral("会员类型："), page1), 0, 0);
-    g1->addWidget(AdvComboBox_Hylx, 0, 1);
-    // "？" is a small button beside its box, not a column of edit width.
-    SpeedButton1->setFixedWidth(SpeedButton1->fontMetrics().horizontalAdvance(SpeedButton1->text()) + 16);
-    auto *changeBox = new QHBoxLayout;
-    changeBox->addWidget(CheckBox1);
-    changeBox->addWidget(SpeedButton1);
-    changeBox->addStretch();
-    g1->addLayout(changeBox, 0, 2, 1, 2);
-    g1->addWidget(new QLabel(QStringLiteral("到期日期："), page1), 1, 0);
-    g1->addWidget(Label_xf_Dqrq1, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("累计次数："), page1), 1, 2);
-    g1->addWidget(Label_xf_cs1, 1, 3);
-    g1->addWidget(new QLabel(QStringLiteral("应收金额："), page1), 2, 0);
-    g1->addWidget(AdvEdit_Ysje, 2, 1);
-    g1->addWidget(new QLabel(QStringLiteral("实收金额："), page1), 2, 2);
-    g1->addWidget(AdvEdit_Ssje1, 2, 3);
-    g1->addWidget(new QLabel(QStringLiteral("备注信息："), page1), 3, 0);
-    g1->addWidget(AdvEdit_Bz1, 3, 1);
-    g1->addWidget(new QLabel(QStringLiteral("付款方式："), page1), 3, 2);
-    g1->addWidget(AdvComboBox_Fkfs1, 3, 3);
-    Notebook1->addWidget(page1);
-
-    auto *page2 = new QWidget;
-    page2->setObjectName(QStringLiteral("2"));
-    auto *g2 = new QGridLayout(page2);
-    AdvEdit_Kyts = edit("AdvEdit_Kyts", page2);
-    AdvEdit_Kyts->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kyts));
-    AdvEdit_Kyts->setText(QStringLiteral("0"));
-    AdvEdit_Kycs = edit("AdvEdit_Kycs", page2);
-    AdvEdit_Kycs->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kycs));
-    AdvEdit_Kycs->setText(QStringLiteral("0"));
-    Label_xf_dqrq2 = valueLabel("Label_xf_dqrq2", page2);
-    Label_xf_cs2 = valueLabel("Label_xf_cs2", page2);
-    AdvEdit_Ssje2 = edit("AdvEdit_Ssje2", page2);
-    ui::limitAmountBox(AdvEdit_Ssje2, false);
-    AdvEdit_Bz2 = edit("AdvEdit_Bz2", page2);
-    AdvComboBox_Fkfs2 = dropDown("AdvComboBox_Fkfs2", page2);
-    g2->addWidget(new QLabel(QStringLiteral("可用天数："), page2), 0, 0);
-    g2->addWidget(AdvEdit_Kyts, 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("可用次数："), page2), 0, 2);
-    g2->addWidget(AdvEdit_Kycs, 0, 3);
-    g2->addWidget(new QLabel(QStringLiteral("到期日期："), page2), 1, 0);
-    g2->addWidget(Label_xf_dqrq2, 1, 1);
-    g2->addWidget(new QLabel(QStringLiteral("累计次数："), page2), 1, 2);
-    g2->addWidget(Label_xf_cs2, 1, 3);
-    g2->addWidget(new QLabel(QStringLiteral("交费金额："), page2), 2, 0);
-    g2->addWidget(AdvEdit_Ssje2, 2, 1);
-    g2->addWidget(new QLabel(QStringLiteral("备注信息："), page2), 3, 0);
-    g2->addWidget(AdvEdit_Bz2, 3, 1);
-    g2->addWidget(new QLabel(QStringLiteral("付款方式："), page2), 3, 2);
-    g2->addWidget(AdvComboBox_Fkfs2, 3, 3);
-    Notebook1->addWidget(page2);
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("会籍续费"), pay), "RadioButton1");
+    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("自定义续费"), pay), "RadioButton2");
+    Notebook1 = ui::named(new QStackedWidget(pay), "Notebook1");
+    pay->setLayout(ui::column({ui::row({RadioButton1, RadioButton2, ui::stretch(0)}), Notebook1}));
+    Notebook1->addWidget(buildTypePage());
+    Notebook1->addWidget(buildCustomPage());
     top->addWidget(pay);
 
-    Panel1 = new QLabel(QStringLiteral("如果选中该功能，会员更换类型时，只需要补交两个类型的差价就可以换成\n"
-                                       "新的类型，截止日期会根据开卡日期重新计算，适合更换会员类型的会员，\n"
-                                       "如果不选中该功能，截止日期会在以前的截止日期上累加，适合续费的会员。"),
-                        this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = ui::label(this,
+                       QStringLiteral("如果选中该功能，会员更换类型时，只需要补交两个类型的差价就可以换成\n"
+                                      "新的类型，截止日期会根据开卡日期重新计算，适合更换会员类型的会员，\n"
+                                      "如果不选中该功能，截止日期会在以前的截止日期上累加，适合续费的会员。"),
+                       "Panel1");
     Panel1->installEventFilter(this);
     top->addWidget(Panel1);
 
-    auto *buttons = new QHBoxLayout;
-    Button11 = new QPushButton(QStringLiteral("员工提成"), this);
-    Button11->setObjectName(QStringLiteral("Button11"));
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton *b : {Button11, Button1, Button2})
-        b->setAutoDefault(false);
-    buttons->addWidget(Button11);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    Button11 = ui::button(this, "Button11", QStringLiteral("员工提成"), [this] { Button11Click(); });
+    Button11->setAutoDefault(false);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    buttons->insertWidget(0, Button11);
     top->addLayout(buttons);
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjxf::RadioButton1Click);
@@ -196,9 +100,6 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     });
     connect(AdvEdit_Kyts, &QLineEdit::textEdited, this, [this] { AdvEdit_KytsChange(); });
     connect(AdvEdit_Kycs, &QLineEdit::textEdited, this, [this] { AdvEdit_KycsChange(); });
-    connect(Button11, &QPushButton::clicked, this, &TF_Hygl_Hjxf::Button11Click);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Hjxf::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget *w : std::initializer_list<QWidget *>{AdvEdit_Ssje1, AdvEdit_Bz1, AdvComboBox_Fkfs1, AdvEdit_Ssje2,
                                                         AdvEdit_Bz2, AdvComboBox_Fkfs2})
         w->installEventFilter(this);
@@ -209,6 +110,57 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     m_state.customExpiry = texts.customExpiry;
     m_state.customVisits = texts.customVisits;
     render();
+}
+
+QWidget *TF_Hygl_Hjxf::buildTypePage()
+{
+    auto *page1 = ui::named(new QWidget, "1");
+    auto *g1 = new QGridLayout(page1);
+    AdvComboBox_Hylx = ui::comboBox(page1, "AdvComboBox_Hylx");
+    Label_xf_Dqrq1 = ui::label(page1, QString(), "Label_xf_Dqrq1");
+    Label_xf_cs1 = ui::label(page1, QString(), "Label_xf_cs1");
+    AdvEdit_Ysje = ui::lineEdit(page1, "AdvEdit_Ysje");
+    AdvEdit_Ysje->setEnabled(false);
+    AdvEdit_Ssje1 = ui::lineEdit(page1, "AdvEdit_Ssje1");
+    // A change to a cheaper type pays back: the amount may be negative.
+    ui::limitAmountBox(AdvEdit_Ssje1, true);
+    CheckBox1 = ui::checkBox(page1, "CheckBox1", QStringLiteral("补差价更换类型"));
+    SpeedButton1 = ui::button(page1, "SpeedButton1", QStringLiteral("？"));
+    SpeedButton1->setAutoDefault(false);
+    AdvEdit_Bz1 = ui::lineEdit(page1, "AdvEdit_Bz1");
+    AdvComboBox_Fkfs1 = ui::comboBox(page1, "AdvComboBox_Fkfs1");
+    g1->addWidget(ui::label(page1, QStringLiteral("会员类型：")), 0, 0);
+    g1->addWidget(AdvComboBox_Hylx, 0, 1);
+    // "？" is a small button beside its box, not a column of edit width.
+    SpeedButton1->setFixedWidth(SpeedButton1->fontMetrics().horizontalAdvance(SpeedButton1->text()) + 16);
+    g1->addLayout(ui::row({CheckBox1, SpeedButton1, ui::stretch(0)}), 0, 2, 1, 2);
+    addCaptioned(g1, page1, 1, {{QStringLiteral("到期日期："), Label_xf_Dqrq1}, {QStringLiteral("累计次数："), Label_xf_cs1}});
+    addCaptioned(g1, page1, 2, {{QStringLiteral("应收金额："), AdvEdit_Ysje}, {QStringLiteral("实收金额："), AdvEdit_Ssje1}});
+    addCaptioned(g1, page1, 3, {{QStringLiteral("备注信息："), AdvEdit_Bz1}, {QStringLiteral("付款方式："), AdvComboBox_Fkfs1}});
+    return page1;
+}
+
+QWidget *TF_Hygl_Hjxf::buildCustomPage()
+{
+    auto *page2 = ui::named(new QWidget, "2");
+    auto *g2 = new QGridLayout(page2);
+    AdvEdit_Kyts = ui::lineEdit(page2, "AdvEdit_Kyts");
+    AdvEdit_Kyts->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kyts));
+    AdvEdit_Kyts->setText(QStringLiteral("0"));
+    AdvEdit_Kycs = ui::lineEdit(page2, "AdvEdit_Kycs");
+    AdvEdit_Kycs->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kycs));
+    AdvEdit_Kycs->setText(QStringLiteral("0"));
+    Label_xf_dqrq2 = ui::label(page2, QString(), "Label_xf_dqrq2");
+    Label_xf_cs2 = ui::label(page2, QString(), "Label_xf_cs2");
+    AdvEdit_Ssje2 = ui::lineEdit(page2, "AdvEdit_Ssje2");
+    ui::limitAmountBox(AdvEdit_Ssje2, false);
+    AdvEdit_Bz2 = ui::lineEdit(page2, "AdvEdit_Bz2");
+    AdvComboBox_Fkfs2 = ui::comboBox(page2, "AdvComboBox_Fkfs2");
+    addCaptioned(g2, page2, 0, {{QStringLiteral("可用天数："), AdvEdit_Kyts}, {QStringLiteral("可用次数："), AdvEdit_Kycs}});
+    addCaptioned(g2, page2, 1, {{QStringLiteral("到期日期："), Label_xf_dqrq2}, {QStringLiteral("累计次数："), Label_xf_cs2}});
+    addCaptioned(g2, page2, 2, {{QStringLiteral("交费金额："), AdvEdit_Ssje2}});
+    addCaptioned(g2, page2, 3, {{QStringLiteral("备注信息："), AdvEdit_Bz2}, {QStringLiteral("付款方式："), AdvComboBox_Fkfs2}});
+    return page2;
 }
 
 void TF_Hygl_Hjxf::read()

@@ -72,6 +72,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *buildTypePage();   // page "1": 会籍续费 by card type
+    QWidget *buildCustomPage(); // page "2": 自定义续费
     // The boxes the program also fills, read back before it changes them.
     void read();
     void render();

@@ -59,45 +59,8 @@ namespace {
 const QString kSection = QStringLiteral("F_Hygl_HyxxAdd");
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
-QLineEdit *edit(const char *name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QPushButton *button(const char *name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox *combo(const char *name, bool editable, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(editable);
-    return c;
-}
-
-QDateEdit *picker(const char *name, QWidget *parent)
-{
-    auto *d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(kDate);
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    return l;
-}
+// QDateEdit's own first date: what a date the form leaves empty reads back as.
+const QDate kPickerStart(2000, 1, 1);
 
 void setItems(QComboBox *c, const QString &lines)
 {
@@ -112,12 +75,49 @@ void setItems(QComboBox *c, const QString &lines)
         c->setEditText(keep);
 }
 
+// Controls side by side in one cell of a form grid, without margins of their
+// own; `stretched`, when given, takes the room the others leave.
+QWidget *cellRow(QWidget *parent, std::initializer_list<ui::Item> items, QWidget *stretched = nullptr)
+{
+    auto *box = new QWidget(parent);
+    auto *lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    ui::add(lay, items);
+    if (stretched)
+        lay->setStretchFactor(stretched, 1);
+    return box;
+}
+
 double numberOf(const QLineEdit *e)
 {
     return e->text().trimmed().toDouble();
 }
 
 } // namespace
+
+// The two-column form at the top: caption and control per column, line
+// by line.
+struct TF_Hygl_HyxxAdd::GridRows {
+    QWidget *owner;
+    QGridLayout *grid;
+    int line = 0;
+
+    // A caption and its control in column `col` (0 or 1) of the current line.
+    QLabel *add(const QString &caption, QWidget *control, int col)
+    {
+        QLabel *l = ui::label(owner, caption);
+        place(l, control, col);
+        return l;
+    }
+    // An existing caption (or none) and its control.
+    void place(QWidget *caption, QWidget *control, int col)
+    {
+        if (caption)
+            grid->addWidget(caption, line, col * 2);
+        grid->addWidget(control, line, col * 2 + 1);
+    }
+    void next() { ++line; }
+};
 
 TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
@@ -142,200 +142,192 @@ TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()
 void TF_Hygl_HyxxAdd::buildUi()
 {
     auto *top = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    top->addLayout(grid);
-    int r = 0;
-    auto row = [&](const QString &caption, QWidget *w, int col, QLabel **captionOut = nullptr) {
-        QLabel *l = label(caption, this);
-        if (captionOut)
-            *captionOut = l;
-        grid->addWidget(l, r, col * 2);
-        grid->addWidget(w, r, col * 2 + 1);
-    };
+    top->addLayout(buildMemberFields());
+    top->addWidget(buildPages());
+    top->addWidget(buildIdPanel());
+    top->addWidget(buildChatPanel());
+    top->addLayout(buildFoot());
+    // None of the dialog's buttons presses on Enter: Enter moves between the boxes.
+    for (QPushButton *b : {SpeedButton_ID, SpeedButton11, SpeedButton_Wx, SpeedButton1, SpeedButton2, SpeedButton7,
+                           SpeedButton3, SpeedButton8, SpeedButton4, Button11, Button_Zp1, Button_Zp2, Button_Zp3,
+                           Button_Zp4, Button7, Button8, Button9, Button10, SpeedButton5, SpeedButton6, SpeedButton9,
+                           SpeedButton10})
+        b->setAutoDefault(false);
 
-    AdvEdit_Hykh = edit("AdvEdit_Hykh", this);
-    SpeedButton_ID = button("SpeedButton_ID", QStringLiteral("ID"), this);
-    auto *cardBox = new QWidget(this);
-    auto *cardLay = new QHBoxLayout(cardBox);
-    cardLay->setContentsMargins(0, 0, 0, 0);
-    cardLay->addWidget(AdvEdit_Hykh);
-    cardLay->addWidget(SpeedButton_ID);
-    row(QStringLiteral("会员卡号："), cardBox, 0);
-    AdvEdit_Hyxm = edit("AdvEdit_Hyxm", this);
-    row(QStringLiteral("会员姓名："), AdvEdit_Hyxm, 1);
-    ++r;
-    AdvComboBox_Hylx = combo("AdvComboBox_Hylx", false, this);
-    row(QStringLiteral("会员类型："), AdvComboBox_Hylx, 0);
-    DateTimePicker_Jrrq = picker("DateTimePicker_Jrrq", this);
-    row(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
-    ++r;
-    AdvEdit_Cs = edit("AdvEdit_Cs", this);
+    PopupMenu_Srzt = new QMenu(this);
+    for (int i = 0; i < 2; ++i) {
+        QAction *a = PopupMenu_Srzt->addAction(i == 0 ? QStringLiteral("公历") : QStringLiteral("农历"));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, i] { setBirthdayCalendar(i); });
+    }
+    wireUi();
+}
+
+QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
+{
+    GridRows rows{this, new QGridLayout};
+    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
+    SpeedButton_ID = ui::button(this, "SpeedButton_ID", QStringLiteral("ID"));
+    rows.add(QStringLiteral("会员卡号："), cellRow(this, {AdvEdit_Hykh, SpeedButton_ID}), 0);
+    AdvEdit_Hyxm = ui::lineEdit(this, "AdvEdit_Hyxm");
+    rows.add(QStringLiteral("会员姓名："), AdvEdit_Hyxm, 1);
+    rows.next();
+    AdvComboBox_Hylx = ui::comboBox(this, "AdvComboBox_Hylx");
+    rows.add(QStringLiteral("会员类型："), AdvComboBox_Hylx, 0);
+    DateTimePicker_Jrrq = ui::datePicker(this, "DateTimePicker_Jrrq", kPickerStart);
+    rows.add(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
+    rows.next();
+    AdvEdit_Cs = ui::lineEdit(this, "AdvEdit_Cs");
     AdvEdit_Cs->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Cs));
-    row(QStringLiteral("有效次数："), AdvEdit_Cs, 0, &Label_Cs);
-    AdvEdit_Ts = edit("AdvEdit_Ts", this);
+    Label_Cs = rows.add(QStringLiteral("有效次数："), AdvEdit_Cs, 0);
+    AdvEdit_Ts = ui::lineEdit(this, "AdvEdit_Ts");
     AdvEdit_Ts->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Ts));
-    row(QStringLiteral("有效天数："), AdvEdit_Ts, 1, &Label_Ts);
-    ++r;
+    Label_Ts = rows.add(QStringLiteral("有效天数："), AdvEdit_Ts, 1);
+    rows.next();
     // The open and expiry dates take the places of visits and days in edit
     // mode of an opened card.
-    DateTimePicker_Kkrq = picker("DateTimePicker_Kkrq", this);
-    row(QStringLiteral("开卡日期："), DateTimePicker_Kkrq, 0, &Label3);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    DateTimePicker_Dqrq = picker("DateTimePicker_Dqrq", this);
-    Label_Dqrq = label(QStringLiteral("无到期日期"), this, "Label_Dqrq");
-    auto *dqBox = new QWidget(this);
-    auto *dqLay = new QHBoxLayout(dqBox);
-    dqLay->setContentsMargins(0, 0, 0, 0);
-    dqLay->addWidget(DateTimePicker_Dqrq);
-    dqLay->addWidget(Label_Dqrq);
-    row(QStringLiteral("到期日期："), dqBox, 1, &Label4);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    ++r;
-    AdvEdit_Yj = edit("AdvEdit_Yj", this);
+    DateTimePicker_Kkrq = ui::datePicker(this, "DateTimePicker_Kkrq", kPickerStart);
+    Label3 = ui::named(rows.add(QStringLiteral("开卡日期："), DateTimePicker_Kkrq, 0), "Label3");
+    DateTimePicker_Dqrq = ui::datePicker(this, "DateTimePicker_Dqrq", kPickerStart);
+    Label_Dqrq = ui::label(this, QStringLiteral("无到期日期"), "Label_Dqrq");
+    Label4 = ui::named(rows.add(QStringLiteral("到期日期："), cellRow(this, {DateTimePicker_Dqrq, Label_Dqrq}), 1),
+                       "Label4");
+    rows.next();
+    AdvEdit_Yj = ui::lineEdit(this, "AdvEdit_Yj");
     AdvEdit_Yj->setEnabled(false);
-    row(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
-    AdvEdit_Ssje = edit("AdvEdit_Ssje", this);
+    rows.add(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
+    AdvEdit_Ssje = ui::lineEdit(this, "AdvEdit_Ssje");
     ui::limitAmountBox(AdvEdit_Ssje, false);
-    row(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
-    ++r;
-    AdvComboBox_Fkfs = combo("AdvComboBox_Fkfs", false, this);
-    SpeedButton11 = button("SpeedButton11", QStringLiteral("…"), this);
+    rows.add(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
+    rows.next();
+    AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
+    SpeedButton11 = ui::button(this, "SpeedButton11", QStringLiteral("…"));
     SpeedButton11->setToolTip(QStringLiteral("编辑付款方式"));
-    auto *fkBox = new QWidget(this);
-    auto *fkLay = new QHBoxLayout(fkBox);
-    fkLay->setContentsMargins(0, 0, 0, 0);
-    fkLay->addWidget(AdvComboBox_Fkfs, 1);
-    fkLay->addWidget(SpeedButton11);
-    row(QStringLiteral("付款方式："), fkBox, 0);
-    AdvEdit_Lxdh = edit("AdvEdit_Lxdh", this);
-    row(QStringLiteral("联系电话："), AdvEdit_Lxdh, 1);
-    ++r;
-    AdvEdit_Mm1 = edit("AdvEdit_Mm1", this);
+    rows.add(QStringLiteral("付款方式："), cellRow(this, {AdvComboBox_Fkfs, SpeedButton11}, AdvComboBox_Fkfs), 0);
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh");
+    rows.add(QStringLiteral("联系电话："), AdvEdit_Lxdh, 1);
+    rows.next();
+    addPersonalFields(rows);
+    return rows.grid;
+}
+
+void TF_Hygl_HyxxAdd::addPersonalFields(GridRows &rows)
+{
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
-    row(QStringLiteral("消费密码："), AdvEdit_Mm1, 0);
-    AdvEdit_Mm2 = edit("AdvEdit_Mm2", this);
+    rows.add(QStringLiteral("消费密码："), AdvEdit_Mm1, 0);
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
-    row(QStringLiteral("确认密码："), AdvEdit_Mm2, 1);
-    ++r;
-    AdvEdit_Jf = edit("AdvEdit_Jf", this);
+    rows.add(QStringLiteral("确认密码："), AdvEdit_Mm2, 1);
+    rows.next();
+    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
     AdvEdit_Jf->setValidator(new QIntValidator(0, 999999999, AdvEdit_Jf));
-    row(QStringLiteral("会员积分："), AdvEdit_Jf, 0);
-    AdvComboBox_Xb = combo("AdvComboBox_Xb", false, this);
+    rows.add(QStringLiteral("会员积分："), AdvEdit_Jf, 0);
+    AdvComboBox_Xb = ui::comboBox(this, "AdvComboBox_Xb");
     AdvComboBox_Xb->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    row(QStringLiteral("会员性别："), AdvComboBox_Xb, 1);
-    ++r;
-    Label2 = label(QStringLiteral("会员生日："), this, "Label2");
+    rows.add(QStringLiteral("会员性别："), AdvComboBox_Xb, 1);
+    rows.next();
+    Label2 = ui::label(this, QStringLiteral("会员生日："), "Label2");
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->installEventFilter(this);
-    CheckBox_Csrq = new QCheckBox(this);
-    CheckBox_Csrq->setObjectName(QStringLiteral("CheckBox_Csrq"));
-    DateTimePicker_Csrq = picker("DateTimePicker_Csrq", this);
-    auto *srBox = new QWidget(this);
-    auto *srLay = new QHBoxLayout(srBox);
-    srLay->setContentsMargins(0, 0, 0, 0);
-    srLay->addWidget(CheckBox_Csrq);
-    srLay->addWidget(DateTimePicker_Csrq, 1);
-    grid->addWidget(Label2, r, 0);
-    grid->addWidget(srBox, r, 1);
-    AdvEdit_Zjhm = edit("AdvEdit_Zjhm", this);
-    row(QStringLiteral("证件号码："), AdvEdit_Zjhm, 1);
-    ++r;
-    AdvEdit_Lxdz = edit("AdvEdit_Lxdz", this);
-    row(QStringLiteral("联系地址："), AdvEdit_Lxdz, 0);
-    CheckBox_Wx = new QCheckBox(QStringLiteral("绑定微信号"), this);
-    CheckBox_Wx->setObjectName(QStringLiteral("CheckBox_Wx"));
-    grid->addWidget(CheckBox_Wx, r, 3);
-    ++r;
-    AdvEdit_NickName = edit("AdvEdit_NickName", this);
-    row(QStringLiteral("微信呢称："), AdvEdit_NickName, 0);
-    AdvEdit_OpenID = edit("AdvEdit_OpenID", this);
-    SpeedButton_Wx = button("SpeedButton_Wx", QStringLiteral("…"), this);
+    CheckBox_Csrq = ui::checkBox(this, "CheckBox_Csrq", QString());
+    DateTimePicker_Csrq = ui::datePicker(this, "DateTimePicker_Csrq", kPickerStart);
+    rows.place(Label2, cellRow(this, {CheckBox_Csrq, DateTimePicker_Csrq}, DateTimePicker_Csrq), 0);
+    AdvEdit_Zjhm = ui::lineEdit(this, "AdvEdit_Zjhm");
+    rows.add(QStringLiteral("证件号码："), AdvEdit_Zjhm, 1);
+    rows.next();
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz");
+    rows.add(QStringLiteral("联系地址："), AdvEdit_Lxdz, 0);
+    CheckBox_Wx = ui::checkBox(this, "CheckBox_Wx", QStringLiteral("绑定微信号"));
+    rows.place(nullptr, CheckBox_Wx, 1);
+    rows.next();
+    AdvEdit_NickName = ui::lineEdit(this, "AdvEdit_NickName");
+    rows.add(QStringLiteral("微信呢称："), AdvEdit_NickName, 0);
+    AdvEdit_OpenID = ui::lineEdit(this, "AdvEdit_OpenID");
+    SpeedButton_Wx = ui::button(this, "SpeedButton_Wx", QStringLiteral("…"));
     SpeedButton_Wx->setToolTip(QStringLiteral("选择微信好友"));
-    auto *wxBox = new QWidget(this);
-    auto *wxLay = new QHBoxLayout(wxBox);
-    wxLay->setContentsMargins(0, 0, 0, 0);
-    wxLay->addWidget(AdvEdit_OpenID, 1);
-    wxLay->addWidget(SpeedButton_Wx);
-    row(QStringLiteral("OpenID："), wxBox, 1);
+    rows.add(QStringLiteral("OpenID："), cellRow(this, {AdvEdit_OpenID, SpeedButton_Wx}, AdvEdit_OpenID), 1);
+}
 
-    // Pages.
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    top->addWidget(PageControl1);
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *g1 = new QGridLayout(TabSheet1);
-    AdvComboBox_Jsjl = combo("AdvComboBox_Jsjl", false, TabSheet1);
-    AdvComboBox_Hjgw = combo("AdvComboBox_Hjgw", false, TabSheet1);
+QTabWidget *TF_Hygl_HyxxAdd::buildPages()
+{
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(TabSheet1 = buildOtherPage(), QStringLiteral("其它信息"));
+    PageControl1->addTab(TabSheet2 = buildPhotoPage(), QStringLiteral("会员照片"));
+    PageControl1->addTab(TabSheet3 = buildFingerPage(), QStringLiteral("采集指纹"));
+    return PageControl1;
+}
+
+QWidget *TF_Hygl_HyxxAdd::buildOtherPage()
+{
+    auto *page = ui::named(new QWidget, "TabSheet1");
+    auto *g1 = new QGridLayout(page);
+    AdvComboBox_Jsjl = ui::comboBox(page, "AdvComboBox_Jsjl");
+    AdvComboBox_Hjgw = ui::comboBox(page, "AdvComboBox_Hjgw");
     // The consultant shares its column with the narrow side buttons; a
     // name needs the room of the coach's box.
     for (QComboBox *c : {AdvComboBox_Jsjl, AdvComboBox_Hjgw})
         c->setMinimumWidth(150);
-    AdvComboBox_Jsxq = combo("AdvComboBox_Jsxq", true, TabSheet1);
-    SpeedButton1 = button("SpeedButton1", QStringLiteral("…"), TabSheet1);
+    AdvComboBox_Jsxq = ui::comboBox(page, "AdvComboBox_Jsxq", true);
+    SpeedButton1 = ui::button(page, "SpeedButton1", QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("编辑健身需求"));
-    AdvEdit_Yg = edit("AdvEdit_Yg", TabSheet1);
+    AdvEdit_Yg = ui::lineEdit(page, "AdvEdit_Yg");
     AdvEdit_Yg->setReadOnly(true);
-    SpeedButton2 = button("SpeedButton2", QStringLiteral("选择衣柜"), TabSheet1);
-    SpeedButton7 = button("SpeedButton7", QStringLiteral("清除衣柜"), TabSheet1);
-    AdvEdit_Jsr = edit("AdvEdit_Jsr", TabSheet1);
+    SpeedButton2 = ui::button(page, "SpeedButton2", QStringLiteral("选择衣柜"));
+    SpeedButton7 = ui::button(page, "SpeedButton7", QStringLiteral("清除衣柜"));
+    AdvEdit_Jsr = ui::lineEdit(page, "AdvEdit_Jsr");
     AdvEdit_Jsr->setReadOnly(true);
-    SpeedButton3 = button("SpeedButton3", QStringLiteral("选择介绍人"), TabSheet1);
-    SpeedButton8 = button("SpeedButton8", QStringLiteral("删除介绍人"), TabSheet1);
-    AdvComboBox_Xxly = combo("AdvComboBox_Xxly", true, TabSheet1);
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("…"), TabSheet1);
+    SpeedButton3 = ui::button(page, "SpeedButton3", QStringLiteral("选择介绍人"));
+    SpeedButton8 = ui::button(page, "SpeedButton8", QStringLiteral("删除介绍人"));
+    AdvComboBox_Xxly = ui::comboBox(page, "AdvComboBox_Xxly", true);
+    SpeedButton4 = ui::button(page, "SpeedButton4", QStringLiteral("…"));
     SpeedButton4->setToolTip(QStringLiteral("编辑信息来源"));
-    AdvEdit_Bz = edit("AdvEdit_Bz", TabSheet1);
+    AdvEdit_Bz = ui::lineEdit(page, "AdvEdit_Bz");
     // No box takes more than the member packet carries.
     const QVector<FieldDef> fields = packets::memberFields();
     for (const auto &[box, field] : {std::pair<QLineEdit *, const char *>{AdvEdit_Hykh, "M_Hykh"}, {AdvEdit_Hyxm, "M_Hymc"},
                                      {AdvEdit_Lxdh, "M_Lxdh"}, {AdvEdit_Zjhm, "M_Zjhm"}, {AdvEdit_Lxdz, "M_Lxdz"},
                                      {AdvEdit_NickName, "NickName"}, {AdvEdit_OpenID, "OpenID"}, {AdvEdit_Bz, "M_Bz"}})
         screen::limitTo(box, fields, field);
-    Button11 = button("Button11", QStringLiteral("员工提成"), TabSheet1);
-    g1->addWidget(label(QStringLiteral("健身教练："), TabSheet1), 0, 0);
+    Button11 = ui::button(page, "Button11", QStringLiteral("员工提成"));
+    g1->addWidget(ui::label(page, QStringLiteral("健身教练：")), 0, 0);
     g1->addWidget(AdvComboBox_Jsjl, 0, 1);
-    g1->addWidget(label(QStringLiteral("会籍顾问："), TabSheet1), 0, 2);
+    g1->addWidget(ui::label(page, QStringLiteral("会籍顾问：")), 0, 2);
     g1->addWidget(AdvComboBox_Hjgw, 0, 3);
-    g1->addWidget(label(QStringLiteral("健身需求："), TabSheet1), 1, 0);
+    g1->addWidget(ui::label(page, QStringLiteral("健身需求：")), 1, 0);
     g1->addWidget(AdvComboBox_Jsxq, 1, 1);
     g1->addWidget(SpeedButton1, 1, 2);
-    g1->addWidget(label(QStringLiteral("衣柜编号："), TabSheet1), 2, 0);
+    g1->addWidget(ui::label(page, QStringLiteral("衣柜编号：")), 2, 0);
     g1->addWidget(AdvEdit_Yg, 2, 1);
     g1->addWidget(SpeedButton2, 2, 2);
     g1->addWidget(SpeedButton7, 2, 3);
-    g1->addWidget(label(QStringLiteral("介绍人："), TabSheet1), 3, 0);
+    g1->addWidget(ui::label(page, QStringLiteral("介绍人：")), 3, 0);
     g1->addWidget(AdvEdit_Jsr, 3, 1);
     g1->addWidget(SpeedButton3, 3, 2);
     g1->addWidget(SpeedButton8, 3, 3);
-    g1->addWidget(label(QStringLiteral("信息来源："), TabSheet1), 4, 0);
+    g1->addWidget(ui::label(page, QStringLiteral("信息来源：")), 4, 0);
     g1->addWidget(AdvComboBox_Xxly, 4, 1);
     g1->addWidget(SpeedButton4, 4, 2);
-    g1->addWidget(label(QStringLiteral("备注信息："), TabSheet1), 5, 0);
+    g1->addWidget(ui::label(page, QStringLiteral("备注信息：")), 5, 0);
     g1->addWidget(AdvEdit_Bz, 5, 1, 1, 2);
     g1->addWidget(Button11, 5, 3);
-    PageControl1->addTab(TabSheet1, QStringLiteral("其它信息"));
+    return page;
+}
 
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *g2 = new QHBoxLayout(TabSheet2);
-    Image_zp = new TImageLabel(TabSheet2);
-    Image_zp->setObjectName(QStringLiteral("Image_zp"));
+QWidget *TF_Hygl_HyxxAdd::buildPhotoPage()
+{
+    auto *page = ui::named(new QWidget, "TabSheet2");
+    Image_zp = ui::named(new TImageLabel(page), "Image_zp");
     Image_zp->setFixedSize(160, 200);
     Image_zp->setFrameShape(QFrame::Box);
     Image_zp->setAlignment(Qt::AlignCenter);
     Image_zp->setScaledContents(true);
     Image_zp->setContextMenuPolicy(Qt::ActionsContextMenu);
-    g2->addWidget(Image_zp);
-    auto *zpButtons = new QVBoxLayout;
-    Button_Zp1 = button("Button_Zp1", QStringLiteral("采集照片"), TabSheet2);
-    Button_Zp2 = button("Button_Zp2", QStringLiteral("从文件获取"), TabSheet2);
-    Button_Zp3 = button("Button_Zp3", QStringLiteral("查看照片"), TabSheet2);
-    Button_Zp4 = button("Button_Zp4", QStringLiteral("清除照片"), TabSheet2);
-    for (QPushButton *b : {Button_Zp1, Button_Zp2, Button_Zp3, Button_Zp4})
-        zpButtons->addWidget(b);
-    zpButtons->addStretch();
-    g2->addLayout(zpButtons);
+    Button_Zp1 = ui::button(page, "Button_Zp1", QStringLiteral("采集照片"));
+    Button_Zp2 = ui::button(page, "Button_Zp2", QStringLiteral("从文件获取"));
+    Button_Zp3 = ui::button(page, "Button_Zp3", QStringLiteral("查看照片"));
+    Button_Zp4 = ui::button(page, "Button_Zp4", QStringLiteral("清除照片"));
+    page->setLayout(ui::row({Image_zp, ui::column({Button_Zp1, Button_Zp2, Button_Zp3, Button_Zp4, ui::stretch()})}));
     const std::pair<QString, void (TF_Hygl_HyxxAdd::*)()> zpItems[] = {
         {QStringLiteral("采集照片"), &TF_Hygl_HyxxAdd::takePhoto},
         {QStringLiteral("从文件获取"), &TF_Hygl_HyxxAdd::photoFromFile},
@@ -346,27 +338,27 @@ void TF_Hygl_HyxxAdd::buildUi()
         connect(a, &QAction::triggered, this, it.second);
         Image_zp->addAction(a);
     }
-    PageControl1->addTab(TabSheet2, QStringLiteral("会员照片"));
+    return page;
+}
 
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    auto *g3 = new QGridLayout(TabSheet3);
-    Image_Zw1 = new TImageLabel(TabSheet3);
-    Image_Zw1->setObjectName(QStringLiteral("Image_Zw1"));
-    Image_Zw2 = new QLabel(TabSheet3);
-    Image_Zw2->setObjectName(QStringLiteral("Image_Zw2"));
+QWidget *TF_Hygl_HyxxAdd::buildFingerPage()
+{
+    auto *page = ui::named(new QWidget, "TabSheet3");
+    auto *g3 = new QGridLayout(page);
+    Image_Zw1 = ui::named(new TImageLabel(page), "Image_Zw1");
+    Image_Zw2 = ui::label(page, QString(), "Image_Zw2");
     for (QLabel *l : {Image_Zw1, Image_Zw2}) {
         l->setFixedSize(120, 150);
         l->setFrameShape(QFrame::Box);
         l->setScaledContents(true);
     }
     const QString fingerHint = QStringLiteral("点击指纹登记\n开始采集指纹");
-    Label_Zw1 = label(fingerHint, TabSheet3, "Label_Zw1");
-    Label_Zw2 = label(fingerHint, TabSheet3, "Label_Zw2");
-    Button7 = button("Button7", QStringLiteral("指纹登记"), TabSheet3);
-    Button8 = button("Button8", QStringLiteral("清除指纹"), TabSheet3);
-    Button9 = button("Button9", QStringLiteral("指纹登记"), TabSheet3);
-    Button10 = button("Button10", QStringLiteral("清除指纹"), TabSheet3);
+    Label_Zw1 = ui::label(page, fingerHint, "Label_Zw1");
+    Label_Zw2 = ui::label(page, fingerHint, "Label_Zw2");
+    Button7 = ui::button(page, "Button7", QStringLiteral("指纹登记"));
+    Button8 = ui::button(page, "Button8", QStringLiteral("清除指纹"));
+    Button9 = ui::button(page, "Button9", QStringLiteral("指纹登记"));
+    Button10 = ui::button(page, "Button10", QStringLiteral("清除指纹"));
     g3->addWidget(Image_Zw1, 0, 0, 1, 2);
     g3->addWidget(Label_Zw1, 1, 0, 1, 2);
     g3->addWidget(Button7, 2, 0);
@@ -375,69 +367,66 @@ void TF_Hygl_HyxxAdd::buildUi()
     g3->addWidget(Label_Zw2, 1, 2, 1, 2);
     g3->addWidget(Button9, 2, 2);
     g3->addWidget(Button10, 2, 3);
-    PageControl1->addTab(TabSheet3, QStringLiteral("采集指纹"));
+    return page;
+}
 
+QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
+{
     // The ID panel and the chat-account panel, hidden until asked for.
-    Panel2 = new QGroupBox(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = ui::named(new QGroupBox(this), "Panel2");
     auto *p2 = new QGridLayout(Panel2);
-    Edit_ID = edit("Edit_ID", Panel2);
-    SpeedButton5 = button("SpeedButton5", QStringLiteral("保存"), Panel2);
-    SpeedButton6 = button("SpeedButton6", QStringLiteral("取消"), Panel2);
-    p2->addWidget(label(QStringLiteral("输入ID卡号："), Panel2), 0, 0);
+    Edit_ID = ui::lineEdit(Panel2, "Edit_ID");
+    SpeedButton5 = ui::button(Panel2, "SpeedButton5", QStringLiteral("保存"));
+    SpeedButton6 = ui::button(Panel2, "SpeedButton6", QStringLiteral("取消"));
+    p2->addWidget(ui::label(Panel2, QStringLiteral("输入ID卡号：")), 0, 0);
     p2->addWidget(Edit_ID, 0, 1);
     p2->addWidget(SpeedButton5, 0, 2);
     p2->addWidget(SpeedButton6, 0, 3);
-    p2->addWidget(label(QStringLiteral("ID卡分为卡面号与卡内号，在“会员卡号”\n后输入卡面号，“输入ID卡号”后输入卡\n内号。"),
-                        Panel2),
+    p2->addWidget(ui::label(Panel2, QStringLiteral("ID卡分为卡面号与卡内号，在“会员卡号”\n后输入卡面号，“输入ID卡号”后输入卡\n内号。")),
                   1, 0, 1, 4);
-    top->addWidget(Panel2);
+    return Panel2;
+}
 
-    Panel1 = new QGroupBox(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+QWidget *TF_Hygl_HyxxAdd::buildChatPanel()
+{
+    Panel1 = ui::named(new QGroupBox(this), "Panel1");
     auto *p1 = new QGridLayout(Panel1);
-    AdvEdit_WxSelect = edit("AdvEdit_WxSelect", Panel1);
-    SpeedButton9 = button("SpeedButton9", QStringLiteral("查询"), Panel1);
-    SpeedButton10 = button("SpeedButton10", QStringLiteral("关闭"), Panel1);
-    DBGridEh3 = new DataGrid(Panel1);
-    DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
+    AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect");
+    SpeedButton9 = ui::button(Panel1, "SpeedButton9", QStringLiteral("查询"));
+    SpeedButton10 = ui::button(Panel1, "SpeedButton10", QStringLiteral("关闭"));
+    DBGridEh3 = ui::named(new DataGrid(Panel1), "DBGridEh3");
     DBGridEh3->setDataSet(&Cds_WxSelect);
     DBGridEh3->addColumn(QStringLiteral("NickName"), QStringLiteral("微信昵称"), 140);
     DBGridEh3->addColumn(QStringLiteral("Address"), QStringLiteral("地址"), 200);
     DBGridEh3->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh3->setFooterVisible(true);
-    p1->addWidget(label(QStringLiteral("输入微信昵称："), Panel1), 0, 0);
+    p1->addWidget(ui::label(Panel1, QStringLiteral("输入微信昵称：")), 0, 0);
     p1->addWidget(AdvEdit_WxSelect, 0, 1);
     p1->addWidget(SpeedButton9, 0, 2);
     p1->addWidget(SpeedButton10, 0, 3);
     p1->addWidget(DBGridEh3, 1, 0, 1, 4);
-    top->addWidget(Panel1);
+    return Panel1;
+}
 
-    auto *bottom = new QHBoxLayout;
-    AdvComboBox_Kkms = combo("AdvComboBox_Kkms", false, this);
+QHBoxLayout *TF_Hygl_HyxxAdd::buildFoot()
+{
+    AdvComboBox_Kkms = ui::comboBox(this, "AdvComboBox_Kkms");
     AdvComboBox_Kkms->addItems({QStringLiteral("第一次登记时开卡"), QStringLiteral("以当天日期为开卡日期"),
                                 QStringLiteral("以加入日期为开卡日期")});
-    Label_Kkms = label(QStringLiteral("开卡模式："), this, "Label_Kkms");
-    bottom->addWidget(Label_Kkms);
-    bottom->addWidget(AdvComboBox_Kkms);
-    CheckBox2 = new QCheckBox(QStringLiteral("保存后打印入所登记表"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    bottom->addWidget(CheckBox2);
-    bottom->addStretch();
-    Button1 = button("Button1", QStringLiteral("保存"), this);
-    Button2 = button("Button2", QStringLiteral("退出(Esc)"), this);
-    bottom->addWidget(Button1);
-    bottom->addWidget(Button2);
-    top->addLayout(bottom);
+    Label_Kkms = ui::label(this, QStringLiteral("开卡模式："), "Label_Kkms");
+    CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("保存后打印入所登记表"));
+    ui::Foot foot;
+    QHBoxLayout *bottom = ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    bottom->insertWidget(0, Label_Kkms);
+    bottom->insertWidget(1, AdvComboBox_Kkms);
+    bottom->insertWidget(2, CheckBox2);
+    return bottom;
+}
 
-    PopupMenu_Srzt = new QMenu(this);
-    for (int i = 0; i < 2; ++i) {
-        QAction *a = PopupMenu_Srzt->addAction(i == 0 ? QStringLiteral("公历") : QStringLiteral("农历"));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, i] { setBirthdayCalendar(i); });
-    }
-
-    // Wiring.
+void TF_Hygl_HyxxAdd::wireUi()
+{
     connect(AdvComboBox_Hylx, qOverload<int>(&QComboBox::activated), this, [this] { AdvComboBox_HylxChange(); });
     connect(AdvComboBox_Kkms, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { AdvComboBox_KkmsChange(); });
     connect(CheckBox2, &QCheckBox::clicked, this, &TF_Hygl_HyxxAdd::CheckBox2Click);
@@ -467,8 +456,6 @@ void TF_Hygl_HyxxAdd::buildUi()
     connect(Button9, &QPushButton::clicked, this, [this] { enrolFinger(2); });
     connect(Button8, &QPushButton::clicked, this, [this] { clearFinger(1); });
     connect(Button10, &QPushButton::clicked, this, [this] { clearFinger(2); });
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_HyxxAdd::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Enter moves on; the filter sees the keys before the controls.
     for (QWidget *w : std::initializer_list<QWidget *>{

@@ -31,6 +31,8 @@ class FingerprintEngine;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -129,7 +131,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct GridRows;
     void buildUi();
+    QGridLayout *buildMemberFields();   // card, type, terms, payment, phone
+    void addPersonalFields(GridRows &rows); // password ... chat account
+    QTabWidget *buildPages();
+    QWidget *buildOtherPage();          // 其它信息
+    QWidget *buildPhotoPage();          // 会员照片
+    QWidget *buildFingerPage();         // 采集指纹
+    QWidget *buildIdPanel();            // Panel2
+    QWidget *buildChatPanel();          // Panel1
+    QHBoxLayout *buildFoot();           // opening mode, print option, Button1, Button2
+    void wireUi();
     void FormCreate();
     void read();
     void render();

@@ -1,12 +1,8 @@
 #include "members/pickers/PickerKit.h"
 
-#include "core/lists/UiBuilder.h"
-
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-
+#include <QBoxLayout>
 #include <QDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -65,6 +61,17 @@ void onEnter(QWidget *from, std::function<void()> action)
     });
 }
 
+ui::Foot searchPickerLayout(QDialog *dialog, QWidget *caption, QLineEdit *search, QWidget *list, const QString &okText,
+                            const std::function<void()> &onOk)
+{
+    ui::Foot foot;
+    auto *v = ui::column({ui::row({caption, search})});
+    v->addWidget(list, 1);
+    ui::add(v, {ui::dialogFoot(dialog, okText, onOk, &foot)});
+    dialog->setLayout(v);
+    return foot;
+}
+
 BusyCursor::BusyCursor()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -73,15 +80,6 @@ BusyCursor::BusyCursor()
 BusyCursor::~BusyCursor()
 {
     QGuiApplication::restoreOverrideCursor();
-}
-
-QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit, bool okAutoDefault)
-{
-    ui::Foot foot;
-    QHBoxLayout *row = ui::footButtons(owner, okText, foot, okAutoDefault);
-    *ok = foot.ok;
-    *exit = foot.exit;
-    return row;
 }
 
 } // namespace pickers

@@ -2,13 +2,13 @@
 // What the small shared dialogs have in common: they sit in the middle of
 // the screen, and a search edit or a grid hands its keys to the dialog.
 
+#include "core/lists/UiBuilder.h"
+
 #include <QObject>
 #include <functional>
 
 class QDialog;
-class QHBoxLayout;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace pickers {
@@ -26,11 +26,11 @@ void interceptKeys(QWidget *target, std::function<bool(int key)> onKey);
 // Enter (either key) in `from` runs `action` instead of reaching `from`.
 void onEnter(QWidget *from, std::function<void()> action);
 
-// The row of the two buttons at the foot of a dialog, right-aligned:
-// "Button1" with `okText` and "Button2" "退出(Esc)". Only with
-// okAutoDefault does Enter press Button1.
-QHBoxLayout *buttonRow(QWidget *owner, const QString &okText, QPushButton **ok, QPushButton **exit,
-                       bool okAutoDefault = false);
+// The layout of a search picker: the caption and the search box above the
+// list, which takes the room, and the foot ("Button1" with okText, running
+// onOk; "Button2" rejects) below. Returns the foot's buttons.
+ui::Foot searchPickerLayout(QDialog *dialog, QWidget *caption, QLineEdit *search, QWidget *list, const QString &okText,
+                            const std::function<void()> &onOk);
 
 // Busy cursor for the lifetime of the object.
 class BusyCursor

@@ -1,5 +1,6 @@
 #include "members/pickers/p_Fkts.h"
 
+#include "core/lists/UiBuilder.h"
 #include "members/pickers/PickerKit.h"
 
 #include <QGridLayout>
@@ -10,37 +11,30 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-
-TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent), m_difference(DifferenceOf(in))
+TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Fkts"));
     setWindowTitle(QStringLiteral("付款提示"));
+    m_state.difference = DifferenceOf(in);
 
-    auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(this);
     auto *g = new QGridLayout(group);
-    Label1 = new QLabel(group);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    g->addWidget(Label1, 0, 0, 1, 2);
-    RadioButton1 = new QRadioButton(QStringLiteral("该客户优惠"), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    Label1 = ui::label(group, QString(), "Label1");
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("该客户优惠"), group), "RadioButton1");
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("该客户欠款"), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    Label2 = new QLabel(group);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(group);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("该客户欠款"), group), "RadioButton2");
+    Label2 = ui::label(group, QString(), "Label2");
+    Label3 = ui::label(group, QString(), "Label3");
+    g->addWidget(Label1, 0, 0, 1, 2);
     g->addWidget(RadioButton1, 1, 0);
     g->addWidget(Label2, 1, 1);
     g->addWidget(RadioButton2, 2, 0);
     g->addWidget(Label3, 2, 1);
-    v->addWidget(group);
 
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2, true));
-
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    setLayout(ui::column({group, ui::dialogFoot(this, QStringLiteral("保存"), [this] { accept(); }, &foot, true)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     render();
 }
 
@@ -53,11 +47,11 @@ void TF_Fkts::render()
 {
     // More paid than due: the surplus can only be a (negative) discount;
     // a negative debt would cancel the member's other debts.
-    const bool overpaid = m_difference.isNegative();
+    const bool overpaid = m_state.difference.isNegative();
     RadioButton2->setEnabled(!overpaid);
     if (overpaid)
         RadioButton1->setChecked(true);
-    const QString amount = m_difference.toText();
+    const QString amount = m_state.difference.toText();
     Label1->setText(QStringLiteral("原价与实收金额相差") + amount + QStringLiteral("元，差额处理办法为："));
     Label2->setText(amount + QStringLiteral("元"));
     Label3->setText(amount + QStringLiteral("元"));
@@ -65,7 +59,7 @@ void TF_Fkts::render()
 
 TF_Fkts::Result TF_Fkts::outcome() const
 {
-    return {RadioButton1->isChecked(), m_difference.toDouble()};
+    return {RadioButton1->isChecked(), m_state.difference.toDouble()};
 }
 
 void TF_Fkts::showEvent(QShowEvent *event)

@@ -32,19 +32,23 @@ public:
         bool discount = true;  // 该客户优惠; false: 该客户欠款
         double difference = 0; // price - paid, to the cent
     };
+    struct State {
+        // price - paid to the cent, exact ("0.00" in the labels, never "-0.00").
+        Money difference;
+    };
     explicit TF_Fkts(const Input &in, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
     Result outcome() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // price - paid to the cent, exact ("0.00" in the labels, never "-0.00").
     static Money DifferenceOf(const Input &in);
     void render();
 
-    Money m_difference;
+    State m_state;
     QLabel *Label1;
     QRadioButton *RadioButton1; // 该客户优惠
     QRadioButton *RadioButton2; // 该客户欠款

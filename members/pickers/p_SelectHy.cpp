@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectHy.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -21,16 +22,9 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
     setWindowTitle(QStringLiteral("选择会员"));
     resize(640, 420);
 
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), this));
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    top->addWidget(AdvEdit1, 1);
-    v->addLayout(top);
-
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *caption = ui::label(this, QStringLiteral("请输入会员编码或名称："));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CM->CDS_SelectHy);
     const int kh = DBGridEh1->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 110);
     DBGridEh1->setFooterText(kh, QStringLiteral("记录数："));
@@ -38,15 +32,15 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
     DBGridEh1->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("会员类型"), 100);
     DBGridEh1->addColumn(QStringLiteral("M_Lxdh"), QStringLiteral("联系电话"), 110);
     DBGridEh1->addColumn(QStringLiteral("M_Bz"), QStringLiteral("备注"), 160);
-    v->addWidget(DBGridEh1, 1);
 
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2));
+    const ui::Foot foot =
+        pickers::searchPickerLayout(this, caption, AdvEdit1, DBGridEh1, QStringLiteral("选中"), [this] { Button1Click(); });
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     SetDBGrid(this);
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
     pickers::interceptKeys(AdvEdit1, [this](int key) {
         if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)

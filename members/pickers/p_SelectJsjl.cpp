@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectJsjl.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -24,29 +25,28 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("选择健身教练"));
     resize(520, 380);
 
-    auto *v = new QVBoxLayout(this);
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     // Only the name is loaded; the other columns stay empty.
     DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
-    v->addWidget(DBGridEh1, 1);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("下次自动选择所选教练"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2);
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次自动选择所选教练"),
+                             IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false));
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, &foot);
     buttons->insertWidget(0, CheckBox1);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(DBGridEh1, 1);
     v->addLayout(buttons);
 
     SetDBGrid(this);
 
-    CheckBox1->setChecked(IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false));
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
     pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter)

@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectYg.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/pickers/PickerKit.h"
@@ -18,31 +19,24 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("选择员工"));
     resize(620, 400);
 
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), this));
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    top->addWidget(AdvEdit1, 1);
-    v->addLayout(top);
-
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *caption = ui::label(this, QStringLiteral("员工姓名或简码："));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 150);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
-    v->addWidget(DBGridEh1, 1);
 
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2));
+    const ui::Foot foot =
+        pickers::searchPickerLayout(this, caption, AdvEdit1, DBGridEh1, QStringLiteral("选中"), [this] { Button1Click(); });
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     SetDBGrid(this);
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
     pickers::interceptKeys(AdvEdit1, [this](int key) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter)

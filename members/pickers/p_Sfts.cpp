@@ -1,5 +1,6 @@
 #include "members/pickers/p_Sfts.h"
 
+#include "core/lists/UiBuilder.h"
 #include "members/pickers/PickerKit.h"
 
 #include <QGridLayout>
@@ -11,33 +12,35 @@
 
 #include <cmath>
 
-TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Sfts"));
     setWindowTitle(QStringLiteral("收费确认"));
+    m_state.amounts = in;
 
-    auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(this);
     auto *g = new QGridLayout(group);
-    g->addWidget(new QLabel(QStringLiteral("请确认以下收费金额是否正确？"), group), 0, 0, 1, 2);
-    auto row = [&](int r, const QString &caption, const char *name) {
-        g->addWidget(new QLabel(caption, group), r, 0, Qt::AlignRight);
-        auto *l = new QLabel(group);
-        l->setObjectName(QString::fromLatin1(name));
-        g->addWidget(l, r, 1);
-        return l;
+    g->addWidget(ui::label(group, QStringLiteral("请确认以下收费金额是否正确？")), 0, 0, 1, 2);
+    Label_Hykje = ui::label(group, QString(), "Label_Hykje");
+    Label_Ygje = ui::label(group, QString(), "Label_Ygje");
+    Label_Qkje = ui::label(group, QString(), "Label_Qkje");
+    Label_Yhje = ui::label(group, QString(), "Label_Yhje");
+    Label_Ssje = ui::label(group, QString(), "Label_Ssje");
+    const std::pair<QString, QLabel *> lines[] = {
+        {QStringLiteral("会员卡实收："), Label_Hykje}, {QStringLiteral("衣柜租押金："), Label_Ygje},
+        {QStringLiteral("欠款金额："), Label_Qkje},   {QStringLiteral("优惠金额："), Label_Yhje},
+        {QStringLiteral("实收合计："), Label_Ssje},
     };
-    Label_Hykje = row(1, QStringLiteral("会员卡实收："), "Label_Hykje");
-    Label_Ygje = row(2, QStringLiteral("衣柜租押金："), "Label_Ygje");
-    Label_Qkje = row(3, QStringLiteral("欠款金额："), "Label_Qkje");
-    Label_Yhje = row(4, QStringLiteral("优惠金额："), "Label_Yhje");
-    Label_Ssje = row(5, QStringLiteral("实收合计："), "Label_Ssje");
-    v->addWidget(group);
+    int r = 1;
+    for (const auto &[caption, value] : lines) {
+        g->addWidget(ui::label(group, caption), r, 0, Qt::AlignRight);
+        g->addWidget(value, r++, 1);
+    }
 
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2, true));
-
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    setLayout(ui::column({group, ui::dialogFoot(this, QStringLiteral("保存"), [this] { accept(); }, &foot, true)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     render();
 }
 
@@ -51,11 +54,12 @@ QString TF_Sfts::Yuan(double amount)
 
 void TF_Sfts::render()
 {
-    Label_Hykje->setText(Yuan(m_in.paid));
-    Label_Ygje->setText(Yuan(m_in.lockerRent + m_in.lockerDeposit));
-    Label_Qkje->setText(Yuan(m_in.debt));
-    Label_Yhje->setText(Yuan(m_in.discount));
-    Label_Ssje->setText(Yuan(m_in.paid + m_in.lockerRent + m_in.lockerDeposit));
+    const Input &a = m_state.amounts;
+    screen::setText(Label_Hykje, Yuan(a.paid));
+    screen::setText(Label_Ygje, Yuan(a.lockerRent + a.lockerDeposit));
+    screen::setText(Label_Qkje, Yuan(a.debt));
+    screen::setText(Label_Yhje, Yuan(a.discount));
+    screen::setText(Label_Ssje, Yuan(a.paid + a.lockerRent + a.lockerDeposit));
 }
 
 void TF_Sfts::showEvent(QShowEvent *event)

@@ -22,7 +22,12 @@ public:
         double debt = 0;
         double discount = 0;
     };
+    struct State {
+        Input amounts; // what the labels show
+    };
     explicit TF_Sfts(const Input &in, QWidget *parent = nullptr);
+
+    const State &state() const { return m_state; }
 
     // "12.50元": the form every label uses.
     static QString Yuan(double amount);
@@ -34,7 +39,7 @@ private:
     // Each label: the amount "0.00" + "元"; the total is paid + rent + deposit.
     void render();
 
-    Input m_in;
+    State m_state;
     QLabel *Label_Hykje; // 会员卡实收
     QLabel *Label_Ygje;  // 衣柜租押金
     QLabel *Label_Qkje;  // 欠款金额

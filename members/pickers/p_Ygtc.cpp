@@ -1,6 +1,7 @@
 #include "members/pickers/p_Ygtc.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
 #include "members/pickers/PickerKit.h"
@@ -37,35 +38,31 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
         {QStringLiteral("Personnel_Mcjm"), FieldType::String, 50},
     });
 
-    auto *v = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("所有员工"), this);
-    auto *g = new QVBoxLayout(group);
-    g->addWidget(new QLabel(QStringLiteral("在下面列表中选中提成的员工并输入提成金额"), group));
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), group));
-    AdvEdit1 = new QLineEdit(group);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    search->addWidget(AdvEdit1, 1);
-    g->addLayout(search);
-
-    DBGridEh1 = new DataGrid(group);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *hint = ui::label(group, QStringLiteral("在下面列表中选中提成的员工并输入提成金额"));
+    auto *caption = ui::label(group, QStringLiteral("员工姓名或简码："));
+    AdvEdit1 = ui::lineEdit(group, "AdvEdit1");
+    DBGridEh1 = ui::named(new DataGrid(group), "DBGridEh1");
     DBGridEh1->setTag(1); // editable cells
     DBGridEh1->setDataSet(&CDS_Personnel);
     const int mc = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 150);
     DBGridEh1->setFooterCount(mc);
     DBGridEh1->addColumn(QStringLiteral("Tc_Je"), QStringLiteral("提成金额"), 120);
     DBGridEh1->setColumnReadOnly(mc, true); // the name shows but never edits
+    auto *g = ui::column({hint, ui::row({caption, AdvEdit1})});
     g->addWidget(DBGridEh1, 1);
-    v->addWidget(group, 1);
+    group->setLayout(g);
 
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(group, 1);
+    v->addLayout(ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     SetDBGrid(this);
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // An amount typed into a cell is posted at once by the grid, as the
     // Currency field holds it.
 
@@ -73,8 +70,14 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     if (Select_SQL(ConsultantSql(), staff)) {
         CDS_Personnel.disableControls();
         for (staff.first(); !staff.eof(); staff.next()) {
+            // The consultant's name is also the id the commission rows carry.
             const QString name = staff.asString(QStringLiteral("Personnel_Mc"));
-            CDS_Personnel.appendRecord({name, name, 0.0, staff.asString(QStringLiteral("Personnel_Mcjm"))});
+            CDS_Personnel.append();
+            CDS_Personnel.setValue(QStringLiteral("Personnel_ID"), name);
+            CDS_Personnel.setValue(QStringLiteral("Personnel_Mc"), name);
+            CDS_Personnel.setValue(QStringLiteral("Tc_Je"), 0.0);
+            CDS_Personnel.setValue(QStringLiteral("Personnel_Mcjm"), staff.asString(QStringLiteral("Personnel_Mcjm")));
+            CDS_Personnel.post();
         }
         CDS_Personnel.first();
         CDS_Personnel.enableControls();

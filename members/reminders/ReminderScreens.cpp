@@ -1,6 +1,7 @@
 #include "members/reminders/ReminderScreens.h"
 
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
@@ -8,6 +9,7 @@
 #include "core/shell/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/money/HyjfQueries.h"
+#include "members/pickers/PickerKit.h"
 #include "members/records/RecordDialogs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
@@ -37,29 +39,31 @@ namespace {
 
 using screen::named;
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
+QString twoDigit(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-// A box of "01" ... "nn" that also takes typed text.
-QComboBox *numberBox(QWidget *parent, const char *name, int last)
+// An editable box offering "01" ... "nn".
+QComboBox *withNumbers(QComboBox *box, int last)
 {
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true);
     for (int i = 1; i <= last; ++i)
-        box->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        box->addItem(twoDigit(i));
     return box;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+// A short box of whole days, on `preset`.
+QLineEdit *asDays(QLineEdit *e, int preset)
+{
+    e->setText(QString::number(preset));
+    e->setValidator(new QIntValidator(0, 99999, e));
+    e->setMaximumWidth(60);
+    return e;
+}
 
-QString twoDigit(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+// The buttons of these screens leave Enter to the boxes.
+QPushButton *noEnter(QPushButton *b)
+{
+    b->setAutoDefault(false);
+    return b;
+}
 
 void addColumns(DataGrid *grid, std::initializer_list<std::tuple<const char *, const char *, int>> columns)
 {
@@ -135,34 +139,27 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker2 = named(new QTimeEdit, "DateTimePicker2");
-    ComboBox1 = numberBox(nullptr, "ComboBox1", 31);
+    ComboBox1 = withNumbers(ui::comboBox(nullptr, "ComboBox1", true), 31);
     DateTimePicker3 = named(new QTimeEdit, "DateTimePicker3");
-    ComboBox2 = numberBox(nullptr, "ComboBox2", 12);
-    ComboBox3 = numberBox(nullptr, "ComboBox3", 31);
+    ComboBox2 = withNumbers(ui::comboBox(nullptr, "ComboBox2", true), 12);
+    ComboBox3 = withNumbers(ui::comboBox(nullptr, "ComboBox3", true), 31);
     DateTimePicker4 = named(new QTimeEdit, "DateTimePicker4");
     for (QTimeEdit *t : {DateTimePicker2, DateTimePicker3, DateTimePicker4})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
     page({DateTimePicker1});
     page({DateTimePicker2});
-    page({ComboBox1, new QLabel(QStringLiteral("号")), DateTimePicker3});
-    page({ComboBox2, new QLabel(QStringLiteral("月")), ComboBox3, new QLabel(QStringLiteral("号")), DateTimePicker4});
+    page({ComboBox1, ui::label(nullptr, QStringLiteral("号")), DateTimePicker3});
+    page({ComboBox2, ui::label(nullptr, QStringLiteral("月")), ComboBox3, ui::label(nullptr, QStringLiteral("号")),
+          DateTimePicker4});
     form->addRow(PageControl1);
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     form->addRow(QStringLiteral("提醒内容："), Memo1);
 
-    auto *save = button(this, "BitBtn1", QStringLiteral("保存"));
-    auto *quit = button(this, "BitBtn2", QStringLiteral("退出"));
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(save);
-    bar->addWidget(quit);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addLayout(bar);
+    auto *save = noEnter(ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }));
+    auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
+    setLayout(ui::column({form, ui::row({ui::stretch(0), save, quit})}));
 
     connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxAdd::kindChanged);
-    connect(save, &QPushButton::clicked, this, &TF_Hygl_SjtxAdd::BitBtn1Click);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     render();
 }
 
@@ -246,66 +243,64 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
         h->addStretch();
         PageControl1->addWidget(p);
     };
-    auto days = [](const char *name, int preset) {
-        auto *e = named(new QLineEdit(QString::number(preset)), name);
-        e->setValidator(new QIntValidator(0, 99999, e));
-        e->setMaximumWidth(60);
-        return e;
-    };
     const QTime now = Clock::now().time();
-    AdvEdit_Hydq = days("AdvEdit_Hydq", Xtcs_Hydqtx);
-    AdvEdit_Ygdq = days("AdvEdit_Ygdq", Xtcs_Ygdqtx);
-    AdvEdit_Hysr = days("AdvEdit_Hysr", Xtcs_Sjtx);
-    DateTimePicker1 = NewDatePicker(nullptr, "DateTimePicker1");
-    DateTimePicker2 = NewDatePicker(nullptr, "DateTimePicker2");
+    AdvEdit_Hydq = asDays(ui::lineEdit(nullptr, "AdvEdit_Hydq"), Xtcs_Hydqtx);
+    AdvEdit_Ygdq = asDays(ui::lineEdit(nullptr, "AdvEdit_Ygdq"), Xtcs_Ygdqtx);
+    AdvEdit_Hysr = asDays(ui::lineEdit(nullptr, "AdvEdit_Hysr"), Xtcs_Sjtx);
+    DateTimePicker1 = ui::datePicker(nullptr, "DateTimePicker1");
+    DateTimePicker2 = ui::datePicker(nullptr, "DateTimePicker2");
     DateTimePicker3 = named(new QTimeEdit(now), "DateTimePicker3");
     DateTimePicker4 = named(new QTimeEdit(now), "DateTimePicker4");
     for (QTimeEdit *t : {DateTimePicker3, DateTimePicker4})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
-    ComboBox1 = numberBox(nullptr, "ComboBox1", 31);
-    ComboBox2 = numberBox(nullptr, "ComboBox2", 31);
+    ComboBox1 = withNumbers(ui::comboBox(nullptr, "ComboBox1", true), 31);
+    ComboBox2 = withNumbers(ui::comboBox(nullptr, "ComboBox2", true), 31);
     ComboBox2->setCurrentText(QStringLiteral("30"));
-    ComboBox3 = numberBox(nullptr, "ComboBox3", 12);
-    ComboBox4 = numberBox(nullptr, "ComboBox4", 31);
-    ComboBox5 = numberBox(nullptr, "ComboBox5", 12);
+    ComboBox3 = withNumbers(ui::comboBox(nullptr, "ComboBox3", true), 12);
+    ComboBox4 = withNumbers(ui::comboBox(nullptr, "ComboBox4", true), 31);
+    ComboBox5 = withNumbers(ui::comboBox(nullptr, "ComboBox5", true), 12);
     ComboBox5->setCurrentText(QStringLiteral("12"));
-    ComboBox6 = numberBox(nullptr, "ComboBox6", 31);
+    ComboBox6 = withNumbers(ui::comboBox(nullptr, "ComboBox6", true), 31);
     ComboBox6->setCurrentText(QStringLiteral("30"));
-    auto label = [](const char *t) { return new QLabel(QString::fromUtf8(t)); };
-    page({label("所有符合条件的提醒。")});
-    page({label("近"), AdvEdit_Hydq, label("天到期的会员")});
-    page({label("近"), AdvEdit_Ygdq, label("天到期的衣柜")});
-    page({label("近"), AdvEdit_Hysr, label("天过生日的会员")});
-    page({label("提醒时间："), DateTimePicker1, label("至"), DateTimePicker2});
-    page({label("提醒时间："), DateTimePicker3, label("至"), DateTimePicker4});
-    page({label("提醒时间："), ComboBox1, label("至"), ComboBox2});
-    page({label("提醒时间："), ComboBox3, label("-"), ComboBox4, label("至"), ComboBox5, label("-"), ComboBox6});
+    page({ui::label(nullptr, QStringLiteral("所有符合条件的提醒。"))});
+    page({ui::label(nullptr, QStringLiteral("近")), AdvEdit_Hydq, ui::label(nullptr, QStringLiteral("天到期的会员"))});
+    page({ui::label(nullptr, QStringLiteral("近")), AdvEdit_Ygdq, ui::label(nullptr, QStringLiteral("天到期的衣柜"))});
+    page({ui::label(nullptr, QStringLiteral("近")), AdvEdit_Hysr, ui::label(nullptr, QStringLiteral("天过生日的会员"))});
+    page({ui::label(nullptr, QStringLiteral("提醒时间：")), DateTimePicker1, ui::label(nullptr, QStringLiteral("至")), DateTimePicker2});
+    page({ui::label(nullptr, QStringLiteral("提醒时间：")), DateTimePicker3, ui::label(nullptr, QStringLiteral("至")), DateTimePicker4});
+    page({ui::label(nullptr, QStringLiteral("提醒时间：")), ComboBox1, ui::label(nullptr, QStringLiteral("至")), ComboBox2});
+    page({ui::label(nullptr, QStringLiteral("提醒时间：")), ComboBox3, ui::label(nullptr, QStringLiteral("-")), ComboBox4,
+          ui::label(nullptr, QStringLiteral("至")), ComboBox5, ui::label(nullptr, QStringLiteral("-")), ComboBox6});
 
-    auto *ok = button(this, "BitBtn1", QStringLiteral("确定"));
-    auto *quit = button(this, "BitBtn2", QStringLiteral("退出"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("提醒类型："), this));
-    top->addWidget(AdvComboBox_Txlx);
-    top->addStretch();
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(ok);
-    bar->addWidget(quit);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(top);
-    v->addWidget(PageControl1);
-    v->addLayout(bar);
+    auto *ok = noEnter(ui::button(this, "BitBtn1", QStringLiteral("确定"), [this] { accept(); }));
+    auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
+    auto *v = ui::column({ui::row({ui::label(this, QStringLiteral("提醒类型：")), AdvComboBox_Txlx, ui::stretch(0)}),
+                          PageControl1, ui::row({ui::stretch(0), ok, quit})});
+    setLayout(v);
     connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxGjcx::kindChanged);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    render();
 }
 
-void TF_Hygl_SjtxGjcx::kindChanged(int index) { PageControl1->setCurrentIndex(index); }
+void TF_Hygl_SjtxGjcx::kindChanged(int index)
+{
+    m_state.kind = index;
+    render();
+}
+
+void TF_Hygl_SjtxGjcx::render()
+{
+    {
+        const QSignalBlocker block(AdvComboBox_Txlx);
+        if (AdvComboBox_Txlx->currentIndex() != m_state.kind)
+            AdvComboBox_Txlx->setCurrentIndex(m_state.kind);
+    }
+    PageControl1->setCurrentIndex(m_state.kind);
+}
 
 Advanced TF_Hygl_SjtxGjcx::outcome() const
 {
     Advanced q;
-    q.kind = AdvComboBox_Txlx->currentIndex();
+    q.kind = m_state.kind;
     const QLineEdit *days[] = {nullptr, AdvEdit_Hydq, AdvEdit_Ygdq, AdvEdit_Hysr};
     switch (q.kind) {
     case 1:
@@ -341,8 +336,18 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
 {
     setWindowTitle(QStringLiteral("事件提醒"));
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(buildQueryPage(), QStringLiteral("提醒查询"));
+    PageControl1->addTab(buildSettingsPage(), QStringLiteral("提醒设置"));
 
-    // Query page.
+    auto *lay = new QVBoxLayout(this);
+    lay->addWidget(PageControl1);
+    PageControl1->setCurrentIndex(0);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+QWidget *TF_Hygl_Sjtx::buildQueryPage()
+{
     auto *queryPage = new QWidget;
     auto *bar = new QHBoxLayout;
     RadioButton1 = named(new QRadioButton(QStringLiteral("所有提醒"), queryPage), "RadioButton1");
@@ -376,18 +381,17 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
         {"Button_Tc", "退出", [this] { close(); }},
     };
     bar->addSpacing(12);
-    for (const auto &t : tools) {
-        auto *b = button(queryPage, t.name, QString::fromUtf8(t.caption));
-        connect(b, &QPushButton::clicked, this, t.run);
-        bar->addWidget(b);
-    }
+    for (const auto &t : tools)
+        bar->addWidget(noEnter(ui::button(queryPage, t.name, QString::fromUtf8(t.caption), t.run)));
     bar->addStretch();
     auto *qv = new QVBoxLayout(queryPage);
     qv->addLayout(bar);
     qv->addWidget(DBGridEh1, 1);
-    PageControl1->addTab(queryPage, QStringLiteral("提醒查询"));
+    return queryPage;
+}
 
-    // Settings page.
+QWidget *TF_Hygl_Sjtx::buildSettingsPage()
+{
     auto *setPage = new QWidget;
     RzTreeView1 = named(new QTreeWidget(setPage), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
@@ -400,7 +404,7 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
     AdvEdit1 = named(new QLineEdit(setPage), "AdvEdit1");
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
     auto *sbar = new QHBoxLayout;
-    sbar->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), setPage));
+    sbar->addWidget(ui::label(setPage, QStringLiteral("请输入会员编码或名称：")));
     sbar->addWidget(AdvEdit1);
     const struct {
         const char *name, *caption;
@@ -417,11 +421,8 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
         {"Button5", "修改提醒", [this] { editClick(); }},
         {"Button6", "删除提醒", [this] { deleteClick(); }},
     };
-    for (const auto &t : setTools) {
-        auto *b = button(setPage, t.name, QString::fromUtf8(t.caption));
-        connect(b, &QPushButton::clicked, this, t.run);
-        sbar->addWidget(b);
-    }
+    for (const auto &t : setTools)
+        sbar->addWidget(noEnter(ui::button(setPage, t.name, QString::fromUtf8(t.caption), t.run)));
     sbar->addStretch();
     DBGridEh2 = named(new DataGrid(setPage), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Hyxx);
@@ -444,13 +445,7 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
     auto *sh = new QHBoxLayout(setPage);
     sh->addWidget(RzTreeView1);
     sh->addLayout(right, 1);
-    PageControl1->addTab(setPage, QStringLiteral("提醒设置"));
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1);
-    PageControl1->setCurrentIndex(0);
-    SetDBGrid(this);
-    restoreLayouts();
+    return setPage;
 }
 
 Scope TF_Hygl_Sjtx::scope() const { return Scope{Clock::today(), {Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Sjtx}}; }
@@ -464,7 +459,7 @@ void TF_Hygl_Sjtx::Button_CxClick()
         parts = LockerExpiry;
     else if (RadioButton4->isChecked())
         parts = Birthdays;
-    BusyCursor busy;
+    pickers::BusyCursor busy;
     Select_SQL(unionSql(scope(), parts), CDS_Txcx);
 }
 
@@ -479,7 +474,7 @@ void TF_Hygl_Sjtx::Button_GjcxClick()
         Button_CxClick();
         return;
     }
-    BusyCursor busy;
+    pickers::BusyCursor busy;
     Select_SQL(advancedSql(scope(), q), CDS_Txcx);
 }
 

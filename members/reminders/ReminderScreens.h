@@ -72,12 +72,19 @@ class TF_Hygl_SjtxGjcx : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        int kind = 0; // the kind chosen: its page of fields is shown
+    };
     explicit TF_Hygl_SjtxGjcx(QWidget *parent = nullptr);
-    // The kind box and its page's fields, read when asked.
+    const State &state() const { return m_state; }
+    // The kind and its page's fields, read when asked.
     reminders::Advanced outcome() const;
     void kindChanged(int index);
 
 private:
+    void render();
+
+    State m_state;
     QComboBox *AdvComboBox_Txlx;
     QStackedWidget *PageControl1;
     QLineEdit *AdvEdit_Hydq, *AdvEdit_Ygdq, *AdvEdit_Hysr;
@@ -112,6 +119,8 @@ public:
     void deleteClick();     // 删除提醒
 
 private:
+    QWidget *buildQueryPage();    // 提醒查询
+    QWidget *buildSettingsPage(); // 提醒设置: the card types, the members, their reminders
     reminders::Scope scope() const;
     QString currentCard() const;
     State m_state;
