@@ -1,6 +1,7 @@
 #include "core/shell/Login.h"
 
 #include "contract/security/PasswordHash.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -299,50 +300,41 @@ void TF_Login::paintEvent(QPaintEvent *)
 
 // --- TF_ChangePassword -----------------------------------------------------------
 
-TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent), m_operator(U_Name)
+TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent)
 {
+    m_state.operatorName = U_Name;
     setObjectName(QStringLiteral("F_ChangePassword"));
     setWindowTitle(QStringLiteral("修改当前操作员密码"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    auto edit = [this](const char *name, bool password) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (password)
-            e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    AdvEdit1 = edit("AdvEdit1", false);
-    AdvEdit1->setText(m_operator);
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
     AdvEdit1->setEnabled(false);
-    AdvEdit2 = edit("AdvEdit2", true);
-    AdvEdit3 = edit("AdvEdit3", true);
-    AdvEdit4 = edit("AdvEdit4", true);
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("当前操作员："), AdvEdit1);
-    form->addRow(QStringLiteral("旧密码："), AdvEdit2);
-    form->addRow(QStringLiteral("新密码："), AdvEdit3);
-    form->addRow(QStringLiteral("确认密码："), AdvEdit4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(form);
-    outer->addLayout(buttons);
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    AdvEdit4 = ui::lineEdit(this, "AdvEdit4");
+    for (QLineEdit *e : {AdvEdit2, AdvEdit3, AdvEdit4})
+        e->setEchoMode(QLineEdit::Password);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    setLayout(ui::column({ui::form({{QStringLiteral("当前操作员："), AdvEdit1},
+                                    {QStringLiteral("旧密码："), AdvEdit2},
+                                    {QStringLiteral("新密码："), AdvEdit3},
+                                    {QStringLiteral("确认密码："), AdvEdit4}}),
+                          buttons}));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    render();
 
     connect(AdvEdit2, &QLineEdit::returnPressed, AdvEdit3, qOverload<>(&QWidget::setFocus));
     connect(AdvEdit3, &QLineEdit::returnPressed, AdvEdit4, qOverload<>(&QWidget::setFocus));
     connect(AdvEdit4, &QLineEdit::returnPressed, Button1, qOverload<>(&QWidget::setFocus));
     connect(Button1, &QPushButton::clicked, this, &TF_ChangePassword::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_ChangePassword::render()
+{
+    screen::setText(AdvEdit1, m_state.operatorName);
 }
 
 void TF_ChangePassword::Button1Click()

@@ -81,13 +81,20 @@ class TF_ChangePassword : public QDialog
 {
     Q_OBJECT
 public:
+    // The operator whose password changes: the one signed in when opened.
+    struct State {
+        QString operatorName;
+    };
     explicit TF_ChangePassword(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
 public slots:
     void Button1Click();
 
 private:
-    const QString m_operator; // shown in AdvEdit1
+    void render();
+
+    State m_state;
     QLineEdit *AdvEdit1; // 当前操作员 (read only)
     QLineEdit *AdvEdit2; // 旧密码
     QLineEdit *AdvEdit3; // 新密码
