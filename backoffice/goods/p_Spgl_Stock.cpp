@@ -24,17 +24,9 @@
 
 namespace {
 
-using ui::button;
-
 QString day(const QDateEdit *d)
 {
     return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// "查询日期：" from "至" to, the quick ranges and "查询".
-QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2)
-{
-    return AddPeriodBar(owner, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
 }
 
 } // namespace
@@ -51,7 +43,7 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
     m_edit->setObjectName(QStringLiteral("AdvEditBtn_Lx"));
     m_edit->setReadOnly(true);
     h->addWidget(m_edit);
-    QPushButton *open = button(this, "Button_Lx", QStringLiteral(">"));
+    QPushButton *open = ui::button(this, "Button_Lx", QStringLiteral(">"));
     h->addWidget(open);
     v->addLayout(h);
     m_panel = new QWidget(this);
@@ -69,8 +61,8 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
         m_tree->topLevelItem(0)->setExpanded(true);
     pv->addWidget(m_tree);
     auto *pb = new QHBoxLayout;
-    QPushButton *ok = button(m_panel, "Button_LxOk", QStringLiteral("确定"));
-    QPushButton *cancel = button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
+    QPushButton *ok = ui::button(m_panel, "Button_LxOk", QStringLiteral("确定"));
+    QPushButton *cancel = ui::button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
     pb->addWidget(ok);
     pb->addWidget(cancel);
     pv->addLayout(pb);
@@ -107,7 +99,7 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     info->addWidget(new QLabel(QStringLiteral("库存数量：") + QString::number(in.stock), this));
     v->addLayout(info);
     auto *bar = new QHBoxLayout;
-    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addStretch();
     v->addLayout(bar);
     auto *grid = new DataGrid(this);
@@ -165,7 +157,7 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     bar->addWidget(AdvEdit1);
-    QPushButton *query = button(this, "BitBtn1", QStringLiteral("查询"));
+    QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     bar->addWidget(query);
     m_picker = new CategoryPicker(this);
     bar->addWidget(m_picker);
@@ -177,10 +169,10 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     bar->addWidget(CheckBox2);
     v->addLayout(bar);
     auto *buttons = new QHBoxLayout;
-    QPushButton *detail = button(this, "Button_Mx", QStringLiteral("查看明细"));
-    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *detail = ui::button(this, "Button_Mx", QStringLiteral("查看明细"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {detail, exp, print, exit})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -272,7 +264,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     setWindowTitle(sales ? QStringLiteral("商品消费查询") : QStringLiteral("商品采购查询"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
@@ -285,9 +277,9 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
             AdvEdit1->setFocus();
         });
     }
-    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {exp, print, exit})
         bar->addWidget(b);
     bar->addStretch();

@@ -2,8 +2,12 @@
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/logic/sql/SqlQuote.h"
+#include "platform/base/data/DataSet.h"
 
 #include <QObject>
+
+#include <initializer_list>
+#include <utility>
 
 namespace goods {
 
@@ -30,6 +34,24 @@ QString period(const QString &from, const QString &to)
 {
     return QStringLiteral(" and StockChange.Date_Time>=%1 and StockChange.Date_Time<=%2")
         .arg(QuotedStr(from), QuotedStr(to + QStringLiteral(" 23:59:59")));
+}
+
+// A packet of `fields` with one row: every value at its field's name.
+// Every field of the layout is named exactly once.
+using Named = std::initializer_list<std::pair<const char *, QVariant>>;
+PacketRow rowByName(const QVector<FieldDef> &fields, Named values)
+{
+    PacketRow row(fields.size());
+    for (const auto &[name, value] : values) {
+        int i = 0;
+        while (i < fields.size() && fields[i].name != QLatin1String(name))
+            ++i;
+        Q_ASSERT_X(i < fields.size(), "rowByName", name);
+        if (i < fields.size())
+            row[i] = value;
+    }
+    Q_ASSERT(int(values.size()) == fields.size());
+    return row;
 }
 
 } // namespace
@@ -147,6 +169,30 @@ QString salesDetailSql(const QString &chainId, const QString &from, const QStrin
         + QStringLiteral(" order by StockChange.ID");
 }
 
+GoodsForm goodsFormFromRow(const DataSet &r)
+{
+    GoodsForm f;
+    f.isNew = false;
+    f.category = r.asString(QStringLiteral("Goods_Lx"));
+    f.categoryName = r.asString(QStringLiteral("NoteName"));
+    f.id = r.asString(QStringLiteral("Goods_ID"));
+    f.name = r.asString(QStringLiteral("Goods_Mc"));
+    f.unit = r.asString(QStringLiteral("Goods_dw"));
+    f.stocked = r.asInteger(QStringLiteral("Goods_Kcsp")) == 0;
+    if (f.stocked) {
+        f.purchasePrice = r.asFloat(QStringLiteral("Goods_Jhje"));
+        f.salePrice1 = r.asFloat(QStringLiteral("Goods_Xsje"));
+        f.barcode = r.asString(QStringLiteral("Goods_Tm"));
+    } else {
+        f.salePrice2 = r.asFloat(QStringLiteral("Goods_Xsje"));
+        f.personalService = r.value(QStringLiteral("Goods_Rgfw")).toBool();
+    }
+    f.exchangeable = r.value(QStringLiteral("Goods_Dhjfzt")).toBool();
+    f.points = r.asInteger(QStringLiteral("Goods_Dhjf"));
+    f.remark = r.asString(QStringLiteral("Goods_bz"));
+    return f;
+}
+
 Refusal checkGoodsForm(const GoodsForm &f)
 {
     if (f.category.isEmpty())
@@ -163,27 +209,35 @@ Packet goodsPacket(const GoodsForm &f, const Operator &op)
     Packet p;
     p.fields = packets::goodsFields();
     const bool s = f.stocked;
-    const PacketRow row = {
-        f.id.trimmed(),
-        f.name.trimmed(),
-        f.barcode,
-        f.unit,
-        f.category,
-        true,
-        s ? 0 : 1,
-        s ? roundedAmount(f.purchasePrice) : 0.0,
-        roundedAmount(s ? f.salePrice1 : f.salePrice2),
-        s ? false : f.personalService,
-        f.exchangeable,
-        f.points,
-        f.remark,
-        s ? f.openingStock : 0.0,
-        f.isNew,
-        op.chainId,
-        op.chainName,
-        op.userName,
-    };
-    p.rows << row;
+    p.rows << rowByName(p.fields, {
+                                      {"Goods_ID", f.id.trimmed()},
+                                      {"Goods_Mc", f.name.trimmed()},
+                                      {"Goods_Tm", f.barcode},
+                                      {"Goods_dw", f.unit},
+                                      {"Goods_Lx", f.category},
+                                      {"Goods_zt", true},
+                                      {"Goods_Kcsp", s ? 0 : 1},
+                                      {"Goods_Jhje", s ? roundedAmount(f.purchasePrice) : 0.0},
+                                      {"Goods_Xsje", roundedAmount(s ? f.salePrice1 : f.salePrice2)},
+                                      {"Goods_Rgfw", s ? false : f.personalService},
+                                      {"Goods_Dhjfzt", f.exchangeable},
+                                      {"Goods_Dhjf", f.points},
+                                      {"Goods_bz", f.remark},
+                                      {"Kcsl", s ? f.openingStock : 0.0},
+                                      {"zt", f.isNew},
+                                      {"Chain_ID", op.chainId},
+                                      {"Chain_Name", op.chainName},
+                                      {"U_Name", op.userName},
+                                  });
+    return p;
+}
+
+Packet retypePacket(const QStringList &ids)
+{
+    Packet p;
+    p.fields = packets::retypeFields();
+    for (const QString &id : ids)
+        p.rows << rowByName(p.fields, {{"Goods_ID", id}});
     return p;
 }
 
@@ -202,8 +256,15 @@ Packet purchasePacket(const QVector<PurchaseLine> &lines)
     Packet p;
     p.fields = packets::purchaseLineFields();
     for (const PurchaseLine &l : lines)
-        p.rows << PacketRow{l.id,       l.name,  l.category,           roundedAmount(l.price), l.quantity,
-                            l.total().toDouble(), l.unit, l.stock, roundedAmount(l.referencePrice)};
+        p.rows << rowByName(p.fields, {{"Goods_ID", l.id},
+                                       {"Goods_Mc", l.name},
+                                       {"NoteName", l.category},
+                                       {"dj", roundedAmount(l.price)},
+                                       {"sl", l.quantity},
+                                       {"zje", l.total().toDouble()},
+                                       {"Goods_dw", l.unit},
+                                       {"Kcsl", l.stock},
+                                       {"Goods_Jhje", roundedAmount(l.referencePrice)}});
     return p;
 }
 
@@ -259,27 +320,27 @@ Packet importPacket(const xls::Sheet &sheet, int row, const QVector<int> &mappin
     auto cell = [&](int field) { return mapped(sheet, row, mapping, field); };
     Packet p;
     p.fields = packets::goodsImportFields();
-    p.rows << PacketRow{
-        cell(ImId).trimmed(),
-        cell(ImName).trimmed(),
-        cell(ImBarcode),
-        cell(ImUnit),
-        cell(ImCategory),
-        true,
-        0,
-        roundedAmount(numberOrZero(cell(ImPurchasePrice))),
-        roundedAmount(numberOrZero(cell(ImSalePrice))),
-        false,
-        false,
-        0,
-        cell(ImRemark),
-        numberOrZero(cell(ImStock)),
-        true,
-        op.chainId,
-        op.chainName,
-        cell(ImCategory),
-        op.userName,
-    };
+    p.rows << rowByName(p.fields, {
+                                      {"Goods_ID", cell(ImId).trimmed()},
+                                      {"Goods_Mc", cell(ImName).trimmed()},
+                                      {"Goods_Tm", cell(ImBarcode)},
+                                      {"Goods_dw", cell(ImUnit)},
+                                      {"Goods_Lx", cell(ImCategory)},
+                                      {"Goods_zt", true},
+                                      {"Goods_Kcsp", 0},
+                                      {"Goods_Jhje", roundedAmount(numberOrZero(cell(ImPurchasePrice)))},
+                                      {"Goods_Xsje", roundedAmount(numberOrZero(cell(ImSalePrice)))},
+                                      {"Goods_Rgfw", false},
+                                      {"Goods_Dhjfzt", false},
+                                      {"Goods_Dhjf", 0},
+                                      {"Goods_bz", cell(ImRemark)},
+                                      {"Kcsl", numberOrZero(cell(ImStock))},
+                                      {"zt", true},
+                                      {"Chain_ID", op.chainId},
+                                      {"Chain_Name", op.chainName},
+                                      {"splx", cell(ImCategory)},
+                                      {"U_Name", op.userName},
+                                  });
     return p;
 }
 
