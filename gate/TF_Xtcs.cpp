@@ -1,6 +1,7 @@
 #include "gate/TF_Xtcs.h"
 
 #include "core/devices/IC4442.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
@@ -39,117 +40,91 @@ QString PrinterNameToSave(const QString &entry)
     return at < 0 ? entry : entry.mid(at + 4);
 }
 
-QCheckBox *TF_Xtcs::check(const char *name, const QString &text)
-{
-    auto *b = new QCheckBox(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 TF_Xtcs::TF_Xtcs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtcs"));
     setWindowTitle(QStringLiteral("系统参数"));
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto spin = [this](const char *name) {
-        auto *s = new QSpinBox(this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0, 999);
-        return s;
-    };
-
-    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
-    CheckBox_Dyxp = check("CheckBox_Dyxp", QStringLiteral("是否打印小票"));
-    AdvComboBox_Dyj = new QComboBox(this);
-    AdvComboBox_Dyj->setObjectName(QStringLiteral("AdvComboBox_Dyj"));
-    AdvEdit_Bt1 = edit("AdvEdit_Bt1");
-    AdvEdit_Bt2 = edit("AdvEdit_Bt2");
-    AdvEdit_Jz1 = edit("AdvEdit_Jz1");
-    AdvEdit_Jz2 = edit("AdvEdit_Jz2");
-    auto *pf = new QFormLayout;
-    pf->addRow(CheckBox_Dyxp);
-    pf->addRow(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
-    pf->addRow(QStringLiteral("标题一："), AdvEdit_Bt1);
-    pf->addRow(QStringLiteral("标题二："), AdvEdit_Bt2);
-    pf->addRow(QStringLiteral("脚注一："), AdvEdit_Jz1);
-    pf->addRow(QStringLiteral("脚注二："), AdvEdit_Jz2);
-    auto *content = new QGroupBox(QStringLiteral("打印内容"), this);
-    auto *cg = new QGridLayout(content);
-    for (int i = 0; i < 12; ++i) {
-        m_lines[i] = check(kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
-        cg->addWidget(m_lines[i], i / 4, i % 4);
-    }
-    CheckBox_Qz = check("CheckBox_Qz", QStringLiteral("启用切纸功能"));
-    AdvEdit_Dysl = spin("AdvEdit_Dysl");
-    AdvEdit_Dykh = spin("AdvEdit_Dykh");
-    auto *counts = new QHBoxLayout;
-    counts->addWidget(new QLabel(QStringLiteral("打印"), this));
-    counts->addWidget(AdvEdit_Dysl);
-    counts->addWidget(new QLabel(QStringLiteral("张小票"), this));
-    counts->addWidget(new QLabel(QStringLiteral("小票结尾留"), this));
-    counts->addWidget(AdvEdit_Dykh);
-    counts->addWidget(new QLabel(QStringLiteral("行空行"), this));
-    auto *pv = new QVBoxLayout(print);
-    pv->addLayout(pf);
-    pv->addWidget(content);
-    pv->addWidget(CheckBox_Qz);
-    pv->addLayout(counts);
-
-    auto *other = new QGroupBox(QStringLiteral("其它参数"), this);
-    CheckBox_Zw = check("CheckBox_Zw", QStringLiteral("启用指纹采集仪"));
-    CheckBox_Sms = check("CheckBox_Sms", QStringLiteral("健身登记后发送短信"));
-    CheckBox_Yy = check("CheckBox_Yy", QStringLiteral("启用刷卡后语言提示"));
-    auto *ov = new QVBoxLayout(other);
-    ov->addWidget(CheckBox_Zw);
-    ov->addWidget(CheckBox_Sms);
-    ov->addWidget(CheckBox_Yy);
-
-    auto *ic = new QGroupBox(QStringLiteral("IC卡设置"), this);
-    CheckBox_Ic = check("CheckBox_Ic", QStringLiteral("启用IC卡"));
-    ComboBox_IC = new QComboBox(this);
-    ComboBox_IC->setObjectName(QStringLiteral("ComboBox_IC"));
-    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
-    ComboBox_Dk = new QComboBox(this);
-    ComboBox_Dk->setObjectName(QStringLiteral("ComboBox_Dk"));
-    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
-    Edit_Mm = edit("Edit_Mm");
-    Edit_Mm->setEchoMode(QLineEdit::Password);
-    auto *icf = new QFormLayout(ic);
-    icf->addRow(CheckBox_Ic);
-    icf->addRow(QStringLiteral("选择IC卡类型："), ComboBox_IC);
-    icf->addRow(QStringLiteral("读卡器端口："), ComboBox_Dk);
-    icf->addRow(QStringLiteral("IC卡密码："), Edit_Mm);
-    auto *note = new QLabel(QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12\n"
-                                           "IC卡出厂密码请向发卡商索取；4442卡的密码必须是6位，M1卡的密码必须是12位。"),
-                            this);
-    note->setWordWrap(true);
-    icf->addRow(note);
-
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(print);
-    lay->addWidget(other);
-    lay->addWidget(ic);
-    lay->addLayout(buttons);
+    QGroupBox *print = buildPrintGroup();
+    QGroupBox *other = buildOtherGroup();
+    QGroupBox *ic = buildIcGroup();
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    setLayout(ui::column({print, other, ic, buttons}));
 
     FormCreate();
     connect(Button1, &QPushButton::clicked, this, &TF_Xtcs::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // Only the operator's click warns, not the loading above.
     connect(CheckBox_Zw, &QCheckBox::clicked, this, &TF_Xtcs::CheckBox_ZwClick);
+}
+
+// "打印设置": the printer, the ticket's titles and footers, its lines and counts.
+QGroupBox *TF_Xtcs::buildPrintGroup()
+{
+    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
+    CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
+    AdvComboBox_Dyj = ui::comboBox(this, "AdvComboBox_Dyj");
+    AdvEdit_Bt1 = ui::lineEdit(this, "AdvEdit_Bt1");
+    AdvEdit_Bt2 = ui::lineEdit(this, "AdvEdit_Bt2");
+    AdvEdit_Jz1 = ui::lineEdit(this, "AdvEdit_Jz1");
+    AdvEdit_Jz2 = ui::lineEdit(this, "AdvEdit_Jz2");
+    QFormLayout *pf = ui::form({{QString(), CheckBox_Dyxp},
+                                {QStringLiteral("选择打印机："), AdvComboBox_Dyj},
+                                {QStringLiteral("标题一："), AdvEdit_Bt1},
+                                {QStringLiteral("标题二："), AdvEdit_Bt2},
+                                {QStringLiteral("脚注一："), AdvEdit_Jz1},
+                                {QStringLiteral("脚注二："), AdvEdit_Jz2}});
+    auto *content = new QGroupBox(QStringLiteral("打印内容"), this);
+    auto *cg = new QGridLayout(content);
+    for (int i = 0; i < 12; ++i) {
+        m_lines[i] = ui::checkBox(this, kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
+        cg->addWidget(m_lines[i], i / 4, i % 4);
+    }
+    CheckBox_Qz = ui::checkBox(this, "CheckBox_Qz", QStringLiteral("启用切纸功能"));
+    AdvEdit_Dysl = screen::named(new QSpinBox(this), "AdvEdit_Dysl");
+    AdvEdit_Dykh = screen::named(new QSpinBox(this), "AdvEdit_Dykh");
+    for (QSpinBox *count : {AdvEdit_Dysl, AdvEdit_Dykh})
+        count->setRange(0, 999);
+    QHBoxLayout *counts = ui::row({ui::label(this, QStringLiteral("打印")), AdvEdit_Dysl,
+                                   ui::label(this, QStringLiteral("张小票")), ui::label(this, QStringLiteral("小票结尾留")),
+                                   AdvEdit_Dykh, ui::label(this, QStringLiteral("行空行"))});
+    print->setLayout(ui::column({pf, content, CheckBox_Qz, counts}));
+    return print;
+}
+
+// "其它参数": the door's switches.
+QGroupBox *TF_Xtcs::buildOtherGroup()
+{
+    auto *other = new QGroupBox(QStringLiteral("其它参数"), this);
+    CheckBox_Zw = ui::checkBox(this, "CheckBox_Zw", QStringLiteral("启用指纹采集仪"));
+    CheckBox_Sms = ui::checkBox(this, "CheckBox_Sms", QStringLiteral("健身登记后发送短信"));
+    CheckBox_Yy = ui::checkBox(this, "CheckBox_Yy", QStringLiteral("启用刷卡后语言提示"));
+    other->setLayout(ui::column({CheckBox_Zw, CheckBox_Sms, CheckBox_Yy}));
+    return other;
+}
+
+// "IC卡设置": the reader shared with a client in the same folder.
+QGroupBox *TF_Xtcs::buildIcGroup()
+{
+    auto *ic = new QGroupBox(QStringLiteral("IC卡设置"), this);
+    CheckBox_Ic = ui::checkBox(this, "CheckBox_Ic", QStringLiteral("启用IC卡"));
+    ComboBox_IC = ui::comboBox(this, "ComboBox_IC");
+    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
+    ComboBox_Dk = ui::comboBox(this, "ComboBox_Dk");
+    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
+    Edit_Mm = ui::lineEdit(this, "Edit_Mm");
+    Edit_Mm->setEchoMode(QLineEdit::Password);
+    QLabel *note = ui::label(this, QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12\n"
+                                                  "IC卡出厂密码请向发卡商索取；4442卡的密码必须是6位，M1卡的密码必须是12位。"));
+    note->setWordWrap(true);
+    ic->setLayout(ui::form({{QString(), CheckBox_Ic},
+                            {QStringLiteral("选择IC卡类型："), ComboBox_IC},
+                            {QStringLiteral("读卡器端口："), ComboBox_Dk},
+                            {QStringLiteral("IC卡密码："), Edit_Mm},
+                            {QString(), note}}));
+    return ic;
 }
 
 void TF_Xtcs::FormCreate()

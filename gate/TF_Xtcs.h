@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -33,7 +34,9 @@ private:
     void FormCreate();
     void Load_IC();
     bool Save_Ic();
-    QCheckBox *check(const char *name, const QString &text);
+    QGroupBox *buildPrintGroup();
+    QGroupBox *buildOtherGroup();
+    QGroupBox *buildIcGroup();
 
     QCheckBox *CheckBox_Dyxp, *CheckBox_Qz, *CheckBox_Zw, *CheckBox_Sms, *CheckBox_Yy, *CheckBox_Ic;
     QCheckBox *m_lines[12];

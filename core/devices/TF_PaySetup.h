@@ -50,6 +50,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *buildAlipayPage();
+    QWidget *buildWeChatPage();
+    QWidget *buildReceiptPage();
     void load();
     void save();
     void browseKeyFile();
