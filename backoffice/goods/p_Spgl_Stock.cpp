@@ -258,8 +258,9 @@ void TF_Spgl_Stock::DetailClick()
 // ---- purchase and sales queries ------------------------------------------------------------
 
 TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
-    : TListPage(mode == Mode::Purchases ? QStringLiteral("F_Spgl_Jhcx") : QStringLiteral("F_Spgl_Xfcx"), parent), m_mode(mode)
+    : TListPage(mode == Mode::Purchases ? QStringLiteral("F_Spgl_Jhcx") : QStringLiteral("F_Spgl_Xfcx"), parent)
 {
+    m_state.mode = mode;
     const bool sales = mode == Mode::Sales;
     setWindowTitle(sales ? QStringLiteral("商品消费查询") : QStringLiteral("商品采购查询"));
     auto *v = new QVBoxLayout(this);
@@ -320,7 +321,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
         AddGridMenu(g, title);
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
-    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_search = t; });
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
     connect(exp, &QPushButton::clicked, this, [active] { SaveExcel(active()); });
     connect(print, &QPushButton::clicked, this, [active, title] { PrintGrid(active(), title()); });
@@ -337,18 +338,24 @@ void TF_Spgl_Cx::setPeriod(const QDate &from, const QDate &to)
 
 void TF_Spgl_Cx::setSearch(const QString &text)
 {
-    AdvEdit1->setText(text);
+    m_state.search = text;
+    render();
+}
+
+void TF_Spgl_Cx::render()
+{
+    screen::setText(AdvEdit1, m_state.search);
 }
 
 void TF_Spgl_Cx::Query()
 {
     const QString from = day(ds1), to = day(ds2);
-    if (m_mode == Mode::Purchases) {
-        Select_SQL(goods::purchaseSummarySql(Chain_ID, from, to, m_search), CDS_Hz);
-        Select_SQL(goods::purchaseDetailSql(Chain_ID, from, to, m_search), CDS_Mx);
+    if (m_state.mode == Mode::Purchases) {
+        Select_SQL(goods::purchaseSummarySql(Chain_ID, from, to, m_state.search), CDS_Hz);
+        Select_SQL(goods::purchaseDetailSql(Chain_ID, from, to, m_state.search), CDS_Mx);
     } else {
         const QString cats = m_picker->selectID();
-        Select_SQL(goods::salesSummarySql(Chain_ID, from, to, cats, m_search), CDS_Hz);
-        Select_SQL(goods::salesDetailSql(Chain_ID, from, to, cats, m_search), CDS_Mx);
+        Select_SQL(goods::salesSummarySql(Chain_ID, from, to, cats, m_state.search), CDS_Hz);
+        Select_SQL(goods::salesDetailSql(Chain_ID, from, to, cats, m_state.search), CDS_Mx);
     }
 }
