@@ -131,42 +131,88 @@ void TF_Xtcs::FormCreate()
 {
     AdvComboBox_Dyj->addItems(rawprint::printerNames());
     const IniFile ini(apppaths::sysSetupIni());
-    CheckBox_Dyxp->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false));
-    CheckBox_Qz->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false));
-    AdvComboBox_Dyj->setCurrentIndex(AdvComboBox_Dyj->findText(ini.readString(kXp, QStringLiteral("Print_Name"))));
-    AdvEdit_Bt1->setText(ini.readString(kXp, QStringLiteral("bt1")));
-    AdvEdit_Bt2->setText(ini.readString(kXp, QStringLiteral("bt2")));
-    AdvEdit_Jz1->setText(ini.readString(kXp, QStringLiteral("jz1")));
-    AdvEdit_Jz2->setText(ini.readString(kXp, QStringLiteral("jz2")));
-    AdvEdit_Dykh->setValue(ini.readInteger(kXp, QStringLiteral("kh"), 10));
-    AdvEdit_Dysl->setValue(ini.readInteger(kXp, QStringLiteral("fs"), 1));
+    m_state.printTicket = ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false);
+    m_state.cutPaper = ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false);
+    m_state.printer = ini.readString(kXp, QStringLiteral("Print_Name"));
+    m_state.title1 = ini.readString(kXp, QStringLiteral("bt1"));
+    m_state.title2 = ini.readString(kXp, QStringLiteral("bt2"));
+    m_state.footer1 = ini.readString(kXp, QStringLiteral("jz1"));
+    m_state.footer2 = ini.readString(kXp, QStringLiteral("jz2"));
+    m_state.blankLines = ini.readInteger(kXp, QStringLiteral("kh"), 10);
+    m_state.copies = ini.readInteger(kXp, QStringLiteral("fs"), 1);
     for (int i = 0; i < 12; ++i)
-        m_lines[i]->setChecked(ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true));
-    CheckBox_Zw->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false));
-    CheckBox_Sms->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Sms"), false));
-    CheckBox_Yy->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Yy"), false));
+        m_state.lines[i] = ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true);
+    m_state.finger = ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false);
+    m_state.sms = ini.readBool(kXp, QStringLiteral("CheckBox_Sms"), false);
+    m_state.voice = ini.readBool(kXp, QStringLiteral("CheckBox_Yy"), false);
     Load_IC();
+    render();
 }
 
 void TF_Xtcs::Load_IC()
 {
     const IniFile ini(apppaths::sysSetup2Ini());
-    CheckBox_Ic->setChecked(ini.readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false));
-    ComboBox_IC->setCurrentIndex(ini.readInteger(QStringLiteral("IC"), QStringLiteral("IClx"), 0));
-    ComboBox_Dk->setCurrentIndex(ini.readInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), 0));
-    Edit_Mm->setText(ReadCardPassword());
+    m_state.icOn = ini.readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
+    m_state.icType = ini.readInteger(QStringLiteral("IC"), QStringLiteral("IClx"), 0);
+    m_state.icPort = ini.readInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), 0);
+    m_state.icPassword = ReadCardPassword();
+}
+
+void TF_Xtcs::render()
+{
+    screen::setChecked(CheckBox_Dyxp, m_state.printTicket);
+    screen::setChecked(CheckBox_Qz, m_state.cutPaper);
+    screen::setComboText(AdvComboBox_Dyj, m_state.printer);
+    screen::setText(AdvEdit_Bt1, m_state.title1);
+    screen::setText(AdvEdit_Bt2, m_state.title2);
+    screen::setText(AdvEdit_Jz1, m_state.footer1);
+    screen::setText(AdvEdit_Jz2, m_state.footer2);
+    AdvEdit_Dykh->setValue(m_state.blankLines);
+    AdvEdit_Dysl->setValue(m_state.copies);
+    for (int i = 0; i < 12; ++i)
+        screen::setChecked(m_lines[i], m_state.lines[i]);
+    screen::setChecked(CheckBox_Zw, m_state.finger);
+    screen::setChecked(CheckBox_Sms, m_state.sms);
+    screen::setChecked(CheckBox_Yy, m_state.voice);
+    screen::setChecked(CheckBox_Ic, m_state.icOn);
+    ComboBox_IC->setCurrentIndex(m_state.icType);
+    ComboBox_Dk->setCurrentIndex(m_state.icPort);
+    screen::setText(Edit_Mm, m_state.icPassword);
+}
+
+void TF_Xtcs::read()
+{
+    m_state.printTicket = CheckBox_Dyxp->isChecked();
+    m_state.cutPaper = CheckBox_Qz->isChecked();
+    m_state.printerChosen = AdvComboBox_Dyj->currentIndex() >= 0;
+    m_state.printer = AdvComboBox_Dyj->currentText();
+    m_state.title1 = AdvEdit_Bt1->text();
+    m_state.title2 = AdvEdit_Bt2->text();
+    m_state.footer1 = AdvEdit_Jz1->text();
+    m_state.footer2 = AdvEdit_Jz2->text();
+    m_state.blankLines = AdvEdit_Dykh->value();
+    m_state.copies = AdvEdit_Dysl->value();
+    for (int i = 0; i < 12; ++i)
+        m_state.lines[i] = m_lines[i]->isChecked();
+    m_state.finger = CheckBox_Zw->isChecked();
+    m_state.sms = CheckBox_Sms->isChecked();
+    m_state.voice = CheckBox_Yy->isChecked();
+    m_state.icOn = CheckBox_Ic->isChecked();
+    m_state.icType = ComboBox_IC->currentIndex();
+    m_state.icPort = ComboBox_Dk->currentIndex();
+    m_state.icPassword = Edit_Mm->text();
 }
 
 bool TF_Xtcs::Save_Ic()
 {
-    const QString pwd = Edit_Mm->text();
-    if (CheckBox_Ic->isChecked()) {
+    const QString pwd = m_state.icPassword;
+    if (m_state.icOn) {
         QString problem;
         if (pwd.isEmpty())
             problem = QStringLiteral("IC卡密码不能为空，请重新输入！");
-        else if (ComboBox_IC->currentIndex() == 0 && pwd.size() != 6)
+        else if (m_state.icType == 0 && pwd.size() != 6)
             problem = QStringLiteral("IC卡密码必须是6位，请重新输入！");
-        else if (ComboBox_IC->currentIndex() == 1 && pwd.size() != 12)
+        else if (m_state.icType == 1 && pwd.size() != 12)
             problem = QStringLiteral("IC卡密码必须是12位，请重新输入！");
         if (!problem.isEmpty()) {
             msg::info(problem, kInfo);
@@ -175,11 +221,11 @@ bool TF_Xtcs::Save_Ic()
         }
     }
     IniFile ini(apppaths::sysSetup2Ini());
-    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), CheckBox_Ic->isChecked());
-    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("IClx"), ComboBox_IC->currentIndex());
-    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), ComboBox_Dk->currentIndex());
+    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), m_state.icOn);
+    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("IClx"), m_state.icType);
+    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), m_state.icPort);
     WriteCardPassword(pwd);
-    Xtsc_ICzt = CheckBox_Ic->isChecked();
+    Xtsc_ICzt = m_state.icOn;
     return true;
 }
 
@@ -191,34 +237,35 @@ void TF_Xtcs::CheckBox_ZwClick(bool checked)
 
 void TF_Xtcs::Button1Click()
 {
+    read();
     IniFile ini(apppaths::sysSetupIni());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Dyxp"), CheckBox_Dyxp->isChecked());
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Dyxp"), m_state.printTicket);
     // Receipts go to the receipt printer in raw form.
     ini.writeInteger(kXp, QStringLiteral("RadioButton_Xp"), 0);
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Qz"), CheckBox_Qz->isChecked());
-    if (AdvComboBox_Dyj->currentIndex() < 0) {
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Qz"), m_state.cutPaper);
+    if (!m_state.printerChosen) {
         msg::info(QStringLiteral("请选择打印机！"), kInfo);
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    ini.writeString(kXp, QStringLiteral("Print_Name"), PrinterNameToSave(AdvComboBox_Dyj->currentText()));
-    ini.writeString(kXp, QStringLiteral("bt1"), AdvEdit_Bt1->text());
-    ini.writeString(kXp, QStringLiteral("bt2"), AdvEdit_Bt2->text());
-    ini.writeString(kXp, QStringLiteral("jz1"), AdvEdit_Jz1->text());
-    ini.writeString(kXp, QStringLiteral("jz2"), AdvEdit_Jz2->text());
-    ini.writeInteger(kXp, QStringLiteral("kh"), AdvEdit_Dykh->value());
-    ini.writeInteger(kXp, QStringLiteral("fs"), AdvEdit_Dysl->value());
+    ini.writeString(kXp, QStringLiteral("Print_Name"), PrinterNameToSave(m_state.printer));
+    ini.writeString(kXp, QStringLiteral("bt1"), m_state.title1);
+    ini.writeString(kXp, QStringLiteral("bt2"), m_state.title2);
+    ini.writeString(kXp, QStringLiteral("jz1"), m_state.footer1);
+    ini.writeString(kXp, QStringLiteral("jz2"), m_state.footer2);
+    ini.writeInteger(kXp, QStringLiteral("kh"), m_state.blankLines);
+    ini.writeInteger(kXp, QStringLiteral("fs"), m_state.copies);
     for (int i = 0; i < 12; ++i)
-        ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_lines[i]->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), CheckBox_Zw->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Sms"), CheckBox_Sms->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Yy"), CheckBox_Yy->isChecked());
+        ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_state.lines[i]);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), m_state.finger);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Sms"), m_state.sms);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Yy"), m_state.voice);
     // At once for the ticket, the message and the voice; the engine itself
     // starts at the next program start.
-    jsdj_SMS = CheckBox_Sms->isChecked();
-    Print_JsXP = CheckBox_Dyxp->isChecked();
-    Xtsc_Zw = CheckBox_Zw->isChecked();
-    Xtcs_YY = CheckBox_Yy->isChecked();
+    jsdj_SMS = m_state.sms;
+    Print_JsXP = m_state.printTicket;
+    Xtsc_Zw = m_state.finger;
+    Xtcs_YY = m_state.voice;
     if (!Save_Ic())
         return;
     msg::info(QStringLiteral("保存成功！"), kInfo);
