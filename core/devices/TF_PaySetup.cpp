@@ -184,33 +184,77 @@ void TF_PaySetup::load()
     AdvComboBox_Dyj->setCurrentIndex(-1);
 
     IniFile ini(apppaths::sysSetupIni());
-    CheckBox_Zfb->setChecked(ini.readBool(sec(), QStringLiteral("Zfb"), false));
-    CheckBox_Zfbzf->setChecked(ini.readBool(sec(), QStringLiteral("Zfbzf"), false));
-    if (CheckBox_Zfb->isChecked() && !CheckBox_Zfbzf->isChecked()) {
-        AdvEdit_ZfbAppID->setText(jm(ini.readString(sec(), QStringLiteral("Zfb_Appid"))));
-        AdvEdit_ZfbSpbt->setText(ini.readString(sec(), QStringLiteral("Zfb_subject"), DefaultTitle));
-        AdvEdit_Zfbsswj->setText(ini.readString(sec(), QStringLiteral("Zfb_private")));
+    State &st = m_state;
+    st.zfbTitle = st.wxTitle = DefaultTitle;
+    st.zfb = ini.readBool(sec(), QStringLiteral("Zfb"), false);
+    st.zfbLabelOnly = ini.readBool(sec(), QStringLiteral("Zfbzf"), false);
+    if (st.zfb && !st.zfbLabelOnly) {
+        st.zfbAppId = jm(ini.readString(sec(), QStringLiteral("Zfb_Appid")));
+        st.zfbTitle = ini.readString(sec(), QStringLiteral("Zfb_subject"), DefaultTitle);
+        st.zfbKeyFile = ini.readString(sec(), QStringLiteral("Zfb_private"));
     }
-    CheckBox_Wx->setChecked(ini.readBool(sec(), QStringLiteral("Wx"), false));
-    CheckBox_WxZf->setChecked(ini.readBool(sec(), QStringLiteral("WxZf"), false));
-    if (CheckBox_Wx->isChecked() && !CheckBox_WxZf->isChecked()) {
-        AdvEdit_APP_ID->setText(jm(ini.readString(sec(), QStringLiteral("Wx_APP_ID"))));
-        AdvEdit_MCH_ID->setText(jm(ini.readString(sec(), QStringLiteral("Wx_MCH_ID"))));
-        AdvEdit_Wxspbt->setText(ini.readString(sec(), QStringLiteral("Wx_body"), DefaultTitle));
-        AdvEdit_KEYID->setText(jm(ini.readString(sec(), QStringLiteral("Wx_KEYID"))));
+    st.wx = ini.readBool(sec(), QStringLiteral("Wx"), false);
+    st.wxLabelOnly = ini.readBool(sec(), QStringLiteral("WxZf"), false);
+    if (st.wx && !st.wxLabelOnly) {
+        st.wxAppId = jm(ini.readString(sec(), QStringLiteral("Wx_APP_ID")));
+        st.wxMerchant = jm(ini.readString(sec(), QStringLiteral("Wx_MCH_ID")));
+        st.wxTitle = ini.readString(sec(), QStringLiteral("Wx_body"), DefaultTitle);
+        st.wxKey = jm(ini.readString(sec(), QStringLiteral("Wx_KEYID")));
     }
-    CheckBox_dyxp->setChecked(ini.readBool(sec(), QStringLiteral("Xp"), false));
-    if (CheckBox_dyxp->isChecked()) {
-        const QString printer = ini.readString(sec(), QStringLiteral("Print_Name"));
-        const int i = AdvComboBox_Dyj->findText(printer);
-        if (i >= 0)
-            AdvComboBox_Dyj->setCurrentIndex(i);
-        CheckBox_Qz->setChecked(ini.readBool(sec(), QStringLiteral("Qz"), false));
-        AdvEdit_Mdid->setText(ini.readString(sec(), QStringLiteral("Mdid")));
-        AdvEdit_Mdmc->setText(ini.readString(sec(), QStringLiteral("Mdmc")));
-        AdvEdit_Dysl->setValue(ini.readInteger(sec(), QStringLiteral("fs"), 1));
-        AdvEdit_Dykh->setValue(ini.readInteger(sec(), QStringLiteral("kh"), 10));
+    st.receipt = ini.readBool(sec(), QStringLiteral("Xp"), false);
+    if (st.receipt) {
+        st.printer = ini.readString(sec(), QStringLiteral("Print_Name")); // none chosen when not listed
+        st.cutPaper = ini.readBool(sec(), QStringLiteral("Qz"), false);
+        st.storeId = ini.readString(sec(), QStringLiteral("Mdid"));
+        st.storeName = ini.readString(sec(), QStringLiteral("Mdmc"));
+        st.copies = ini.readInteger(sec(), QStringLiteral("fs"), 1);
+        st.blankLines = ini.readInteger(sec(), QStringLiteral("kh"), 10);
     }
+    render();
+}
+
+void TF_PaySetup::render()
+{
+    screen::setChecked(CheckBox_Zfb, m_state.zfb);
+    screen::setChecked(CheckBox_Zfbzf, m_state.zfbLabelOnly);
+    screen::setText(AdvEdit_ZfbAppID, m_state.zfbAppId);
+    screen::setText(AdvEdit_ZfbSpbt, m_state.zfbTitle);
+    screen::setText(AdvEdit_Zfbsswj, m_state.zfbKeyFile);
+    screen::setChecked(CheckBox_Wx, m_state.wx);
+    screen::setChecked(CheckBox_WxZf, m_state.wxLabelOnly);
+    screen::setText(AdvEdit_APP_ID, m_state.wxAppId);
+    screen::setText(AdvEdit_Wxspbt, m_state.wxTitle);
+    screen::setText(AdvEdit_MCH_ID, m_state.wxMerchant);
+    screen::setText(AdvEdit_KEYID, m_state.wxKey);
+    screen::setChecked(CheckBox_dyxp, m_state.receipt);
+    screen::setComboText(AdvComboBox_Dyj, m_state.printer);
+    screen::setChecked(CheckBox_Qz, m_state.cutPaper);
+    screen::setText(AdvEdit_Mdid, m_state.storeId);
+    screen::setText(AdvEdit_Mdmc, m_state.storeName);
+    AdvEdit_Dysl->setValue(m_state.copies);
+    AdvEdit_Dykh->setValue(m_state.blankLines);
+}
+
+void TF_PaySetup::read()
+{
+    m_state.zfb = CheckBox_Zfb->isChecked();
+    m_state.zfbLabelOnly = CheckBox_Zfbzf->isChecked();
+    m_state.zfbAppId = AdvEdit_ZfbAppID->text();
+    m_state.zfbTitle = AdvEdit_ZfbSpbt->text();
+    m_state.zfbKeyFile = AdvEdit_Zfbsswj->text();
+    m_state.wx = CheckBox_Wx->isChecked();
+    m_state.wxLabelOnly = CheckBox_WxZf->isChecked();
+    m_state.wxAppId = AdvEdit_APP_ID->text();
+    m_state.wxTitle = AdvEdit_Wxspbt->text();
+    m_state.wxMerchant = AdvEdit_MCH_ID->text();
+    m_state.wxKey = AdvEdit_KEYID->text();
+    m_state.receipt = CheckBox_dyxp->isChecked();
+    m_state.printer = AdvComboBox_Dyj->currentText();
+    m_state.cutPaper = CheckBox_Qz->isChecked();
+    m_state.storeId = AdvEdit_Mdid->text();
+    m_state.storeName = AdvEdit_Mdmc->text();
+    m_state.copies = AdvEdit_Dysl->value();
+    m_state.blankLines = AdvEdit_Dykh->value();
 }
 
 bool TF_PaySetup::refuse(QWidget *page, QWidget *field, const QString &text)
@@ -223,60 +267,62 @@ bool TF_PaySetup::refuse(QWidget *page, QWidget *field, const QString &text)
 
 bool TF_PaySetup::SaveDate()
 {
-    const bool zfb = CheckBox_Zfb->isChecked() && !CheckBox_Zfbzf->isChecked();
-    const bool wx = CheckBox_Wx->isChecked() && !CheckBox_WxZf->isChecked();
+    read();
+    const State &st = m_state;
+    const bool zfb = st.zfb && !st.zfbLabelOnly;
+    const bool wx = st.wx && !st.wxLabelOnly;
     if (zfb) {
-        if (AdvEdit_ZfbAppID->text().trimmed().isEmpty())
+        if (st.zfbAppId.trimmed().isEmpty())
             return refuse(TabSheet1, AdvEdit_ZfbAppID, QStringLiteral("支付宝App ID不能为空！"));
-        if (AdvEdit_ZfbSpbt->text().trimmed().isEmpty())
+        if (st.zfbTitle.trimmed().isEmpty())
             return refuse(TabSheet1, AdvEdit_ZfbSpbt, QStringLiteral("商品标题不能为空！"));
-        if (AdvEdit_Zfbsswj->text().trimmed().isEmpty())
+        if (st.zfbKeyFile.trimmed().isEmpty())
             return refuse(TabSheet1, AdvEdit_Zfbsswj, QStringLiteral("请选择私钥文件！"));
     }
     if (wx) {
-        if (AdvEdit_APP_ID->text().trimmed().isEmpty())
+        if (st.wxAppId.trimmed().isEmpty())
             return refuse(TabSheet2, AdvEdit_APP_ID, QStringLiteral("公众号ID不能为空！"));
-        if (AdvEdit_Wxspbt->text().trimmed().isEmpty())
+        if (st.wxTitle.trimmed().isEmpty())
             return refuse(TabSheet2, AdvEdit_Wxspbt, QStringLiteral("商品标题不能为空！"));
-        if (AdvEdit_MCH_ID->text().trimmed().isEmpty())
+        if (st.wxMerchant.trimmed().isEmpty())
             return refuse(TabSheet2, AdvEdit_MCH_ID, QStringLiteral("商户号不能为空！"));
-        if (AdvEdit_KEYID->text().trimmed().isEmpty())
+        if (st.wxKey.trimmed().isEmpty())
             return refuse(TabSheet2, AdvEdit_KEYID, QStringLiteral("密钥不能为空！"));
     }
-    if (CheckBox_dyxp->isChecked() && AdvComboBox_Dyj->currentText().trimmed().isEmpty())
+    if (st.receipt && st.printer.trimmed().isEmpty())
         return refuse(TabSheet3, AdvComboBox_Dyj, QStringLiteral("请选择打印机！"));
 
     IniFile ini(apppaths::sysSetupIni());
     bool ok = true;
-    ok &= ini.writeBool(sec(), QStringLiteral("Zfb"), CheckBox_Zfb->isChecked());
-    ok &= ini.writeBool(sec(), QStringLiteral("Zfbzf"), CheckBox_Zfbzf->isChecked());
+    ok &= ini.writeBool(sec(), QStringLiteral("Zfb"), st.zfb);
+    ok &= ini.writeBool(sec(), QStringLiteral("Zfbzf"), st.zfbLabelOnly);
     if (zfb) {
-        ok &= ini.writeString(sec(), QStringLiteral("Zfb_Appid"), jm(AdvEdit_ZfbAppID->text().trimmed()));
-        ok &= ini.writeString(sec(), QStringLiteral("Zfb_subject"), AdvEdit_ZfbSpbt->text().trimmed());
-        ok &= ini.writeString(sec(), QStringLiteral("Zfb_private"), AdvEdit_Zfbsswj->text());
+        ok &= ini.writeString(sec(), QStringLiteral("Zfb_Appid"), jm(st.zfbAppId.trimmed()));
+        ok &= ini.writeString(sec(), QStringLiteral("Zfb_subject"), st.zfbTitle.trimmed());
+        ok &= ini.writeString(sec(), QStringLiteral("Zfb_private"), st.zfbKeyFile);
         // A copy that cannot be made leaves the old one; not reported.
-        CopyPayKeyFile(AdvEdit_Zfbsswj->text().trimmed());
+        CopyPayKeyFile(st.zfbKeyFile.trimmed());
     }
-    ok &= ini.writeBool(sec(), QStringLiteral("Wx"), CheckBox_Wx->isChecked());
-    ok &= ini.writeBool(sec(), QStringLiteral("WxZf"), CheckBox_WxZf->isChecked());
+    ok &= ini.writeBool(sec(), QStringLiteral("Wx"), st.wx);
+    ok &= ini.writeBool(sec(), QStringLiteral("WxZf"), st.wxLabelOnly);
     if (wx) {
-        ok &= ini.writeString(sec(), QStringLiteral("Wx_APP_ID"), jm(AdvEdit_APP_ID->text().trimmed()));
-        ok &= ini.writeString(sec(), QStringLiteral("Wx_MCH_ID"), jm(AdvEdit_MCH_ID->text().trimmed()));
-        ok &= ini.writeString(sec(), QStringLiteral("Wx_body"), AdvEdit_Wxspbt->text().trimmed());
-        ok &= ini.writeString(sec(), QStringLiteral("Wx_KEYID"), jm(AdvEdit_KEYID->text().trimmed()));
+        ok &= ini.writeString(sec(), QStringLiteral("Wx_APP_ID"), jm(st.wxAppId.trimmed()));
+        ok &= ini.writeString(sec(), QStringLiteral("Wx_MCH_ID"), jm(st.wxMerchant.trimmed()));
+        ok &= ini.writeString(sec(), QStringLiteral("Wx_body"), st.wxTitle.trimmed());
+        ok &= ini.writeString(sec(), QStringLiteral("Wx_KEYID"), jm(st.wxKey.trimmed()));
     }
-    ok &= ini.writeBool(sec(), QStringLiteral("Xp"), CheckBox_dyxp->isChecked());
-    if (CheckBox_dyxp->isChecked()) {
-        QString printer = AdvComboBox_Dyj->currentText();
+    ok &= ini.writeBool(sec(), QStringLiteral("Xp"), st.receipt);
+    if (st.receipt) {
+        QString printer = st.printer;
         const int on = printer.indexOf(QStringLiteral(" on "));
         if (on >= 0)
             printer = printer.mid(on + 4);
         ok &= ini.writeString(sec(), QStringLiteral("Print_Name"), printer);
-        ok &= ini.writeBool(sec(), QStringLiteral("Qz"), CheckBox_Qz->isChecked());
-        ok &= ini.writeString(sec(), QStringLiteral("Mdid"), AdvEdit_Mdid->text().trimmed());
-        ok &= ini.writeString(sec(), QStringLiteral("Mdmc"), AdvEdit_Mdmc->text().trimmed());
-        ok &= ini.writeInteger(sec(), QStringLiteral("fs"), AdvEdit_Dysl->value());
-        ok &= ini.writeInteger(sec(), QStringLiteral("kh"), AdvEdit_Dykh->value());
+        ok &= ini.writeBool(sec(), QStringLiteral("Qz"), st.cutPaper);
+        ok &= ini.writeString(sec(), QStringLiteral("Mdid"), st.storeId.trimmed());
+        ok &= ini.writeString(sec(), QStringLiteral("Mdmc"), st.storeName.trimmed());
+        ok &= ini.writeInteger(sec(), QStringLiteral("fs"), st.copies);
+        ok &= ini.writeInteger(sec(), QStringLiteral("kh"), st.blankLines);
     }
     if (!ok) {
         msg::info(QStringLiteral("设置文件写入失败：%1").arg(ini.fileName()));
@@ -296,8 +342,11 @@ void TF_PaySetup::save()
 void TF_PaySetup::browseKeyFile()
 {
     const QString f = QFileDialog::getOpenFileName(this, QString(), AdvEdit_Zfbsswj->text(), QStringLiteral("SSL证书 (*.pem)"));
-    if (!f.isEmpty())
-        AdvEdit_Zfbsswj->setText(f);
+    if (f.isEmpty())
+        return;
+    read();
+    m_state.zfbKeyFile = f;
+    render();
 }
 
 void TF_PaySetup::testZfb() { testPay(true); }
