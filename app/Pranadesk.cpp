@@ -1,9 +1,9 @@
 // Pranadesk: the front-desk and back-office client.
 
 #include "backoffice/backoffice.h"
-#include "core/CoreWiring.h"
 #include "core/net/TCM.h"
 #include "core/shell/AppLook.h"
+#include "core/shell/CoreWiring.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/SingleInstance.h"

@@ -7,6 +7,7 @@
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/Login.h"
 #include "core/shell/SingleInstance.h"
+#include "core/state/AppState.h"
 #include "gate/GateStartup.h"
 #include "gate/GateWindow.h"
 #include "gate/gate.h"
@@ -38,7 +39,8 @@ int main(int argc, char **argv)
         IniFile(apppaths::sysSetupIni()).readString(QStringLiteral("Fingerprint"), QStringLiteral("Engine"));
     std::unique_ptr<FingerprintEngine> engine = createFingerprintEngine(kind);
     form.setEngine(engine.get());
-    if (!gate::RunDoorStart(&form) || !U_Login(0))
+    appState().run().devices.fingerprint = engine.get();
+    if (!gate::RunDoorStart() || !U_Login(0))
         return 0;
     form.Button2Click();
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -46,6 +48,7 @@ int main(int argc, char **argv)
     form.showMaximized();
     form.FormShow();
     const int rc = app.exec();
+    appState().run().devices.fingerprint = nullptr;
     CM = nullptr;
     return rc;
 }

@@ -363,7 +363,7 @@ int main(int argc, char **argv)
         for (const Statement &st : statements) {
             QString sql, e;
             mssql::translate(st.sql, &sql, &e);
-            std::printf("plan of %s:\n", st.name);
+            std::printf("plan of %s:\n    %s\n", st.name, qPrintable(sql));
             sqlite3_stmt *ps = nullptr;
             const QByteArray q = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
             if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &ps, nullptr) == SQLITE_OK)

@@ -9,6 +9,7 @@
 #include "core/shell/Login.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/lockers/LockerLogic.h"
 #include "platform/base/Clock.h"
@@ -26,8 +27,8 @@
 
 namespace gate {
 
-bool Xtcs_YY = false;
-bool Print_JsXP = false;
+bool &Xtcs_YY = appState().params().setup.Xtcs_YY;
+bool &Print_JsXP = appState().params().setup.Print_JsXP;
 
 namespace {
 const QString kXp = QStringLiteral("xp");

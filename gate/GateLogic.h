@@ -14,9 +14,11 @@ namespace gate {
 
 // ---- switches ------------------------------------------------------------------------------
 // Door switches of section xp of SysSetup.ini (all default false); also
-// Xtsc_Zw and jsdj_SMS, which the shared code reads.
-extern bool Xtcs_YY;    // voice prompts   (CheckBox_Yy)
-extern bool Print_JsXP; // check-in ticket (CheckBox_Dyxp)
+// Xtsc_Zw and jsdj_SMS, which the shared code reads. They belong to the
+// system parameters (core/state/SystemParams.h); these names refer to
+// their fields.
+extern bool &Xtcs_YY;    // voice prompts   (CheckBox_Yy)
+extern bool &Print_JsXP; // check-in ticket (CheckBox_Dyxp)
 // Reads the four switches into the globals (Xtsc_Zw, Print_JsXP, Xtcs_YY,
 // jsdj_SMS).
 void LoadDoorSwitches();

@@ -10,8 +10,8 @@
 #include "core/shell/Startup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/SmsWorkers.h"
+#include "core/state/AppState.h"
 #include "gate/GateLogic.h"
-#include "gate/GateWindow.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ini/IniFile.h"
 
@@ -19,7 +19,7 @@
 
 namespace gate {
 
-void Set_Setup(TForm1 *window)
+void Set_Setup()
 {
     DataSet ds;
     if (Select_SQL(QStringLiteral("select top 1 %1 from Xtcs").arg(XtcsColumnsSql()), ds))
@@ -32,8 +32,7 @@ void Set_Setup(TForm1 *window)
     Xtsc_ICzt = IniFile(apppaths::sysSetup2Ini()).readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
     if (CM)
         Select_SQL(OperatorListSql(), CM->CDS_Czy);
-    if (window)
-        window->applySetup();
+    appState().params().announce();
 }
 
 void SMS_dl()
@@ -44,7 +43,7 @@ void SMS_dl()
     jsdj_SMS = IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("xp"), QStringLiteral("CheckBox_Sms"), false);
 }
 
-bool RunDoorStart(TForm1 *window, const std::function<void(const QString &)> &status)
+bool RunDoorStart(const std::function<void(const QString &)> &status)
 {
     auto say = [&](const QString &t) {
         if (status)
@@ -56,7 +55,7 @@ bool RunDoorStart(TForm1 *window, const std::function<void(const QString &)> &st
     if (!LinkData())
         return false;
     say(QStringLiteral("正在加载系统参数...."));
-    Set_Setup(window);
+    Set_Setup();
     SMS_dl();
     say(QStringLiteral("正在更新会员信息...."));
     Update_Hydq();

@@ -7,17 +7,16 @@
 
 namespace gate {
 
-class TForm1;
-
 // Parameters of the studio, the base member query, the door switches of
-// section xp and the operator list; then the window follows them. The door
-// sets no date formats, starts no clock worker and loads no chart colours.
-void Set_Setup(TForm1 *window);
+// section xp and the operator list; then announces them
+// (SystemParams::changed()), which the window follows. The door sets no
+// date formats, starts no clock worker and loads no chart colours.
+void Set_Setup();
 // The message account and templates of SMS_SYS; the check-in message
 // switch comes from section xp. No gateway log-in, no birthday timer.
 void SMS_dl();
 // Connect (asking for the address until a connection opens), load, and
 // run the housekeeping; false when the connection step gave up.
-bool RunDoorStart(TForm1 *window, const std::function<void(const QString &)> &status = {});
+bool RunDoorStart(const std::function<void(const QString &)> &status = {});
 
 } // namespace gate

@@ -12,6 +12,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
+#include "core/state/AppState.h"
 #include "gate/TF_Xtcs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
@@ -126,6 +127,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // --- top bar ------------------------------------------------------------------------------
     auto *Panel2 = named(new QFrame(Panel1), "Panel2");
     Label_Cx = new QLabel(Panel2);
+    named(Label_Cx, "Label_Cx");
     AdvEdit_Cx = new QLineEdit(Panel2);
     named(AdvEdit_Cx, "AdvEdit_Cx");
     AdvEdit_Cx->setMinimumWidth(220);
@@ -299,7 +301,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
 
-    render();
+    // The parameters as loaded so far, and again whenever they change.
+    applySetup();
+    connect(&appState().params(), &SystemParams::changed, this, &TForm1::applySetup);
 }
 
 TForm1::~TForm1() = default;
@@ -611,13 +615,9 @@ void TForm1::Panel6Click()
 
 void TForm1::Button1Click()
 {
+    // The dialog announces the switches it saves; the window follows them.
     TF_Xtcs dlg(this);
     lists::execDialog(&dlg);
-    // The dialog sets the switches; the window follows them.
-    m_state.downloadButton = Xtsc_Zw;
-    if (Xtsc_ICzt)
-        m_state.searchCaption = QStringLiteral("按F12读卡：");
-    render();
     AdvEdit_Cx->setFocus();
 }
 

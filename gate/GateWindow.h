@@ -57,7 +57,8 @@ public:
     // meanwhile waits for its end).
     bool busy() const { return m_busy; }
 
-    // Applies the loaded parameters and switches (after the door's Set_Setup).
+    // Applies the parameters and switches: when made, and on each
+    // SystemParams::changed() (the door's Set_Setup, the settings dialog).
     void applySetup();
     // FormShow: starts the fingerprint engine when Xtsc_Zw is on.
     void FormShow();

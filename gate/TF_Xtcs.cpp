@@ -5,6 +5,7 @@
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
+#include "core/state/AppState.h"
 #include "gate/GateLogic.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
@@ -268,6 +269,7 @@ void TF_Xtcs::Button1Click()
     Xtcs_YY = m_state.voice;
     if (!Save_Ic())
         return;
+    appState().params().announce();
     msg::info(QStringLiteral("保存成功！"), kInfo);
     accept();
 }

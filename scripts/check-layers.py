@@ -6,14 +6,16 @@
     contract/      -> platform/base, contract/            (no widgets)
     server/        -> platform/base, contract/, server/   (no widgets)
     core/logic/    -> platform/base, contract/, core/logic/ (no widgets)
-    core/          -> platform/, contract/, core/
+    core/          -> platform/, contract/, core/ but core_shell
+    core_shell     -> platform/, contract/, core/
     members_logic  -> platform/base, contract/, core/,
                       members_logic                       (no widgets)
     backoffice_logic -> platform/base, contract/, core/,
                       backoffice_logic                    (no widgets)
     members/       -> platform/, contract/, core/, members/
     backoffice/    -> platform/, contract/, core/, members/, backoffice/
-    gate/          -> platform/, contract/, core/, members_logic, gate/
+    gate/          -> platform/, contract/, core/ but core_shell,
+                      members_logic, gate/
     app/           -> everything but server/
 
 "No widgets" means no header of Qt's widget, GUI, printing, chart or
@@ -28,6 +30,12 @@ CMakeLists.txt names it in the library's source list (set(MEMBERS_LOGIC_SOURCES
 the same list. Such a file may include, of the screen folders,
 only files of its own library; the door only files of members_logic, no
 screen of the desk.
+
+The desk's shell (core_shell: its main window, splash and wiring) keeps its
+files in core/shell beside the shell both programs run; core/CMakeLists.txt
+names them (set(CORE_SHELL_SOURCES ...)). No other file of core/, no file of
+gate/ and no file of a logic library includes one of them, so that the door
+links no window of the desk.
 
 Usage: check-layers.py [--qt-headers DIR] [SOURCE_ROOT]
 Prints each offending line and exits 1 when there is one.
@@ -66,6 +74,12 @@ LOGIC_LIBRARIES = {
 LOGIC_ALLOWED = ("platform/base/", "contract/", "core/")
 GATE_LOGIC = ("members_logic",)
 
+# The desk's shell: (the CMakeLists.txt that lists its files, the variable).
+# Files of these folders that are not in the list include none of its
+# files; neither does a file of a logic library.
+DESK_SHELL = ("core/CMakeLists.txt", "CORE_SHELL_SOURCES")
+DESK_SHELL_FREE = ("core/", "gate/")
+
 WIDGET_MODULES = {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts", "QtMultimediaWidgets",
                   "QtOpenGL", "QtOpenGLWidgets", "QtSvgWidgets"}
 
@@ -73,29 +87,38 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
-def logic_files(root):
+def listed_files(root, library, cmake, variable, faults):
+    """The files (relative to root) that set(variable ...) of cmake names; a
+    list that is missing or names a missing file is a fault, so that the
+    check cannot pass by reading nothing."""
+    folder = os.path.dirname(cmake)
+    try:
+        with open(os.path.join(root, cmake), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        faults.append("%s: not found (it lists %s)" % (cmake, library))
+        return []
+    m = re.search(r"set\(\s*%s\b([^)]*)\)" % variable, text)
+    if not m:
+        faults.append("%s: no set(%s ...) listing %s" % (cmake, variable, library))
+        return []
+    files = []
+    for entry in m.group(1).split():
+        rel = folder + "/" + entry.replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")
+        if not os.path.isfile(os.path.join(root, rel)):
+            faults.append("%s: %s lists %s, which does not exist" % (cmake, variable, rel))
+        files.append(rel)
+    return files
+
+
+def logic_files(root, faults):
     """Maps each file of a logic library (relative to root) to its library,
-    read from the CMake lists; a list that is missing or names a missing
-    file is a fault, so that the check cannot pass by reading nothing."""
-    files, faults = {}, []
+    read from the CMake lists."""
+    files = {}
     for library, (cmake, variable) in sorted(LOGIC_LIBRARIES.items()):
-        folder = os.path.dirname(cmake)
-        try:
-            with open(os.path.join(root, cmake), encoding="utf-8") as f:
-                text = f.read()
-        except OSError:
-            faults.append("%s: not found (it lists %s)" % (cmake, library))
-            continue
-        m = re.search(r"set\(\s*%s\b([^)]*)\)" % variable, text)
-        if not m:
-            faults.append("%s: no set(%s ...) listing %s" % (cmake, variable, library))
-            continue
-        for entry in m.group(1).split():
-            rel = folder + "/" + entry.replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")
-            if not os.path.isfile(os.path.join(root, rel)):
-                faults.append("%s: %s lists %s, which does not exist" % (cmake, variable, rel))
+        for rel in listed_files(root, library, cmake, variable, faults):
             files[rel] = library
-    return files, faults
+    return files
 
 
 def rule_for(path):
@@ -162,7 +185,9 @@ def strip_block_comments(lines):
 
 
 def check(root, qt):
-    logic, faults = logic_files(root)
+    faults = []
+    logic = logic_files(root, faults)
+    desk_shell = set(listed_files(root, "core_shell", DESK_SHELL[0], DESK_SHELL[1], faults))
     gate_allowed = {f for f, library in logic.items() if library in GATE_LOGIC}
     for top in TOP_FOLDERS:
         for folder, _, files in os.walk(os.path.join(root, top)):
@@ -183,6 +208,7 @@ def check(root, qt):
                     prefix, allowed, widget_free = rule
                     if prefix == "gate/":
                         allowed_files = gate_allowed
+                shell_free = rel not in desk_shell and (rel in logic or rel.startswith(DESK_SHELL_FREE))
                 with open(path, encoding="utf-8", errors="replace") as f:
                     lines = f.readlines()
                 for number, line in strip_block_comments(lines):
@@ -192,7 +218,10 @@ def check(root, qt):
                     quote, target = m.groups()
                     where = "%s:%d: %s" % (rel, number, line.strip())
                     if quote == '"' and project_include(target):
-                        if not target.startswith(allowed) and target not in allowed_files:
+                        if shell_free and target in desk_shell:
+                            faults.append("%s  (%s includes nothing of the desk's shell, core_shell: %s lists %s)"
+                                          % (where, prefix, DESK_SHELL[0], target))
+                        elif not target.startswith(allowed) and target not in allowed_files:
                             also = " and the files of %s" % (prefix if rel in logic else ", ".join(GATE_LOGIC)) \
                                 if allowed_files else ""
                             faults.append("%s  (%s may include only %s%s)" % (where, prefix, ", ".join(allowed), also))

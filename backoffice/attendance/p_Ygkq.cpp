@@ -7,6 +7,7 @@
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
 #include "backoffice/backoffice.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
@@ -52,8 +53,7 @@ TF_Ygkq::TF_Ygkq(QWidget *parent) : QWidget(parent)
         g->addWidget(b, i / 3, i % 3);
         m_buttons[i] = b;
     }
-    Button1 = new QPushButton(QStringLiteral("员工设置"), m_panel);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = ui::button(m_panel, "Button1", QStringLiteral("员工设置"));
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     v->addStretch();

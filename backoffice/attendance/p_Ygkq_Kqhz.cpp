@@ -1,9 +1,10 @@
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -25,26 +26,19 @@ TF_Ygkq_Kqhz *F_Ygkq_Kqhz = nullptr;
 
 namespace {
 
-using attendancew::button;
-
 // The editable staff box: working staff of the operator's branch; Enter runs the query.
 QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QStringLiteral("AdvComboBox3"));
-    c->setEditable(true);
+    QComboBox *c = ui::comboBox(parent, "AdvComboBox3", true);
     // Wide enough for a name typed in, whatever the list holds.
     c->setMinimumContentsLength(8);
     Load_Ygxx(c, QString(), 1);
     c->setEditText(QString());
-    attendancew::onEnter(c, query);
+    pickers::onEnter(c, query);
     return c;
 }
 
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+using pickers::BusyCursor;
 
 } // namespace
 
@@ -55,47 +49,31 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
     F_Ygkq_Kqjl = this;
     setWindowTitle(QStringLiteral("考勤记录"));
     auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    for (QToolButton *b : {exp, print, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    v->addLayout(ui::row({
+        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
+        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
+        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    }));
 
-    auto *q = new QHBoxLayout;
     const QDate today = Clock::today();
-    AdvDateTimePicker1 = new QDateTimeEdit(QDateTime(today, QTime(0, 0, 0)), this);
-    AdvDateTimePicker1->setObjectName(QStringLiteral("AdvDateTimePicker1"));
-    AdvDateTimePicker2 = new QDateTimeEdit(QDateTime(today, QTime(23, 59, 59)), this);
-    AdvDateTimePicker2->setObjectName(QStringLiteral("AdvDateTimePicker2"));
+    AdvDateTimePicker1 = ui::named(new QDateTimeEdit(QDateTime(today, QTime(0, 0, 0)), this), "AdvDateTimePicker1");
+    AdvDateTimePicker2 = ui::named(new QDateTimeEdit(QDateTime(today, QTime(23, 59, 59)), this), "AdvDateTimePicker2");
     for (QDateTimeEdit *d : {AdvDateTimePicker1, AdvDateTimePicker2}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         d->setCalendarPopup(true);
     }
-    AdvComboBox2 = new QComboBox(this);
-    AdvComboBox2->setObjectName(QStringLiteral("AdvComboBox2"));
+    AdvComboBox2 = ui::comboBox(this, "AdvComboBox2");
     AdvComboBox2->addItems({QStringLiteral("所有状态"), QStringLiteral("正常"), QStringLiteral("非正常"), QStringLiteral("迟到"),
                             QStringLiteral("早退"), QStringLiteral("旷工")});
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("查询"), [this] { Query(); });
     AdvComboBox3 = staffBox(this, [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, AdvDateTimePicker1, AdvDateTimePicker2, BitBtn2));
-    q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    q->addWidget(AdvDateTimePicker1);
-    q->addWidget(new QLabel(QStringLiteral("至"), this));
-    q->addWidget(AdvDateTimePicker2);
-    q->addWidget(ranges);
-    q->addWidget(new QLabel(QStringLiteral("考勤状态："), this));
-    q->addWidget(AdvComboBox2);
-    q->addWidget(new QLabel(QStringLiteral("员工姓名："), this));
-    q->addWidget(AdvComboBox3);
-    q->addWidget(BitBtn2);
-    q->addStretch();
-    v->addLayout(q);
+    v->addLayout(ui::row({ui::label(this, QStringLiteral("查询日期：")), AdvDateTimePicker1, ui::label(this, QStringLiteral("至")),
+                          AdvDateTimePicker2, ranges, ui::label(this, QStringLiteral("考勤状态：")), AdvComboBox2,
+                          ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2, ui::stretch()}));
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygkq);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
                              QStringLiteral("记录数："));
@@ -109,10 +87,6 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
     v->addWidget(DBGridEh1, 1);
     AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
 
-    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Query(); });
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
     SetDBGrid(this);
     restoreLayouts();
@@ -140,46 +114,30 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
     setWindowTitle(QStringLiteral("考勤汇总"));
     auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    for (QToolButton *b : {exp, print, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    v->addLayout(ui::row({
+        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
+        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
+        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    }));
 
-    auto *q = new QHBoxLayout;
     const QDate today = Clock::today();
     DateTimePicker3 = NewDatePicker(this, "DateTimePicker3");
     DateTimePicker3->setDate(QDate(today.year(), today.month(), 1));
     DateTimePicker4 = NewDatePicker(this, "DateTimePicker4");
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("查询"));
+    BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("查询"), [this] { Query(); });
     AdvComboBox3 = staffBox(this, [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker3, DateTimePicker4, BitBtn2));
-    q->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    q->addWidget(DateTimePicker3);
-    q->addWidget(new QLabel(QStringLiteral("至"), this));
-    q->addWidget(DateTimePicker4);
-    q->addWidget(ranges);
-    q->addWidget(new QLabel(QStringLiteral("员工姓名："), this));
-    q->addWidget(AdvComboBox3);
-    q->addWidget(BitBtn2);
-    q->addStretch();
-    v->addLayout(q);
+    v->addLayout(ui::row({ui::label(this, QStringLiteral("查询日期：")), DateTimePicker3, ui::label(this, QStringLiteral("至")),
+                          DateTimePicker4, ranges, ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2,
+                          ui::stretch()}));
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Kqhz);
     v->addWidget(DBGridEh1, 1);
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = ui::label(this, QString(), "Label3");
     v->addWidget(Label3);
 
-    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Query(); });
     SetDBGrid(this);
 
     Select_SQL(summary::periodsSql(), CDS_Sbsj);

@@ -1,10 +1,11 @@
 #include "backoffice/attendance/p_Ygkq_Sbsj.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
@@ -21,72 +22,53 @@ TF_Ygkq_Sbsj *F_Ygkq_Sbsj = nullptr;
 
 using attendance::PeriodField;
 
-namespace {
-
-QTimeEdit *timePicker(QWidget *parent, const char *name)
-{
-    auto *t = new QTimeEdit(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
-} // namespace
-
 TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Ygkq_SbsjAdd"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvComboBox_Mc = new QComboBox(this);
-    AdvComboBox_Mc->setObjectName(QStringLiteral("AdvComboBox_Mc"));
-    AdvComboBox_Mc->setEditable(true);
+    AdvComboBox_Mc = ui::comboBox(this, "AdvComboBox_Mc", true);
     AdvComboBox_Mc->addItems({QStringLiteral("上午班"), QStringLiteral("下午班"), QStringLiteral("晚班"), QStringLiteral("全天班")});
-    DateTimePicker_Sbsj = timePicker(this, "DateTimePicker_Sbsj");
-    DateTimePicker_Xbsj = timePicker(this, "DateTimePicker_Xbsj");
-    DateTimePicker_Ksqd = timePicker(this, "DateTimePicker_Ksqd");
-    DateTimePicker_Jsqd = timePicker(this, "DateTimePicker_Jsqd");
-    DateTimePicker_Ksqt = timePicker(this, "DateTimePicker_Ksqt");
-    DateTimePicker_Jsqt = timePicker(this, "DateTimePicker_Jsqt");
-    AdvEdit_Gzr = new QDoubleSpinBox(this);
-    AdvEdit_Gzr->setObjectName(QStringLiteral("AdvEdit_Gzr"));
+    DateTimePicker_Sbsj = ui::named(new QTimeEdit(this), "DateTimePicker_Sbsj");
+    DateTimePicker_Xbsj = ui::named(new QTimeEdit(this), "DateTimePicker_Xbsj");
+    DateTimePicker_Ksqd = ui::named(new QTimeEdit(this), "DateTimePicker_Ksqd");
+    DateTimePicker_Jsqd = ui::named(new QTimeEdit(this), "DateTimePicker_Jsqd");
+    DateTimePicker_Ksqt = ui::named(new QTimeEdit(this), "DateTimePicker_Ksqt");
+    DateTimePicker_Jsqt = ui::named(new QTimeEdit(this), "DateTimePicker_Jsqt");
+    for (QTimeEdit *picker : {DateTimePicker_Sbsj, DateTimePicker_Xbsj, DateTimePicker_Ksqd, DateTimePicker_Jsqd,
+                              DateTimePicker_Ksqt, DateTimePicker_Jsqt})
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    AdvEdit_Gzr = ui::named(new QDoubleSpinBox(this), "AdvEdit_Gzr");
     AdvEdit_Gzr->setDecimals(1);
     AdvEdit_Gzr->setRange(0, 99);
     AdvEdit_Gzr->setSingleStep(0.5);
-    g->addWidget(new QLabel(QStringLiteral("时段名称："), this), 0, 0);
+    g->addWidget(ui::label(this, QStringLiteral("时段名称：")), 0, 0);
     g->addWidget(AdvComboBox_Mc, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("如上午班、下午班等"), this), 0, 2);
+    g->addWidget(ui::label(this, QStringLiteral("如上午班、下午班等")), 0, 2);
     const std::pair<const char *, QTimeEdit *> pickers[] = {
         {"上班时间：", DateTimePicker_Sbsj},     {"下班时间：", DateTimePicker_Xbsj},
         {"开始签到时间：", DateTimePicker_Ksqd}, {"结束签到时间：", DateTimePicker_Jsqd},
         {"开始退签时间：", DateTimePicker_Ksqt}, {"结束退签时间：", DateTimePicker_Jsqt}};
     int r = 1;
     for (const auto &p : pickers) {
-        g->addWidget(new QLabel(QString::fromUtf8(p.first), this), r, 0);
+        g->addWidget(ui::label(this, QString::fromUtf8(p.first)), r, 0);
         g->addWidget(p.second, r++, 1);
     }
-    g->addWidget(new QLabel(QStringLiteral("记为工作日为："), this), r, 0);
+    g->addWidget(ui::label(this, QStringLiteral("记为工作日为：")), r, 0);
     g->addWidget(AdvEdit_Gzr, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("天"), this), r, 2);
-    g->addWidget(new QLabel(QStringLiteral("本时间段算是多少工作日，\n1为一天，0.5为半天。"), this), r + 1, 1, 1, 2);
+    g->addWidget(ui::label(this, QStringLiteral("天")), r, 2);
+    g->addWidget(ui::label(this, QStringLiteral("本时间段算是多少工作日，\n1为一天，0.5为半天。")), r + 1, 1, 1, 2);
     v->addLayout(g);
-    auto *buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     QWidget *order[] = {AdvComboBox_Mc,      DateTimePicker_Sbsj, DateTimePicker_Xbsj, DateTimePicker_Ksqd,
                         DateTimePicker_Jsqd, DateTimePicker_Ksqt, DateTimePicker_Jsqt, AdvEdit_Gzr};
     for (int i = 0; i + 1 < 8; ++i)
-        attendancew::onEnter(order[i], [to = order[i + 1]] { to->setFocus(); });
-    attendancew::onEnter(AdvEdit_Gzr, [this] { Button1->click(); });
+        pickers::onEnter(order[i], [to = order[i + 1]] { to->setFocus(); });
+    pickers::onEnter(AdvEdit_Gzr, [this] { Button1->click(); });
 
     m_state.mode = in.mode;
     m_state.id = in.id;
@@ -148,12 +130,11 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
     setWindowTitle(QStringLiteral("上班时间段设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames);
+    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
     bar->addStretch();
     v->addLayout(bar);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Sbsd);
     const int first = DBGridEh1->addColumn(QStringLiteral("Sbsd_Mc"), QStringLiteral("时段名称"), 90);
     DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
@@ -166,9 +147,9 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
     DBGridEh1->addColumn(QStringLiteral("Sbsd_Gzr"), QStringLiteral("工作日"), 60);
     v->addWidget(DBGridEh1, 1);
 
-    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    settingsui::addRowMenu(this, DBGridEh1, rows);
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    lists::addRowMenu(this, DBGridEh1, rows);
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Query();

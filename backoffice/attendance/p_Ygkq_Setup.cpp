@@ -1,9 +1,10 @@
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -21,16 +22,6 @@
 
 namespace {
 
-QSpinBox *wholeBox(QWidget *parent, const char *name)
-{
-    auto *b = new QSpinBox(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setRange(0, 100000);
-    return b;
-}
-
-using attendancew::button;
-
 // The probe before a save; false after its message.
 bool serverReachable()
 {
@@ -40,10 +31,7 @@ bool serverReachable()
     return false;
 }
 
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
+using pickers::BusyCursor;
 
 } // namespace
 
@@ -53,90 +41,12 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("考勤规则"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
-
-    auto *basic = new QGroupBox(QStringLiteral("基本设置"), this);
-    auto *g = new QGridLayout(basic);
-    AdvEdit_Sb1 = wholeBox(basic, "AdvEdit_Sb1");
-    AdvEdit_Xb1 = wholeBox(basic, "AdvEdit_Xb1");
-    AdvEdit_Sb2 = wholeBox(basic, "AdvEdit_Sb2");
-    AdvEdit_Xb2 = wholeBox(basic, "AdvEdit_Xb2");
-    const struct {
-        const char *before;
-        QSpinBox *box;
-        const char *after;
-    } lines[] = {{"上班后超过 ", AdvEdit_Sb1, "分钟签到为迟到"},
-                 {"下班前提前 ", AdvEdit_Xb1, "分钟签退为早退"},
-                 {"上班后迟到 ", AdvEdit_Sb2, "分钟为本时段旷工"},
-                 {"下班前早退 ", AdvEdit_Xb2, "分钟为本时段旷工"}};
-    int r = 0;
-    for (const auto &l : lines) {
-        g->addWidget(new QLabel(QString::fromUtf8(l.before), basic), r, 0);
-        g->addWidget(l.box, r, 1);
-        g->addWidget(new QLabel(QString::fromUtf8(l.after), basic), r, 2, 1, 2);
-        ++r;
-    }
-    CheckBox_Sb = new QCheckBox(QStringLiteral("上班无签到记为"), basic);
-    CheckBox_Sb->setObjectName(QStringLiteral("CheckBox_Sb"));
-    AdvComboBox_Sb = new QComboBox(basic);
-    AdvComboBox_Sb->setObjectName(QStringLiteral("AdvComboBox_Sb"));
-    AdvComboBox_Sb->addItems({QStringLiteral("迟到"), QStringLiteral("旷工")});
-    AdvEdit_Sb3 = wholeBox(basic, "AdvEdit_Sb3");
-    CheckBox_Xb = new QCheckBox(QStringLiteral("下班无签退记为"), basic);
-    CheckBox_Xb->setObjectName(QStringLiteral("CheckBox_Xb"));
-    AdvComboBox_Xb = new QComboBox(basic);
-    AdvComboBox_Xb->setObjectName(QStringLiteral("AdvComboBox_Xb"));
-    AdvComboBox_Xb->addItems({QStringLiteral("早退"), QStringLiteral("旷工")});
-    AdvEdit_Xb3 = wholeBox(basic, "AdvEdit_Xb3");
-    g->addWidget(CheckBox_Sb, r, 0);
-    g->addWidget(AdvComboBox_Sb, r, 1);
-    g->addWidget(AdvEdit_Sb3, r, 2);
-    g->addWidget(new QLabel(QStringLiteral(" 分钟"), basic), r++, 3);
-    g->addWidget(CheckBox_Xb, r, 0);
-    g->addWidget(AdvComboBox_Xb, r, 1);
-    g->addWidget(AdvEdit_Xb3, r, 2);
-    g->addWidget(new QLabel(QStringLiteral(" 分钟"), basic), r++, 3);
-    CheckBox_Net = new QCheckBox(QStringLiteral("签到时取互联网时间"), basic);
-    CheckBox_Net->setObjectName(QStringLiteral("CheckBox_Net"));
-    g->addWidget(CheckBox_Net, r++, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("使用该功能时签到电脑必须上网，由于网络原因可能会影响签到速度。"), basic), r++, 0, 1, 4);
-    AdvEdit_Gzr = wholeBox(basic, "AdvEdit_Gzr");
-    g->addWidget(new QLabel(QStringLiteral("一个工作日为"), basic), r, 0);
-    g->addWidget(AdvEdit_Gzr, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("分钟"), basic), r, 2);
-    v->addWidget(basic);
-
-    auto *items = new QGroupBox(QStringLiteral("考勤项目"), this);
-    auto *vi = new QVBoxLayout(items);
-    DBGridEh1 = new DataGrid(items);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setTag(1);
-    DBGridEh1->setDataSet(&CDS_Xm);
-    const int itemName = DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100);
-    DBGridEh1->setFooterText(itemName, QStringLiteral("记录数："));
-    // The items are fixed; only their symbols are edited.
-    DBGridEh1->setColumnReadOnly(itemName, true);
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
-    vi->addWidget(DBGridEh1);
-    vi->addWidget(new QLabel(QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"), items));
-    v->addWidget(items);
-
-    auto *week = new QGroupBox(QStringLiteral("周末休息设置"), this);
-    auto *gw = new QGridLayout(week);
-    const char *days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
-    for (int d = 0; d < 7; ++d) {
-        CheckBox_Day[d] = new QCheckBox(QString::fromUtf8(days[d]), week);
-        CheckBox_Day[d]->setObjectName(QStringLiteral("CheckBox_%1").arg(d + 1));
-        gw->addWidget(CheckBox_Day[d], d / 4, d % 4);
-    }
-    AdvEdit_Bz = new QLineEdit(week);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(10);
-    gw->addWidget(new QLabel(QStringLiteral("报表中周末显示的符号"), week), 2, 0, 1, 2);
-    gw->addWidget(AdvEdit_Bz, 2, 2, 1, 2);
-    v->addWidget(week);
-
-    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
-    attendancew::onEnter(AdvEdit_Bz, [this] { Button1->setFocus(); });
+    ui::add(v, {buildBasicGroup(), buildItemsGroup(), buildWeekGroup()});
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1->setFocus(); });
     for (QCheckBox *c : {CheckBox_Sb, CheckBox_Xb, CheckBox_Net})
         connect(c, &QCheckBox::clicked, this, [this] { groupsChanged(); });
     for (QComboBox *c : {AdvComboBox_Sb, AdvComboBox_Xb})
@@ -148,6 +58,93 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
     m_state.form = attendance::rulesFormFromRow(CDS);
     applyGroups();
     render();
+}
+
+// "基本设置": the limits, what a missing punch counts as, network time and
+// the working day, on a grid of caption, box and unit.
+QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
+{
+    auto *basic = new QGroupBox(QStringLiteral("基本设置"), this);
+    auto *g = new QGridLayout(basic);
+    AdvEdit_Sb1 = ui::named(new QSpinBox(basic), "AdvEdit_Sb1");
+    AdvEdit_Xb1 = ui::named(new QSpinBox(basic), "AdvEdit_Xb1");
+    AdvEdit_Sb2 = ui::named(new QSpinBox(basic), "AdvEdit_Sb2");
+    AdvEdit_Xb2 = ui::named(new QSpinBox(basic), "AdvEdit_Xb2");
+    const struct {
+        const char *before;
+        QSpinBox *box;
+        const char *after;
+    } lines[] = {{"上班后超过 ", AdvEdit_Sb1, "分钟签到为迟到"},
+                 {"下班前提前 ", AdvEdit_Xb1, "分钟签退为早退"},
+                 {"上班后迟到 ", AdvEdit_Sb2, "分钟为本时段旷工"},
+                 {"下班前早退 ", AdvEdit_Xb2, "分钟为本时段旷工"}};
+    int r = 0;
+    for (const auto &l : lines) {
+        g->addWidget(ui::label(basic, QString::fromUtf8(l.before)), r, 0);
+        g->addWidget(l.box, r, 1);
+        g->addWidget(ui::label(basic, QString::fromUtf8(l.after)), r, 2, 1, 2);
+        ++r;
+    }
+    CheckBox_Sb = ui::checkBox(basic, "CheckBox_Sb", QStringLiteral("上班无签到记为"));
+    AdvComboBox_Sb = ui::comboBox(basic, "AdvComboBox_Sb");
+    AdvComboBox_Sb->addItems({QStringLiteral("迟到"), QStringLiteral("旷工")});
+    AdvEdit_Sb3 = ui::named(new QSpinBox(basic), "AdvEdit_Sb3");
+    CheckBox_Xb = ui::checkBox(basic, "CheckBox_Xb", QStringLiteral("下班无签退记为"));
+    AdvComboBox_Xb = ui::comboBox(basic, "AdvComboBox_Xb");
+    AdvComboBox_Xb->addItems({QStringLiteral("早退"), QStringLiteral("旷工")});
+    AdvEdit_Xb3 = ui::named(new QSpinBox(basic), "AdvEdit_Xb3");
+    g->addWidget(CheckBox_Sb, r, 0);
+    g->addWidget(AdvComboBox_Sb, r, 1);
+    g->addWidget(AdvEdit_Sb3, r, 2);
+    g->addWidget(ui::label(basic, QStringLiteral(" 分钟")), r++, 3);
+    g->addWidget(CheckBox_Xb, r, 0);
+    g->addWidget(AdvComboBox_Xb, r, 1);
+    g->addWidget(AdvEdit_Xb3, r, 2);
+    g->addWidget(ui::label(basic, QStringLiteral(" 分钟")), r++, 3);
+    CheckBox_Net = ui::checkBox(basic, "CheckBox_Net", QStringLiteral("签到时取互联网时间"));
+    g->addWidget(CheckBox_Net, r++, 0, 1, 4);
+    g->addWidget(ui::label(basic, QStringLiteral("使用该功能时签到电脑必须上网，由于网络原因可能会影响签到速度。")), r++, 0, 1, 4);
+    AdvEdit_Gzr = ui::named(new QSpinBox(basic), "AdvEdit_Gzr");
+    g->addWidget(ui::label(basic, QStringLiteral("一个工作日为")), r, 0);
+    g->addWidget(AdvEdit_Gzr, r, 1);
+    g->addWidget(ui::label(basic, QStringLiteral("分钟")), r, 2);
+    for (QSpinBox *b : {AdvEdit_Sb1, AdvEdit_Xb1, AdvEdit_Sb2, AdvEdit_Xb2, AdvEdit_Sb3, AdvEdit_Xb3, AdvEdit_Gzr})
+        b->setRange(0, 100000);
+    return basic;
+}
+
+// "考勤项目": the fixed items, whose symbols are edited in the grid.
+QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
+{
+    auto *items = new QGroupBox(QStringLiteral("考勤项目"), this);
+    DBGridEh1 = ui::named(new DataGrid(items), "DBGridEh1");
+    DBGridEh1->setTag(1);
+    DBGridEh1->setDataSet(&CDS_Xm);
+    const int itemName = DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100);
+    DBGridEh1->setFooterText(itemName, QStringLiteral("记录数："));
+    // The items are fixed; only their symbols are edited.
+    DBGridEh1->setColumnReadOnly(itemName, true);
+    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
+    auto *vi = new QVBoxLayout(items);
+    ui::add(vi, {DBGridEh1, ui::label(items, QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"))});
+    return items;
+}
+
+// "周末休息设置": the seven rest-day boxes and the weekend's symbol.
+QGroupBox *TF_Ygkq_Setup::buildWeekGroup()
+{
+    auto *week = new QGroupBox(QStringLiteral("周末休息设置"), this);
+    auto *gw = new QGridLayout(week);
+    const char *days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
+    for (int d = 0; d < 7; ++d) {
+        const QByteArray name = "CheckBox_" + QByteArray::number(d + 1);
+        CheckBox_Day[d] = ui::checkBox(week, name.constData(), QString::fromUtf8(days[d]));
+        gw->addWidget(CheckBox_Day[d], d / 4, d % 4);
+    }
+    AdvEdit_Bz = ui::lineEdit(week, "AdvEdit_Bz", 10);
+    gw->addWidget(ui::label(week, QStringLiteral("报表中周末显示的符号")), 2, 0, 1, 2);
+    gw->addWidget(AdvEdit_Bz, 2, 2, 1, 2);
+    return week;
 }
 
 void TF_Ygkq_Setup::read()
@@ -236,26 +233,17 @@ TF_Ygqk_Qjlx::TF_Ygqk_Qjlx(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("请假类型"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setTag(1);
     DBGridEh1->setDataSet(&CDS_Qjlx);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Qjlx"), QStringLiteral("类型名称"), 120),
                              QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qjlx_Bz"), QStringLiteral("报表中显示的符号"), 120));
     v->addWidget(DBGridEh1, 1);
-    auto *buttons = new QHBoxLayout;
-    QPushButton *add = button(this, "Button1", QStringLiteral("添加"));
-    QPushButton *del = button(this, "Button2", QStringLiteral("删除"));
-    QPushButton *save = button(this, "Button3", QStringLiteral("保存"));
-    QPushButton *exit = button(this, "Button4", QStringLiteral("退出(Esc)"));
-    for (QPushButton *b : {add, del, save, exit})
-        buttons->addWidget(b);
-    v->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
-    connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(ui::row({ui::button(this, "Button1", QStringLiteral("添加"), [this] { AddClick(); }),
+                          ui::button(this, "Button2", QStringLiteral("删除"), [this] { DeleteClick(); }),
+                          ui::button(this, "Button3", QStringLiteral("保存"), [this] { SaveClick(); }),
+                          ui::button(this, "Button4", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
     SetDBGrid(this);
     Select_SQL(QStringLiteral("select * from Kq_Qjlx"), CDS_Qjlx);
 }

@@ -14,6 +14,7 @@
 class DataGrid;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -39,6 +40,9 @@ public:
     void groupsChanged(); // a click of a check box or a change of a list
 
 private:
+    QGroupBox *buildBasicGroup();
+    QGroupBox *buildItemsGroup();
+    QGroupBox *buildWeekGroup();
     void read();
     void applyGroups();
     void render();

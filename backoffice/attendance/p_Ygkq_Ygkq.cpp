@@ -3,11 +3,12 @@
 #include "backoffice/staff/StaffLogic.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/NetTime.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/pickers/p_SelectYg.h"
 #include "platform/base/Clock.h"
@@ -28,91 +29,71 @@ TF_Ygkq_Ygkq *F_Ygkq_Ygkq = nullptr;
 
 using attendance::Mode;
 
-namespace {
-
-QLabel *valueLabel(QWidget *parent, const char *name)
+// The staff member's name, status and time of the last punch, and the
+// picker button.
+QGroupBox *TF_Ygkq_Ygkq::buildStaffGroup()
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
-
-TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
-{
-    F_Ygkq_Ygkq = this;
-    setObjectName(QStringLiteral("F_Ygkq_Ygkq"));
-    setWindowTitle(QStringLiteral("员工考勤"));
-
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-
     auto *who = new QGroupBox(QStringLiteral("员工考勤信息(直接按指纹即可)"), this);
     auto *g1 = new QGridLayout(who);
-    Label_Ygmc = valueLabel(who, "Label_Ygmc");
-    Label_Kqzt = valueLabel(who, "Label_Kqzt");
-    Label_Kqsj = valueLabel(who, "Label_Kqsj");
-    Label_Ts = valueLabel(who, "Label_Ts");
-    SpeedButton1 = new QToolButton(who);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
+    Label_Kqzt = ui::label(who, QString(), "Label_Kqzt");
+    Label_Kqsj = ui::label(who, QString(), "Label_Kqsj");
+    Label_Ts = ui::label(who, QString(), "Label_Ts");
+    SpeedButton1 = ui::named(new QToolButton(who), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("选"));
-    g1->addWidget(new QLabel(QStringLiteral("员工姓名："), who), 0, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("员工姓名：")), 0, 0);
     g1->addWidget(Label_Ygmc, 0, 1);
     g1->addWidget(SpeedButton1, 0, 2);
-    g1->addWidget(new QLabel(QStringLiteral("考勤状态："), who), 1, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("考勤状态：")), 1, 0);
     g1->addWidget(Label_Kqzt, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("考勤时间："), who), 2, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("考勤时间：")), 2, 0);
     g1->addWidget(Label_Kqsj, 2, 1);
     g1->addWidget(Label_Ts, 3, 0, 1, 3);
-    top->addWidget(who, 2);
+    return who;
+}
 
+// "当班时间": the current period's times, the clock and 刷新时间.
+QGroupBox *TF_Ygkq_Ygkq::buildShiftGroup()
+{
     auto *when = new QGroupBox(QStringLiteral("当班时间"), this);
     auto *g2 = new QGridLayout(when);
-    Label_Sdmc = valueLabel(when, "Label_Sdmc");
-    Label_Sbsj = valueLabel(when, "Label_Sbsj");
-    Label_Xbsj = valueLabel(when, "Label_Xbsj");
-    Label_Now = valueLabel(when, "Label_Now");
-    Label15 = valueLabel(when, "Label15");
-    Label_Ksqd = valueLabel(when, "Label_Ksqd");
-    Label17 = valueLabel(when, "Label17");
-    Label_Jsqd = valueLabel(when, "Label_Jsqd");
-    Button1 = new QPushButton(QStringLiteral("刷新时间"), when);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    g2->addWidget(new QLabel(QStringLiteral("时段名称："), when), 0, 0);
+    Label_Sdmc = ui::label(when, QString(), "Label_Sdmc");
+    Label_Sbsj = ui::label(when, QString(), "Label_Sbsj");
+    Label_Xbsj = ui::label(when, QString(), "Label_Xbsj");
+    Label_Now = ui::label(when, QString(), "Label_Now");
+    Label15 = ui::label(when, QString(), "Label15");
+    Label_Ksqd = ui::label(when, QString(), "Label_Ksqd");
+    Label17 = ui::label(when, QString(), "Label17");
+    Label_Jsqd = ui::label(when, QString(), "Label_Jsqd");
+    Button1 = ui::button(when, "Button1", QStringLiteral("刷新时间"));
+    g2->addWidget(ui::label(when, QStringLiteral("时段名称：")), 0, 0);
     g2->addWidget(Label_Sdmc, 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("上班时间："), when), 1, 0);
+    g2->addWidget(ui::label(when, QStringLiteral("上班时间：")), 1, 0);
     g2->addWidget(Label_Sbsj, 1, 1);
-    g2->addWidget(new QLabel(QStringLiteral("下班时间："), when), 2, 0);
+    g2->addWidget(ui::label(when, QStringLiteral("下班时间：")), 2, 0);
     g2->addWidget(Label_Xbsj, 2, 1);
-    g2->addWidget(new QLabel(QStringLiteral("当前时间："), when), 3, 0);
+    g2->addWidget(ui::label(when, QStringLiteral("当前时间：")), 3, 0);
     g2->addWidget(Label_Now, 3, 1);
     g2->addWidget(Label15, 4, 0);
     g2->addWidget(Label_Ksqd, 4, 1);
     g2->addWidget(Label17, 5, 0);
     g2->addWidget(Label_Jsqd, 5, 1);
     g2->addWidget(Button1, 6, 1);
-    top->addWidget(when, 2);
+    return when;
+}
 
-    auto *photoBox = new QGroupBox(QStringLiteral("员工照片"), this);
-    auto *g3 = new QVBoxLayout(photoBox);
-    Image_zp = valueLabel(photoBox, "Image_zp");
+QGroupBox *TF_Ygkq_Ygkq::buildPhotoGroup()
+{
+    Image_zp = ui::label(this, QString(), "Image_zp");
     Image_zp->setFixedSize(120, 150);
     Image_zp->setScaledContents(true);
-    g3->addWidget(Image_zp);
-    top->addWidget(photoBox, 1);
-    v->addLayout(top);
+    return ui::group(this, QStringLiteral("员工照片"), ui::column({Image_zp}));
+}
 
-    Panel_Zw = valueLabel(this, "Panel_Zw");
-    Panel_Zw->setText(QStringLiteral("正在采集指纹...."));
-    Panel_Zw->setProperty("Tag", 99); // keeps the system look under the skin
-    Panel_Zw->setAlignment(Qt::AlignCenter);
-    v->addWidget(Panel_Zw);
-
-    auto *listBox = new QGroupBox(QStringLiteral("当班考勤记录"), this);
-    auto *g4 = new QVBoxLayout(listBox);
-    DBGridEh1 = new DataGrid(listBox);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+// "当班考勤记录": today's punches of the period.
+QGroupBox *TF_Ygkq_Ygkq::buildRecordsGroup()
+{
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygkq);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
                              QStringLiteral("记录数："));
@@ -123,8 +104,25 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_CdZdsj"), QStringLiteral("迟到/早退时间"), 90);
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sbsj"), QStringLiteral("上班时间"), 70);
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Xbsj"), QStringLiteral("下班时间"), 70);
-    g4->addWidget(DBGridEh1);
-    v->addWidget(listBox, 1);
+    return ui::group(this, QStringLiteral("当班考勤记录"), ui::column({DBGridEh1}));
+}
+
+TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
+{
+    F_Ygkq_Ygkq = this;
+    setObjectName(QStringLiteral("F_Ygkq_Ygkq"));
+    setWindowTitle(QStringLiteral("员工考勤"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(buildStaffGroup(), 2);
+    top->addWidget(buildShiftGroup(), 2);
+    top->addWidget(buildPhotoGroup(), 1);
+    Panel_Zw = ui::label(this, QStringLiteral("正在采集指纹...."), "Panel_Zw");
+    Panel_Zw->setProperty("Tag", 99); // keeps the system look under the skin
+    Panel_Zw->setAlignment(Qt::AlignCenter);
+    auto *v = new QVBoxLayout(this);
+    ui::add(v, {top, Panel_Zw});
+    v->addWidget(buildRecordsGroup(), 1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -141,7 +139,7 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
 
-    m_engine = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    m_engine = appState().run().devices.fingerprint;
     SetDBGrid(this);
     Button1Click();
 }

@@ -14,6 +14,7 @@
 
 class DataGrid;
 class FingerprintEngine;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -53,6 +54,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QGroupBox *buildStaffGroup();
+    QGroupBox *buildShiftGroup();
+    QGroupBox *buildPhotoGroup();
+    QGroupBox *buildRecordsGroup();
     QString Get_Time() const;
     void render();
 

@@ -1,10 +1,11 @@
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -29,22 +30,13 @@ namespace {
 
 const QString kMomentForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-QDateTimeEdit *momentPicker(QWidget *parent, const char *name)
+// A moment box shows and takes "yyyy-MM-dd HH:mm:ss", with its calendar.
+void showMoments(std::initializer_list<QDateTimeEdit *> pickers)
 {
-    auto *p = new QDateTimeEdit(parent);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setDisplayFormat(kMomentForm);
-    p->setCalendarPopup(true);
-    return p;
-}
-
-using attendancew::button;
-
-QLabel *valueLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
+    for (QDateTimeEdit *p : pickers) {
+        p->setDisplayFormat(kMomentForm);
+        p->setCalendarPopup(true);
+    }
 }
 
 // The other leave of the person at the branch that the span [start, end]
@@ -92,13 +84,10 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     setModal(true);
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    bar->addWidget(new QLabel(QStringLiteral("输入员工姓名或简码："), this));
-    bar->addWidget(AdvEdit1);
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    ui::add(bar, {ui::label(this, QStringLiteral("输入员工姓名或简码：")), AdvEdit1});
     v->addLayout(bar);
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Personnel);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
                              QStringLiteral("记录数："));
@@ -107,17 +96,10 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 140);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
     v->addWidget(DBGridEh1, 1);
-    auto *buttons = new QHBoxLayout;
-    QPushButton *pick = button(this, "Button1", QStringLiteral("选中"));
-    QPushButton *exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(pick);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
-    connect(pick, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, foot));
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
-    attendancew::onEnter(AdvEdit1, [this] {
+    pickers::onEnter(AdvEdit1, [this] {
         const int n = CDS_Personnel.recordCount();
         if (n == 0)
             AdvEdit1->selectAll();
@@ -177,54 +159,53 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *who = new QGroupBox(QStringLiteral("员工信息"), this);
     auto *g1 = new QGridLayout(who);
-    AdvEdit1 = new QLineEdit(who);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    SpeedButton1 = new QToolButton(who);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    AdvEdit1 = ui::lineEdit(who, "AdvEdit1");
+    SpeedButton1 = ui::named(new QToolButton(who), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("查询会员"));
-    Label_Lxdh = valueLabel(who, "Label_Lxdh");
-    Label_Ygzw = valueLabel(who, "Label_Ygzw");
-    Label_Ygmc = valueLabel(who, "Label_Ygmc");
+    Label_Lxdh = ui::label(who, QString(), "Label_Lxdh");
+    Label_Ygzw = ui::label(who, QString(), "Label_Ygzw");
+    Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
     Label_Ygmc->setVisible(false);
-    g1->addWidget(new QLabel(QStringLiteral("员工姓名："), who), 0, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("员工姓名：")), 0, 0);
     g1->addWidget(AdvEdit1, 0, 1);
     g1->addWidget(SpeedButton1, 0, 2);
-    g1->addWidget(new QLabel(QStringLiteral("联系电话："), who), 1, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("联系电话：")), 1, 0);
     g1->addWidget(Label_Lxdh, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("员工职务："), who), 2, 0);
+    g1->addWidget(ui::label(who, QStringLiteral("员工职务：")), 2, 0);
     g1->addWidget(Label_Ygzw, 2, 1);
     g1->addWidget(Label_Ygmc, 3, 1);
     v->addWidget(who);
 
     auto *leave = new QGroupBox(QStringLiteral("员工请假"), this);
     auto *g2 = new QGridLayout(leave);
-    AdvDateTimePicker1 = momentPicker(leave, "AdvDateTimePicker1");
-    AdvDateTimePicker2 = momentPicker(leave, "AdvDateTimePicker2");
-    Label_Ts = valueLabel(leave, "Label_Ts");
-    AdvComboBox_Qjlx = new QComboBox(leave);
-    AdvComboBox_Qjlx->setObjectName(QStringLiteral("AdvComboBox_Qjlx"));
-    SpeedButton2 = new QToolButton(leave);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    AdvDateTimePicker1 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker1");
+    AdvDateTimePicker2 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker2");
+    showMoments({AdvDateTimePicker1, AdvDateTimePicker2});
+    Label_Ts = ui::label(leave, QString(), "Label_Ts");
+    AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
+    SpeedButton2 = ui::named(new QToolButton(leave), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("..."));
-    AdvEdit_Yy = new QLineEdit(leave);
-    AdvEdit_Yy->setObjectName(QStringLiteral("AdvEdit_Yy"));
-    g2->addWidget(new QLabel(QStringLiteral("开始时间："), leave), 0, 0);
+    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy");
+    g2->addWidget(ui::label(leave, QStringLiteral("开始时间：")), 0, 0);
     g2->addWidget(AdvDateTimePicker1, 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("结束时间："), leave), 1, 0);
+    g2->addWidget(ui::label(leave, QStringLiteral("结束时间：")), 1, 0);
     g2->addWidget(AdvDateTimePicker2, 1, 1);
-    g2->addWidget(new QLabel(QStringLiteral("请假天数："), leave), 2, 0);
+    g2->addWidget(ui::label(leave, QStringLiteral("请假天数：")), 2, 0);
     g2->addWidget(Label_Ts, 2, 1);
-    g2->addWidget(new QLabel(QStringLiteral("请假类型："), leave), 3, 0);
+    g2->addWidget(ui::label(leave, QStringLiteral("请假类型：")), 3, 0);
     g2->addWidget(AdvComboBox_Qjlx, 3, 1);
     g2->addWidget(SpeedButton2, 3, 2);
-    g2->addWidget(new QLabel(QStringLiteral("请假原因："), leave), 4, 0);
+    g2->addWidget(ui::label(leave, QStringLiteral("请假原因：")), 4, 0);
     g2->addWidget(AdvEdit_Yy, 4, 1, 1, 2);
     v->addWidget(leave);
-    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { chooseStaff(); });
-    attendancew::onEnter(AdvEdit1, [this] { chooseStaff(); });
-    attendancew::onEnter(AdvEdit_Yy, [this] { Button1->click(); });
+    pickers::onEnter(AdvEdit1, [this] { chooseStaff(); });
+    pickers::onEnter(AdvEdit_Yy, [this] { Button1->click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] {
         TF_Ygqk_Qjlx dlg(this);
         if (lists::execDialog(&dlg) == QDialog::Accepted)
@@ -245,6 +226,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
 
 void TF_Ygkq_YgqjAdd::read()
 {
+    m_state.nameBox = AdvEdit1->text();
     m_state.entry.start = AdvDateTimePicker1->dateTime();
     m_state.entry.end = AdvDateTimePicker2->dateTime();
     m_state.entry.type = AdvComboBox_Qjlx->currentIndex() >= 0 ? AdvComboBox_Qjlx->currentText() : QString();
@@ -254,6 +236,7 @@ void TF_Ygkq_YgqjAdd::read()
 void TF_Ygkq_YgqjAdd::render()
 {
     const staffleave::LeaveEntry &e = m_state.entry;
+    screen::setText(AdvEdit1, m_state.nameBox);
     screen::setText(Label_Ygmc, e.name);
     screen::setText(Label_Lxdh, e.phone);
     screen::setText(Label_Ygzw, m_state.position);
@@ -278,7 +261,7 @@ void TF_Ygkq_YgqjAdd::choose(const TF_SelectPersonnel::Result &r)
     m_state.entry.name = r.name;
     m_state.entry.phone = r.phone;
     m_state.position = r.position;
-    AdvEdit1->setText(r.name);
+    m_state.nameBox = r.name;
     render();
 }
 
@@ -308,56 +291,65 @@ void TF_Ygkq_YgqjAdd::Button1Click()
 
 // --- the end of leave ---------------------------------------------------------------------------
 
-TF_Ygkq_Ygxj::TF_Ygkq_Ygxj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Ygkq_Ygxj::TF_Ygkq_Ygxj(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Ygkq_Ygxj"));
     setWindowTitle(QStringLiteral("员工销假"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    const std::pair<const char *, std::pair<const char *, QString>> labels[] = {
-        {"员工姓名：", {"Label_Ygmc", in.name}},
-        {"联系电话：", {"Label_Lxdh", in.phone}},
-        {"开始时间：", {"Label_Begin", in.start}},
-        {"结束时间：", {"Label_End", in.end}}};
+    Label_Ygmc = ui::label(this, QString(), "Label_Ygmc");
+    Label_Lxdh = ui::label(this, QString(), "Label_Lxdh");
+    Label_Begin = ui::label(this, QString(), "Label_Begin");
+    Label_End = ui::label(this, QString(), "Label_End");
+    const std::pair<const char *, QLabel *> labels[] = {
+        {"员工姓名：", Label_Ygmc}, {"联系电话：", Label_Lxdh}, {"开始时间：", Label_Begin}, {"结束时间：", Label_End}};
     int r = 0;
     for (const auto &l : labels) {
-        g->addWidget(new QLabel(QString::fromUtf8(l.first), this), r, 0);
-        QLabel *value = valueLabel(this, l.second.first);
-        value->setText(l.second.second);
-        g->addWidget(value, r++, 1);
+        g->addWidget(ui::label(this, QString::fromUtf8(l.first)), r, 0);
+        g->addWidget(l.second, r++, 1);
     }
-    AdvDateTimePicker1 = momentPicker(this, "AdvDateTimePicker1");
-    AdvDateTimePicker1->setDateTime(QDateTime::fromString(in.end, kMomentForm));
-    g->addWidget(new QLabel(QStringLiteral("销假时间："), this), r, 0);
+    AdvDateTimePicker1 = ui::named(new QDateTimeEdit(this), "AdvDateTimePicker1");
+    showMoments({AdvDateTimePicker1});
+    g->addWidget(ui::label(this, QStringLiteral("销假时间：")), r, 0);
     g->addWidget(AdvDateTimePicker1, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("销假时间为员工请假结束时间。"), this), r, 1);
+    g->addWidget(ui::label(this, QStringLiteral("销假时间为员工请假结束时间。")), r, 1);
     v->addLayout(g);
-    auto *buttons = new QHBoxLayout;
-    QPushButton *save = button(this, "Button1", QStringLiteral("保存"));
-    QPushButton *exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+
+    m_state.leave = in;
+    m_state.end = QDateTime::fromString(in.end, kMomentForm);
+    render();
+}
+
+void TF_Ygkq_Ygxj::render()
+{
+    const Input &l = m_state.leave;
+    screen::setText(Label_Ygmc, l.name);
+    screen::setText(Label_Lxdh, l.phone);
+    screen::setText(Label_Begin, l.start);
+    screen::setText(Label_End, l.end);
+    if (AdvDateTimePicker1->dateTime() != m_state.end)
+        AdvDateTimePicker1->setDateTime(m_state.end);
 }
 
 void TF_Ygkq_Ygxj::Button1Click()
 {
-    const QDateTime end = AdvDateTimePicker1->dateTime();
-    const QString refusal = staffleave::checkEnd(m_in.start, end);
+    m_state.end = AdvDateTimePicker1->dateTime();
+    const Input &l = m_state.leave;
+    const QDateTime end = m_state.end;
+    const QString refusal = staffleave::checkEnd(l.start, end);
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return;
     }
     // A leave lengthened past its old end must not run into another one.
     const QString endText = staffleave::momentText(end);
-    if (endText > m_in.end && !noOverlap(m_in.name, m_in.chainId, m_in.start, endText, m_in.id))
+    if (endText > l.end && !noOverlap(l.name, l.chainId, l.start, endText, l.id))
         return;
-    const double days = staffleave::Get_Qjts(QDateTime::fromString(m_in.start, kMomentForm), end, Get_Gzr());
-    if (Exec_SQL(staffleave::endSql(m_in.id, end, days)))
+    const double days = staffleave::Get_Qjts(QDateTime::fromString(l.start, kMomentForm), end, Get_Gzr());
+    if (Exec_SQL(staffleave::endSql(l.id, end, days)))
         accept();
 }
 
@@ -368,37 +360,25 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     F_Ygqk_Ygqj = this;
     setWindowTitle(QStringLiteral("员工请假"));
     auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    QToolButton *add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
-    QToolButton *end = attendancew::toolButton(this, "ToolButton_Xj", QStringLiteral("销假"));
-    QToolButton *exp = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    QToolButton *print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    QToolButton *exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    for (QToolButton *b : {add, end, exp, print, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    v->addLayout(ui::row({
+        ui::toolButton(this, "ToolButton_Add", QStringLiteral("添加"), [this] { AddClick(); }),
+        ui::toolButton(this, "ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }),
+        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
+        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
+        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    }));
 
-    auto *query = new QHBoxLayout;
     DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
-    AdvEdit3 = new QLineEdit(this);
-    AdvEdit3->setObjectName(QStringLiteral("AdvEdit3"));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("查询"));
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("查询"), [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
-    query->addWidget(new QLabel(QStringLiteral("开始日期："), this));
-    query->addWidget(DateTimePicker1);
-    query->addWidget(new QLabel(QStringLiteral("至"), this));
-    query->addWidget(DateTimePicker2);
-    query->addWidget(ranges);
-    query->addWidget(new QLabel(QStringLiteral("请输入员工姓名或简称："), this));
-    query->addWidget(AdvEdit3);
-    query->addWidget(BitBtn3);
-    query->addStretch();
-    v->addLayout(query);
+    v->addLayout(ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
+                          DateTimePicker2, ranges, ui::label(this, QStringLiteral("请输入员工姓名或简称：")), AdvEdit3,
+                          BitBtn3, ui::stretch()}));
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygqj);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Ygqj_Ygmc"), QStringLiteral("员工姓名"), 90),
                              QStringLiteral("记录数："));
@@ -414,12 +394,6 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }}, {QStringLiteral("销假"), [this] { EndClick(); }}});
 
-    connect(add, &QToolButton::clicked, this, [this] { AddClick(); });
-    connect(end, &QToolButton::clicked, this, [this] { EndClick(); });
-    connect(exp, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(exit, &QToolButton::clicked, this, &QWidget::close);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { Query(); });
     connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });
     SetDBGrid(this);
     restoreLayouts();

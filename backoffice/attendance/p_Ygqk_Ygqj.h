@@ -9,6 +9,7 @@
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 class QComboBox;
@@ -49,6 +50,7 @@ class TF_Ygkq_YgqjAdd : public QDialog
 public:
     struct State {
         staffleave::LeaveEntry entry;
+        QString nameBox;  // AdvEdit1: typed, or the chosen staff member's name
         QString position; // Label_Ygzw
         int gzr = 0;      // minutes in a working day, read once
         double days = 1;  // qjts
@@ -82,11 +84,19 @@ public:
         int id = -1;
         QString name, phone, start, end, chainId; // the leave row's texts
     };
+    struct State {
+        Input leave;   // the row's texts, shown as they are
+        QDateTime end; // 销假时间: the leave's end until changed
+    };
     explicit TF_Ygkq_Ygxj(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Button1Click(); // 保存
 
 private:
-    Input m_in;
+    void render();
+
+    State m_state;
+    QLabel *Label_Ygmc, *Label_Lxdh, *Label_Begin, *Label_End;
     QDateTimeEdit *AdvDateTimePicker1;
 };
 

@@ -119,26 +119,10 @@ void TF_M_Input_new::SetMapping(int field, int headerIndex)
 goods::CallResult TF_M_Input_new::saveRow(const Packet &p)
 {
     goods::CallResult r;
-    bool reached = false;
-    QString local = QStringLiteral("连接服务器失败！");
-    QString message;
     CallOptions quiet;
     quiet.quiet = true;
-    r.ok = CallServer(
-        [&](TServerMethods1Client &s, QString &res) {
-            try {
-                const int status = s.Update_Goods(res, p);
-                reached = true;
-                return status;
-            } catch (const RpcError &e) {
-                local = e.text();
-                throw;
-            }
-        },
-        quiet, &message);
-    if (!r.ok)
-        r.reason = reached ? QStringLiteral("服务器返回提示！") + message
-                           : QStringLiteral("本地提示：") + QLatin1Char('\r') + local;
+    quiet.unshown = &r.reason;
+    r.ok = CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Goods(res, p); }, quiet);
     return r;
 }
 

@@ -4,9 +4,9 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -192,12 +192,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
-    if (Form1 && Form1->RzTreeView1) {
-        for (int i = 0; i < Form1->RzTreeView1->topLevelItemCount(); ++i)
-            RzTreeView1->addTopLevelItem(Form1->RzTreeView1->topLevelItem(i)->clone());
-    } else {
-        LoadTree_Splx(RzTreeView1);
-    }
+    goodsClassTree().fillOrRead(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0)
         RzTreeView1->topLevelItem(0)->setExpanded(true);
     SetDBGrid(this);

@@ -9,9 +9,9 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -32,13 +32,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("F_Spgl_Spxx");
 const QString kTable = QStringLiteral("Goods_Class");
-
-void copyTree(const QTreeWidget *from, QTreeWidget *to)
-{
-    to->clear();
-    for (int i = 0; i < from->topLevelItemCount(); ++i)
-        to->addTopLevelItem(from->topLevelItem(i)->clone());
-}
 
 void infoBox(const QString &text)
 {
@@ -64,11 +57,8 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
     buildGridMenu();
     buildTreeMenu();
 
-    // The main window's tree, or the table's when there is none.
-    if (Form1 && Form1->RzTreeView1)
-        copyTree(Form1->RzTreeView1, RzTreeView1);
-    else
-        LoadTree_Splx(RzTreeView1);
+    // The program's categories, or the table's when it holds none.
+    goodsClassTree().fillOrRead(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0)
         RzTreeView1->topLevelItem(0)->setExpanded(true);
 
@@ -200,8 +190,7 @@ TF_Spgl_Spxx::~TF_Spgl_Spxx()
 void TF_Spgl_Spxx::closeEvent(QCloseEvent *event)
 {
     // Categories changed here reach the pages opened later.
-    if (Form1 && Form1->RzTreeView1)
-        copyTree(RzTreeView1, Form1->RzTreeView1);
+    goodsClassTree().takeFrom(RzTreeView1);
     TListPage::closeEvent(event);
 }
 

@@ -54,11 +54,9 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     v->addLayout(ui::row({ui::stretch(), Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
                           Button_Exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
 
-    try {
-        Load_Dw(AdvComboBox_Dw);
-    } catch (const PublicError &e) {
-        msg::error(e.message());
-    }
+    QString why;
+    if (!Load_Dw(AdvComboBox_Dw, &why))
+        msg::error(why);
     AdvComboBox_Dw->setCurrentIndex(-1);
 
     if (!in.isNew && in.row) {
@@ -235,11 +233,9 @@ void TF_Spgl_SpxxAdd::EditUnits()
         return;
     // The unit typed or chosen stays in the box.
     const QString unit = AdvComboBox_Dw->currentText();
-    try {
-        Load_Dw(AdvComboBox_Dw);
-    } catch (const PublicError &e) {
-        msg::error(e.message());
-    }
+    QString why;
+    if (!Load_Dw(AdvComboBox_Dw, &why))
+        msg::error(why);
     AdvComboBox_Dw->setEditText(unit);
 }
 

@@ -4,9 +4,9 @@
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "platform/base/Clock.h"
 
 #include <QCheckBox>
@@ -51,12 +51,7 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
     m_tree = new QTreeWidget(m_panel);
     m_tree->setObjectName(QStringLiteral("RzTreeView1"));
     m_tree->setHeaderHidden(true);
-    if (Form1 && Form1->RzTreeView1) {
-        for (int i = 0; i < Form1->RzTreeView1->topLevelItemCount(); ++i)
-            m_tree->addTopLevelItem(Form1->RzTreeView1->topLevelItem(i)->clone());
-    } else {
-        LoadTree_Splx(m_tree);
-    }
+    goodsClassTree().fillOrRead(m_tree);
     if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
     pv->addWidget(m_tree);

@@ -1,6 +1,7 @@
 #include "backoffice/lockers/LockerSettingsLogic.h"
 
 #include "contract/packets/LockerPacket.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 
 namespace lockersettings {
@@ -12,9 +13,15 @@ QString checkRange(const RangeForm &f)
 
 void fillRangePacket(DataSet &cds, const RangeForm &f, const QString &chainId)
 {
-    cds.close();
-    cds.createDataSet(packets::lockerRangeFields());
-    cds.appendRecord({f.first, f.last, f.naming, f.prefix, f.deposit, int(packets::LockerFree), f.remark, chainId});
+    packetrow::fillOne(cds, packets::lockerRangeFields(),
+                       {{"Ygxx_ID1", f.first},
+                        {"Ygxx_ID2", f.last},
+                        {"mcgz", f.naming},
+                        {"mcqz", f.prefix},
+                        {"Ygxx_Yj", f.deposit},
+                        {"Ygxx_zt", int(packets::LockerFree)},
+                        {"Ygxx_bz", f.remark},
+                        {"Chain_ID", chainId}});
 }
 
 Refusal checkLocker(const LockerForm &f)

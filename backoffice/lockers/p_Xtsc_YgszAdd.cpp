@@ -1,83 +1,80 @@
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 
+#include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
-#include "members/lockers/LockerWidgets.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *edit(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-
-} // namespace
-
 TF_Xtsc_YgszAdd::TF_Xtsc_YgszAdd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtsc_YgszAdd"));
     setWindowTitle(QStringLiteral("添加衣柜"));
-    auto *v = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    AdvEdit_ID1 = edit(this, "AdvEdit_ID1", QStringLiteral("0"));
-    AdvEdit_ID2 = edit(this, "AdvEdit_ID2", QStringLiteral("0"));
+    AdvEdit_ID1 = ui::lineEdit(this, "AdvEdit_ID1");
+    AdvEdit_ID2 = ui::lineEdit(this, "AdvEdit_ID2");
     for (QLineEdit *e : {AdvEdit_ID1, AdvEdit_ID2})
         e->setValidator(new QIntValidator(0, 999999999, e));
-    AdvEdit_Idqz = edit(this, "AdvEdit_Idqz");
-    AdvEdit_Idqz->setMaxLength(20);
-    AdvComboBox_Mcgz = new QComboBox(this);
-    AdvComboBox_Mcgz->setObjectName(QStringLiteral("AdvComboBox_Mcgz"));
+    AdvEdit_Idqz = ui::lineEdit(this, "AdvEdit_Idqz", 20);
+    AdvComboBox_Mcgz = ui::comboBox(this, "AdvComboBox_Mcgz");
     AdvComboBox_Mcgz->addItems({QStringLiteral("[编号]+衣柜"), QStringLiteral("[编号]")});
     AdvComboBox_Mcgz->setCurrentIndex(0);
-    AdvEdit_Yj = edit(this, "AdvEdit_Yj", QStringLiteral("0.00"));
+    AdvEdit_Yj = ui::lineEdit(this, "AdvEdit_Yj");
+    AdvEdit_Yj->setText(QStringLiteral("0.00"));
     auto *money = new QDoubleValidator(0, 999999999, 2, AdvEdit_Yj);
     money->setNotation(QDoubleValidator::StandardNotation);
     money->setLocale(QLocale::c());
     AdvEdit_Yj->setValidator(money);
-    AdvEdit_Bz = edit(this, "AdvEdit_Bz");
-    AdvEdit_Bz->setMaxLength(100);
-    form->addRow(QStringLiteral("起始编号："), AdvEdit_ID1);
-    form->addRow(QStringLiteral("结束编号："), AdvEdit_ID2);
-    form->addRow(QStringLiteral("编号前缀："), AdvEdit_Idqz);
-    form->addRow(QStringLiteral("名称规则："), AdvComboBox_Mcgz);
-    form->addRow(QStringLiteral("押    金："), AdvEdit_Yj);
-    form->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    v->addLayout(form);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    ui::Foot foot;
+    setLayout(ui::column({ui::form({{QStringLiteral("起始编号："), AdvEdit_ID1},
+                                    {QStringLiteral("结束编号："), AdvEdit_ID2},
+                                    {QStringLiteral("编号前缀："), AdvEdit_Idqz},
+                                    {QStringLiteral("名称规则："), AdvComboBox_Mcgz},
+                                    {QStringLiteral("押    金："), AdvEdit_Yj},
+                                    {QStringLiteral("备注信息："), AdvEdit_Bz}}),
+                          ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit_ID1, &QLineEdit::textEdited, this, [this] { AdvEdit_ID1Change(); });
-    lockerscreens::onEnter(AdvEdit_ID1, [this] { AdvEdit_ID2->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_ID2, [this] { AdvEdit_Idqz->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Idqz, [this] { AdvEdit_Yj->setFocus(); });
-    lockerscreens::onEnter(AdvComboBox_Mcgz, [this] { AdvEdit_Yj->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Yj, [this] { AdvEdit_Bz->setFocus(); });
-    lockerscreens::onEnter(AdvEdit_Bz, [this] { Button1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    pickers::onEnter(AdvEdit_ID1, [this] { AdvEdit_ID2->setFocus(); });
+    pickers::onEnter(AdvEdit_ID2, [this] { AdvEdit_Idqz->setFocus(); });
+    pickers::onEnter(AdvEdit_Idqz, [this] { AdvEdit_Yj->setFocus(); });
+    pickers::onEnter(AdvComboBox_Mcgz, [this] { AdvEdit_Yj->setFocus(); });
+    pickers::onEnter(AdvEdit_Yj, [this] { AdvEdit_Bz->setFocus(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    render();
+}
+
+void TF_Xtsc_YgszAdd::render()
+{
+    screen::setText(AdvEdit_ID1, m_state.first);
+    screen::setText(AdvEdit_ID2, m_state.last);
 }
 
 void TF_Xtsc_YgszAdd::AdvEdit_ID1Change()
 {
-    AdvEdit_ID2->setText(AdvEdit_ID1->text());
+    read();
+    m_state.last = m_state.first;
+    render();
 }
 
 void TF_Xtsc_YgszAdd::read()
 {
-    m_form.first = AdvEdit_ID1->text().toInt();
-    m_form.last = AdvEdit_ID2->text().toInt();
+    m_state.first = AdvEdit_ID1->text();
+    m_state.last = AdvEdit_ID2->text();
+    m_form.first = m_state.first.toInt();
+    m_form.last = m_state.last.toInt();
     m_form.naming = qMax(0, AdvComboBox_Mcgz->currentIndex());
     m_form.prefix = AdvEdit_Idqz->text();
     m_form.deposit = AdvEdit_Yj->text().toDouble();

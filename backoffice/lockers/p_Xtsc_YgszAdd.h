@@ -17,8 +17,14 @@ class TF_Xtsc_YgszAdd : public QDialog
 {
     Q_OBJECT
 public:
+    // The two numbers as typed: the last follows the first while the
+    // first is typed.
+    struct State {
+        QString first = QStringLiteral("0"), last = QStringLiteral("0");
+    };
     explicit TF_Xtsc_YgszAdd(QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
     DataSet CDS; // the range packet of the last save
     const lockersettings::RangeForm &form() const { return m_form; }
 
@@ -27,7 +33,9 @@ public:
 
 private:
     void read();
+    void render();
 
+    State m_state;
     lockersettings::RangeForm m_form;
     QLineEdit *AdvEdit_ID1, *AdvEdit_ID2, *AdvEdit_Idqz, *AdvEdit_Yj, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Mcgz;

@@ -3,7 +3,8 @@
 #include "backoffice/backoffice.h"
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shell/MainWindow.h"
@@ -29,15 +30,12 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
     F_Xtsz_Ygsz = this;
     setWindowTitle(QStringLiteral("衣柜设置"));
 
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons =
-        settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
+    QHBoxLayout *bar = ui::row({});
+    const lists::EditListBar buttons =
+        lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
     bar->addStretch();
-    v->addLayout(bar);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     const int id = DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 90);
     DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
@@ -45,11 +43,13 @@ TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 80);
     DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 80);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 200);
-    v->addWidget(DBGridEh1, 1);
+    QVBoxLayout *v = ui::column({bar, DBGridEh1});
+    v->setStretchFactor(DBGridEh1, 1);
+    setLayout(v);
 
-    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    settingsui::addRowMenu(this, DBGridEh1, rows);
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    lists::addRowMenu(this, DBGridEh1, rows);
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Query();
@@ -89,7 +89,7 @@ void TF_Xtsz_Ygsz::EditClick()
     TF_Xtsz_YgszMod dlg(f, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const QString id = dlg.form().id.trimmed();
+    const QString id = dlg.outcome().id;
     Query();
     CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id);
 }

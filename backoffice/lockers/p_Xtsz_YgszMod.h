@@ -16,17 +16,25 @@ class TF_Xtsz_YgszMod : public QDialog
 {
     Q_OBJECT
 public:
-    // The locker as the list shows it; form.oldId is the number it has now.
-    explicit TF_Xtsz_YgszMod(const lockersettings::LockerForm &in, QWidget *parent = nullptr);
+    // The locker as the list shows it; oldId is the number it has now.
+    using Input = lockersettings::LockerForm;
+    struct State {
+        lockersettings::LockerForm form; // as typed since
+    };
+    struct Result {
+        QString id; // the number it has after the save
+    };
+    explicit TF_Xtsz_YgszMod(const Input &in, QWidget *parent = nullptr);
 
-    const lockersettings::LockerForm &form() const { return m_form; }
+    const State &state() const { return m_state; }
+    Result outcome() const { return {m_state.form.id.trimmed()}; }
     void Button1Click(); // 保存
 
 private:
     void read();
     void render();
 
-    lockersettings::LockerForm m_form;
+    State m_state;
     QLineEdit *AdvEdit_ID, *AdvEdit_Mc, *AdvEdit_Yj, *AdvEdit_Bz;
     QComboBox *AdvComboBox_zt;
     QPushButton *Button1, *Button2;

@@ -2,8 +2,8 @@
 
 #include "backoffice/settings/p_ChainAdd.h"
 #include "core/lists/ListKit.h"
-#include "core/net/CallPath.h"
 #include "core/lists/UiBuilder.h"
+#include "core/net/CallPath.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -18,7 +18,6 @@ namespace {
 
 const QString kSection = QStringLiteral("F_Chain");
 
-
 } // namespace
 
 TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
@@ -26,24 +25,18 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("分店设置"));
     auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    SpeedButton5 = ui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"));
-    SpeedButton7 = ui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"));
-    SpeedButton8 = ui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"));
-    SpeedButton10 = ui::toolButton(this, "SpeedButton10", QStringLiteral("导出分店"));
-    SpeedButton12 = ui::toolButton(this, "SpeedButton12", QStringLiteral("打印"));
-    SpeedButton13 = ui::toolButton(this, "SpeedButton13", QStringLiteral("退出"));
-    for (QToolButton *b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13})
-        bar->addWidget(b);
-    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用分店"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    bar->addSpacing(12);
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    v->addLayout(bar);
+    SpeedButton5 = ui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"), [this] { SpeedButton5Click(); });
+    SpeedButton7 = ui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"), [this] { SpeedButton7Click(); });
+    SpeedButton8 = ui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"), [this] { SpeedButton8Click(); });
+    SpeedButton10 = ui::toolButton(this, "SpeedButton10", QStringLiteral("导出分店"), [this] { SaveExcel(DBGridEh1); });
+    SpeedButton12 = ui::toolButton(this, "SpeedButton12", QStringLiteral("打印"),
+                                   [this] { PrintGrid(DBGridEh1, windowTitle()); });
+    SpeedButton13 = ui::toolButton(this, "SpeedButton13", QStringLiteral("退出"), [this] { reject(); });
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用分店"));
+    v->addLayout(ui::row({SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13,
+                          ui::spacing(12), CheckBox1, ui::stretch()}));
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Chain);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Chain_ID"), QStringLiteral("分店编号"), 80),
                              QStringLiteral("记录数："));
@@ -62,12 +55,6 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
         {QStringLiteral("删除分店"), [this] { SpeedButton8Click(); }},
     });
 
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
-    connect(SpeedButton10, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(SpeedButton13, &QToolButton::clicked, this, &QDialog::reject);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Open_Chain(showAll()); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { SpeedButton7Click(); });
 

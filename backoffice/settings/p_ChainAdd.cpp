@@ -2,10 +2,10 @@
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -21,15 +21,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("F_ChainAdd");
-
-// A box that takes no more than the branch packet's field.
-QLineEdit *edit(QWidget *parent, const char *name, const char *field)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    screen::limitTo(e, packets::chainFields(), field);
-    return e;
-}
 
 } // namespace
 
@@ -47,26 +38,31 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit1 = edit(this, "AdvEdit1", "Chain_ID");
-    AdvEdit2 = edit(this, "AdvEdit2", "Chain_Name");
-    AdvEdit3 = edit(this, "AdvEdit3", "Chain_Tel");
-    AdvEdit4 = edit(this, "AdvEdit4", "Chain_Address");
-    AdvEdit5 = edit(this, "AdvEdit5", "Chain_bz");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    AdvEdit4 = ui::lineEdit(this, "AdvEdit4");
+    AdvEdit5 = ui::lineEdit(this, "AdvEdit5");
     const QString captions[5] = {QStringLiteral("分店编号："), QStringLiteral("分店名称："), QStringLiteral("联系电话："),
                                  QStringLiteral("联系地址："), QStringLiteral("备注信息：")};
     QLineEdit *edits[5] = {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5};
+    // Each box takes no more than its field of the branch packet.
+    const char *fields[5] = {"Chain_ID", "Chain_Name", "Chain_Tel", "Chain_Address", "Chain_bz"};
     for (int i = 0; i < 5; ++i) {
-        g->addWidget(new QLabel(captions[i], this), i, 0);
+        screen::limitTo(edits[i], packets::chainFields(), fields[i]);
+        g->addWidget(ui::label(this, captions[i]), i, 0);
         g->addWidget(edits[i], i, 1);
     }
-    CheckBox1 = new QCheckBox(QStringLiteral("是否停止使用"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("是否停止使用"));
     g->addWidget(CheckBox1, 5, 1);
     v->addLayout(g);
 
-    CheckBox3 = new QCheckBox(QStringLiteral("保存后继续添加"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存(F5)"), &Button1, &Button2);
+    CheckBox3 = ui::checkBox(this, "CheckBox3", QStringLiteral("保存后继续添加"));
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(
+        this, QStringLiteral("保存(F5)"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox3);
     v->addLayout(buttons);
 
@@ -74,11 +70,8 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i)
         connect(edits[i], &QLineEdit::returnPressed, edits[i + 1], [next = edits[i + 1]] { next->setFocus(); });
     connect(AdvEdit5, &QLineEdit::returnPressed, this, [this] { Button1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
 
-    setWindowTitle(m_state.mode == Mode::Edit ? QStringLiteral("修改分店") : QStringLiteral("添加分店"));
     render();
 }
 
@@ -96,6 +89,7 @@ void TF_ChainAdd::read()
 
 void TF_ChainAdd::render()
 {
+    setWindowTitle(m_state.mode == Mode::Edit ? QStringLiteral("修改分店") : QStringLiteral("添加分店"));
     const chains::ChainForm &f = m_state.form;
     screen::setText(AdvEdit1, f.id);
     screen::setText(AdvEdit2, f.name);

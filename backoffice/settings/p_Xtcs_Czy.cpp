@@ -1,13 +1,14 @@
 #include "backoffice/settings/p_Xtcs_Czy.h"
 
 #include "backoffice/settings/p_Xtcs_CzyAdd.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
-#include "backoffice/settings/EditListBar.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -21,17 +22,15 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("操作员设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kSpeedButtonNames);
-    Button1 = new QPushButton(QStringLiteral("权限组设置"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kSpeedButtonNames);
+    Button1 = ui::button(this, "Button1", QStringLiteral("权限组设置"));
     Button1->setAutoDefault(false);
     bar->addSpacing(12);
     bar->addWidget(Button1);
     bar->addStretch();
     v->addLayout(bar);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Czy);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员名称"), 120),
                              QStringLiteral("记录数："));
@@ -39,9 +38,9 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 140);
     v->addWidget(DBGridEh1, 1);
 
-    const settingsui::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
-                                      [this] { SpeedButton8Click(); }};
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { reject(); });
+    const lists::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
+                                 [this] { SpeedButton8Click(); }};
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { reject(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     SetDBGrid(this);

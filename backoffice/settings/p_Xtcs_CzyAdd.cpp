@@ -5,12 +5,12 @@
 #include "contract/security/PasswordHash.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
 #include "platform/base/Clock.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
@@ -33,41 +33,37 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit_Mc = new QLineEdit(this);
-    AdvEdit_Mc->setObjectName(QStringLiteral("AdvEdit_Mc"));
-    AdvEdit_Mc->setMaxLength(50);
-    AdvEdit_Mm1 = new QLineEdit(this);
-    AdvEdit_Mm1->setObjectName(QStringLiteral("AdvEdit_Mm1"));
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
-    AdvEdit_Mm2 = new QLineEdit(this);
-    AdvEdit_Mm2->setObjectName(QStringLiteral("AdvEdit_Mm2"));
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
-    AdvComboBox_Zw = new QComboBox(this);
-    AdvComboBox_Zw->setObjectName(QStringLiteral("AdvComboBox_Zw"));
-    AdvComboBox_Fd = new QComboBox(this);
-    AdvComboBox_Fd->setObjectName(QStringLiteral("AdvComboBox_Fd"));
-    SpeedButton11 = new QToolButton(this);
-    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
+    AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
+    AdvComboBox_Fd = ui::comboBox(this, "AdvComboBox_Fd");
+    SpeedButton11 = ui::named(new QToolButton(this), "SpeedButton11");
     SpeedButton11->setText(QStringLiteral("..."));
     SpeedButton11->setToolTip(QStringLiteral("编辑职务"));
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1 = ui::named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("编辑职务"));
-    g->addWidget(new QLabel(QStringLiteral("操作员名称："), this), 0, 0);
+    g->addWidget(ui::label(this, QStringLiteral("操作员名称：")), 0, 0);
     g->addWidget(AdvEdit_Mc, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("用户密码："), this), 1, 0);
+    g->addWidget(ui::label(this, QStringLiteral("用户密码：")), 1, 0);
     g->addWidget(AdvEdit_Mm1, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("确认密码："), this), 2, 0);
+    g->addWidget(ui::label(this, QStringLiteral("确认密码：")), 2, 0);
     g->addWidget(AdvEdit_Mm2, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("所任职务："), this), 3, 0);
+    g->addWidget(ui::label(this, QStringLiteral("所任职务：")), 3, 0);
     g->addWidget(AdvComboBox_Zw, 3, 1);
     g->addWidget(SpeedButton11, 3, 2);
-    g->addWidget(new QLabel(QStringLiteral("所属分店："), this), 4, 0);
+    g->addWidget(ui::label(this, QStringLiteral("所属分店：")), 4, 0);
     g->addWidget(AdvComboBox_Fd, 4, 1);
     g->addWidget(SpeedButton1, 4, 2);
     v->addLayout(g);
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(
+        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
 
     connect(AdvEdit_Mc, &QLineEdit::returnPressed, AdvEdit_Mm1, [this] { AdvEdit_Mm1->setFocus(); });
@@ -75,8 +71,6 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
     connect(AdvEdit_Mm2, &QLineEdit::returnPressed, AdvComboBox_Zw, [this] { AdvComboBox_Zw->setFocus(); });
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     // The option lists; the state then chooses the row's entries (none
     // when a name is not among them).

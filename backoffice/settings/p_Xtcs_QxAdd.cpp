@@ -1,9 +1,9 @@
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shell/Permissions.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -37,15 +37,13 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
     AdvEdit1->setMaxLength(50);
-    top->addWidget(new QLabel(QStringLiteral("权限组名称(职务)："), this));
+    top->addWidget(ui::label(this, QStringLiteral("权限组名称(职务)：")));
     top->addWidget(AdvEdit1, 1);
     v->addLayout(top);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     for (int m = 0; m < 7; ++m) {
         auto *list = new QListWidget(PageControl1);
         list->setObjectName(QString::fromLatin1(kListNames[m]));
@@ -64,9 +62,12 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     v->addWidget(PageControl1, 1);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("全选"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("全选"));
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(
+        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox1);
     v->addLayout(buttons);
 
@@ -79,8 +80,6 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
     connect(PageControl1, &QTabWidget::currentChanged, this, follow);
     for (QListWidget *list : m_lists)
         connect(list, &QListWidget::itemChanged, this, follow);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     render();
 }
 

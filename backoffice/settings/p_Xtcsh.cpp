@@ -4,8 +4,8 @@
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -62,34 +62,40 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("系统初始化"));
     auto *v = new QVBoxLayout(this);
 
-    auto group = [&](const QString &title, const Box *boxes, int n, int tag, const char *allName) {
-        auto *g = new QGroupBox(title, this);
+    // Each group's boxes, four to a line, and its "全部选中" below them.
+    const struct {
+        const char *title;
+        const Box *boxes;
+        int n, tag;
+        const char *allName;
+    } groups[] = {{"会员信息", kGroup1, 11, 1, "CheckBox_Hyxx_All"},
+                  {"商品信息", kGroup2, 4, 2, "CheckBox_Spxx_All"},
+                  {"其它信息", kGroup3, 4, 3, "CheckBox_Qtxx_All"},
+                  {"清除所有信息", kGroup4, 4, 0, nullptr}};
+    for (const auto &group : groups) {
+        auto *g = new QGroupBox(QString::fromUtf8(group.title), this);
         auto *grid = new QGridLayout(g);
-        for (int i = 0; i < n; ++i) {
-            auto *b = new QCheckBox(QString::fromUtf8(boxes[i].text), g);
-            b->setObjectName(QString::fromLatin1(boxes[i].name));
-            b->setProperty("Tag", tag);
+        for (int i = 0; i < group.n; ++i) {
+            QCheckBox *b = ui::checkBox(g, group.boxes[i].name, QString::fromUtf8(group.boxes[i].text));
+            b->setProperty("Tag", group.tag);
             m_boxes.insert(b->objectName(), b);
             grid->addWidget(b, i / 4, i % 4);
         }
-        if (allName) {
-            auto *all = new QCheckBox(QStringLiteral("全部选中"), g);
-            all->setObjectName(QString::fromLatin1(allName));
-            grid->addWidget(all, (n + 3) / 4, 0);
-            m_all[tag - 1] = all;
-            connect(all, &QCheckBox::clicked, this, [this, tag] { selectGroup(tag); });
+        if (group.allName) {
+            QCheckBox *all = ui::checkBox(g, group.allName, QStringLiteral("全部选中"));
+            grid->addWidget(all, (group.n + 3) / 4, 0);
+            m_all[group.tag - 1] = all;
+            connect(all, &QCheckBox::clicked, this, [this, tag = group.tag] { selectGroup(tag); });
         }
         v->addWidget(g);
-    };
-    group(QStringLiteral("会员信息"), kGroup1, 11, 1, "CheckBox_Hyxx_All");
-    group(QStringLiteral("商品信息"), kGroup2, 4, 2, "CheckBox_Spxx_All");
-    group(QStringLiteral("其它信息"), kGroup3, 4, 3, "CheckBox_Qtxx_All");
-    group(QStringLiteral("清除所有信息"), kGroup4, 4, 0, nullptr);
+    }
 
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("确定"), &Button1, &Button2);
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(
+        this, QStringLiteral("确定"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     v->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     for (QCheckBox *b : std::as_const(m_boxes))
         connect(b, &QCheckBox::clicked, this, [this] { read(); });
     read();

@@ -1,10 +1,11 @@
 #include "backoffice/settings/p_Xtsc_Qx.h"
 
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shell/Permissions.h"
-#include "backoffice/settings/EditListBar.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -19,12 +20,11 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
     setWindowTitle(QStringLiteral("权限组设置"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons = settingsui::addEditListBar(this, bar, settingsui::kSpeedButtonNames);
+    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kSpeedButtonNames);
     bar->addStretch();
     v->addLayout(bar);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Qx);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Qx_Name"), QStringLiteral("权限组名称(职务)"), 140),
                              QStringLiteral("记录数："));
@@ -35,10 +35,10 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
     }
     v->addWidget(DBGridEh1, 1);
 
-    const settingsui::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
-                                      [this] { SpeedButton8Click(); }};
-    settingsui::addRowMenu(this, DBGridEh1, rows);
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
+                                 [this] { SpeedButton8Click(); }};
+    lists::addRowMenu(this, DBGridEh1, rows);
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
     SetDBGrid(this);
     Select_Qx();

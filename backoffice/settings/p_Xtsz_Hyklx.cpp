@@ -1,9 +1,9 @@
 #include "backoffice/settings/p_Xtsz_Hyklx.h"
 
 #include "backoffice/backoffice.h"
-
-#include "backoffice/settings/EditListBar.h"
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
@@ -30,17 +30,15 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const settingsui::EditListBar buttons =
-        settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
-    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用类型"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    const lists::EditListBar buttons =
+        lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用类型"));
     bar->addSpacing(12);
     bar->addWidget(CheckBox1);
     bar->addStretch();
     v->addLayout(bar);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hylx);
     const int id = DBGridEh1->addColumn(QStringLiteral("Hylx_ID"), QStringLiteral("类型编号"), 80);
     DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
@@ -54,9 +52,9 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Hylx_bz"), QStringLiteral("备注"), 160);
     v->addWidget(DBGridEh1, 1);
 
-    const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    settingsui::addRowMenu(this, DBGridEh1, rows);
-    settingsui::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    lists::addRowMenu(this, DBGridEh1, rows);
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
 
     SetDBGrid(this);

@@ -2,8 +2,10 @@
 
 #include "contract/packets/CardTypePacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -14,7 +16,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,66 +26,33 @@
 
 namespace {
 
-QLineEdit *numberEdit(QWidget *parent, const char *name, const QString &text, int decimals)
+// The box takes a number of `decimals` places (whole numbers for 0),
+// right-aligned; a decimal number is shown with its fixed places once the
+// operator leaves the box.
+void takeNumbers(QLineEdit *e, const QString &text, int decimals)
 {
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
+    e->setText(text);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (decimals == 0) {
         e->setValidator(new QIntValidator(0, 999999999, e));
-    } else {
-        auto *v = new QDoubleValidator(0, 999999999, decimals, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        v->setLocale(QLocale::c());
-        e->setValidator(v);
-        // Shown with its fixed number of decimals once the operator leaves it.
-        QObject::connect(e, &QLineEdit::editingFinished, e, [e, decimals] {
-            bool ok = false;
-            const double d = e->text().toDouble(&ok);
-            if (ok)
-                e->setText(QString::number(d, 'f', decimals));
-        });
+        return;
     }
-    return e;
+    auto *v = new QDoubleValidator(0, 999999999, decimals, e);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::c());
+    e->setValidator(v);
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e, decimals] {
+        bool ok = false;
+        const double d = e->text().toDouble(&ok);
+        if (ok)
+            e->setText(QString::number(d, 'f', decimals));
+    });
 }
 
-QTimeEdit *timeEdit(QWidget *parent, const char *name)
-{
-    auto *t = new QTimeEdit(QTime(0, 0, 1), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    return t;
-}
-
-// Enter in `from` moves the focus to `to`, or runs `action` when given.
-class EnterMoves : public QObject
-{
-public:
-    EnterMoves(QWidget *from, std::function<void()> action) : QObject(from), m_action(std::move(action))
-    {
-        from->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_action();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
+// Enter in `from` moves the focus to `to`.
 void enterTo(QWidget *from, QWidget *to)
 {
-    new EnterMoves(from, [to] { to->setFocus(); });
+    pickers::onEnter(from, [to] { to->setFocus(); });
 }
 
 } // namespace
@@ -95,15 +63,34 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
     CDS.createDataSet(packets::cardTypeFields());
 
     auto *v = new QVBoxLayout(this);
+    v->addLayout(buildBasic());
+    v->addWidget(buildWindowGroup());
+    v->addWidget(buildPointsGroup());
+    v->addLayout(buildStatus());
+    ui::Foot foot;
+    v->addLayout(ui::dialogFoot(
+        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    connectHandlers();
+
+    m_state.mode = in.mode;
+    if (in.mode == Mode::Edit && in.cardType)
+        m_state.form = cardtypes::formFromRow(*in.cardType);
+    render();
+}
+
+// Number and name, counts and days with their unlimited boxes, price and
+// discount.
+QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
+{
     auto *basic = new QGridLayout;
     int r = 0;
-    auto caption = [&](const QString &text, int row, int col) { basic->addWidget(new QLabel(text, this), row, col); };
+    auto caption = [&](const QString &text, int row, int col) { basic->addWidget(ui::label(this, text), row, col); };
 
-    AdvEdit_ID = new QLineEdit(this);
-    AdvEdit_ID->setObjectName(QStringLiteral("AdvEdit_ID"));
+    AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID");
     screen::limitTo(AdvEdit_ID, packets::cardTypeFields(), "Hylx_ID");
-    AdvEdit_Mc = new QLineEdit(this);
-    AdvEdit_Mc->setObjectName(QStringLiteral("AdvEdit_Mc"));
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc");
     screen::limitTo(AdvEdit_Mc, packets::cardTypeFields(), "Hylx_Mc");
     caption(QStringLiteral("类型编号："), r, 0);
     basic->addWidget(AdvEdit_ID, r, 1);
@@ -111,12 +98,12 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
     basic->addWidget(AdvEdit_Mc, r, 3);
     ++r;
 
-    AdvEdit_Cs = numberEdit(this, "AdvEdit_Cs", QStringLiteral("1"), 0);
-    CheckBox_Cs = new QCheckBox(QStringLiteral("无限次数使用"), this);
-    CheckBox_Cs->setObjectName(QStringLiteral("CheckBox_Cs"));
-    AdvEdit_Ts = numberEdit(this, "AdvEdit_Ts", QStringLiteral("1"), 0);
-    CheckBox_Ts = new QCheckBox(QStringLiteral("无限天数使用"), this);
-    CheckBox_Ts->setObjectName(QStringLiteral("CheckBox_Ts"));
+    AdvEdit_Cs = ui::lineEdit(this, "AdvEdit_Cs");
+    takeNumbers(AdvEdit_Cs, QStringLiteral("1"), 0);
+    CheckBox_Cs = ui::checkBox(this, "CheckBox_Cs", QStringLiteral("无限次数使用"));
+    AdvEdit_Ts = ui::lineEdit(this, "AdvEdit_Ts");
+    takeNumbers(AdvEdit_Ts, QStringLiteral("1"), 0);
+    CheckBox_Ts = ui::checkBox(this, "CheckBox_Ts", QStringLiteral("无限天数使用"));
     caption(QStringLiteral("可用次数："), r, 0);
     basic->addWidget(AdvEdit_Cs, r, 1);
     basic->addWidget(CheckBox_Cs, r, 2, 1, 2);
@@ -126,128 +113,114 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
     basic->addWidget(CheckBox_Ts, r, 2, 1, 2);
     ++r;
 
-    AdvEdit_Sj = numberEdit(this, "AdvEdit_Sj", QStringLiteral("0.00"), 2);
-    AdvEdit_Dzl = numberEdit(this, "AdvEdit_Dzl", QStringLiteral("1.000"), 3);
+    AdvEdit_Sj = ui::lineEdit(this, "AdvEdit_Sj");
+    takeNumbers(AdvEdit_Sj, QStringLiteral("0.00"), 2);
+    AdvEdit_Dzl = ui::lineEdit(this, "AdvEdit_Dzl");
+    takeNumbers(AdvEdit_Dzl, QStringLiteral("1.000"), 3);
     caption(QStringLiteral("售    价："), r, 0);
     basic->addWidget(AdvEdit_Sj, r, 1);
     caption(QStringLiteral("会员折扣："), r, 2);
     basic->addWidget(AdvEdit_Dzl, r, 3);
     ++r;
-    basic->addWidget(new QLabel(QStringLiteral("会员折扣是消费商品时的折扣，1为不打折，0.8为八折。"), this), r, 0, 1, 4);
-    v->addLayout(basic);
+    basic->addWidget(ui::label(this, QStringLiteral("会员折扣是消费商品时的折扣，1为不打折，0.8为八折。")), r, 0, 1, 4);
+    return basic;
+}
 
-    // Time limit.
+// The time limit: 使用时段 with its two kinds, each kind's page on Panel_Sd.
+QGroupBox *TF_Xtsz_HyklxAdd::buildWindowGroup()
+{
     auto *sdBox = new QGroupBox(this);
+    CheckBox_Sd = ui::checkBox(sdBox, "CheckBox_Sd", QStringLiteral("使用时段"));
+    RadioButton_Sdt = ui::named(new QRadioButton(QStringLiteral("按天"), sdBox), "RadioButton_Sdt");
+    RadioButton_Sdz = ui::named(new QRadioButton(QStringLiteral("按星期"), sdBox), "RadioButton_Sdz");
+    Panel_Sd = ui::named(new QStackedWidget(sdBox), "Panel_Sd");
+    Panel_Sd->addWidget(buildDayPage());
+    Panel_Sd->addWidget(buildWeekPage());
     auto *sd = new QVBoxLayout(sdBox);
-    auto *sdTop = new QHBoxLayout;
-    CheckBox_Sd = new QCheckBox(QStringLiteral("使用时段"), sdBox);
-    CheckBox_Sd->setObjectName(QStringLiteral("CheckBox_Sd"));
-    RadioButton_Sdt = new QRadioButton(QStringLiteral("按天"), sdBox);
-    RadioButton_Sdt->setObjectName(QStringLiteral("RadioButton_Sdt"));
-    RadioButton_Sdz = new QRadioButton(QStringLiteral("按星期"), sdBox);
-    RadioButton_Sdz->setObjectName(QStringLiteral("RadioButton_Sdz"));
-    sdTop->addWidget(CheckBox_Sd);
-    sdTop->addWidget(RadioButton_Sdt);
-    sdTop->addWidget(RadioButton_Sdz);
-    sdTop->addStretch();
-    sd->addLayout(sdTop);
+    ui::add(sd, {ui::row({CheckBox_Sd, RadioButton_Sdt, RadioButton_Sdz, ui::stretch()}), Panel_Sd});
+    return sdBox;
+}
 
-    Panel_Sd = new QStackedWidget(sdBox);
-    Panel_Sd->setObjectName(QStringLiteral("Panel_Sd"));
-    auto *page1 = new QWidget(Panel_Sd);
-    page1->setObjectName(QStringLiteral("1"));
-    {
-        auto *g = new QGridLayout(page1);
-        Hylx_Sd_Rq1 = timeEdit(page1, "Hylx_Sd_Rq1");
-        Hylx_Sd_Rq2 = timeEdit(page1, "Hylx_Sd_Rq2");
-        AdvEdit_Sd_Cs1 = numberEdit(page1, "AdvEdit_Sd_Cs1", QStringLiteral("0"), 0);
-        auto *h = new QHBoxLayout;
-        h->addWidget(new QLabel(QStringLiteral("每天从"), page1));
-        h->addWidget(Hylx_Sd_Rq1);
-        h->addWidget(new QLabel(QStringLiteral("至"), page1));
-        h->addWidget(Hylx_Sd_Rq2);
-        h->addWidget(new QLabel(QStringLiteral("可用"), page1));
-        h->addStretch();
-        g->addLayout(h, 0, 0);
-        auto *h2 = new QHBoxLayout;
-        h2->addWidget(new QLabel(QStringLiteral("每天最多可使用 "), page1));
-        h2->addWidget(AdvEdit_Sd_Cs1);
-        h2->addWidget(new QLabel(QStringLiteral("次"), page1));
-        h2->addStretch();
-        g->addLayout(h2, 1, 0);
-        g->addWidget(new QLabel(QStringLiteral("该类型的会员每天在该时间内可用，0为不限次数。"), page1), 2, 0);
-    }
-    auto *page2 = new QWidget(Panel_Sd);
-    page2->setObjectName(QStringLiteral("2"));
-    {
-        auto *g = new QGridLayout(page2);
-        static const char *const days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
-        auto *h = new QHBoxLayout;
-        for (int i = 0; i < 7; ++i) {
-            CheckBox_z[i] = new QCheckBox(QString::fromUtf8(days[i]), page2);
-            CheckBox_z[i]->setObjectName(QStringLiteral("CheckBox_z%1").arg(i + 1));
-            h->addWidget(CheckBox_z[i]);
-        }
-        g->addLayout(h, 0, 0);
-        AdvEdit_Sd_Cs2 = numberEdit(page2, "AdvEdit_Sd_Cs2", QStringLiteral("0"), 0);
-        auto *h2 = new QHBoxLayout;
-        h2->addWidget(new QLabel(QStringLiteral("每天最多可使用 "), page2));
-        h2->addWidget(AdvEdit_Sd_Cs2);
-        h2->addWidget(new QLabel(QStringLiteral("次"), page2));
-        h2->addStretch();
-        g->addLayout(h2, 1, 0);
-        g->addWidget(new QLabel(QStringLiteral("该类型的会员在本周内可用，0为不限次数。"), page2), 2, 0);
-    }
-    Panel_Sd->addWidget(page1);
-    Panel_Sd->addWidget(page2);
-    sd->addWidget(Panel_Sd);
-    v->addWidget(sdBox);
+// Page "1" (按天): the daily window and the most uses a day.
+QWidget *TF_Xtsz_HyklxAdd::buildDayPage()
+{
+    auto *page1 = ui::named(new QWidget(Panel_Sd), "1");
+    auto *g = new QGridLayout(page1);
+    Hylx_Sd_Rq1 = ui::named(new QTimeEdit(QTime(0, 0, 1), page1), "Hylx_Sd_Rq1");
+    Hylx_Sd_Rq2 = ui::named(new QTimeEdit(QTime(0, 0, 1), page1), "Hylx_Sd_Rq2");
+    for (QTimeEdit *time : {Hylx_Sd_Rq1, Hylx_Sd_Rq2})
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    AdvEdit_Sd_Cs1 = ui::lineEdit(page1, "AdvEdit_Sd_Cs1");
+    takeNumbers(AdvEdit_Sd_Cs1, QStringLiteral("0"), 0);
+    g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天从")), Hylx_Sd_Rq1, ui::label(page1, QStringLiteral("至")),
+                          Hylx_Sd_Rq2, ui::label(page1, QStringLiteral("可用")), ui::stretch()}),
+                 0, 0);
+    g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs1,
+                          ui::label(page1, QStringLiteral("次")), ui::stretch()}),
+                 1, 0);
+    g->addWidget(ui::label(page1, QStringLiteral("该类型的会员每天在该时间内可用，0为不限次数。")), 2, 0);
+    return page1;
+}
 
-    // Points.
+// Page "2" (按星期): the week days and the most uses a week.
+QWidget *TF_Xtsz_HyklxAdd::buildWeekPage()
+{
+    auto *page2 = ui::named(new QWidget(Panel_Sd), "2");
+    auto *g = new QGridLayout(page2);
+    static const char *const days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
+    auto *h = new QHBoxLayout;
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray name = "CheckBox_z" + QByteArray::number(i + 1);
+        CheckBox_z[i] = ui::checkBox(page2, name.constData(), QString::fromUtf8(days[i]));
+        h->addWidget(CheckBox_z[i]);
+    }
+    g->addLayout(h, 0, 0);
+    AdvEdit_Sd_Cs2 = ui::lineEdit(page2, "AdvEdit_Sd_Cs2");
+    takeNumbers(AdvEdit_Sd_Cs2, QStringLiteral("0"), 0);
+    g->addLayout(ui::row({ui::label(page2, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs2,
+                          ui::label(page2, QStringLiteral("次")), ui::stretch()}),
+                 1, 0);
+    g->addWidget(ui::label(page2, QStringLiteral("该类型的会员在本周内可用，0为不限次数。")), 2, 0);
+    return page2;
+}
+
+// The points: the day's first check-ins, joining and renewal.
+QGroupBox *TF_Xtsz_HyklxAdd::buildPointsGroup()
+{
     auto *jfBox = new QGroupBox(this);
+    AdvEdit_Mrdjhy = ui::lineEdit(jfBox, "AdvEdit_Mrdjhy");
+    AdvEdit_Mrdjhy_jf = ui::lineEdit(jfBox, "AdvEdit_Mrdjhy_jf");
+    AdvEdit_Hybk_jf = ui::lineEdit(jfBox, "AdvEdit_Hybk_jf");
+    AdvEdit_Hyxf_je = ui::lineEdit(jfBox, "AdvEdit_Hyxf_je");
+    for (QLineEdit *e : {AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf})
+        takeNumbers(e, QStringLiteral("0"), 0);
+    takeNumbers(AdvEdit_Hyxf_je, QStringLiteral("0"), 2);
     auto *jf = new QVBoxLayout(jfBox);
-    AdvEdit_Mrdjhy = numberEdit(jfBox, "AdvEdit_Mrdjhy", QStringLiteral("0"), 0);
-    AdvEdit_Mrdjhy_jf = numberEdit(jfBox, "AdvEdit_Mrdjhy_jf", QStringLiteral("0"), 0);
-    AdvEdit_Hybk_jf = numberEdit(jfBox, "AdvEdit_Hybk_jf", QStringLiteral("0"), 0);
-    AdvEdit_Hyxf_je = numberEdit(jfBox, "AdvEdit_Hyxf_je", QStringLiteral("0"), 2);
-    auto line = [&](std::initializer_list<QWidget *> parts) {
-        auto *h = new QHBoxLayout;
-        for (QWidget *w : parts)
-            h->addWidget(w);
-        h->addStretch();
-        jf->addLayout(h);
-    };
-    auto label = [jfBox](const char *t) { return new QLabel(QString::fromUtf8(t), jfBox); };
-    line({label("每天前"), AdvEdit_Mrdjhy, label("名健身登录的会员，第次奖励"), AdvEdit_Mrdjhy_jf, label("积分")});
-    line({label("该类型会员在办卡时奖励"), AdvEdit_Hybk_jf, label("积分")});
-    line({label("该类型在会籍续费时"), AdvEdit_Hyxf_je, label("元奖励1积分")});
-    v->addWidget(jfBox);
+    ui::add(jf, {ui::row({ui::label(jfBox, QStringLiteral("每天前")), AdvEdit_Mrdjhy, ui::label(jfBox, QStringLiteral("名健身登录的会员，第次奖励")), AdvEdit_Mrdjhy_jf,
+                          ui::label(jfBox, QStringLiteral("积分")), ui::stretch()}),
+                 ui::row({ui::label(jfBox, QStringLiteral("该类型会员在办卡时奖励")), AdvEdit_Hybk_jf, ui::label(jfBox, QStringLiteral("积分")), ui::stretch()}),
+                 ui::row({ui::label(jfBox, QStringLiteral("该类型在会籍续费时")), AdvEdit_Hyxf_je, ui::label(jfBox, QStringLiteral("元奖励1积分")), ui::stretch()})});
+    return jfBox;
+}
 
+// 类型状态 and 类型备注.
+QGridLayout *TF_Xtsz_HyklxAdd::buildStatus()
+{
     auto *rest = new QGridLayout;
-    AdvComboBox_lxzt = new QComboBox(this);
-    AdvComboBox_lxzt->setObjectName(QStringLiteral("AdvComboBox_lxzt"));
+    AdvComboBox_lxzt = ui::comboBox(this, "AdvComboBox_lxzt");
     AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
-    AdvEdit_Bz = new QLineEdit(this);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::cardTypeFields(), "Hylx_bz");
-    rest->addWidget(new QLabel(QStringLiteral("类型状态："), this), 0, 0);
+    rest->addWidget(ui::label(this, QStringLiteral("类型状态：")), 0, 0);
     rest->addWidget(AdvComboBox_lxzt, 0, 1);
-    rest->addWidget(new QLabel(QStringLiteral("类型备注："), this), 1, 0);
+    rest->addWidget(ui::label(this, QStringLiteral("类型备注：")), 1, 0);
     rest->addWidget(AdvEdit_Bz, 1, 1);
-    v->addLayout(rest);
+    return rest;
+}
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    v->addLayout(buttons);
-
+// The boxes that change what is enabled, and Enter from box to box.
+void TF_Xtsz_HyklxAdd::connectHandlers()
+{
     // An unlimited count disables its box and shows 0 in it.
     connect(CheckBox_Cs, &QCheckBox::clicked, this, [this] {
         read();
@@ -266,24 +239,17 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
             read();
             render();
         });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     enterTo(AdvEdit_ID, AdvEdit_Mc);
     enterTo(AdvEdit_Mc, AdvEdit_Sj);
     enterTo(AdvEdit_Sj, AdvEdit_Dzl);
     enterTo(AdvEdit_Dzl, AdvComboBox_lxzt);
     enterTo(AdvComboBox_lxzt, AdvEdit_Bz);
-    new EnterMoves(AdvEdit_Bz, [this] { Button1->click(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1->click(); });
     enterTo(AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf);
     enterTo(AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf);
     enterTo(AdvEdit_Hybk_jf, AdvEdit_Hyxf_je);
-    new EnterMoves(AdvEdit_Hyxf_je, [this] { Button1->click(); });
-
-    m_state.mode = in.mode;
-    if (in.mode == Mode::Edit && in.cardType)
-        m_state.form = cardtypes::formFromRow(*in.cardType);
-    render();
+    pickers::onEnter(AdvEdit_Hyxf_je, [this] { Button1->click(); });
 }
 
 void TF_Xtsz_HyklxAdd::read()

@@ -16,6 +16,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -54,6 +56,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QGridLayout *buildBasic();
+    QGroupBox *buildWindowGroup();
+    QWidget *buildDayPage();
+    QWidget *buildWeekPage();
+    QGroupBox *buildPointsGroup();
+    QGridLayout *buildStatus();
+    void connectHandlers();
     void read();
     void render();
 

@@ -2,10 +2,10 @@
 
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/receipts/U_Receipts.h"
 #include "platform/base/ini/IniFile.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/print/RawPrinter.h"
 #include "platform/ui/report/ReportEditor.h"
@@ -32,109 +32,24 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Xtsz_Print"));
     setWindowTitle(QStringLiteral("打印设置"));
     auto *v = new QVBoxLayout(this);
-    auto check = [this](const char *name, const QString &text, QWidget *parent) {
-        auto *b = new QCheckBox(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto edit = [](const char *name, QWidget *parent) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    CheckBox_Dyxp = check("CheckBox_Dyxp", QStringLiteral("是否打印小票"), this);
-    RadioButton_Xp = new QRadioButton(QStringLiteral("使用小票打印机"), this);
-    RadioButton_Xp->setObjectName(QStringLiteral("RadioButton_Xp"));
-    RadioButton_Pt = new QRadioButton(QStringLiteral("使用普通打印机"), this);
-    RadioButton_Pt->setObjectName(QStringLiteral("RadioButton_Pt"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(CheckBox_Dyxp);
-    top->addWidget(RadioButton_Xp);
-    top->addWidget(RadioButton_Pt);
-    top->addStretch();
-    v->addLayout(top);
+    CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
+    RadioButton_Xp = ui::named(new QRadioButton(QStringLiteral("使用小票打印机"), this), "RadioButton_Xp");
+    RadioButton_Pt = ui::named(new QRadioButton(QStringLiteral("使用普通打印机"), this), "RadioButton_Pt");
+    v->addLayout(ui::row({CheckBox_Dyxp, RadioButton_Xp, RadioButton_Pt, ui::stretch()}));
 
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    auto *page1 = new QWidget(Notebook1);
-    page1->setObjectName(QStringLiteral("1"));
-    auto *g = new QGridLayout(page1);
-    AdvComboBox_Dyj = new QComboBox(page1);
-    AdvComboBox_Dyj->setObjectName(QStringLiteral("AdvComboBox_Dyj"));
-    AdvEdit_Bt1 = edit("AdvEdit_Bt1", page1);
-    AdvEdit_Bt2 = edit("AdvEdit_Bt2", page1);
-    AdvEdit_Jz1 = edit("AdvEdit_Jz1", page1);
-    AdvEdit_Jz2 = edit("AdvEdit_Jz2", page1);
-    AdvEdit_Dysl = new QSpinBox(page1);
-    AdvEdit_Dysl->setObjectName(QStringLiteral("AdvEdit_Dysl"));
-    AdvEdit_Dysl->setRange(0, 99);
-    AdvEdit_Dykh = new QSpinBox(page1);
-    AdvEdit_Dykh->setObjectName(QStringLiteral("AdvEdit_Dykh"));
-    AdvEdit_Dykh->setRange(0, 99);
-    CheckBox_Image1 = check("CheckBox_Image1", QStringLiteral("小票开头打印公司图标"), page1);
-    AdvEdit_Image1 = edit("AdvEdit_Image1", page1);
-    SpeedButton5 = new QToolButton(page1);
-    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
-    SpeedButton5->setText(QStringLiteral("..."));
-    CheckBox_Image2 = check("CheckBox_Image2", QStringLiteral("小票结尾打印二维码"), page1);
-    AdvEdit_Image2 = edit("AdvEdit_Image2", page1);
-    SpeedButton6 = new QToolButton(page1);
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
-    SpeedButton6->setText(QStringLiteral("..."));
-    CheckBox_Dylxdh = check("CheckBox_Dylxdh", QStringLiteral("打印会员电话"), page1);
-    int r = 0;
-    auto row = [&](const QString &caption, QWidget *w) {
-        g->addWidget(new QLabel(caption, page1), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
-    };
-    row(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
-    row(QStringLiteral("标题一："), AdvEdit_Bt1);
-    row(QStringLiteral("标题二："), AdvEdit_Bt2);
-    row(QStringLiteral("脚注一："), AdvEdit_Jz1);
-    row(QStringLiteral("脚注二："), AdvEdit_Jz2);
-    {
-        auto *h = new QHBoxLayout;
-        h->addWidget(new QLabel(QStringLiteral("打印"), page1));
-        h->addWidget(AdvEdit_Dysl);
-        h->addWidget(new QLabel(QStringLiteral("张小票"), page1));
-        h->addSpacing(12);
-        h->addWidget(new QLabel(QStringLiteral("小票结尾留"), page1));
-        h->addWidget(AdvEdit_Dykh);
-        h->addWidget(new QLabel(QStringLiteral("行空行"), page1));
-        h->addStretch();
-        g->addLayout(h, r++, 0, 1, 3);
-    }
-    g->addWidget(CheckBox_Image1, r++, 0, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("选择图片："), page1), r, 0);
-    g->addWidget(AdvEdit_Image1, r, 1);
-    g->addWidget(SpeedButton5, r++, 2);
-    g->addWidget(CheckBox_Image2, r++, 0, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("选择图片："), page1), r, 0);
-    g->addWidget(AdvEdit_Image2, r, 1);
-    g->addWidget(SpeedButton6, r++, 2);
-    g->addWidget(CheckBox_Dylxdh, r++, 0, 1, 3);
-
-    auto *page2 = new QWidget(Notebook1);
-    page2->setObjectName(QStringLiteral("2"));
-    auto *g2 = new QGridLayout(page2);
-    int count = 0;
-    const printsettings::Template *t = printsettings::templates(&count);
-    for (int i = 0; i < count; ++i) {
-        auto *b = new QPushButton(QString::fromUtf8(t[i].caption), page2);
-        b->setObjectName(QStringLiteral("Button%1").arg(i + 3));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, i] { templateClick(i); });
-        g2->addWidget(b, i / 3, i % 3);
-    }
-    Notebook1->addWidget(page1);
-    Notebook1->addWidget(page2);
+    Notebook1 = ui::named(new QStackedWidget(this), "Notebook1");
+    Notebook1->addWidget(buildReceiptPage());
+    Notebook1->addWidget(buildTemplatePage());
     v->addWidget(Notebook1, 1);
 
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
-    v->addLayout(buttons);
+    ui::Foot foot;
+    v->addLayout(ui::dialogFoot(
+        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{RadioButton_Xp, RadioButton_Pt, CheckBox_Image1,
-                                                                        CheckBox_Image2})
+                                                                       CheckBox_Image2})
         connect(b, &QAbstractButton::clicked, this, [this] {
             read();
             render();
@@ -147,11 +62,76 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
     };
     connect(SpeedButton5, &QToolButton::clicked, this, [browse, this] { browse(AdvEdit_Image1); });
     connect(SpeedButton6, &QToolButton::clicked, this, [browse, this] { browse(AdvEdit_Image2); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     AdvComboBox_Dyj->addItems(printerNames ? printerNames() : QStringList());
     Load_Print();
+}
+
+// Page "1", the receipt printer: printer, titles and footers, copies and
+// blank lines, the logo and the code pictures, the member's phone.
+QWidget *TF_Xtsz_Print::buildReceiptPage()
+{
+    auto *page1 = ui::named(new QWidget(Notebook1), "1");
+    auto *g = new QGridLayout(page1);
+    AdvComboBox_Dyj = ui::comboBox(page1, "AdvComboBox_Dyj");
+    AdvEdit_Bt1 = ui::lineEdit(page1, "AdvEdit_Bt1");
+    AdvEdit_Bt2 = ui::lineEdit(page1, "AdvEdit_Bt2");
+    AdvEdit_Jz1 = ui::lineEdit(page1, "AdvEdit_Jz1");
+    AdvEdit_Jz2 = ui::lineEdit(page1, "AdvEdit_Jz2");
+    AdvEdit_Dysl = ui::named(new QSpinBox(page1), "AdvEdit_Dysl");
+    AdvEdit_Dykh = ui::named(new QSpinBox(page1), "AdvEdit_Dykh");
+    for (QSpinBox *b : {AdvEdit_Dysl, AdvEdit_Dykh})
+        b->setRange(0, 99);
+    CheckBox_Image1 = ui::checkBox(page1, "CheckBox_Image1", QStringLiteral("小票开头打印公司图标"));
+    AdvEdit_Image1 = ui::lineEdit(page1, "AdvEdit_Image1");
+    SpeedButton5 = ui::named(new QToolButton(page1), "SpeedButton5");
+    SpeedButton5->setText(QStringLiteral("..."));
+    CheckBox_Image2 = ui::checkBox(page1, "CheckBox_Image2", QStringLiteral("小票结尾打印二维码"));
+    AdvEdit_Image2 = ui::lineEdit(page1, "AdvEdit_Image2");
+    SpeedButton6 = ui::named(new QToolButton(page1), "SpeedButton6");
+    SpeedButton6->setText(QStringLiteral("..."));
+    CheckBox_Dylxdh = ui::checkBox(page1, "CheckBox_Dylxdh", QStringLiteral("打印会员电话"));
+    int r = 0;
+    auto row = [&](const QString &caption, QWidget *w) {
+        g->addWidget(ui::label(page1, caption), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    };
+    row(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
+    row(QStringLiteral("标题一："), AdvEdit_Bt1);
+    row(QStringLiteral("标题二："), AdvEdit_Bt2);
+    row(QStringLiteral("脚注一："), AdvEdit_Jz1);
+    row(QStringLiteral("脚注二："), AdvEdit_Jz2);
+    g->addLayout(ui::row({ui::label(page1, QStringLiteral("打印")), AdvEdit_Dysl, ui::label(page1, QStringLiteral("张小票")),
+                          ui::spacing(12), ui::label(page1, QStringLiteral("小票结尾留")), AdvEdit_Dykh,
+                          ui::label(page1, QStringLiteral("行空行")), ui::stretch()}),
+                 r++, 0, 1, 3);
+    g->addWidget(CheckBox_Image1, r++, 0, 1, 3);
+    g->addWidget(ui::label(page1, QStringLiteral("选择图片：")), r, 0);
+    g->addWidget(AdvEdit_Image1, r, 1);
+    g->addWidget(SpeedButton5, r++, 2);
+    g->addWidget(CheckBox_Image2, r++, 0, 1, 3);
+    g->addWidget(ui::label(page1, QStringLiteral("选择图片：")), r, 0);
+    g->addWidget(AdvEdit_Image2, r, 1);
+    g->addWidget(SpeedButton6, r++, 2);
+    g->addWidget(CheckBox_Dylxdh, r++, 0, 1, 3);
+    return page1;
+}
+
+// Page "2", the ordinary printer: one button per report template, three
+// to a row, each opening its template in the designer.
+QWidget *TF_Xtsz_Print::buildTemplatePage()
+{
+    auto *page2 = ui::named(new QWidget(Notebook1), "2");
+    auto *g2 = new QGridLayout(page2);
+    int count = 0;
+    const printsettings::Template *t = printsettings::templates(&count);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "Button" + QByteArray::number(i + 3);
+        QPushButton *b = ui::button(page2, name.constData(), QString::fromUtf8(t[i].caption), [this, i] { templateClick(i); });
+        b->setAutoDefault(false);
+        g2->addWidget(b, i / 3, i % 3);
+    }
+    return page2;
 }
 
 void TF_Xtsz_Print::Load_Print()

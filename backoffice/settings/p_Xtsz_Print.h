@@ -38,6 +38,8 @@ public:
     void templateClick(int n);
 
 private:
+    QWidget *buildReceiptPage();
+    QWidget *buildTemplatePage();
     void Load_Print();
     void read();
     void render();

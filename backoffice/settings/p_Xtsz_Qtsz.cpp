@@ -6,13 +6,13 @@
 #include "core/devices/U_Face.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellHooks.h"
 #include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -50,6 +50,30 @@ int integer(const QLineEdit *e)
     return e->text().trimmed().toInt();
 }
 
+// A number box of the settings: whole numbers (0 decimals) or C-locale
+// decimals, at most 80 pixels wide.
+QLineEdit *numbersOnly(QLineEdit *e, int decimals)
+{
+    if (decimals == 0) {
+        e->setValidator(new QIntValidator(0, 999999, e));
+    } else {
+        auto *val = new QDoubleValidator(0, 999999, decimals, e);
+        val->setNotation(QDoubleValidator::StandardNotation);
+        val->setLocale(QLocale::c());
+        e->setValidator(val);
+    }
+    e->setMaximumWidth(80);
+    return e;
+}
+
+// One line of a page: its parts left-aligned in the grid's row.
+void line(QGridLayout *g, int row, std::initializer_list<ui::Item> parts)
+{
+    QHBoxLayout *h = ui::row(parts);
+    h->addStretch();
+    g->addLayout(h, row, 0);
+}
+
 } // namespace
 
 TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
@@ -57,143 +81,17 @@ TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("其它设置"));
     auto *v = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     v->addWidget(PageControl1, 1);
-
-    auto check = [](const char *name, const QString &text, QWidget *parent) {
-        auto *b = new QCheckBox(text, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    auto edit = [](const char *name, QWidget *parent, int decimals) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        if (decimals < 0)
-            return e;
-        if (decimals == 0) {
-            e->setValidator(new QIntValidator(0, 999999, e));
-        } else {
-            auto *val = new QDoubleValidator(0, 999999, decimals, e);
-            val->setNotation(QDoubleValidator::StandardNotation);
-            val->setLocale(QLocale::c());
-            e->setValidator(val);
-        }
-        e->setMaximumWidth(80);
-        return e;
-    };
-    auto line = [](QGridLayout *g, int row, std::initializer_list<QWidget *> parts) {
-        auto *h = new QHBoxLayout;
-        for (QWidget *w : parts)
-            h->addWidget(w);
-        h->addStretch();
-        g->addLayout(h, row, 0);
-    };
-
-    // 参数设置
-    auto *p1 = new QWidget(PageControl1);
-    auto *g1 = new QGridLayout(p1);
-    auto label = [](const char *t, QWidget *parent) { return new QLabel(QString::fromUtf8(t), parent); };
-    AdvEdit_Hyxfjf = edit("AdvEdit_Hyxfjf", p1, 2);
-    AdvEdit_Jsrjf = edit("AdvEdit_Jsrjf", p1, 2);
-    AdvEdit_Dhjf = edit("AdvEdit_Dhjf", p1, 0);
-    AdvEdit_Dhhj = edit("AdvEdit_Dhhj", p1, 0);
-    AdvEdit_Qzkk = edit("AdvEdit_Qzkk", p1, 0);
-    AdvEdit_Sksj = edit("AdvEdit_Sksj", p1, 0);
-    CheckBox_Lkcxs = check("CheckBox_Lkcxs", QStringLiteral("零库存允许销售"), p1);
-    CheckBox_UseID = check("CheckBox_UseID", QStringLiteral("会员使用ID卡"), p1);
-    CheckBox_UseIDcx = check("CheckBox_UseIDcx", QStringLiteral("启用ID卡并可以用模糊查询"), p1);
-    CheckBox_Hyskmhcx = check("CheckBox_Hyskmhcx", QStringLiteral("会员刷卡时使用模糊查询"), p1);
-    CheckBox_Cxlxdh = check("CheckBox_Cxlxdh", QStringLiteral("会员刷卡时查询联系电话"), p1);
-    CheckBox_Hyxfzdqc = check("CheckBox_Hyxfzdqc", QStringLiteral("会员消费完自动清除会员信息"), p1);
-    CheckBox_Hyznsk = check("CheckBox_Hyznsk", QStringLiteral("会员只能刷卡登记"), p1);
-    CheckBox_Hytcsk = check("CheckBox_Hytcsk", QStringLiteral("会员退场时必须刷卡"), p1);
-    CheckBox_Hyjsmm = check("CheckBox_Hyjsmm", QStringLiteral("健身登记启用密码验证"), p1);
-    CheckBox_Qzkk = check("CheckBox_Qzkk", QStringLiteral("未开卡会员"), p1);
-    CheckBox_ShowHyxx = check("CheckBox_ShowHyxx", QStringLiteral("只显示本店的会员信息"), p1);
-    CheckBox_Zw = check("CheckBox_Zw", QStringLiteral("启用指纹采集"), p1);
-    CheckBox_Sms = check("CheckBox_Sms", QStringLiteral("发送短信时显示提示窗口"), p1);
-    Button3 = new QPushButton(QStringLiteral("系统初始化"), p1);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setAutoDefault(false);
-    Button4 = new QPushButton(QStringLiteral("在线支付设置"), p1);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button4->setAutoDefault(false);
-    int r = 0;
-    line(g1, r++, {label("会员消费", p1), AdvEdit_Hyxfjf, label("元积一分", p1)});
-    line(g1, r++, {label("会员消费", p1), AdvEdit_Jsrjf, label("元介绍人积一分", p1)});
-    line(g1, r++, {label("使用", p1), AdvEdit_Dhjf, label("积分可兑换", p1), AdvEdit_Dhhj, label("天会籍", p1)});
-    line(g1, r++, {CheckBox_Qzkk, AdvEdit_Qzkk, label("天后强制开卡", p1)});
-    line(g1, r++, {label("同一会员刷卡间隔必须超过", p1), AdvEdit_Sksj, label("分钟", p1)});
-    for (QCheckBox *b : {CheckBox_Lkcxs, CheckBox_UseID, CheckBox_UseIDcx, CheckBox_Hyskmhcx, CheckBox_Cxlxdh,
-                         CheckBox_Hyxfzdqc, CheckBox_Hyznsk, CheckBox_Hytcsk, CheckBox_Hyjsmm, CheckBox_ShowHyxx})
-        g1->addWidget(b, r++, 0);
-    line(g1, r++, {CheckBox_Zw, label("指纹采集仪使用的是中控URU4000系列。", p1)});
-    g1->addWidget(CheckBox_Sms, r++, 0);
-    line(g1, r++, {Button3, Button4});
-    PageControl1->addTab(p1, QStringLiteral("参数设置"));
-
-    // 提醒设置
-    auto *p2 = new QWidget(PageControl1);
-    auto *g2 = new QGridLayout(p2);
-    AdvEdit_Hysrtj = edit("AdvEdit_Hysrtj", p2, 0);
-    AdvEdit_Hydqtx = edit("AdvEdit_Hydqtx", p2, 0);
-    AdvEdit_Ygdqtx = edit("AdvEdit_Ygdqtx", p2, 0);
-    AdvEdit_Lftx = edit("AdvEdit_Lftx", p2, 0);
-    AdvEdit_Ygdqje = edit("AdvEdit_Ygdqje", p2, 2);
-    CheckBox_Sjtx = check("CheckBox_Sjtx", QStringLiteral("事件提醒到时自动弹出提醒"), p2);
-    RadioButton_Ygdq1 = new QRadioButton(QStringLiteral("衣柜到期后自动设置为可用状态"), p2);
-    RadioButton_Ygdq1->setObjectName(QStringLiteral("RadioButton_Ygdq1"));
-    RadioButton_Ygdq2 = new QRadioButton(QStringLiteral("衣柜到期后需要手工设置为可用状态"), p2);
-    RadioButton_Ygdq2->setObjectName(QStringLiteral("RadioButton_Ygdq2"));
-    r = 0;
-    line(g2, r++, {label("会员生日提前", p2), AdvEdit_Hysrtj, label("天提醒", p2)});
-    line(g2, r++, {label("会员到期提前", p2), AdvEdit_Hydqtx, label("天提醒", p2)});
-    line(g2, r++, {label("衣柜到期提前", p2), AdvEdit_Ygdqtx, label("天提醒", p2)});
-    line(g2, r++, {label("最后一次来访超过", p2), AdvEdit_Lftx, label("天提醒", p2)});
-    g2->addWidget(CheckBox_Sjtx, r++, 0);
-    g2->addWidget(RadioButton_Ygdq1, r++, 0);
-    g2->addWidget(RadioButton_Ygdq2, r++, 0);
-    line(g2, r++, {label("衣柜到期滞纳金为每天", p2), AdvEdit_Ygdqje, label("元", p2)});
-    PageControl1->addTab(p2, QStringLiteral("提醒设置"));
-
-    // IC卡设置
-    auto *p3 = new QWidget(PageControl1);
-    auto *g3 = new QGridLayout(p3);
-    CheckBox_Ic = check("CheckBox_Ic", QStringLiteral("启用IC卡"), p3);
-    ComboBox_IC = new QComboBox(p3);
-    ComboBox_IC->setObjectName(QStringLiteral("ComboBox_IC"));
-    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
-    ComboBox_Dk = new QComboBox(p3);
-    ComboBox_Dk->setObjectName(QStringLiteral("ComboBox_Dk"));
-    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
-    Edit_Mm = edit("Edit_Mm", p3, -1);
-    Edit_Mm->setEchoMode(QLineEdit::Password);
-    r = 0;
-    g3->addWidget(CheckBox_Ic, r++, 0);
-    line(g3, r++, {label("选择IC卡类型：", p3), ComboBox_IC});
-    line(g3, r++, {label("读卡器端口：", p3), ComboBox_Dk});
-    line(g3, r++, {label("IC卡密码：", p3), Edit_Mm});
-    g3->addWidget(label("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12", p3), r++, 0);
-    g3->addWidget(label("4442卡出厂密码为6位（ffffff），M1卡出厂密码为12位（ffffffffffff）。", p3), r++, 0);
-    g3->addWidget(label("如果使用门禁控制器，只需启用ID卡功能即可，不需启用IC卡；读卡器是USB口的IC卡读卡器。", p3), r++, 0);
-    PageControl1->addTab(p3, QStringLiteral("IC卡设置"));
-
-    // 人脸识别设置
-    auto *p4 = new QWidget(PageControl1);
-    auto *g4 = new QGridLayout(p4);
-    CheckBox_Face = check("CheckBox_Face", QStringLiteral("启用人脸识别设备"), p4);
-    AdvEdit_Face = edit("AdvEdit_Face", p4, -1);
-    AdvEdit_FaceMm = edit("AdvEdit_FaceMm", p4, -1);
-    AdvEdit_FaceMm->setEchoMode(QLineEdit::Password);
-    g4->addWidget(CheckBox_Face, 0, 0);
-    line(g4, 1, {label("设备IP地址：", p4), AdvEdit_Face});
-    g4->addWidget(label("如果有多个设备，IP用分号(;)号分隔开。", p4), 2, 0);
-    line(g4, 3, {label("设备IP密码：", p4), AdvEdit_FaceMm});
-    PageControl1->addTab(p4, QStringLiteral("人脸识别设置"));
-
-    QHBoxLayout *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
-    v->addLayout(buttons);
+    PageControl1->addTab(buildParamsPage(), QStringLiteral("参数设置"));
+    PageControl1->addTab(buildRemindersPage(), QStringLiteral("提醒设置"));
+    PageControl1->addTab(buildIcPage(), QStringLiteral("IC卡设置"));
+    PageControl1->addTab(buildFacePage(), QStringLiteral("人脸识别设置"));
+    ui::Foot foot;
+    v->addLayout(ui::dialogFoot(
+        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{CheckBox_Qzkk, RadioButton_Ygdq1, RadioButton_Ygdq2})
         connect(b, &QAbstractButton::clicked, this, [this] {
@@ -204,11 +102,117 @@ TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
         if (on)
             msg::info(QStringLiteral("启用指纹采集，保存后要重启软件！"));
     });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
     FormCreate();
+}
+
+// 参数设置: points, forced opening, the card and check-in switches, this
+// PC's fingerprint and text-message switches, 系统初始化 and 在线支付设置.
+QWidget *TF_Xtsz_Qtsz::buildParamsPage()
+{
+    auto *p1 = new QWidget(PageControl1);
+    auto *g1 = new QGridLayout(p1);
+    AdvEdit_Hyxfjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Hyxfjf"), 2);
+    AdvEdit_Jsrjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Jsrjf"), 2);
+    AdvEdit_Dhjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Dhjf"), 0);
+    AdvEdit_Dhhj = numbersOnly(ui::lineEdit(p1, "AdvEdit_Dhhj"), 0);
+    AdvEdit_Qzkk = numbersOnly(ui::lineEdit(p1, "AdvEdit_Qzkk"), 0);
+    AdvEdit_Sksj = numbersOnly(ui::lineEdit(p1, "AdvEdit_Sksj"), 0);
+    CheckBox_Lkcxs = ui::checkBox(p1, "CheckBox_Lkcxs", QStringLiteral("零库存允许销售"));
+    CheckBox_UseID = ui::checkBox(p1, "CheckBox_UseID", QStringLiteral("会员使用ID卡"));
+    CheckBox_UseIDcx = ui::checkBox(p1, "CheckBox_UseIDcx", QStringLiteral("启用ID卡并可以用模糊查询"));
+    CheckBox_Hyskmhcx = ui::checkBox(p1, "CheckBox_Hyskmhcx", QStringLiteral("会员刷卡时使用模糊查询"));
+    CheckBox_Cxlxdh = ui::checkBox(p1, "CheckBox_Cxlxdh", QStringLiteral("会员刷卡时查询联系电话"));
+    CheckBox_Hyxfzdqc = ui::checkBox(p1, "CheckBox_Hyxfzdqc", QStringLiteral("会员消费完自动清除会员信息"));
+    CheckBox_Hyznsk = ui::checkBox(p1, "CheckBox_Hyznsk", QStringLiteral("会员只能刷卡登记"));
+    CheckBox_Hytcsk = ui::checkBox(p1, "CheckBox_Hytcsk", QStringLiteral("会员退场时必须刷卡"));
+    CheckBox_Hyjsmm = ui::checkBox(p1, "CheckBox_Hyjsmm", QStringLiteral("健身登记启用密码验证"));
+    CheckBox_Qzkk = ui::checkBox(p1, "CheckBox_Qzkk", QStringLiteral("未开卡会员"));
+    CheckBox_ShowHyxx = ui::checkBox(p1, "CheckBox_ShowHyxx", QStringLiteral("只显示本店的会员信息"));
+    CheckBox_Zw = ui::checkBox(p1, "CheckBox_Zw", QStringLiteral("启用指纹采集"));
+    CheckBox_Sms = ui::checkBox(p1, "CheckBox_Sms", QStringLiteral("发送短信时显示提示窗口"));
+    Button3 = ui::button(p1, "Button3", QStringLiteral("系统初始化"));
+    Button4 = ui::button(p1, "Button4", QStringLiteral("在线支付设置"));
+    for (QPushButton *b : {Button3, Button4})
+        b->setAutoDefault(false);
+    int r = 0;
+    line(g1, r++, {ui::label(p1, QStringLiteral("会员消费")), AdvEdit_Hyxfjf, ui::label(p1, QStringLiteral("元积一分"))});
+    line(g1, r++, {ui::label(p1, QStringLiteral("会员消费")), AdvEdit_Jsrjf, ui::label(p1, QStringLiteral("元介绍人积一分"))});
+    line(g1, r++, {ui::label(p1, QStringLiteral("使用")), AdvEdit_Dhjf, ui::label(p1, QStringLiteral("积分可兑换")), AdvEdit_Dhhj, ui::label(p1, QStringLiteral("天会籍"))});
+    line(g1, r++, {CheckBox_Qzkk, AdvEdit_Qzkk, ui::label(p1, QStringLiteral("天后强制开卡"))});
+    line(g1, r++, {ui::label(p1, QStringLiteral("同一会员刷卡间隔必须超过")), AdvEdit_Sksj, ui::label(p1, QStringLiteral("分钟"))});
+    for (QCheckBox *b : {CheckBox_Lkcxs, CheckBox_UseID, CheckBox_UseIDcx, CheckBox_Hyskmhcx, CheckBox_Cxlxdh,
+                         CheckBox_Hyxfzdqc, CheckBox_Hyznsk, CheckBox_Hytcsk, CheckBox_Hyjsmm, CheckBox_ShowHyxx})
+        g1->addWidget(b, r++, 0);
+    line(g1, r++, {CheckBox_Zw, ui::label(p1, QStringLiteral("指纹采集仪使用的是中控URU4000系列。"))});
+    g1->addWidget(CheckBox_Sms, r++, 0);
+    line(g1, r++, {Button3, Button4});
+    return p1;
+}
+
+// 提醒设置: how far ahead each reminder comes, and the lockers' expiry.
+QWidget *TF_Xtsz_Qtsz::buildRemindersPage()
+{
+    auto *p2 = new QWidget(PageControl1);
+    auto *g2 = new QGridLayout(p2);
+    AdvEdit_Hysrtj = numbersOnly(ui::lineEdit(p2, "AdvEdit_Hysrtj"), 0);
+    AdvEdit_Hydqtx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Hydqtx"), 0);
+    AdvEdit_Ygdqtx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Ygdqtx"), 0);
+    AdvEdit_Lftx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Lftx"), 0);
+    AdvEdit_Ygdqje = numbersOnly(ui::lineEdit(p2, "AdvEdit_Ygdqje"), 2);
+    CheckBox_Sjtx = ui::checkBox(p2, "CheckBox_Sjtx", QStringLiteral("事件提醒到时自动弹出提醒"));
+    RadioButton_Ygdq1 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后自动设置为可用状态"), p2), "RadioButton_Ygdq1");
+    RadioButton_Ygdq2 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后需要手工设置为可用状态"), p2), "RadioButton_Ygdq2");
+    int r = 0;
+    line(g2, r++, {ui::label(p2, QStringLiteral("会员生日提前")), AdvEdit_Hysrtj, ui::label(p2, QStringLiteral("天提醒"))});
+    line(g2, r++, {ui::label(p2, QStringLiteral("会员到期提前")), AdvEdit_Hydqtx, ui::label(p2, QStringLiteral("天提醒"))});
+    line(g2, r++, {ui::label(p2, QStringLiteral("衣柜到期提前")), AdvEdit_Ygdqtx, ui::label(p2, QStringLiteral("天提醒"))});
+    line(g2, r++, {ui::label(p2, QStringLiteral("最后一次来访超过")), AdvEdit_Lftx, ui::label(p2, QStringLiteral("天提醒"))});
+    g2->addWidget(CheckBox_Sjtx, r++, 0);
+    g2->addWidget(RadioButton_Ygdq1, r++, 0);
+    g2->addWidget(RadioButton_Ygdq2, r++, 0);
+    line(g2, r++, {ui::label(p2, QStringLiteral("衣柜到期滞纳金为每天")), AdvEdit_Ygdqje, ui::label(p2, QStringLiteral("元"))});
+    return p2;
+}
+
+// IC卡设置: the reader, its port and the cards' password.
+QWidget *TF_Xtsz_Qtsz::buildIcPage()
+{
+    auto *p3 = new QWidget(PageControl1);
+    auto *g3 = new QGridLayout(p3);
+    CheckBox_Ic = ui::checkBox(p3, "CheckBox_Ic", QStringLiteral("启用IC卡"));
+    ComboBox_IC = ui::comboBox(p3, "ComboBox_IC");
+    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
+    ComboBox_Dk = ui::comboBox(p3, "ComboBox_Dk");
+    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
+    Edit_Mm = ui::lineEdit(p3, "Edit_Mm");
+    Edit_Mm->setEchoMode(QLineEdit::Password);
+    int r = 0;
+    g3->addWidget(CheckBox_Ic, r++, 0);
+    line(g3, r++, {ui::label(p3, QStringLiteral("选择IC卡类型：")), ComboBox_IC});
+    line(g3, r++, {ui::label(p3, QStringLiteral("读卡器端口：")), ComboBox_Dk});
+    line(g3, r++, {ui::label(p3, QStringLiteral("IC卡密码：")), Edit_Mm});
+    g3->addWidget(ui::label(p3, QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12")), r++, 0);
+    g3->addWidget(ui::label(p3, QStringLiteral("4442卡出厂密码为6位（ffffff），M1卡出厂密码为12位（ffffffffffff）。")), r++, 0);
+    g3->addWidget(ui::label(p3, QStringLiteral("如果使用门禁控制器，只需启用ID卡功能即可，不需启用IC卡；读卡器是USB口的IC卡读卡器。")), r++, 0);
+    return p3;
+}
+
+// 人脸识别设置: the face terminals' addresses and password.
+QWidget *TF_Xtsz_Qtsz::buildFacePage()
+{
+    auto *p4 = new QWidget(PageControl1);
+    auto *g4 = new QGridLayout(p4);
+    CheckBox_Face = ui::checkBox(p4, "CheckBox_Face", QStringLiteral("启用人脸识别设备"));
+    AdvEdit_Face = ui::lineEdit(p4, "AdvEdit_Face");
+    AdvEdit_FaceMm = ui::lineEdit(p4, "AdvEdit_FaceMm");
+    AdvEdit_FaceMm->setEchoMode(QLineEdit::Password);
+    g4->addWidget(CheckBox_Face, 0, 0);
+    line(g4, 1, {ui::label(p4, QStringLiteral("设备IP地址：")), AdvEdit_Face});
+    g4->addWidget(ui::label(p4, QStringLiteral("如果有多个设备，IP用分号(;)号分隔开。")), 2, 0);
+    line(g4, 3, {ui::label(p4, QStringLiteral("设备IP密码：")), AdvEdit_FaceMm});
+    return p4;
 }
 
 void TF_Xtsz_Qtsz::FormCreate()

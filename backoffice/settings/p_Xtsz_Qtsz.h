@@ -39,6 +39,10 @@ public:
     bool Save_Ic();
 
 private:
+    QWidget *buildParamsPage();
+    QWidget *buildRemindersPage();
+    QWidget *buildIcPage();
+    QWidget *buildFacePage();
     void FormCreate();
     void Load_IC();
     void read();

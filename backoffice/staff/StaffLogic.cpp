@@ -100,8 +100,17 @@ QString downloadOneSql(const QString &name, const QString &chainName)
 void fillPacket(DataSet &cds, const StaffForm &f, bool isNew, const QString &oldName)
 {
     cds.createDataSet(packets::staffFields());
-    cds.appendRecord({f.name.trimmed(), f.position, f.phone, f.address, f.status, f.remark, isNew,
-                      isNew ? QString() : oldName, f.branch});
+    cds.append();
+    cds.setValue(QStringLiteral("Personnel_Mc"), f.name.trimmed());
+    cds.setValue(QStringLiteral("Personnel_Zw"), f.position);
+    cds.setValue(QStringLiteral("Personnel_Lxdh"), f.phone);
+    cds.setValue(QStringLiteral("Personnel_Lxdz"), f.address);
+    cds.setValue(QStringLiteral("Personnel_Zt"), f.status);
+    cds.setValue(QStringLiteral("Personnel_Bz"), f.remark);
+    cds.setValue(QStringLiteral("zt"), isNew);
+    cds.setValue(QStringLiteral("Personnel_Mc_Old"), isNew ? QString() : oldName);
+    cds.setValue(QStringLiteral("Chain_Name"), f.branch);
+    cds.post();
 }
 
 } // namespace staff

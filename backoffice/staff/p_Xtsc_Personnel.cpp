@@ -1,14 +1,16 @@
 #include "backoffice/staff/p_Xtsc_Personnel.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
 #include "backoffice/backoffice.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
-#include "core/shell/MainWindow.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
+#include "core/shell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
+#include "core/state/AppState.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -29,7 +31,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("F_Xtsc_Personnel");
 
-
 } // namespace
 
 TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, parent)
@@ -39,44 +40,26 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
 
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    ToolButton_Add = attendancew::toolButton(this, "ToolButton_Add", QStringLiteral("添加"));
-    ToolButton_Edit = attendancew::toolButton(this, "ToolButton_Edit", QStringLiteral("修改"));
-    ToolButton_Delete = attendancew::toolButton(this, "ToolButton_Delete", QStringLiteral("删除"));
-    ToolButton_Print = attendancew::toolButton(this, "ToolButton_Print", QStringLiteral("打印"));
-    ToolButton_Exit = attendancew::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"));
-    ToolButton_Export = attendancew::toolButton(this, "ToolButton_Export", QStringLiteral("导出"));
-    for (QToolButton *b : {ToolButton_Add, ToolButton_Edit, ToolButton_Delete, ToolButton_Print, ToolButton_Exit,
-                           ToolButton_Export})
-        bar->addWidget(b);
+    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
     bar->addStretch();
     v->addLayout(bar);
 
-    auto *search = new QHBoxLayout;
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用员工"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    AdvComboBox_zw = new QComboBox(this);
-    AdvComboBox_zw->setObjectName(QStringLiteral("AdvComboBox_zw"));
-    search->addWidget(new QLabel(QStringLiteral("员工姓名或简码："), this));
-    search->addWidget(AdvEdit1);
-    search->addWidget(BitBtn1);
-    search->addWidget(CheckBox1);
-    search->addWidget(new QLabel(QStringLiteral("员工职务："), this));
-    search->addWidget(AdvComboBox_zw);
-    search->addStretch();
-    v->addLayout(search);
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { Query(); });
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用员工"));
+    AdvComboBox_zw = ui::comboBox(this, "AdvComboBox_zw");
+    v->addLayout(ui::row({ui::label(this, QStringLiteral("员工姓名或简码：")), AdvEdit1, BitBtn1, CheckBox1,
+                          ui::label(this, QStringLiteral("员工职务：")), AdvComboBox_zw, ui::stretch()}));
 
     // "所有职务" first, then the positions; filled before the change signal
     // is connected, so that filling runs no query.
-    Load_YgZw(AdvComboBox_zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_zw, &why))
+        msg::error(why, msg::applicationTitle());
     AdvComboBox_zw->insertItem(0, QStringLiteral("所有职务"));
     AdvComboBox_zw->setCurrentIndex(0);
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Personnel);
     const int first = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
     DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
@@ -88,24 +71,15 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 160);
     v->addWidget(DBGridEh1, 1);
 
-    // 设置显示列, 添加, 修改, 删除, 导出, 打印.
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }},
-                            {QStringLiteral("修改"), [this] { EditClick(); }},
-                            {QStringLiteral("删除"), [this] { DeleteClick(); }}});
+    // 设置显示列, 添加, 修改, 删除, 导出, 打印, then the download.
+    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+    QMenu *menu = lists::addRowMenu(this, DBGridEh1, rows);
     menu->addAction(QStringLiteral("下载指纹或照片"), this, [this] { DownloadClick(); });
+    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
 
-    connect(ToolButton_Add, &QToolButton::clicked, this, [this] { AddClick(); });
-    connect(ToolButton_Edit, &QToolButton::clicked, this, [this] { EditClick(); });
-    connect(ToolButton_Delete, &QToolButton::clicked, this, [this] { DeleteClick(); });
-    connect(ToolButton_Print, &QToolButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(ToolButton_Export, &QToolButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(ToolButton_Exit, &QToolButton::clicked, this, &QWidget::close);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
     connect(AdvComboBox_zw, &QComboBox::currentIndexChanged, this, [this] { Query(); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
 
     SetDBGrid(this);
     restoreLayouts();
@@ -173,7 +147,7 @@ void registerStaffScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsc_Personnel; });
     shell::registerDialog(QStringLiteral("TF_Ygxx_Xzzw"), [] {
-        TF_Ygxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr}, Form1);
+        TF_Ygxx_Xzzw dlg({appState().run().devices.fingerprint}, Form1);
         lists::execDialog(&dlg);
     });
 }

@@ -14,7 +14,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 class TF_Xtsc_Personnel : public TListPage
 {
@@ -35,8 +34,6 @@ private:
     staff::ListFilter filter() const;
 
     DataGrid *DBGridEh1;
-    QToolButton *ToolButton_Add, *ToolButton_Edit, *ToolButton_Delete, *ToolButton_Print, *ToolButton_Exit,
-        *ToolButton_Export;
     QLineEdit *AdvEdit1;           // 员工姓名或简码
     QPushButton *BitBtn1;          // 查询
     QCheckBox *CheckBox1;          // 显示禁用员工

@@ -1,9 +1,9 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 
-#include "backoffice/attendance/AttendanceWidgets.h"
 #include "backoffice/settings/p_ChainAdd.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/lists/p_Ys_Set.h"
 #include "core/logic/sql/SqlQuote.h"
@@ -11,9 +11,10 @@
 #include "core/public/Login.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
+#include "members/pickers/PickerKit.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -33,61 +34,38 @@ TF_Xtsc_PersonnelAdd *F_Xtsc_PersonnelAdd = nullptr;
 
 namespace {
 
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+// A picture box of the dialog: framed, the picture centred and scaled.
+void framePictures(std::initializer_list<QLabel *> pictures)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QComboBox *pickList(QWidget *parent, const char *name)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(false);
-    return c;
-}
-
-using attendancew::button;
-
-QLabel *picture(QWidget *parent, const char *name, int w, int h)
-{
-    auto *l = new TImageLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFixedSize(w, h);
-    l->setFrameShape(QFrame::Box);
-    l->setAlignment(Qt::AlignCenter);
-    l->setScaledContents(true);
-    return l;
+    for (QLabel *l : pictures) {
+        l->setFixedSize(120, 150);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setScaledContents(true);
+    }
 }
 
 const QString kFingerHint = QStringLiteral("点击指纹登记\n开始采集指纹");
 
 } // namespace
 
-TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : QDialog(parent)
+// The staff member's fields: caption, box and, for the position and the
+// branch, the button that edits their list.
+QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
 {
-    F_Xtsc_PersonnelAdd = this;
-    setObjectName(QStringLiteral("F_Xtsc_PersonnelAdd"));
-    setModal(true);
-
-    auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit_Mc = lineEdit(this, "AdvEdit_Mc", 50);
-    AdvComboBox_Zw = pickList(this, "AdvComboBox_Zw");
-    SpeedButton_Zw = new QToolButton(this);
-    SpeedButton_Zw->setObjectName(QStringLiteral("SpeedButton_Zw"));
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
+    AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
+    SpeedButton_Zw = ui::named(new QToolButton(this), "SpeedButton_Zw");
     SpeedButton_Zw->setText(QStringLiteral("编辑职务"));
-    AdvEdit_Lxdh = lineEdit(this, "AdvEdit_Lxdh", 50);
-    AdvComboBox_Zt = pickList(this, "AdvComboBox_Zt");
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", 50);
+    AdvComboBox_Zt = ui::comboBox(this, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
-    AdvEdit_Lxdz = lineEdit(this, "AdvEdit_Lxdz", 100);
-    AdvComboBox_FD = pickList(this, "AdvComboBox_FD");
-    SpeedButton_FD = new QToolButton(this);
-    SpeedButton_FD->setObjectName(QStringLiteral("SpeedButton_FD"));
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", 100);
+    AdvComboBox_FD = ui::comboBox(this, "AdvComboBox_FD");
+    SpeedButton_FD = ui::named(new QToolButton(this), "SpeedButton_FD");
     SpeedButton_FD->setText(QStringLiteral("..."));
-    AdvEdit_Bz = lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
     const struct {
         const char *caption;
         QWidget *w;
@@ -98,20 +76,23 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
                 {"备    注：", AdvEdit_Bz, nullptr}};
     int r = 0;
     for (const auto &row : rows) {
-        g->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
+        g->addWidget(ui::label(this, QString::fromUtf8(row.caption)), r, 0);
         g->addWidget(row.w, r, 1);
         if (row.extra)
             g->addWidget(row.extra, r, 2);
         ++r;
     }
-    v->addLayout(g);
+    return g;
+}
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+// "员工照片": the picture with the four photo actions as buttons and as
+// its context menu; a double click takes a photo.
+QWidget *TF_Xtsc_PersonnelAdd::buildPhotoTab()
+{
+    TabSheet1 = ui::named(new QWidget, "TabSheet1");
     auto *t1 = new QHBoxLayout(TabSheet1);
-    Image_zp = picture(TabSheet1, "Image_zp", 120, 150);
+    Image_zp = ui::named(new TImageLabel(TabSheet1), "Image_zp");
+    framePictures({Image_zp});
     Image_zp->setContextMenuPolicy(Qt::ActionsContextMenu);
     t1->addWidget(Image_zp);
     auto *zp = new QVBoxLayout;
@@ -121,7 +102,7 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
         {"Button_Zp3", {QStringLiteral("查看照片"), &TF_Xtsc_PersonnelAdd::viewPhoto}},
         {"Button_Zp4", {QStringLiteral("清除照片"), &TF_Xtsc_PersonnelAdd::clearPhoto}}};
     for (const auto &a : photoActions) {
-        QPushButton *b = button(TabSheet1, a.first, a.second.first);
+        QPushButton *b = ui::button(TabSheet1, a.first, a.second.first);
         connect(b, &QPushButton::clicked, this, a.second.second);
         zp->addWidget(b);
         auto *item = new QAction(a.second.first, Image_zp);
@@ -131,21 +112,24 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     zp->addStretch();
     t1->addLayout(zp);
     connect(static_cast<TImageLabel *>(Image_zp), &TImageLabel::doubleClicked, this, &TF_Xtsc_PersonnelAdd::takePhoto);
-    PageControl1->addTab(TabSheet1, QStringLiteral("员工照片"));
+    return TabSheet1;
+}
 
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+// "采集指纹": the two fingers' pictures, hints and buttons side by side; a
+// double click on a picture enrols that finger.
+QWidget *TF_Xtsc_PersonnelAdd::buildFingerTab()
+{
+    TabSheet2 = ui::named(new QWidget, "TabSheet2");
     auto *t2 = new QGridLayout(TabSheet2);
-    Image_Zw1 = picture(TabSheet2, "Image_Zw1", 120, 150);
-    Image_Zw2 = picture(TabSheet2, "Image_Zw2", 120, 150);
-    Label_Zw1 = new QLabel(kFingerHint, TabSheet2);
-    Label_Zw1->setObjectName(QStringLiteral("Label_Zw1"));
-    Label_Zw2 = new QLabel(kFingerHint, TabSheet2);
-    Label_Zw2->setObjectName(QStringLiteral("Label_Zw2"));
-    QPushButton *enrol1 = button(TabSheet2, "Button_Zw1", QStringLiteral("指纹登记"));
-    QPushButton *clear1 = button(TabSheet2, "Button_Zw2", QStringLiteral("清除指纹"));
-    QPushButton *enrol2 = button(TabSheet2, "Button_Zw3", QStringLiteral("指纹登记"));
-    QPushButton *clear2 = button(TabSheet2, "Button_Zw4", QStringLiteral("清除指纹"));
+    Image_Zw1 = ui::named(new TImageLabel(TabSheet2), "Image_Zw1");
+    Image_Zw2 = ui::named(new TImageLabel(TabSheet2), "Image_Zw2");
+    framePictures({Image_Zw1, Image_Zw2});
+    Label_Zw1 = ui::label(TabSheet2, kFingerHint, "Label_Zw1");
+    Label_Zw2 = ui::label(TabSheet2, kFingerHint, "Label_Zw2");
+    QPushButton *enrol1 = ui::button(TabSheet2, "Button_Zw1", QStringLiteral("指纹登记"), [this] { enrolFinger(1); });
+    QPushButton *clear1 = ui::button(TabSheet2, "Button_Zw2", QStringLiteral("清除指纹"), [this] { clearFinger(1); });
+    QPushButton *enrol2 = ui::button(TabSheet2, "Button_Zw3", QStringLiteral("指纹登记"), [this] { enrolFinger(2); });
+    QPushButton *clear2 = ui::button(TabSheet2, "Button_Zw4", QStringLiteral("清除指纹"), [this] { clearFinger(2); });
     t2->addWidget(Image_Zw1, 0, 0, 1, 2);
     t2->addWidget(Label_Zw1, 1, 0, 1, 2);
     t2->addWidget(enrol1, 2, 0);
@@ -154,30 +138,41 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     t2->addWidget(Label_Zw2, 1, 2, 1, 2);
     t2->addWidget(enrol2, 2, 2);
     t2->addWidget(clear2, 2, 3);
-    connect(enrol1, &QPushButton::clicked, this, [this] { enrolFinger(1); });
-    connect(enrol2, &QPushButton::clicked, this, [this] { enrolFinger(2); });
-    connect(clear1, &QPushButton::clicked, this, [this] { clearFinger(1); });
-    connect(clear2, &QPushButton::clicked, this, [this] { clearFinger(2); });
     connect(static_cast<TImageLabel *>(Image_Zw1), &TImageLabel::doubleClicked, this, [this] { enrolFinger(1); });
     connect(static_cast<TImageLabel *>(Image_Zw2), &TImageLabel::doubleClicked, this, [this] { enrolFinger(2); });
-    PageControl1->addTab(TabSheet2, QStringLiteral("采集指纹"));
+    return TabSheet2;
+}
+
+TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : QDialog(parent)
+{
+    F_Xtsc_PersonnelAdd = this;
+    setObjectName(QStringLiteral("F_Xtsc_PersonnelAdd"));
+    setModal(true);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(buildFields());
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(buildPhotoTab(), QStringLiteral("员工照片"));
+    PageControl1->addTab(buildFingerTab(), QStringLiteral("采集指纹"));
     v->addWidget(PageControl1);
 
-    attendancew::addSaveRow(this, v, Button1, Button2, [this] { Button1Click(); });
+    ui::Foot foot;
+    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(SpeedButton_Zw, &QToolButton::clicked, this, [this] { editPositions(); });
     connect(SpeedButton_FD, &QToolButton::clicked, this, [this] { addBranch(); });
-    auto enterTo = [](QWidget *from, QWidget *to) { attendancew::onEnter(from, [to] { to->setFocus(); }); };
-    enterTo(AdvEdit_Mc, AdvComboBox_Zw);
-    enterTo(AdvComboBox_Zw, AdvEdit_Lxdh);
-    enterTo(AdvEdit_Lxdh, AdvComboBox_Zt);
-    enterTo(AdvComboBox_Zt, AdvEdit_Lxdz);
-    enterTo(AdvEdit_Lxdz, AdvComboBox_FD);
-    enterTo(AdvComboBox_FD, AdvEdit_Bz);
-    attendancew::onEnter(AdvEdit_Bz, [this] { Button1->click(); });
+    const std::pair<QWidget *, QWidget *> enterOrder[] = {
+        {AdvEdit_Mc, AdvComboBox_Zw}, {AdvComboBox_Zw, AdvEdit_Lxdh}, {AdvEdit_Lxdh, AdvComboBox_Zt}, {AdvComboBox_Zt, AdvEdit_Lxdz}, {AdvEdit_Lxdz, AdvComboBox_FD}, {AdvComboBox_FD, AdvEdit_Bz}};
+    for (const auto &[from, to] : enterOrder)
+        pickers::onEnter(from, [to] { to->setFocus(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1->click(); });
 
     // The option lists; a new staff member starts at the first position and
     // the operator's branch (or the first branch when it is not listed).
-    Load_YgZw(AdvComboBox_Zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_Zw, &why))
+        msg::error(why, msg::applicationTitle());
     QStringList chainIds;
     Load_Chain(AdvComboBox_FD, chainIds);
     m_state.mode = in.mode;
@@ -191,7 +186,7 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
                               : AdvComboBox_FD->count() > 0             ? AdvComboBox_FD->itemText(0)
                                                                         : QString();
     }
-    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    ZKFPEngX1 = appState().run().devices.fingerprint;
     Image_Zwing = Image_Zw1;
     shell::setEnrolDialog(shell::EnrolKind::Staff, this);
     render();
@@ -275,13 +270,12 @@ void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
     // captures of this dialog then replace them.
     if (m_state.mode == Mode::Edit && m_state.oldName.trimmed() != name)
         staff::renameStaffFiles(m_state.oldName.trimmed(), name);
-    try {
-        // Refuses (with its message) a name that cannot be a file name;
-        // the templates below then have no file either.
-        SaveImage(name, QStringLiteral("yg"), Image_zp);
-    } catch (const PublicError &e) {
-        msg::info(QString::fromUtf8(e.what()));
-    }
+    // Refuses (with its message) a name that cannot be a file name; the
+    // templates below then have no file either. A file that cannot be
+    // written is said here; the templates are saved all the same.
+    QString why;
+    if (!SaveImage(name, QStringLiteral("yg"), Image_zp, &why) && !why.isEmpty())
+        msg::info(why);
     for (int finger = 1; finger <= 2; ++finger) {
         const QByteArray &tpl = finger == 1 ? Save_ATemplate1 : Save_ATemplate2;
         if (tpl.isEmpty() || !ZKFPEngX1)
@@ -330,7 +324,11 @@ void TF_Xtsc_PersonnelAdd::editPositions()
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
     read();
-    Load_YgZw(AdvComboBox_Zw);
+    QString why;
+    if (!Load_YgZw(AdvComboBox_Zw, &why)) {
+        msg::error(why, msg::applicationTitle());
+        return;
+    }
     m_state.form.position = AdvComboBox_Zw->count() > 0 ? AdvComboBox_Zw->itemText(0) : QString();
     render();
 }

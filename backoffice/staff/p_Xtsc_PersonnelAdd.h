@@ -19,6 +19,7 @@
 
 class FingerprintEngine;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -68,6 +69,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QGridLayout *buildFields();
+    QWidget *buildPhotoTab();
+    QWidget *buildFingerTab();
     void read();
     void render();
     void saveFiles(const QString &name);

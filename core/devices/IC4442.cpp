@@ -3,6 +3,7 @@
 #include "core/devices/DeviceKeys.h"
 #include "core/logic/Scrambler.h"
 #include "core/public/AppPaths.h"
+#include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -11,8 +12,8 @@
 #include <memory>
 
 namespace IC4442 {
-int icdev = 0;
-short st = 0;
+int &icdev = appState().run().devices.icdev;
+short &st = appState().run().devices.icStatus;
 } // namespace IC4442
 
 namespace {

@@ -20,8 +20,10 @@ class QLineEdit;
 class QWidget;
 
 namespace IC4442 {
-extern int icdev;          // handle of the open reader (0 at start)
-extern short st;           // status of the last library call
+// The reader's state of the run (appState().run().devices); these names
+// refer to its fields.
+extern int &icdev;         // handle of the open reader (0 at start)
+extern short &st;          // status of the last library call
 inline constexpr short offset = 32;
 inline constexpr short len = 20;
 } // namespace IC4442

@@ -265,7 +265,10 @@ bool Face_DeleteImage(const QString &id, const QString &IP, const QString &Pass)
                   QStringLiteral("facedelete_"), id, false);
 }
 
-void UpdateFace(const QString &hykh, const QString &id, const QString &name, int zt)
+namespace {
+
+// One update on every terminal; face::FaceHttpError stops it.
+void updateTerminals(const QString &hykh, const QString &id, const QString &name, int zt)
 {
     if (id.isEmpty() || zt < 0 || zt > 2)
         return;
@@ -308,5 +311,19 @@ void UpdateFace(const QString &hykh, const QString &id, const QString &name, int
                 return;
             break;
         }
+    }
+}
+
+} // namespace
+
+bool UpdateFace(const QString &hykh, const QString &id, const QString &name, int zt, QString *why)
+{
+    try {
+        updateTerminals(hykh, id, name, zt);
+        return true;
+    } catch (const face::FaceHttpError &e) {
+        if (why)
+            *why = e.text();
+        return false;
     }
 }

@@ -8,11 +8,12 @@
 //   AdvEdit_Face    text     terminal addresses, separated by ";" (or blanks; "quoted" entries stay whole)
 //   AdvEdit_FaceMm  text     the terminals' password, stored protected (see WriteFacePassword)
 //
-// A terminal that cannot be reached or answers with an HTTP error raises
-// face::FaceHttpError out of UpdateFace: the update stops there and the
-// error goes on to the caller (and from the member screens to the
-// application's exception filter). A reply that is not a JSON object ends
-// the update without a message; a terminal's own refusal is only logged.
+// A terminal that cannot be reached or answers with an HTTP error stops
+// UpdateFace there: it returns false with that error's text in why, for
+// the caller to show; the requests below raise face::FaceHttpError, which
+// UpdateFace does not let through. A reply that is not a JSON object ends
+// the update without a message (true); a terminal's own refusal is only
+// logged.
 
 #include "platform/base/devices/face/FaceHttp.h"
 
@@ -20,7 +21,7 @@
 #include <QStringList>
 
 // zt: 0 new member, 1 changed member, 2 deleted member.
-void UpdateFace(const QString &hykh, const QString &id, const QString &name, int zt);
+bool UpdateFace(const QString &hykh, const QString &id, const QString &name, int zt, QString *why = nullptr);
 
 // False when terminals are off; otherwise the address list and the clear password.
 bool GetIPList(QStringList &IPList, QString &Pass);

@@ -3,8 +3,10 @@
 #include "core/lists/ListKit.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
+#include "core/state/AppState.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -55,7 +57,7 @@ TF_Hyxx_Xzzw::TF_Hyxx_Xzzw(const Input &in, QWidget *parent)
 void registerDownloadDialog()
 {
     shell::registerDialog(QStringLiteral("TF_Hyxx_Xzzw"), [] {
-        TF_Hyxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr, QString()}, Form1);
+        TF_Hyxx_Xzzw dlg({appState().run().devices.fingerprint, QString()}, QApplication::activeWindow());
         lists::execDialog(&dlg);
     });
 }

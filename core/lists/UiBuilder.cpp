@@ -189,4 +189,11 @@ QHBoxLayout *dialogFoot(QDialog *dialog, const QString &okText, const std::funct
     return h;
 }
 
+QHBoxLayout *enterFoot(QDialog *dialog, const QString &okText, const std::function<void()> &onOk, Foot &out)
+{
+    QHBoxLayout *h = dialogFoot(dialog, okText, onOk, &out, true);
+    out.exit->setAutoDefault(true);
+    return h;
+}
+
 } // namespace ui

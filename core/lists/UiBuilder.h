@@ -111,5 +111,8 @@ QHBoxLayout *dialogFoot(QDialog *dialog, const QString &okText, const std::funct
                         Foot *out = nullptr, bool okAutoDefault = false);
 // The same two buttons for an owner that wires them itself (no clicks connected).
 QHBoxLayout *footButtons(QWidget *owner, const QString &okText, Foot &out, bool okAutoDefault = false);
+// As dialogFoot with okAutoDefault, and Enter on a focused "Button2" leaves
+// too: the foot of the dialogs where Enter presses the focused button.
+QHBoxLayout *enterFoot(QDialog *dialog, const QString &okText, const std::function<void()> &onOk, Foot &out);
 
 } // namespace ui

@@ -177,11 +177,15 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
     if (message)
         *message = text;
     const bool quiet = options.quiet || t_quietDepth > 0;
-    if (failedLocally) {
+    const auto fail = [&](const QString &shown) {
         if (!quiet)
-            showText(QStringLiteral("本地提示：") + QLatin1Char('\r') + localError);
+            showText(shown);
+        else if (options.unshown)
+            *options.unshown = shown;
         return false;
-    }
+    };
+    if (failedLocally)
+        return fail(QStringLiteral("本地提示：") + QLatin1Char('\r') + localError);
     if (status == 0)
         return true;
     if (options.alsoSuccess != 0 && status == options.alsoSuccess) {
@@ -189,9 +193,7 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
             showText(options.refusalPrefix + text);
         return true;
     }
-    if (!quiet)
-        showText(options.refusalPrefix + text);
-    return false;
+    return fail(options.refusalPrefix + text);
 }
 
 CallOutcome CallServerRefusable(const std::function<int(TServerMethods1Client &, QString &)> &call, int refusedStatus,

@@ -34,6 +34,10 @@ struct CallOptions {
     int alsoSuccess = 0; // a second status that counts as success (0 = none)
     bool showOkMessage = false; // show Result_Str on the extra success status
     bool quiet = false;         // a failure shows nothing (background work)
+    // With quiet: receives a failure's message exactly as it would have
+    // been shown ("本地提示：…" or the refusal prefix and the server's
+    // text), for a caller that reports it otherwise (a list, a log).
+    QString *unshown = nullptr;
 };
 
 // While one lives, server calls made by this thread show no messages: for

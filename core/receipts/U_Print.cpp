@@ -50,7 +50,7 @@ std::unique_ptr<RawPrinter> OpenReceiptPrinter(const QString &printerName)
 {
     std::unique_ptr<RawPrinter> p = rawprint::create();
     if (!p->open(printerName)) {
-        msg::showMessage(QStringLiteral("打印失败:打印机驱动出错"));
+        ShowPrintFailure(QStringLiteral("打印机驱动出错"));
         return nullptr;
     }
     return p;
@@ -138,19 +138,24 @@ void XpWriter::header(bool stars, const QString &title)
 
 // --- the frame ---------------------------------------------------------------------
 
-void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
+void ShowPrintFailure(const QString &reason)
+{
+    msg::showMessage(QStringLiteral("打印失败:%1").arg(reason));
+}
+
+bool PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
                     const std::function<void(XpWriter &)> &tail)
 {
     TPrint_Record s;
     try {
         Get_Print_Record(s);
     } catch (const std::exception &e) {
-        msg::showMessage(QStringLiteral("打印失败:%1").arg(QString::fromUtf8(e.what())));
-        return;
+        ShowPrintFailure(QString::fromUtf8(e.what()));
+        return false;
     }
     std::unique_ptr<RawPrinter> h = OpenReceiptPrinter(s.P_Name);
     if (!h)
-        return;
+        return false;
     Print_Begin(*h);
     const int n = copies < 0 ? s.fs : copies;
     try {
@@ -169,14 +174,15 @@ void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
         }
     } catch (const ReceiptAbort &) {
         h->cancelDoc();
-        return;
+        return false;
     } catch (const std::exception &e) {
         // Half a receipt is worse than none: the job is dropped whole.
         h->cancelDoc();
-        msg::showMessage(QStringLiteral("打印失败:%1").arg(QString::fromUtf8(e.what())));
-        return;
+        ShowPrintFailure(QString::fromUtf8(e.what()));
+        return false;
     }
     Print_End(*h);
+    return true;
 }
 
 QString MoneyText(double value)

@@ -68,12 +68,17 @@ private:
     const TPrint_Record &m_settings;
 };
 
+// "打印失败:<reason>", the one box every receipt failure shows.
+void ShowPrintFailure(const QString &reason);
+
 // One receipt on the receipt printer: settings, printer, one document, and
 // per copy the logo, titles, body, footers, QR picture and feed. copies < 0
 // takes the settings' "fs". Any failure is shown and drops the receipt
 // (the job is cancelled, nothing is printed); the caller's operation stands.
 // tail (optional) ends each copy after its feed (the door's paper cut).
-void PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
+// True when the receipt was printed; false after the failure was shown.
+// Nothing it raises leaves it.
+bool PrintXpReceipt(int copies, const std::function<void(XpWriter &)> &body,
                     const std::function<void(XpWriter &)> &tail = {});
 
 // Currency in the general number format (120, 99.5).

@@ -16,48 +16,54 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 const QString Yuan = QStringLiteral("元");
 
-void runTemplate(const ReceiptForm &form, bool showPrint, const DataSet *detail = nullptr)
+// The form is made here, so that whatever making it raises (a field
+// name a dataset does not have) ends as this receipt's failure.
+bool runTemplate(const std::function<ReceiptForm()> &makeForm, bool showPrint, const DataSet *detail = nullptr)
 {
     Report &r = RMReport1();
+    std::optional<ReceiptForm> made;
     try {
-        r.loadFromFile(ReportTemplatePath(form.templateFile()));
+        made = makeForm();
+        r.loadFromFile(ReportTemplatePath(made->templateFile()));
     } catch (const std::exception &e) {
-        msg::showMessage(QStringLiteral("打印失败:%1").arg(QString::fromUtf8(e.what())));
-        return;
+        ShowPrintFailure(QString::fromUtf8(e.what()));
+        return false;
     }
     r.clearVariables();
-    for (const auto &v : form.templateVariables())
+    for (const auto &v : made->templateVariables())
         r.setVariable(v.first, v.second);
     r.setDetailData(detail);
     QString error;
     const bool ok = r.run(showPrint, QApplication::activeWindow(), &error);
     r.setDetailData(nullptr);
     if (!ok)
-        msg::showMessage(QStringLiteral("打印失败:%1").arg(error));
+        ShowPrintFailure(error);
+    return ok;
 }
 
 // A form on the receipt printer, made again for each copy.
-void printTicket(int copies, const std::function<ReceiptForm()> &form)
+bool printTicket(int copies, const std::function<ReceiptForm()> &form)
 {
-    PrintXpReceipt(copies, [&](XpWriter &w) { form().printTicket(w); });
+    return PrintXpReceipt(copies, [&](XpWriter &w) { form().printTicket(w); });
 }
 
-void dispatch(const std::function<void()> &xp, const std::function<void()> &pt)
+bool dispatch(const std::function<bool()> &xp, const std::function<bool()> &pt)
 {
     switch (CurrentReceiptRoute()) {
     case ReceiptRoute::None:
-        return;
+        return true;
     case ReceiptRoute::ReceiptPrinter:
-        xp();
-        return;
+        return xp();
     case ReceiptRoute::Template:
-        pt();
-        return;
+        return pt();
     }
+    return true;
 }
 
 // --- the pieces the forms share -----------------------------------------------------------
@@ -390,111 +396,111 @@ QString RsdjMemberSql(const QString &Hykh)
 
 // --- check-in and registration form ------------------------------------------------------
 
-void PrintJsdj_Xp(const TPrint_Jsdj &P, bool)
+bool PrintJsdj_Xp(const TPrint_Jsdj &P, bool)
 {
-    printTicket(P.P_sl, [&] { return checkinForm(P); });
+    return printTicket(P.P_sl, [&] { return checkinForm(P); });
 }
 
-void PrintRsdj(const QString &Hykh, bool Show_Print)
+bool PrintRsdj(const QString &Hykh, bool Show_Print)
 {
     DataSet m;
     if (!Select_SQL(RsdjMemberSql(Hykh), m))
-        return;
-    runTemplate(registrationForm(m), Show_Print);
+        return false;
+    return runTemplate([&] { return registrationForm(m); }, Show_Print);
 }
 
 // --- private-lesson use -------------------------------------------------------------------
 
-void PrintSjxf(const TPrint_Sjxf &P, bool Show_Print)
+bool PrintSjxf(const TPrint_Sjxf &P, bool Show_Print)
 {
-    dispatch([&] { PrintSjxf_Xp(P, Show_Print); }, [&] { PrintSjxf_Pt(P, Show_Print); });
+    return dispatch([&] { return PrintSjxf_Xp(P, Show_Print); }, [&] { return PrintSjxf_Pt(P, Show_Print); });
 }
 
-void PrintSjxf_Xp(const TPrint_Sjxf &P, bool)
+bool PrintSjxf_Xp(const TPrint_Sjxf &P, bool)
 {
-    printTicket(-1, [&] { return lessonUseForm(P); });
+    return printTicket(-1, [&] { return lessonUseForm(P); });
 }
 
-void PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print)
+bool PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print)
 {
-    runTemplate(lessonUseForm(P), Show_Print);
+    return runTemplate([&] { return lessonUseForm(P); }, Show_Print);
 }
 
 // --- lockers -------------------------------------------------------------------------------
 
-void PrintYgtg(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgtg(const TPrint_Ygcz &P, bool Show_Print)
 {
-    dispatch([&] { PrintYgtg_Xp(P, Show_Print); }, [&] { PrintYgtg_Pt(P, Show_Print); });
+    return dispatch([&] { return PrintYgtg_Xp(P, Show_Print); }, [&] { return PrintYgtg_Pt(P, Show_Print); });
 }
 
-void PrintYgtg_Xp(const TPrint_Ygcz &P, bool)
+bool PrintYgtg_Xp(const TPrint_Ygcz &P, bool)
 {
-    printTicket(-1, [&] { return lockerReturnForm(P); });
+    return printTicket(-1, [&] { return lockerReturnForm(P); });
 }
 
-void PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(lockerReturnForm(P), Show_Print);
+    return runTemplate([&] { return lockerReturnForm(P); }, Show_Print);
 }
 
-void PrintYgxf(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgxf(const TPrint_Ygcz &P, bool Show_Print)
 {
-    dispatch([&] { PrintYgxf_Xp(P, Show_Print); }, [&] { PrintYgxf_Pt(P, Show_Print); });
+    return dispatch([&] { return PrintYgxf_Xp(P, Show_Print); }, [&] { return PrintYgxf_Pt(P, Show_Print); });
 }
 
-void PrintYgxf_Xp(const TPrint_Ygcz &P, bool)
+bool PrintYgxf_Xp(const TPrint_Ygcz &P, bool)
 {
-    printTicket(-1, [&] { return lockerRenewalForm(P); });
+    return printTicket(-1, [&] { return lockerRenewalForm(P); });
 }
 
-void PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(lockerRenewalForm(P), Show_Print);
+    return runTemplate([&] { return lockerRenewalForm(P); }, Show_Print);
 }
 
-void PrintYgcz(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgcz(const TPrint_Ygcz &P, bool Show_Print)
 {
-    dispatch([&] { PrintYgcz_Xp(P, Show_Print); }, [&] { PrintYgcz_Pt(P, Show_Print); });
+    return dispatch([&] { return PrintYgcz_Xp(P, Show_Print); }, [&] { return PrintYgcz_Pt(P, Show_Print); });
 }
 
-void PrintYgcz_Xp(const TPrint_Ygcz &P, bool)
+bool PrintYgcz_Xp(const TPrint_Ygcz &P, bool)
 {
-    printTicket(-1, [&] { return lockerRentalForm(P); });
+    return printTicket(-1, [&] { return lockerRentalForm(P); });
 }
 
-void PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print)
+bool PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print)
 {
-    runTemplate(lockerRentalForm(P), Show_Print);
+    return runTemplate([&] { return lockerRentalForm(P); }, Show_Print);
 }
 
 // --- private-lesson purchase ------------------------------------------------------------------
 
-void PrintGmsj(const TPrint_Gmsj &P, bool Show_Print)
+bool PrintGmsj(const TPrint_Gmsj &P, bool Show_Print)
 {
-    dispatch([&] { PrintGmsj_Xp(P, Show_Print); }, [&] { PrintGmsj_Pt(P, Show_Print); });
+    return dispatch([&] { return PrintGmsj_Xp(P, Show_Print); }, [&] { return PrintGmsj_Pt(P, Show_Print); });
 }
 
-void PrintGmsj_Xp(const TPrint_Gmsj &P, bool)
+bool PrintGmsj_Xp(const TPrint_Gmsj &P, bool)
 {
-    printTicket(-1, [&] { return lessonPurchaseForm(P); });
+    return printTicket(-1, [&] { return lessonPurchaseForm(P); });
 }
 
-void PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print)
+bool PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print)
 {
-    runTemplate(lessonPurchaseForm(P), Show_Print);
+    return runTemplate([&] { return lessonPurchaseForm(P); }, Show_Print);
 }
 
 // --- member sale ---------------------------------------------------------------------------------
 
-void PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print)
+bool PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print)
 {
-    dispatch([&] { PrintHyxf_XP(Hykh, Djid, Zl, Show_Print); }, [&] { PrintHyxf_PT(Hykh, Djid, Zl, Show_Print); });
+    return dispatch([&] { return PrintHyxf_XP(Hykh, Djid, Zl, Show_Print); }, [&] { return PrintHyxf_PT(Hykh, Djid, Zl, Show_Print); });
 }
 
-void PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool)
+bool PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool)
 {
     // Each copy reads the sale again.
-    printTicket(-1, [&] {
+    return printTicket(-1, [&] {
         DataSet member;
         DataSet lines;
         if (!loadSale(Hykh, Djid, false, member, lines))
@@ -504,46 +510,50 @@ void PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool)
     });
 }
 
-void PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print)
+bool PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print)
 {
     DataSet member;
     DataSet lines;
     if (!loadSale(Hykh, Djid, true, member, lines))
-        return;
-    const SaleBill bill = readBill(lines);
-    runTemplate(saleForm(member, bill, bill.first, Zl), Show_Print, &lines);
+        return false;
+    return runTemplate(
+        [&] {
+            const SaleBill bill = readBill(lines);
+            return saleForm(member, bill, bill.first, Zl);
+        },
+        Show_Print, &lines);
 }
 
 // --- membership fee ---------------------------------------------------------------------------------
 
-void PrintHjjf(const TPrint_Hjjf &P, bool Show_Print)
+bool PrintHjjf(const TPrint_Hjjf &P, bool Show_Print)
 {
-    dispatch([&] { PrintHjjf_XP(P, Show_Print); }, [&] { PrintHjjf_PT(P, Show_Print); });
+    return dispatch([&] { return PrintHjjf_XP(P, Show_Print); }, [&] { return PrintHjjf_PT(P, Show_Print); });
 }
 
-void PrintHjjf_XP(const TPrint_Hjjf &P, bool)
+bool PrintHjjf_XP(const TPrint_Hjjf &P, bool)
 {
-    printTicket(-1, [&] { return membershipFeeForm(P); });
+    return printTicket(-1, [&] { return membershipFeeForm(P); });
 }
 
-void PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print)
+bool PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print)
 {
-    runTemplate(membershipFeeForm(P), Show_Print);
+    return runTemplate([&] { return membershipFeeForm(P); }, Show_Print);
 }
 
 // --- stored-value top-up ------------------------------------------------------------------------------
 
-void PrintCzjf(const TPrint_Czjf &P, bool Show_Print)
+bool PrintCzjf(const TPrint_Czjf &P, bool Show_Print)
 {
-    dispatch([&] { PrintCzjf_XP(P, Show_Print); }, [&] { PrintCzjf_PT(P, Show_Print); });
+    return dispatch([&] { return PrintCzjf_XP(P, Show_Print); }, [&] { return PrintCzjf_PT(P, Show_Print); });
 }
 
-void PrintCzjf_XP(const TPrint_Czjf &P, bool)
+bool PrintCzjf_XP(const TPrint_Czjf &P, bool)
 {
-    printTicket(-1, [&] { return topUpForm(P); });
+    return printTicket(-1, [&] { return topUpForm(P); });
 }
 
-void PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print)
+bool PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print)
 {
-    runTemplate(topUpForm(P), Show_Print);
+    return runTemplate([&] { return topUpForm(P); }, Show_Print);
 }

@@ -5,8 +5,11 @@
 // "report" folder beside the program on an ordinary printer); its
 // dispatcher chooses from section "xp" of SysSetup.ini. Each receipt's
 // fields are described once (ReceiptForm) and serve both variants.
-// Receipts return nothing: whatever happens to a receipt, the saved
-// operation stands.
+// Each returns true when its receipt was printed or none was asked for,
+// and false after it showed why it could not be ("打印失败:…", or the call
+// path's message for a receipt that reads the server). Nothing a receipt
+// raises leaves these routines, and whatever happens to a receipt, the
+// saved operation stands: callers need neither a catch nor the result.
 //
 // Show_Print: the template variants preview the report (true) or print it
 // at once without dialogs (false); the receipt-printer variants ignore it.
@@ -24,43 +27,43 @@ ReceiptRoute CurrentReceiptRoute();
 
 // Check-in: receipt printer only, not gated by the settings; copies are
 // P_sl. The flag is accepted for the callers' sake and not used.
-void PrintJsdj_Xp(const TPrint_Jsdj &P, bool Show_Print = false);
+bool PrintJsdj_Xp(const TPrint_Jsdj &P, bool Show_Print = false);
 
 // Joining registration form: template only.
-void PrintRsdj(const QString &Hykh, bool Show_Print = true);
+bool PrintRsdj(const QString &Hykh, bool Show_Print = true);
 
-void PrintSjxf(const TPrint_Sjxf &P, bool Show_Print);
-void PrintSjxf_Xp(const TPrint_Sjxf &P, bool Show_Print = false);
-void PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print);
+bool PrintSjxf(const TPrint_Sjxf &P, bool Show_Print);
+bool PrintSjxf_Xp(const TPrint_Sjxf &P, bool Show_Print = false);
+bool PrintSjxf_Pt(const TPrint_Sjxf &P, bool Show_Print);
 
-void PrintYgtg(const TPrint_Ygcz &P, bool Show_Print);
-void PrintYgtg_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
-void PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgtg(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgtg_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+bool PrintYgtg_Pt(const TPrint_Ygcz &P, bool Show_Print);
 
-void PrintYgxf(const TPrint_Ygcz &P, bool Show_Print);
-void PrintYgxf_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
-void PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgxf(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgxf_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+bool PrintYgxf_Pt(const TPrint_Ygcz &P, bool Show_Print);
 
-void PrintYgcz(const TPrint_Ygcz &P, bool Show_Print);
-void PrintYgcz_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
-void PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgcz(const TPrint_Ygcz &P, bool Show_Print);
+bool PrintYgcz_Xp(const TPrint_Ygcz &P, bool Show_Print = false);
+bool PrintYgcz_Pt(const TPrint_Ygcz &P, bool Show_Print);
 
-void PrintGmsj(const TPrint_Gmsj &P, bool Show_Print);
-void PrintGmsj_Xp(const TPrint_Gmsj &P, bool Show_Print = false);
-void PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print);
+bool PrintGmsj(const TPrint_Gmsj &P, bool Show_Print);
+bool PrintGmsj_Xp(const TPrint_Gmsj &P, bool Show_Print = false);
+bool PrintGmsj_Pt(const TPrint_Gmsj &P, bool Show_Print);
 
 // Member sale: the bill is read from the server by card number and bill id.
-void PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
-void PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print = false);
-void PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
+bool PrintHyxf(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
+bool PrintHyxf_XP(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print = false);
+bool PrintHyxf_PT(const QString &Hykh, const QString &Djid, double Zl, bool Show_Print);
 
-void PrintHjjf(const TPrint_Hjjf &P, bool Show_Print);
-void PrintHjjf_XP(const TPrint_Hjjf &P, bool Show_Print = false);
-void PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print);
+bool PrintHjjf(const TPrint_Hjjf &P, bool Show_Print);
+bool PrintHjjf_XP(const TPrint_Hjjf &P, bool Show_Print = false);
+bool PrintHjjf_PT(const TPrint_Hjjf &P, bool Show_Print);
 
-void PrintCzjf(const TPrint_Czjf &P, bool Show_Print);
-void PrintCzjf_XP(const TPrint_Czjf &P, bool Show_Print = false);
-void PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print);
+bool PrintCzjf(const TPrint_Czjf &P, bool Show_Print);
+bool PrintCzjf_XP(const TPrint_Czjf &P, bool Show_Print = false);
+bool PrintCzjf_PT(const TPrint_Czjf &P, bool Show_Print);
 
 // The SQL the sale receipt and the registration form send (card number
 // and bill id quoted).

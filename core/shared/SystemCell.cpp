@@ -1,14 +1,15 @@
 #include "core/shared/SystemCell.h"
 
 #include "core/logic/sql/SqlQuote.h"
+#include "core/state/AppState.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QSet>
 #include <QTreeWidget>
 
 namespace SystemCell {
-QTreeWidgetItem *Node = nullptr;
-TTree_NodeDate *P_Node = nullptr;
+QTreeWidgetItem *&Node = appState().run().treeNode;
+TTree_NodeDate *&P_Node = appState().run().treeRecord;
 } // namespace SystemCell
 
 PTree_NodeDate NodeDataPtr(const QTreeWidgetItem *node)

@@ -46,8 +46,8 @@ QTreeWidgetItem *AddTreeNode(QTreeWidget *tree, QTreeWidgetItem *parent, const P
 namespace SystemCell {
 // The last node made by AddTreeNode / Fill_Tree_View and its record. The
 // card-type tree fillers hang their children under Node.
-extern QTreeWidgetItem *Node;
-extern TTree_NodeDate *P_Node;
+extern QTreeWidgetItem *&Node;
+extern TTree_NodeDate *&P_Node;
 } // namespace SystemCell
 
 // Adds under parentNode (nullptr: top level) one node per row of source

@@ -18,11 +18,6 @@
 #include <QSaveFile>
 #include <QTreeWidget>
 
-PublicError::PublicError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 namespace {
 
 // Replaces the combo's items; no item is selected.
@@ -33,26 +28,51 @@ void setItems(QComboBox *combo, const QStringList &items)
     combo->setCurrentIndex(-1);
 }
 
-// One text column of the settings row; PublicError when the query fails.
-QString settingsText(const char *column, const QString &what)
+// Hands a failure's own text to a caller that asked for it.
+void tell(QString *why, const QString &text)
+{
+    if (why)
+        *why = text;
+}
+
+QString readFailure(const QString &what)
+{
+    return QStringLiteral("读取%1失败！").arg(what);
+}
+
+// One text column of the settings row; empty when the query fails.
+std::optional<QString> settingsText(const char *column, const QString &what, QString *why)
 {
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(QLatin1String(column)), ds))
-        throw PublicError(QStringLiteral("读取%1失败！").arg(what));
+    if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(QLatin1String(column)), ds)) {
+        tell(why, readFailure(what));
+        return std::nullopt;
+    }
     return ds.isEmpty() ? QString() : ds.asString(QString::fromLatin1(column));
 }
 
-// The first column of the first row, 0 when there is none; PublicError
-// when the query fails.
-QVariant readValue(const QString &sql, const QString &what)
+// The first column of the first row, 0 when there is none; empty when the
+// query fails.
+std::optional<QVariant> readValue(const QString &sql, const QString &what, QString *why)
 {
     DataSet ds;
-    if (!Select_SQL(sql, ds))
-        throw PublicError(QStringLiteral("读取%1失败！").arg(what));
+    if (!Select_SQL(sql, ds)) {
+        tell(why, readFailure(what));
+        return std::nullopt;
+    }
     if (ds.isEmpty() || ds.fieldCount() == 0)
-        return 0;
+        return QVariant(0);
     const QVariant v = ds.value(0);
     return v.isValid() ? v : QVariant(0);
+}
+
+template<typename T>
+std::optional<T> readNumber(const QString &sql, const QString &what, QString *why)
+{
+    const std::optional<QVariant> v = readValue(sql, what, why);
+    if (!v)
+        return std::nullopt;
+    return v->value<T>();
 }
 
 } // namespace
@@ -73,23 +93,33 @@ void Load_Hylx(QComboBox *combo, QStringList &ids)
     ids = keys;
 }
 
-void Load_Fkfs(QComboBox *combo)
+bool Load_Fkfs(QComboBox *combo, QString *why)
 {
-    const QStringList lines = TextLines(settingsText("Fkfs", QStringLiteral("付款方式")));
-    setItems(combo, lines);
+    const std::optional<QString> text = settingsText("Fkfs", QStringLiteral("付款方式"), why);
+    if (!text)
+        return false;
+    setItems(combo, TextLines(*text));
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
+    return true;
 }
 
-void Load_Dw(QComboBox *combo)
+bool Load_Dw(QComboBox *combo, QString *why)
 {
-    setItems(combo, TextLines(settingsText("Goods_Dw", QStringLiteral("商品单位"))));
+    const std::optional<QString> text = settingsText("Goods_Dw", QStringLiteral("商品单位"), why);
+    if (!text)
+        return false;
+    setItems(combo, TextLines(*text));
+    return true;
 }
 
-void Load_YgZw(QComboBox *combo)
+bool Load_YgZw(QComboBox *combo, QString *why)
 {
-    const QStringList stored = TextLines(settingsText("Personnel_Zw", QStringLiteral("员工职务")));
-    setItems(combo, QStringList{QStringLiteral("教练"), QStringLiteral("会籍顾问")} + stored);
+    const std::optional<QString> text = settingsText("Personnel_Zw", QStringLiteral("员工职务"), why);
+    if (!text)
+        return false;
+    setItems(combo, QStringList{QStringLiteral("教练"), QStringLiteral("会籍顾问")} + TextLines(*text));
+    return true;
 }
 
 void Load_Ygxx(QComboBox *combo, const QString &zw, int zt)
@@ -159,41 +189,42 @@ void Load_Hylx_Tree(QTreeWidget *tree)
     root->setExpanded(true);
 }
 
-void LoadTree_Splx(QTreeWidget *tree)
+bool LoadTree_Splx(QTreeWidget *tree)
 {
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select ID, Father_Num, Child_Num, NoteName from Goods_Class"), ds))
-        return;
+        return false;
     tree->clear();
     Fill_Tree_View(QStringLiteral("0"), nullptr, ds, tree);
     if (tree->topLevelItemCount() > 0)
         tree->topLevelItem(0)->setExpanded(true);
+    return true;
 }
 
 // ---- value readers -----------------------------------------------------------
 
-double Get_Hyjf(const QString &hykh)
+std::optional<double> Get_Hyjf(const QString &hykh, QString *why)
 {
-    return readValue(QStringLiteral("select M_Jf from Member where M_Hykh = ") + QuotedStr(hykh),
-                     QStringLiteral("会员积分")).toDouble();
+    return readNumber<double>(QStringLiteral("select M_Jf from Member where M_Hykh = ") + QuotedStr(hykh),
+                              QStringLiteral("会员积分"), why);
 }
 
-double Get_Knje(const QString &hykh)
+std::optional<double> Get_Knje(const QString &hykh, QString *why)
 {
-    return readValue(QStringLiteral("select M_Money from Member where M_Hykh = ") + QuotedStr(hykh),
-                     QStringLiteral("会员卡内余额")).toDouble();
+    return readNumber<double>(QStringLiteral("select M_Money from Member where M_Hykh = ") + QuotedStr(hykh),
+                              QStringLiteral("会员卡内余额"), why);
 }
 
-int Get_Sjcs(const QString &hykh)
+std::optional<int> Get_Sjcs(const QString &hykh, QString *why)
 {
-    return readValue(QStringLiteral("select isnull(sum(Sjgl_Sysl), 0) as Sjcs from Sjgl where Sjgl_Hykh = ") + QuotedStr(hykh),
-                     QStringLiteral("私教剩余课时")).toInt();
+    return readNumber<int>(QStringLiteral("select isnull(sum(Sjgl_Sysl), 0) as Sjcs from Sjgl where Sjgl_Hykh = ") + QuotedStr(hykh),
+                           QStringLiteral("私教剩余课时"), why);
 }
 
-double Get_HylxSj(const QString &hylxId)
+std::optional<double> Get_HylxSj(const QString &hylxId, QString *why)
 {
-    return readValue(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID = ") + QuotedStr(hylxId),
-                     QStringLiteral("会员类型价格")).toDouble();
+    return readNumber<double>(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID = ") + QuotedStr(hylxId),
+                              QStringLiteral("会员类型价格"), why);
 }
 
 int Get_Tree_MaxID(const QString &sql)
@@ -341,8 +372,16 @@ QString photoPath(const QString &hykh, const QString &zt)
 
 } // namespace photo
 
-bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
+bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString *why)
 {
+    // A file failure nobody takes is shown in the box a failed action shows.
+    const auto fileFailure = [why](const QString &text) {
+        if (why)
+            *why = text;
+        else
+            msg::error(text, msg::applicationTitle());
+        return false;
+    };
     const QString path = photo::photoPath(Hykh, zt);
     if (path.isEmpty()) {
         photo::refuseName(Hykh);
@@ -352,9 +391,9 @@ bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
     if (!bytes.isEmpty()) {
         QSaveFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-            throw PublicError(QStringLiteral("照片文件\"%1\"无法写入：%2").arg(path, f.errorString()));
+            return fileFailure(QStringLiteral("照片文件\"%1\"无法写入：%2").arg(path, f.errorString()));
     } else if (QFile::exists(path) && !QFile::remove(path)) {
-        throw PublicError(QStringLiteral("照片文件\"%1\"无法删除！").arg(path));
+        return fileFailure(QStringLiteral("照片文件\"%1\"无法删除！").arg(path));
     }
     const QString id = Hykh.trimmed();
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); }, wrapperOptions());

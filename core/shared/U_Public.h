@@ -6,9 +6,12 @@
 //
 // Every server access goes through the call path, which shows its own
 // messages ("本地提示：…", "服务器返回提示！…"). Fillers keep the server's
-// row order and clear their target first; where a query fails they either
-// leave the target as it was, or raise PublicError to stop the caller's
-// action, as each routine says.
+// row order and clear their target first; where a query fails they leave
+// the target as it was. Routines whose failure stops the caller's action
+// say so by their result (false, or an empty optional); their own text for
+// it ("读取付款方式失败！" and the like) goes to why when the caller asks,
+// for a caller that shows it after the call path's message. Nothing here
+// throws.
 
 #include "core/logic/PublicText.h"
 #include "core/logic/UpperMoney.h"
@@ -18,7 +21,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+
+#include <optional>
 
 class QComboBox;
 class QIODevice;
@@ -26,27 +30,19 @@ class QDateTimeEdit;
 class QLabel;
 class QTreeWidget;
 
-// The error that stops a caller's action after the call path has shown the
-// reason; the program's error box shows its text.
-class PublicError : public std::runtime_error
-{
-public:
-    explicit PublicError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
-
 // ---- fillers -----------------------------------------------------------------
 // Active card types: names into the combo, their Hylx_ID into ids. A failed
 // query leaves both as they were.
 void Load_Hylx(QComboBox *combo, QStringList &ids);
-// The payment methods (Xtcs.Fkfs), the first selected. Raises PublicError
-// when the query fails.
-void Load_Fkfs(QComboBox *combo);
-// The goods units (Xtcs.Goods_Dw). Raises PublicError when the query fails.
-void Load_Dw(QComboBox *combo);
-// "教练", "会籍顾问", then the job titles of Xtcs.Personnel_Zw. Raises
-// PublicError when the query fails.
-void Load_YgZw(QComboBox *combo);
+// The payment methods (Xtcs.Fkfs), the first selected. False when the
+// query fails (why: "读取付款方式失败！").
+bool Load_Fkfs(QComboBox *combo, QString *why = nullptr);
+// The goods units (Xtcs.Goods_Dw). False when the query fails (why:
+// "读取商品单位失败！").
+bool Load_Dw(QComboBox *combo, QString *why = nullptr);
+// "教练", "会籍顾问", then the job titles of Xtcs.Personnel_Zw. False when
+// the query fails (why: "读取员工职务失败！").
+bool Load_YgZw(QComboBox *combo, QString *why = nullptr);
 // Staff in service; with a non-empty zw only that job title, with zt = 1
 // only the operator's branch (Chain_Name). A failed query leaves the combo.
 void Load_Ygxx(QComboBox *combo, const QString &zw, int zt);
@@ -61,14 +57,17 @@ void Load_Sjxm(QComboBox *combo, QStringList &prices);
 // from 1) and expands the root. A failed query adds nothing.
 void Load_Hylx_Tree(QTreeWidget *tree);
 // The goods categories: clears the tree, fills it from the root key "0"
-// and expands the first node. A failed query leaves the tree untouched.
-void LoadTree_Splx(QTreeWidget *tree);
+// and expands the first node. A failed query leaves the tree untouched and
+// returns false. The program's own copy: goodsClassTree()
+// (core/shared/GoodsClassTree.h).
+bool LoadTree_Splx(QTreeWidget *tree);
 
-// ---- value readers (0 when not found; PublicError when the query fails) ----
-double Get_Hyjf(const QString &hykh);      // the member's points M_Jf
-double Get_Knje(const QString &hykh);      // the stored-value balance M_Money
-int Get_Sjcs(const QString &hykh);         // private lessons left (sum of Sjgl_Sysl)
-double Get_HylxSj(const QString &hylxId);  // the card type's price Hylx_Sj
+// ---- value readers (0 when not found; empty when the query fails, with
+// why "读取<what>失败！") ----
+std::optional<double> Get_Hyjf(const QString &hykh, QString *why = nullptr);     // the member's points M_Jf
+std::optional<double> Get_Knje(const QString &hykh, QString *why = nullptr);     // the stored-value balance M_Money
+std::optional<int> Get_Sjcs(const QString &hykh, QString *why = nullptr);        // private lessons left (sum of Sjgl_Sysl)
+std::optional<double> Get_HylxSj(const QString &hylxId, QString *why = nullptr); // the card type's price Hylx_Sj
 // First column of the first row of the query; 0 when it fails or is empty.
 int Get_Tree_MaxID(const QString &sql);
 
@@ -124,9 +123,10 @@ QString photoPath(const QString &hykh, const QString &zt);
 // photo on the server (an empty photo clears it there). A card number or
 // name that cannot be a file name is refused with a message: no file is
 // touched and the server is not called. A file that cannot be written or
-// deleted raises PublicError before the server is called. True when the
-// server stored it.
-bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp);
+// deleted stops it before the server is called: false, and its text goes
+// to why, or (with no why) to the error box titled with the program's
+// name. True when the server stored it.
+bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString *why = nullptr);
 // Empties the control, then shows the local photo file, or else fetches
 // the photo from the server and keeps it as the local file. True when a
 // photo is shown. A name that cannot be a file name is refused as above.

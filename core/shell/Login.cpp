@@ -4,7 +4,6 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellHooks.h"
 #include "core/state/AppState.h"
@@ -119,8 +118,8 @@ bool U_Login(int zt)
     SetStatusPaneText(1, QStringLiteral("所属分店：") + Chain_Name);
     // The rights go with the operator: what the previous one left open and
     // the new one may not open closes.
-    if (zt == 1 && Form1)
-        Form1->closePagesNotAllowed();
+    if (zt == 1 && shell::hooks().closePagesNotAllowed)
+        shell::hooks().closePagesNotAllowed();
     return true;
 }
 

@@ -4,11 +4,13 @@
 #include "core/lists/p_Ys_Set.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shared/GoodsClassTree.h"
 #include "core/shell/Login.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
-#include "core/shell/Startup.h"
+#include "core/shell/Splash.h"
+#include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ini/IniFile.h"
@@ -92,6 +94,8 @@ TForm1::TForm1(std::unique_ptr<FingerprintEngine> engine, QWidget *parent) : QMa
         m_engine = createFingerprintEngine(kind);
     }
     m_engine->setObjectName(QStringLiteral("ZKFPEngX1"));
+    appState().run().devices.fingerprint = m_engine.get();
+    shell::hooks().closePagesNotAllowed = [this] { closePagesNotAllowed(); };
 
     auto *central = new QWidget(this);
     auto *v = new QVBoxLayout(central);
@@ -155,8 +159,12 @@ TForm1::~TForm1()
             disconnect(screen, nullptr, this, nullptr);
         }
     setStatusPaneSink({});
-    if (Form1 == this)
+    if (appState().run().devices.fingerprint == m_engine.get())
+        appState().run().devices.fingerprint = nullptr;
+    if (Form1 == this) {
         Form1 = nullptr;
+        shell::hooks().closePagesNotAllowed = nullptr;
+    }
 }
 
 void TForm1::buildToolbar()
@@ -207,6 +215,8 @@ void TForm1::buildToolbar()
     RzTreeView1 = new QTreeWidget(AdvPanel1);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->hide();
+    goodsClassTree().fill(RzTreeView1);
+    connect(&goodsClassTree(), &GoodsClassTree::changed, this, [this] { goodsClassTree().fill(RzTreeView1); });
 
     connect(AdvShapeButton2, &QToolButton::clicked, this, [this] {
         if (screenBuilt(QStringLiteral("F_Hygl_Yxhy"), AdvShapeButton2->text()) && Check_Qx(qx::Hygl, qx::item::Hygl_Yxhy))

@@ -10,15 +10,13 @@
 #include <QString>
 #include <functional>
 
-class QTreeWidget;
-
 namespace shell {
 
 struct Hooks {
     // Start sequence, step 4: log in to the text-message gateway when set up.
     std::function<void()> SMS_dl;
-    // Fills the main window's hidden goods-class tree.
-    std::function<void(QTreeWidget *tree)> LoadTree_Splx;
+    // Reads the goods categories the program holds (goodsClassTree()).
+    std::function<void()> LoadTree_Splx;
     // Server housekeeping of the start sequence. Empty: the server methods
     // are called directly through the call path.
     std::function<void()> Update_Hydq;
@@ -35,6 +33,9 @@ struct Hooks {
     std::function<void()> saveFrontDeskGrids;
     // Reads an IC card (F12); empty text when nothing was read.
     std::function<QString()> Read_IC;
+    // After a shift change: closes the tab pages that the operator now
+    // signed in may not open. Set by the desk's main window while it exists.
+    std::function<void()> closePagesNotAllowed;
 };
 
 Hooks &hooks();

@@ -1,16 +1,13 @@
 #pragma once
-// Start-up of the client: the local application server, the connection to
-// the application server (asking for its address until one opens), the
-// splash window and its start sequence.
+// Start-up of the client programs: the local application server and the
+// connection to the application server (asking for its address until one
+// opens). The desk's splash and start sequence: core/shell/Splash.h.
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 // True when a running process has that executable name (letter case
 // ignored; the file-name part or the whole path may match).
@@ -56,29 +53,4 @@ private:
     QString m_testedHost;
     QString m_testedPort;
     bool m_tested = false;
-};
-
-// The start sequence (without the splash): connect, load the parameters,
-// server housekeeping. `status` receives the splash texts. False when the
-// connection step gave up (only when the end of the program is intercepted).
-bool RunStartSequence(const std::function<void(const QString &)> &status);
-
-// The splash window: shows itself, runs the start sequence one second
-// later and closes.
-class TF_Welcome : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TF_Welcome(QWidget *parent = nullptr);
-    QLabel *Label1;
-    QTimer *Timer1;
-    bool connected() const { return m_connected; }
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    void Timer1Timer();
-    bool m_connected = false;
 };

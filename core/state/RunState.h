@@ -11,6 +11,10 @@
 #include <typeindex>
 #include <unordered_map>
 
+class FingerprintEngine;
+class QTreeWidgetItem;
+struct TTree_NodeDate;
+
 // How this program runs the shared check-in chain. The desk's by default.
 struct CheckinProfile {
     bool checkPermission = true; // item 1 of Qx_Hyxf before anything else
@@ -27,6 +31,19 @@ struct LoginProfile {
     bool registerOnServer = true; // czydl before the login state changes
 };
 
+// The devices of this PC as the program uses them. Not touched by reset():
+// they belong to the run, like the connection.
+struct DeviceState {
+    // The engine of the fingerprint reader, set by the program that makes
+    // it (the desk's main window, the door's main) and cleared when it
+    // goes; null while there is none. Not owned.
+    FingerprintEngine *fingerprint = nullptr;
+    // The open 4442 card reader and the status of its last library call
+    // (IC4442::icdev and IC4442::st refer to these).
+    int icdev = 0;
+    short icStatus = 0;
+};
+
 class RunState
 {
 public:
@@ -35,6 +52,11 @@ public:
     // The refusal wording of the shared call wrappers; null = the call
     // path's default.
     QString wrapperRefusalPrefix;
+    DeviceState devices;
+    // The last node the category-tree fillers made and its record
+    // (SystemCell::Node and SystemCell::P_Node refer to these).
+    QTreeWidgetItem *treeNode = nullptr;
+    TTree_NodeDate *treeRecord = nullptr;
 
     // Unfinished work a layer above this one keeps for the run (its own
     // type, made empty on first use), such as the scan payments collected

@@ -34,6 +34,8 @@ struct SetupParams {
 
     bool Xtsc_Zw = false;        // a fingerprint reader is attached to this PC
     bool Xtsc_ICzt = false;      // an IC-card reader is in use on this PC
+    bool Xtcs_YY = false;        // the door terminal's voice prompts (section xp, CheckBox_Yy)
+    bool Print_JsXP = false;     // the door terminal's check-in ticket (section xp, CheckBox_Dyxp)
 
     QString Member_SQL;          // the base member query (empty until built)
 

@@ -52,13 +52,14 @@ bool memberRow(const QString &card, DataSet &row)
 
 bool freshBalance(const QString &card, double *balance)
 {
-    try {
-        *balance = Get_Knje(card);
-        return true;
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<double> knje = Get_Knje(card, &why);
+    if (!knje) {
+        msg::info(why);
         return false;
     }
+    *balance = *knje;
+    return true;
 }
 
 bool ok(QDialog &dlg) { return lists::execDialog(&dlg) == QDialog::Accepted; }
@@ -244,7 +245,7 @@ bool rentLocker(TF_Hyxf &f)
             pendingRentals().remove(card);
         return false;
     }
-    const TF_Xzyg::Choice c = dlg.choice();
+    const TF_Xzyg::Result c = dlg.outcome();
     lockerscreens::RentalRow row;
     if (c.longTerm) {
         // The picker leaves the payment to its caller: rent and deposit are

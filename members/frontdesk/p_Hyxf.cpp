@@ -9,7 +9,6 @@
 #include "core/public/Login.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
@@ -814,7 +813,7 @@ void TF_Hyxf::showFingerPanel()
 
 void TF_Hyxf::Select_FingerPrint(const QByteArray &tpl)
 {
-    FingerprintEngine *engine = m_engine ? m_engine : (Form1 ? Form1->ZKFPEngX1() : nullptr);
+    FingerprintEngine *engine = m_engine ? m_engine : appState().run().devices.fingerprint;
     const QString card = engine ? FindFingerprintCard(*engine, apppaths::file(QStringLiteral("FingerPrint")), tpl) : QString();
     m_state.fingerPanel = false;
     render();

@@ -287,11 +287,9 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
     pf->addRow(bh);
     v->addWidget(pay);
 
-    try {
-        Load_Fkfs(AdvComboBox_Fkfs);
-    } catch (const PublicError &e) {
-        msg::info(e.message());
-    }
+    QString why;
+    if (!Load_Fkfs(AdvComboBox_Fkfs, &why))
+        msg::info(why);
     m_state.pointsRate = Xtcs_Hyxfjf;
     // Paying by card needs a balance; a return may always go back to the card.
     m_state.pay = in.knje > 0 && !isReturn ? sale::Pay::StoredValue : sale::Pay::Cash;
@@ -466,11 +464,7 @@ void TF_Hyxf_Add::PayClick()
     if (!save(method, change))
         return;
     m_scan.clear();
-    try {
-        PrintHyxf(m_in.card, m_state.billId, change.toDouble(), false);
-    } catch (const std::exception &e) {
-        msg::info(QStringLiteral("打印小票：") + QString::fromUtf8(e.what()));
-    }
+    PrintHyxf(m_in.card, m_state.billId, change.toDouble(), false);
     sendMessage();
     accept();
 }
@@ -579,12 +573,13 @@ void openSale(TF_Hyxf &f, int mode)
     });
     if (!passed)
         return;
-    try {
-        in.knje = Get_Knje(in.card);
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<double> knje = Get_Knje(in.card, &why);
+    if (!knje) {
+        msg::info(why);
         return;
     }
+    in.knje = *knje;
     TF_Hyxf_Add dlg(in, &f);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
@@ -607,10 +602,6 @@ void registerSaleActions()
         const DataSet &lines = f.CDS_Xfxx;
         if (!lines.active() || lines.isEmpty())
             return;
-        try {
-            PrintHyxf(f.shownCard(), lines.asString(QStringLiteral("Consumption_id")), 0, true);
-        } catch (const std::exception &e) {
-            msg::info(QStringLiteral("打印小票：") + QString::fromUtf8(e.what()));
-        }
+        PrintHyxf(f.shownCard(), lines.asString(QStringLiteral("Consumption_id")), 0, true);
     });
 }

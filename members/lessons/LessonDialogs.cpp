@@ -1,7 +1,7 @@
 #include "members/lessons/LessonDialogs.h"
-#include "members/lessons/LessonWidgets.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
@@ -16,7 +16,6 @@
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,65 +24,58 @@
 
 namespace {
 
-using lessons::named;
-
-// "保存" and "退出(Esc)" under the dialog's groups.
-QHBoxLayout *saveAndExit(QDialog *d, QPushButton *&save, QPushButton *&exit)
+// The member's card and name above each dialog's own group.
+QGroupBox *memberGroup(QDialog *d, QLabel *card, QLabel *member)
 {
-    save = named(new QPushButton(QStringLiteral("保存"), d), "Button1");
-    exit = named(new QPushButton(QStringLiteral("退出(Esc)"), d), "Button2");
-    save->setAutoDefault(false);
-    exit->setAutoDefault(false);
-    QObject::connect(exit, &QPushButton::clicked, d, &QDialog::reject);
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(save);
-    row->addWidget(exit);
-    return row;
-}
-
-QGroupBox *memberGroup(QDialog *d, const QString &card, const QString &name, QLabel *&cardLabel, QLabel *&nameLabel)
-{
-    auto *box = new QGroupBox(QStringLiteral("会员信息"), d);
-    auto *f = new QFormLayout(box);
-    cardLabel = named(new QLabel(card, box), "Label_Hykh");
-    nameLabel = named(new QLabel(name, box), "Label_Hymc");
-    f->addRow(QStringLiteral("会员卡号："), cardLabel);
-    f->addRow(QStringLiteral("会员姓名："), nameLabel);
-    return box;
+    return ui::group(d, QStringLiteral("会员信息"),
+                     ui::form({{QStringLiteral("会员卡号："), card}, {QStringLiteral("会员姓名："), member}}));
 }
 
 } // namespace
 
 // ---- change of coach ---------------------------------------------------------------
 
-TF_Hygl_Bgsj::TF_Hygl_Bgsj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_Bgsj::TF_Hygl_Bgsj(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_Bgsj"));
     setWindowTitle(QStringLiteral("变更私教"));
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(memberGroup(this, in.hykh, in.hymc, Label_Hykh, Label_Hymc));
-    auto *box = new QGroupBox(QStringLiteral("变更信息"), this);
-    auto *f = new QFormLayout(box);
-    Label_Ysj = named(new QLabel(in.coach, box), "Label_Ysj");
-    AdvComboBox_Jsjl = named(new QComboBox(box), "AdvComboBox_Jsjl");
-    RadioButton1 = named(new QRadioButton(QStringLiteral("只变更当前会员的私教"), box), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(QStringLiteral("把原私教为[") + in.coach + QStringLiteral("]的全部变更"), box),
-                         "RadioButton2");
+    m_state = {in.hykh, in.hymc, in.coach, !in.fixedToMember};
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Ysj = ui::label(this, QString(), "Label_Ysj");
+    AdvComboBox_Jsjl = ui::comboBox(this, "AdvComboBox_Jsjl");
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("只变更当前会员的私教"), this), "RadioButton1");
+    RadioButton2 = ui::named(new QRadioButton(this), "RadioButton2");
     RadioButton1->setChecked(true);
-    RadioButton1->setEnabled(!in.fixedToMember);
-    RadioButton2->setEnabled(!in.fixedToMember);
-    f->addRow(QStringLiteral("原始私教："), Label_Ysj);
-    f->addRow(QStringLiteral("新的私教："), AdvComboBox_Jsjl);
-    f->addRow(RadioButton1);
-    f->addRow(RadioButton2);
-    lay->addWidget(box);
-    lay->addLayout(saveAndExit(this, Button1, Button2));
+    ui::Foot foot;
+    setLayout(ui::column({
+        memberGroup(this, Label_Hykh, Label_Hymc),
+        ui::group(this, QStringLiteral("变更信息"),
+                  ui::form({{QStringLiteral("原始私教："), Label_Ysj},
+                            {QStringLiteral("新的私教："), AdvComboBox_Jsjl},
+                            {QString(), RadioButton1},
+                            {QString(), RadioButton2}})),
+        ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot),
+    }));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     Load_Ygxx(AdvComboBox_Jsjl, QStringLiteral("教练"), 0);
     if (const int old = AdvComboBox_Jsjl->findText(in.coach); old >= 0)
         AdvComboBox_Jsjl->removeItem(old);
     AdvComboBox_Jsjl->setCurrentIndex(-1);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Bgsj::Button1Click);
+    render();
+}
+
+void TF_Hygl_Bgsj::render()
+{
+    screen::setText(Label_Hykh, m_state.hykh);
+    screen::setText(Label_Hymc, m_state.hymc);
+    screen::setText(Label_Ysj, m_state.coach);
+    const QString all = QStringLiteral("把原私教为[") + m_state.coach + QStringLiteral("]的全部变更");
+    if (RadioButton2->text() != all)
+        RadioButton2->setText(all);
+    RadioButton1->setEnabled(m_state.choiceEnabled);
+    RadioButton2->setEnabled(m_state.choiceEnabled);
 }
 
 void TF_Hygl_Bgsj::Button1Click()
@@ -95,61 +87,80 @@ void TF_Hygl_Bgsj::Button1Click()
     }
     const QString coach = AdvComboBox_Jsjl->currentText();
     const bool all = RadioButton2->isChecked();
-    if (!Exec_SQL(lessons::coachChangeSql(all ? QString() : m_in.hykh, m_in.coach, coach)))
+    if (!Exec_SQL(lessons::coachChangeSql(all ? QString() : m_state.hykh, m_state.coach, coach)))
         return;
-    InsertLog(lessons::coachChangeLog(m_in.coach, coach));
+    InsertLog(lessons::coachChangeLog(m_state.coach, coach));
     m_result = {coach, all};
     accept();
 }
 
 // ---- expiry -------------------------------------------------------------------------
 
-TF_Hygl_Ycdqrq::TF_Hygl_Ycdqrq(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_Ycdqrq::TF_Hygl_Ycdqrq(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_Ycdqrq"));
     setWindowTitle(QStringLiteral("延长到期日期"));
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(memberGroup(this, in.hykh, in.hymc, Label_Hykh, Label_Hymc));
-    auto *box = new QGroupBox(QStringLiteral("到期日期"), this);
-    auto *f = new QFormLayout(box);
-    Label_Dqrq = named(new QLabel(in.expiry.isEmpty() ? QStringLiteral("无") : in.expiry, box), "Label_Dqrq");
-    DateTimePicker1 = NewDatePicker(box, "DateTimePicker1");
-    f->addRow(QStringLiteral("原有效期："), Label_Dqrq);
-    f->addRow(QStringLiteral("新有效期："), DateTimePicker1);
-    lay->addWidget(box);
-    lay->addLayout(saveAndExit(this, Button1, Button2));
+    m_state = {in.hykh, in.hymc, in.expiry.isEmpty() ? QStringLiteral("无") : in.expiry, in.id};
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Dqrq = ui::label(this, QString(), "Label_Dqrq");
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
+    ui::Foot foot;
+    setLayout(ui::column({
+        memberGroup(this, Label_Hykh, Label_Hymc),
+        ui::group(this, QStringLiteral("到期日期"),
+                  ui::form({{QStringLiteral("原有效期："), Label_Dqrq}, {QStringLiteral("新有效期："), DateTimePicker1}})),
+        ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot),
+    }));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     setProperty("Tag", in.id);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Ycdqrq::Button1Click);
+    render();
+}
+
+void TF_Hygl_Ycdqrq::render()
+{
+    screen::setText(Label_Hykh, m_state.hykh);
+    screen::setText(Label_Hymc, m_state.hymc);
+    screen::setText(Label_Dqrq, m_state.expiry);
 }
 
 void TF_Hygl_Ycdqrq::Button1Click()
 {
     const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!Exec_SQL(lessons::expirySql(m_in.id, date)))
+    if (!Exec_SQL(lessons::expirySql(m_state.id, date)))
         return;
-    InsertLog(lessons::expiryLog(Label_Dqrq->text(), date));
-    m_newExpiry = date;
+    InsertLog(lessons::expiryLog(m_state.expiry, date));
+    m_result = {date};
     accept();
 }
 
 // ---- item editor --------------------------------------------------------------------
 
-TF_Hygl_SjxmAdd::TF_Hygl_SjxmAdd(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_SjxmAdd::TF_Hygl_SjxmAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_SjxmAdd"));
     setWindowTitle(QStringLiteral("添加私教项目"));
-    auto *lay = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    AdvEdit_Xmmc = named(new QLineEdit(in.name, this), "AdvEdit_Xmmc");
-    AdvEdit_Xmdj = named(new QLineEdit(memberjoin::money2(in.price), this), "AdvEdit_Xmdj");
+    m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.name, memberjoin::money2(in.price)};
+    AdvEdit_Xmmc = ui::lineEdit(this, "AdvEdit_Xmmc");
+    AdvEdit_Xmdj = ui::lineEdit(this, "AdvEdit_Xmdj");
     AdvEdit_Xmdj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Xmdj));
-    f->addRow(QStringLiteral("项目名称："), AdvEdit_Xmmc);
-    f->addRow(QStringLiteral("项目单价："), AdvEdit_Xmdj);
-    lay->addLayout(f);
-    lay->addLayout(saveAndExit(this, Button1, Button2));
-    setProperty("Tag", in.id);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_SjxmAdd::Button1Click);
+    ui::Foot foot;
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("项目名称："), AdvEdit_Xmmc}, {QStringLiteral("项目单价："), AdvEdit_Xmdj}}),
+        ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot),
+    }));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    setProperty("Tag", m_state.id);
     connect(AdvEdit_Xmdj, &QLineEdit::returnPressed, this, &TF_Hygl_SjxmAdd::Button1Click);
+    render();
+}
+
+void TF_Hygl_SjxmAdd::render()
+{
+    screen::setText(AdvEdit_Xmmc, m_state.name);
+    screen::setText(AdvEdit_Xmdj, m_state.price);
 }
 
 void TF_Hygl_SjxmAdd::Button1Click()
@@ -161,10 +172,7 @@ void TF_Hygl_SjxmAdd::Button1Click()
         return;
     }
     const QString price = SqlNumber(AdvEdit_Xmdj->text().trimmed().toDouble(), 2);
-    const QString sql = m_in.id != 0
-                            ? QStringLiteral("update Sjxm set Sjxm_Mc=%1, Sjxm_Je=%2 where ID=%3").arg(QuotedStr(name), price).arg(m_in.id)
-                            : QStringLiteral("insert into Sjxm (Sjxm_Mc, Sjxm_Je) values (%1, %2)").arg(QuotedStr(name), price);
-    if (!Exec_SQL(sql))
+    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price)))
         return;
     m_result = {name, price};
     accept();
@@ -176,9 +184,7 @@ TF_Hygl_Sjxm::TF_Hygl_Sjxm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_Sjxm"));
     setWindowTitle(QStringLiteral("私教项目"));
-    auto *lay = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    DBGridEh1 = named(new DataGrid(this), "DBGridEh1");
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Sjxm);
     DBGridEh1->addColumn(QStringLiteral("Sjxm_Mc"), QStringLiteral("项目名称"), 160);
     DBGridEh1->addColumn(QStringLiteral("Sjxm_Je"), QStringLiteral("项目单价"), 80);
@@ -193,15 +199,16 @@ TF_Hygl_Sjxm::TF_Hygl_Sjxm(QWidget *parent) : QDialog(parent)
         {"Button5", "导出", [this] { SaveExcel(DBGridEh1); }},
         {"Button6", "退出", [this] { reject(); }},
     };
+    auto *bar = ui::row({});
     for (const auto &b : buttons) {
-        auto *button = named(new QPushButton(QString::fromUtf8(b.caption), this), b.name);
+        QPushButton *button = ui::button(this, b.name, QString::fromUtf8(b.caption), b.run);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, b.run);
         bar->addWidget(button);
     }
     bar->addStretch();
-    lay->addLayout(bar);
+    auto *lay = ui::column({bar});
     lay->addWidget(DBGridEh1, 1);
+    setLayout(lay);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, &TF_Hygl_Sjxm::EditClick);
     SetDBGrid(this);
     reload(0);
@@ -209,7 +216,7 @@ TF_Hygl_Sjxm::TF_Hygl_Sjxm(QWidget *parent) : QDialog(parent)
 
 void TF_Hygl_Sjxm::reload(int goToId)
 {
-    if (!Select_SQL(QStringLiteral("select ID, Sjxm_Mc, Sjxm_Je from Sjxm order by ID"), CDS_Sjxm))
+    if (!Select_SQL(lessons::itemListSql(), CDS_Sjxm))
         return;
     if (goToId > 0)
         CDS_Sjxm.locate(QStringLiteral("ID"), goToId);
@@ -231,7 +238,7 @@ void TF_Hygl_Sjxm::EditClick()
         return;
     }
     const int id = CDS_Sjxm.asInteger(QStringLiteral("ID"));
-    TF_Hygl_SjxmAdd dlg({id, CDS_Sjxm.asString(QStringLiteral("Sjxm_Mc")), CDS_Sjxm.asCurrency(QStringLiteral("Sjxm_Je"))}, this);
+    TF_Hygl_SjxmAdd dlg({TF_Hygl_SjxmAdd::Mode::Edit, id, CDS_Sjxm.asString(QStringLiteral("Sjxm_Mc")), CDS_Sjxm.asCurrency(QStringLiteral("Sjxm_Je"))}, this);
     if (lists::execDialog(&dlg) == QDialog::Accepted)
         reload(id);
 }
@@ -244,6 +251,6 @@ void TF_Hygl_Sjxm::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该项目信息?")))
         return;
-    if (Exec_SQL(QStringLiteral("delete from Sjxm where ID=%1").arg(CDS_Sjxm.asInteger(QStringLiteral("ID")))))
+    if (Exec_SQL(lessons::itemDeleteSql(CDS_Sjxm.asInteger(QStringLiteral("ID")))))
         reload(0);
 }

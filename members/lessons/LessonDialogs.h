@@ -23,16 +23,22 @@ public:
         QString hykh, hymc, coach;
         bool fixedToMember = false; // from a detail row: only this member, no choice
     };
+    struct State {
+        QString hykh, hymc, coach;
+        bool choiceEnabled = true; // "只变更当前会员的私教" / "...全部变更"
+    };
     struct Result {
         QString newCoach;
         bool all = false; // every purchase of the old coach
     };
     explicit TF_Hygl_Bgsj(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return m_result; }
     void Button1Click();
 
 private:
-    const Input m_in;
+    void render();
+    State m_state;
     Result m_result;
     QLabel *Label_Hykh, *Label_Hymc, *Label_Ysj;
     QComboBox *AdvComboBox_Jsjl;
@@ -48,13 +54,23 @@ public:
         QString hykh, hymc, expiry; // empty expiry: none
         int id = 0;                 // the purchase's Sjgl.ID
     };
+    struct State {
+        QString hykh, hymc;
+        QString expiry; // as shown: "无" for none
+        int id = 0;
+    };
+    struct Result {
+        QString expiry; // the new one, "yyyy-MM-dd"
+    };
     explicit TF_Hygl_Ycdqrq(const Input &in, QWidget *parent = nullptr);
-    QString newExpiry() const { return m_newExpiry; }
+    const State &state() const { return m_state; }
+    Result outcome() const { return m_result; }
     void Button1Click();
 
 private:
-    const Input m_in;
-    QString m_newExpiry;
+    void render();
+    State m_state;
+    Result m_result;
     QLabel *Label_Hykh, *Label_Hymc, *Label_Dqrq;
     QDateEdit *DateTimePicker1;
     QPushButton *Button1, *Button2;
@@ -64,21 +80,30 @@ class TF_Hygl_SjxmAdd : public QDialog
 {
     Q_OBJECT
 public:
+    enum class Mode { Add, Edit };
     struct Input {
-        int id = 0; // 0: a new item
+        Mode mode = Mode::Add;
+        int id = 0; // the edited item's Sjxm.ID
         QString name;
         double price = 0;
+    };
+    struct State {
+        Mode mode = Mode::Add;
+        int id = 0;
+        QString name, price; // what the boxes show first
     };
     struct Result {
         QString name;      // trimmed
         QString priceText;
     };
     explicit TF_Hygl_SjxmAdd(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return m_result; }
     void Button1Click();
 
 private:
-    const Input m_in;
+    void render();
+    State m_state;
     Result m_result;
     QLineEdit *AdvEdit_Xmmc, *AdvEdit_Xmdj;
     QPushButton *Button1, *Button2;

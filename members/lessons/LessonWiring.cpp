@@ -44,13 +44,15 @@ bool buy(TF_Hyxf &f)
     in.member.hymc = m.hymc;
     in.member.hylx = m.hylx;
     in.member.dqrq = m.dqrq;
-    try {
-        in.member.knje = Get_Knje(in.member.hykh);
-        in.member.lessons = Get_Sjcs(in.member.hykh);
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<double> knje = Get_Knje(in.member.hykh, &why);
+    const std::optional<int> lessons = knje ? Get_Sjcs(in.member.hykh, &why) : std::nullopt;
+    if (!lessons) {
+        msg::info(why);
         return false;
     }
+    in.member.knje = *knje;
+    in.member.lessons = *lessons;
     TF_Hygl_SjglAdd dlg(in, &f);
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
@@ -64,12 +66,13 @@ bool use(TF_Hyxf &f)
     in.hylx = m.hylx;
     in.knje = m.money;
     in.dqrq = m.dqrq;
-    try {
-        in.lessons = Get_Sjcs(in.hykh);
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<int> lessons = Get_Sjcs(in.hykh, &why);
+    if (!lessons) {
+        msg::info(why);
         return false;
     }
+    in.lessons = *lessons;
     TF_Hyxf_Sjxf dlg(in, &f);
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
@@ -91,11 +94,7 @@ void reprintUse(TF_Hyxf &f)
     if (!uses.active() || uses.isEmpty())
         return;
     const frontdesk::PanelValues &m = f.state().panel.member;
-    try {
-        PrintSjxf(useReprint(uses, f.shownCard(), m.hymc, m.hylx), true);
-    } catch (const std::exception &e) {
-        msg::info(QString::fromUtf8(e.what()));
-    }
+    PrintSjxf(useReprint(uses, f.shownCard(), m.hymc, m.hylx), true);
 }
 
 } // namespace lessons

@@ -1,6 +1,6 @@
 #include "members/lessons/p_Hygl_Sjgl.h"
-#include "members/lessons/LessonWidgets.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -26,16 +26,14 @@
 
 namespace {
 
-using lessons::named;
-
 struct Column {
     const char *field, *title;
     int width;
 };
 
-DataGrid *grid(QWidget *parent, const char *name, DataSet *ds, const QString &band, std::initializer_list<Column> cols)
+// The grid on ds, with its columns, each title under the band.
+DataGrid *withColumns(DataGrid *g, DataSet *ds, const QString &band, std::initializer_list<Column> cols)
 {
-    auto *g = named(new DataGrid(parent), name);
     g->setDataSet(ds);
     for (const Column &c : cols)
         g->addColumn(QLatin1String(c.field), band + QString::fromUtf8(c.title), c.width);
@@ -53,70 +51,86 @@ const std::initializer_list<Column> kPurchaseColumns = {
 TF_Hygl_Sjgl::TF_Hygl_Sjgl(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_Sjgl"), parent)
 {
     setWindowTitle(QStringLiteral("私教管理"));
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(buildPurchasePage(), QStringLiteral("购买私教"));
+    PageControl1->addTab(buildMemberPage(), QStringLiteral("私教综合查询"));
+    setLayout(ui::column({PageControl1}));
 
-    // ---- 购买私教 --------------------------------------------------------------------
-    auto *buyPage = new QWidget;
-    auto *query = new QHBoxLayout;
-    DateTimePicker1 = NewDatePicker(buyPage, "DateTimePicker1");
-    DateTimePicker2 = NewDatePicker(buyPage, "DateTimePicker2");
-    AdvEdit3 = named(new QLineEdit(buyPage), "AdvEdit3");
-    AdvComboBox_Sj = named(new QComboBox(buyPage), "AdvComboBox_Sj");
-    AdvComboBox1 = named(new QComboBox(buyPage), "AdvComboBox1");
-    Button_Cx = named(new QPushButton(QStringLiteral("查询"), buyPage), "Button_Cx");
-    Button_Rq = named(new QPushButton(QStringLiteral("..."), buyPage), "Button_Rq");
+    Load_Ygxx(AdvComboBox_Sj, QStringLiteral("教练"), 0);
+    AdvComboBox_Sj->insertItem(0, QStringLiteral("所有教练"));
+    QStringList prices;
+    Load_Sjxm(AdvComboBox1, prices);
+    AdvComboBox1->insertItem(0, QStringLiteral("所有项目"));
+    AdvComboBox_Sj->setCurrentIndex(0);
+    AdvComboBox1->setCurrentIndex(0);
+
+    connect(AdvEdit3, &QLineEdit::returnPressed, this, &TF_Hygl_Sjgl::Query);
+    connect(AdvComboBox_Sj, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::Query);
+    connect(AdvComboBox1, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::Query);
+    connect(&CDS_Hz, &DataSet::currentChanged, this, &TF_Hygl_Sjgl::SummaryRowChange);
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjgl::MemberQuery);
+    connect(AdvComboBox3, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::MemberQuery);
+    SetDBGrid(this);
+    restoreLayouts();
+}
+
+// "购买私教": the query bar, the page's buttons and the summary / detail tabs.
+QWidget *TF_Hygl_Sjgl::buildPurchasePage()
+{
+    auto *page = new QWidget;
+    DateTimePicker1 = ui::datePicker(page, "DateTimePicker1");
+    DateTimePicker2 = ui::datePicker(page, "DateTimePicker2");
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    AdvComboBox_Sj = ui::comboBox(page, "AdvComboBox_Sj");
+    AdvComboBox1 = ui::comboBox(page, "AdvComboBox1");
+    Button_Cx = ui::button(page, "Button_Cx", QStringLiteral("查询"), [this] { Query(); });
+    Button_Rq = ui::button(page, "Button_Rq", QStringLiteral("..."));
     Button_Rq->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, Button_Cx));
-    query->addWidget(new QLabel(QStringLiteral("查询日期："), buyPage));
-    query->addWidget(DateTimePicker1);
-    query->addWidget(new QLabel(QStringLiteral("至"), buyPage));
-    query->addWidget(DateTimePicker2);
-    query->addWidget(Button_Rq);
-    query->addWidget(new QLabel(QStringLiteral("查询条件："), buyPage));
-    query->addWidget(AdvEdit3);
-    query->addWidget(new QLabel(QStringLiteral("教练名称："), buyPage));
-    query->addWidget(AdvComboBox_Sj);
-    query->addWidget(new QLabel(QStringLiteral("项目名称："), buyPage));
-    query->addWidget(AdvComboBox1);
-    query->addWidget(Button_Cx);
-    query->addStretch();
+    QHBoxLayout *query = ui::row({
+        ui::label(page, QStringLiteral("查询日期：")), DateTimePicker1, ui::label(page, QStringLiteral("至")), DateTimePicker2,
+        Button_Rq, ui::label(page, QStringLiteral("查询条件：")), AdvEdit3, ui::label(page, QStringLiteral("教练名称：")),
+        AdvComboBox_Sj, ui::label(page, QStringLiteral("项目名称：")), AdvComboBox1, Button_Cx, ui::stretch(),
+    });
+    QHBoxLayout *tools = ui::row({
+        ui::button(page, "Button_Dc", QStringLiteral("导出"), [this] { SaveExcel(currentPurchaseGrid()); }),
+        ui::button(page, "Button_Dy", QStringLiteral("打印"),
+                   [this] {
+                       PrintGrid(currentPurchaseGrid(),
+                                 PageControl2->currentIndex() == 0 ? QStringLiteral("汇总") : QStringLiteral("明细"));
+                   }),
+        ui::button(page, "Button_Tc", QStringLiteral("退出"), [this] { close(); }),
+        ui::button(page, "Button_Sc", QStringLiteral("删除记录"), [this] { DeleteClick(); }),
+        ui::button(page, "Button_Gm", QStringLiteral("购买私教"), [this] { BuyClick(); }),
+        ui::button(page, "Button_Xm", QStringLiteral("私教项目"), [this] { ItemsClick(); }),
+        ui::stretch(),
+    });
+    PageControl2 = ui::named(new QTabWidget(page), "PageControl2");
+    buildPurchaseGrids();
+    auto *lay = ui::column({query, tools});
+    lay->addWidget(PageControl2, 1);
+    page->setLayout(lay);
+    return page;
+}
 
-    auto *tools = new QHBoxLayout;
-    const struct {
-        const char *name, *caption;
-        std::function<void()> run;
-    } buyTools[] = {
-        {"Button_Dc", "导出", [this] { SaveExcel(currentPurchaseGrid()); }},
-        {"Button_Dy", "打印", [this] {
-             PrintGrid(currentPurchaseGrid(), PageControl2->currentIndex() == 0 ? QStringLiteral("汇总") : QStringLiteral("明细"));
-         }},
-        {"Button_Tc", "退出", [this] { close(); }},
-        {"Button_Sc", "删除记录", [this] { DeleteClick(); }},
-        {"Button_Gm", "购买私教", [this] { BuyClick(); }},
-        {"Button_Xm", "私教项目", [this] { ItemsClick(); }},
-    };
-    for (const auto &t : buyTools) {
-        auto *b = named(new QPushButton(QString::fromUtf8(t.caption), buyPage), t.name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, t.run);
-        tools->addWidget(b);
-    }
-    tools->addStretch();
-
-    PageControl2 = named(new QTabWidget(buyPage), "PageControl2");
+// The summary by member, coach and item over the chosen row's purchases,
+// the detail list, and their menus.
+void TF_Hygl_Sjgl::buildPurchaseGrids()
+{
     auto *summaryPage = new QSplitter(Qt::Vertical);
-    DBGridEh1 = grid(summaryPage, "DBGridEh1", &CDS_Hz, QStringLiteral("会员购买私教汇总|"),
-                     {{"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Ygmc", "教练姓名", 80},
-                      {"Sjgl_Xmmc", "项目名称", 100}, {"gmsl", "购买次数", 60}, {"sysl", "剩余次数", 60}});
-    DBGridEh2 = grid(summaryPage, "DBGridEh2", &CDS_Hzmx, QStringLiteral("该会员购买私教明细|"), kPurchaseColumns);
+    DBGridEh1 = withColumns(ui::named(new DataGrid(summaryPage), "DBGridEh1"), &CDS_Hz, QStringLiteral("会员购买私教汇总|"),
+                         {{"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Ygmc", "教练姓名", 80},
+                          {"Sjgl_Xmmc", "项目名称", 100}, {"gmsl", "购买次数", 60}, {"sysl", "剩余次数", 60}});
+    DBGridEh2 = withColumns(ui::named(new DataGrid(summaryPage), "DBGridEh2"), &CDS_Hzmx, QStringLiteral("该会员购买私教明细|"),
+                         kPurchaseColumns);
     summaryPage->addWidget(DBGridEh1);
     summaryPage->addWidget(DBGridEh2);
     PageControl2->addTab(summaryPage, QStringLiteral("汇总记录"));
-    DBGridEh3 = grid(nullptr, "DBGridEh3", &CDS_Mx, QString(),
-                     {{"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
-                      {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100}, {"Sjgl_Dj", "单价", 60},
-                      {"Sjgl_Sl", "购买次数", 60}, {"zje", "总金额", 70}, {"Sjgl_Ssje", "实收金额", 70},
-                      {"Sjgl_Sysl", "剩余次数", 60}, {"Sjgl_Dqrq", "有效期至", 90}, {"Sjgl_Zt", "状态", 50},
-                      {"Sjgl_Bz", "备注", 120}, {"U_Name", "操作员", 70}});
+    DBGridEh3 = withColumns(ui::named(new DataGrid, "DBGridEh3"), &CDS_Mx, QString(),
+                         {{"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
+                          {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100}, {"Sjgl_Dj", "单价", 60},
+                          {"Sjgl_Sl", "购买次数", 60}, {"zje", "总金额", 70}, {"Sjgl_Ssje", "实收金额", 70},
+                          {"Sjgl_Sysl", "剩余次数", 60}, {"Sjgl_Dqrq", "有效期至", 90}, {"Sjgl_Zt", "状态", 50},
+                          {"Sjgl_Bz", "备注", 120}, {"U_Name", "操作员", 70}});
     PageControl2->addTab(DBGridEh3, QStringLiteral("明细记录"));
 
     QMenu *summaryMenu = AddGridMenu(DBGridEh1, [] { return QStringLiteral("汇总"); });
@@ -130,78 +144,40 @@ TF_Hygl_Sjgl::TF_Hygl_Sjgl(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
     detailMenu->addAction(QStringLiteral("补打小票"), this, [this] { Reprint(); });
     for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3})
         connect(g, &DataGrid::doubleClicked, this, [this] { ItemsClick(); });
+}
 
-    auto *buyLay = new QVBoxLayout(buyPage);
-    buyLay->addLayout(query);
-    buyLay->addLayout(tools);
-    buyLay->addWidget(PageControl2, 1);
-    PageControl1->addTab(buyPage, QStringLiteral("购买私教"));
-
-    // ---- 私教综合查询 ------------------------------------------------------------------
-    auto *memberPage = new QWidget;
-    auto *mq = new QHBoxLayout;
-    AdvEdit1 = named(new QLineEdit(memberPage), "AdvEdit1");
-    Button_Hycx = named(new QPushButton(QStringLiteral("查询"), memberPage), "Button_Hycx");
-    AdvComboBox3 = named(new QComboBox(memberPage), "AdvComboBox3");
+// "私教综合查询": members who bought, never bought, or bought and never used.
+QWidget *TF_Hygl_Sjgl::buildMemberPage()
+{
+    auto *page = new QWidget;
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    Button_Hycx = ui::button(page, "Button_Hycx", QStringLiteral("查询"), [this] { MemberQuery(); });
+    AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItems({QStringLiteral("所有购买过私教的会员"), QStringLiteral("所有未购买过私教的会员"),
                             QStringLiteral("购买过私教未消费的会员")});
-    mq->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), memberPage));
-    mq->addWidget(AdvEdit1);
-    mq->addWidget(Button_Hycx);
-    mq->addWidget(new QLabel(QStringLiteral("交费类型："), memberPage));
-    mq->addWidget(AdvComboBox3);
-    const struct {
-        const char *name, *caption;
-        std::function<void()> run;
-    } memberTools[] = {
-        {"Button_Hydc", "导出", [this] { SaveExcel(DBGridEh4); }},
-        {"Button_Hydy", "打印", [this] { PrintGrid(DBGridEh4, windowTitle()); }},
-        {"Button_Hytc", "退出", [this] { close(); }},
-    };
-    for (const auto &t : memberTools) {
-        auto *b = named(new QPushButton(QString::fromUtf8(t.caption), memberPage), t.name);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, t.run);
-        mq->addWidget(b);
-    }
-    mq->addStretch();
-    DBGridEh4 = grid(memberPage, "DBGridEh4", &CDS_Hyxx, QString(),
-                     {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
-                      {"M_Xb", "性别", 40}, {"M_Jrrq", "加入时间", 90}, {"M_Kkrq", "开卡时间", 90},
-                      {"M_Dqrq", "到期时间", 90}, {"Cssm", "有效次数", 60}, {"M_Xfje", "累计消费", 70},
-                      {"M_Skcs", "健身次数", 60}, {"M_Money", "卡内余额", 70}, {"M_Jf", "会员积分", 60},
-                      {"M_Lxdh", "联系电话", 100}, {"ztsm", "会员状态", 60}, {"Csrq", "会员生日", 100},
-                      {"M_Jsjl", "健身教练", 70}, {"M_Ygbh", "衣柜编号", 70}, {"M_Jsxq", "健身需求", 80},
-                      {"M_Xxly", "信息来源", 80}, {"M_Hjgw", "会籍顾问", 70}, {"M_Bz", "备注", 120},
-                      {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
-                      {"Chain_Name", "所属分店", 80}});
+    QHBoxLayout *bar = ui::row({
+        ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, Button_Hycx,
+        ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3,
+        ui::button(page, "Button_Hydc", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh4); }),
+        ui::button(page, "Button_Hydy", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh4, windowTitle()); }),
+        ui::button(page, "Button_Hytc", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    });
+    DBGridEh4 = withColumns(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Hyxx, QString(),
+                         {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
+                          {"M_Xb", "性别", 40}, {"M_Jrrq", "加入时间", 90}, {"M_Kkrq", "开卡时间", 90},
+                          {"M_Dqrq", "到期时间", 90}, {"Cssm", "有效次数", 60}, {"M_Xfje", "累计消费", 70},
+                          {"M_Skcs", "健身次数", 60}, {"M_Money", "卡内余额", 70}, {"M_Jf", "会员积分", 60},
+                          {"M_Lxdh", "联系电话", 100}, {"ztsm", "会员状态", 60}, {"Csrq", "会员生日", 100},
+                          {"M_Jsjl", "健身教练", 70}, {"M_Ygbh", "衣柜编号", 70}, {"M_Jsxq", "健身需求", 80},
+                          {"M_Xxly", "信息来源", 80}, {"M_Hjgw", "会籍顾问", 70}, {"M_Bz", "备注", 120},
+                          {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
+                          {"Chain_Name", "所属分店", 80}});
     AddGridMenu(DBGridEh4, [this] { return windowTitle(); });
-    auto *memberLay = new QVBoxLayout(memberPage);
-    memberLay->addLayout(mq);
-    memberLay->addWidget(DBGridEh4, 1);
-    PageControl1->addTab(memberPage, QStringLiteral("私教综合查询"));
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1);
-
-    Load_Ygxx(AdvComboBox_Sj, QStringLiteral("教练"), 0);
-    AdvComboBox_Sj->insertItem(0, QStringLiteral("所有教练"));
-    QStringList prices;
-    Load_Sjxm(AdvComboBox1, prices);
-    AdvComboBox1->insertItem(0, QStringLiteral("所有项目"));
-    AdvComboBox_Sj->setCurrentIndex(0);
-    AdvComboBox1->setCurrentIndex(0);
-
-    connect(Button_Cx, &QPushButton::clicked, this, &TF_Hygl_Sjgl::Query);
-    connect(AdvEdit3, &QLineEdit::returnPressed, this, &TF_Hygl_Sjgl::Query);
-    connect(AdvComboBox_Sj, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::Query);
-    connect(AdvComboBox1, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::Query);
-    connect(&CDS_Hz, &DataSet::currentChanged, this, &TF_Hygl_Sjgl::SummaryRowChange);
-    connect(Button_Hycx, &QPushButton::clicked, this, &TF_Hygl_Sjgl::MemberQuery);
-    connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjgl::MemberQuery);
-    connect(AdvComboBox3, qOverload<int>(&QComboBox::activated), this, &TF_Hygl_Sjgl::MemberQuery);
-    SetDBGrid(this);
-    restoreLayouts();
+    auto *lay = ui::column({bar});
+    lay->addWidget(DBGridEh4, 1);
+    page->setLayout(lay);
+    return page;
 }
 
 DataGrid *TF_Hygl_Sjgl::currentPurchaseGrid() const
@@ -324,7 +300,7 @@ void TF_Hygl_Sjgl::ExtendExpiry()
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
     CDS_Mx.edit();
-    CDS_Mx.setValue(QStringLiteral("Sjgl_Dqrq"), dlg.newExpiry());
+    CDS_Mx.setValue(QStringLiteral("Sjgl_Dqrq"), dlg.outcome().expiry);
     CDS_Mx.post();
 }
 

@@ -36,6 +36,9 @@ public:
     void showDetail(bool detail); // 明细记录 / 汇总记录
 
 private:
+    QWidget *buildPurchasePage();
+    void buildPurchaseGrids();
+    QWidget *buildMemberPage();
     DataGrid *currentPurchaseGrid() const;
 
     QTabWidget *PageControl1, *PageControl2;

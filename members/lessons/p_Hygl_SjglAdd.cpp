@@ -1,5 +1,4 @@
 #include "members/lessons/p_Hygl_SjglAdd.h"
-#include "members/lessons/LessonWidgets.h"
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/LessonPacket.h"
@@ -7,6 +6,7 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -35,8 +35,6 @@
 
 namespace {
 
-using lessons::named;
-
 double amountOf(const QString &text)
 {
     return qRound64(text.trimmed().toDouble() * 100) / 100.0;
@@ -50,109 +48,19 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
     setWindowTitle(QStringLiteral("购买私教"));
     m_state.member = in.member;
 
-    auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *mg = new QGridLayout(memberBox);
-    AdvEdit1 = named(new QLineEdit(memberBox), "AdvEdit1");
-    SpeedButton1 = named(new QToolButton(memberBox), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("查询会员"));
-    Label_Hykh = named(new QLabel(memberBox), "Label_Hykh");
-    Label_Hymc = named(new QLabel(memberBox), "Label_Hymc");
-    Label_Hylx = named(new QLabel(memberBox), "Label_Hylx");
-    Label_Knje = named(new QLabel(memberBox), "Label_Knje");
-    Label_Cs = named(new QLabel(memberBox), "Label_Cs");
-    Label_Dqrq = named(new QLabel(memberBox), "Label_Dqrq");
-    auto *cardRow = new QHBoxLayout;
-    cardRow->addWidget(AdvEdit1);
-    cardRow->addWidget(SpeedButton1);
-    cardRow->addWidget(Label_Hykh);
-    mg->addWidget(new QLabel(QStringLiteral("会员卡号："), memberBox), 0, 0);
-    mg->addLayout(cardRow, 0, 1);
-    mg->addWidget(new QLabel(QStringLiteral("会员姓名："), memberBox), 0, 2);
-    mg->addWidget(Label_Hymc, 0, 3);
-    mg->addWidget(new QLabel(QStringLiteral("会员类型："), memberBox), 1, 0);
-    mg->addWidget(Label_Hylx, 1, 1);
-    mg->addWidget(new QLabel(QStringLiteral("卡内余额："), memberBox), 1, 2);
-    mg->addWidget(Label_Knje, 1, 3);
-    mg->addWidget(new QLabel(QStringLiteral("私教次数："), memberBox), 2, 0);
-    mg->addWidget(Label_Cs, 2, 1);
-    mg->addWidget(new QLabel(QStringLiteral("到期日期："), memberBox), 2, 2);
-    mg->addWidget(Label_Dqrq, 2, 3);
-
-    auto *buyBox = new QGroupBox(QStringLiteral("购买情况"), this);
-    auto *bg = new QGridLayout(buyBox);
-    const QDate today = Clock::today();
-    DateTimePicker_Gmrq = NewDatePicker(buyBox, "DateTimePicker_Gmrq");
-    DateTimePicker_Dqrq = NewDatePicker(buyBox, "DateTimePicker_Dqrq");
-    DateTimePicker_Dqrq->setDate(today.addMonths(12));
-    CheckBox_Dqrq = named(new QCheckBox(buyBox), "CheckBox_Dqrq");
-    AdvComboBox_Jsjl = named(new QComboBox(buyBox), "AdvComboBox_Jsjl");
-    AdvComboBox_Xmmc = named(new QComboBox(buyBox), "AdvComboBox_Xmmc");
-    SpeedButton2 = named(new QToolButton(buyBox), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("+"));
-    SpeedButton2->setToolTip(QStringLiteral("添加私教项目"));
-    AdvEdit_Dj = named(new QLineEdit(buyBox), "AdvEdit_Dj");
-    AdvEdit_Sl = named(new QLineEdit(QStringLiteral("1"), buyBox), "AdvEdit_Sl");
-    AdvEdit_Zje = named(new QLineEdit(buyBox), "AdvEdit_Zje");
-    AdvEdit_Zje->setEnabled(false);
-    AdvEdit_Ssje = named(new QLineEdit(buyBox), "AdvEdit_Ssje");
-    AdvComboBox_Fkfs = named(new QComboBox(buyBox), "AdvComboBox_Fkfs");
-    CheckBox_Zs = named(new QCheckBox(QStringLiteral("赠送"), buyBox), "CheckBox_Zs");
-    AdvEdit_Bz = named(new QLineEdit(buyBox), "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::lessonPurchaseFields(), "Bz");
-    AdvEdit_Dj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Dj));
-    AdvEdit_Ssje->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Ssje));
-    AdvEdit_Sl->setValidator(new QIntValidator(0, rules::kMaxCount, AdvEdit_Sl));
-    auto *expiryRow = new QHBoxLayout;
-    expiryRow->addWidget(CheckBox_Dqrq);
-    expiryRow->addWidget(DateTimePicker_Dqrq, 1);
-    auto *itemRow = new QHBoxLayout;
-    itemRow->addWidget(AdvComboBox_Xmmc, 1);
-    itemRow->addWidget(SpeedButton2);
-    auto *methodRow = new QHBoxLayout;
-    methodRow->addWidget(AdvComboBox_Fkfs, 1);
-    methodRow->addWidget(CheckBox_Zs);
-    const struct {
-        const char *caption;
-        QWidget *w;
-        QLayout *l;
-    } rows[] = {{"购买日期：", DateTimePicker_Gmrq, nullptr}, {"到期日期：", nullptr, expiryRow},
-                {"教练姓名：", AdvComboBox_Jsjl, nullptr},    {"项目名称：", nullptr, itemRow},
-                {"项目单价：", AdvEdit_Dj, nullptr},          {"购买数量：", AdvEdit_Sl, nullptr},
-                {"金额合计：", AdvEdit_Zje, nullptr},         {"实收金额：", AdvEdit_Ssje, nullptr},
-                {"付款方式：", nullptr, methodRow},           {"备注信息：", AdvEdit_Bz, nullptr}};
-    int r = 0;
-    for (const auto &row : rows) {
-        bg->addWidget(new QLabel(QString::fromUtf8(row.caption), buyBox), r, 0);
-        if (row.w)
-            bg->addWidget(row.w, r, 1);
-        else
-            bg->addLayout(row.l, r, 1);
-        ++r;
-    }
-
-    Button1 = named(new QPushButton(QStringLiteral("保存"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("退出(Esc)"), this), "Button2");
-    for (QPushButton *b : {Button1, Button2})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(memberBox);
-    lay->addWidget(buyBox);
-    lay->addLayout(buttons);
+    ui::Foot foot;
+    QGroupBox *memberBox = buildMemberBox();
+    QGroupBox *buyBox = buildPurchaseBox();
+    setLayout(ui::column({memberBox, buyBox, ui::footButtons(this, QStringLiteral("保存"), foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     Load_Ygxx(AdvComboBox_Jsjl, QStringLiteral("教练"), 0);
     AdvComboBox_Jsjl->setCurrentIndex(-1);
     Load_Sjxm(AdvComboBox_Xmmc, Sjje);
     AdvComboBox_Xmmc->setCurrentIndex(-1);
-    try {
-        Load_Fkfs(AdvComboBox_Fkfs);
-    } catch (const PublicError &) {
-        // The list stays empty; the save then asks for a method.
-    }
+    // A failure leaves the list empty; the save then asks for a method.
+    Load_Fkfs(AdvComboBox_Fkfs);
     AdvComboBox_Fkfs->addItem(packets::storedValuePayment());
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TF_Hygl_SjglAdd::SpeedButton1Click);
@@ -169,6 +77,92 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
     render();
 }
 
+// "会员信息": the card search (or the desk's card), name, type, balance,
+// lessons left and expiry, two pairs a line.
+QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *mg = new QGridLayout(box);
+    AdvEdit1 = ui::lineEdit(box, "AdvEdit1");
+    SpeedButton1 = ui::named(new QToolButton(box), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("查询会员"));
+    Label_Hykh = ui::label(box, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(box, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(box, QString(), "Label_Hylx");
+    Label_Knje = ui::label(box, QString(), "Label_Knje");
+    Label_Cs = ui::label(box, QString(), "Label_Cs");
+    Label_Dqrq = ui::label(box, QString(), "Label_Dqrq");
+    const struct {
+        const char *caption;
+        QWidget *value;
+    } cells[] = {{"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx}, {"卡内余额：", Label_Knje},
+                 {"私教次数：", Label_Cs},   {"到期日期：", Label_Dqrq}};
+    mg->addWidget(ui::label(box, QStringLiteral("会员卡号：")), 0, 0);
+    mg->addLayout(ui::row({AdvEdit1, SpeedButton1, Label_Hykh}), 0, 1);
+    int cell = 1; // the card is the first
+    for (const auto &c : cells) {
+        mg->addWidget(ui::label(box, QString::fromUtf8(c.caption)), cell / 2, (cell % 2) * 2);
+        mg->addWidget(c.value, cell / 2, (cell % 2) * 2 + 1);
+        ++cell;
+    }
+    return box;
+}
+
+// "购买情况": dates, coach, item, price, quantity, total, paid, method and
+// gift, remark, one a line.
+QGroupBox *TF_Hygl_SjglAdd::buildPurchaseBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("购买情况"), this);
+    auto *bg = new QGridLayout(box);
+    DateTimePicker_Gmrq = ui::datePicker(box, "DateTimePicker_Gmrq");
+    DateTimePicker_Dqrq = ui::datePicker(box, "DateTimePicker_Dqrq", Clock::today().addMonths(12));
+    CheckBox_Dqrq = ui::checkBox(box, "CheckBox_Dqrq", QString());
+    AdvComboBox_Jsjl = ui::comboBox(box, "AdvComboBox_Jsjl");
+    AdvComboBox_Xmmc = ui::comboBox(box, "AdvComboBox_Xmmc");
+    SpeedButton2 = ui::named(new QToolButton(box), "SpeedButton2");
+    SpeedButton2->setText(QStringLiteral("+"));
+    SpeedButton2->setToolTip(QStringLiteral("添加私教项目"));
+    AdvEdit_Dj = ui::lineEdit(box, "AdvEdit_Dj");
+    AdvEdit_Sl = ui::lineEdit(box, "AdvEdit_Sl");
+    AdvEdit_Sl->setText(QStringLiteral("1"));
+    AdvEdit_Zje = ui::lineEdit(box, "AdvEdit_Zje");
+    AdvEdit_Zje->setEnabled(false);
+    AdvEdit_Ssje = ui::lineEdit(box, "AdvEdit_Ssje");
+    AdvComboBox_Fkfs = ui::comboBox(box, "AdvComboBox_Fkfs");
+    CheckBox_Zs = ui::checkBox(box, "CheckBox_Zs", QStringLiteral("赠送"));
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
+    screen::limitTo(AdvEdit_Bz, packets::lessonPurchaseFields(), "Bz");
+    AdvEdit_Dj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Dj));
+    AdvEdit_Ssje->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Ssje));
+    AdvEdit_Sl->setValidator(new QIntValidator(0, rules::kMaxCount, AdvEdit_Sl));
+    auto *expiryRow = ui::row({CheckBox_Dqrq});
+    expiryRow->addWidget(DateTimePicker_Dqrq, 1);
+    auto *itemRow = ui::row({});
+    itemRow->addWidget(AdvComboBox_Xmmc, 1);
+    itemRow->addWidget(SpeedButton2);
+    auto *methodRow = ui::row({});
+    methodRow->addWidget(AdvComboBox_Fkfs, 1);
+    methodRow->addWidget(CheckBox_Zs);
+    const struct {
+        const char *caption;
+        ui::Item field;
+    } lines[] = {{"购买日期：", DateTimePicker_Gmrq}, {"到期日期：", expiryRow},   {"教练姓名：", AdvComboBox_Jsjl},
+                 {"项目名称：", itemRow},             {"项目单价：", AdvEdit_Dj},  {"购买数量：", AdvEdit_Sl},
+                 {"金额合计：", AdvEdit_Zje},         {"实收金额：", AdvEdit_Ssje}, {"付款方式：", methodRow},
+                 {"备注信息：", AdvEdit_Bz}};
+    int r = 0;
+    for (const auto &line : lines) {
+        bg->addWidget(ui::label(box, QString::fromUtf8(line.caption)), r, 0);
+        if (auto *const *w = std::get_if<QWidget *>(&line.field))
+            bg->addWidget(*w, r, 1);
+        else
+            bg->addLayout(std::get<QLayout *>(line.field), r, 1);
+        ++r;
+    }
+    return box;
+}
+
 void TF_Hygl_SjglAdd::read()
 {
     m_state.paid = AdvEdit_Ssje->text();
@@ -181,16 +175,16 @@ void TF_Hygl_SjglAdd::render()
     AdvEdit1->setVisible(!m_in.fromDesk);
     SpeedButton1->setVisible(!m_in.fromDesk);
     Label_Hykh->setVisible(m_in.fromDesk);
-    Label_Hykh->setText(m.hykh);
-    Label_Hymc->setText(m.hymc);
-    Label_Hylx->setText(m.hylx);
-    Label_Knje->setText(m.hykh.isEmpty() ? QString() : memberjoin::money2(m.knje) + QStringLiteral("元"));
-    Label_Cs->setText(m.hykh.isEmpty() ? QString() : QString::number(m.lessons));
-    Label_Dqrq->setText(m.dqrq);
-    AdvEdit_Zje->setText(m_state.total);
-    AdvEdit_Ssje->setText(m_state.paid);
+    screen::setText(Label_Hykh, m.hykh);
+    screen::setText(Label_Hymc, m.hymc);
+    screen::setText(Label_Hylx, m.hylx);
+    screen::setText(Label_Knje, m.hykh.isEmpty() ? QString() : memberjoin::money2(m.knje) + QStringLiteral("元"));
+    screen::setText(Label_Cs, m.hykh.isEmpty() ? QString() : QString::number(m.lessons));
+    screen::setText(Label_Dqrq, m.dqrq);
+    screen::setText(AdvEdit_Zje, m_state.total);
+    screen::setText(AdvEdit_Ssje, m_state.paid);
     AdvEdit_Ssje->setEnabled(!m_state.gift);
-    CheckBox_Zs->setChecked(m_state.gift);
+    screen::setChecked(CheckBox_Zs, m_state.gift);
 }
 
 void TF_Hygl_SjglAdd::setMember(const DataSet &row)
@@ -201,11 +195,7 @@ void TF_Hygl_SjglAdd::setMember(const DataSet &row)
     m.hylx = row.asString(QStringLiteral("Hylx_Mc"));
     m.dqrq = row.asString(QStringLiteral("M_Dqrq"));
     m.knje = row.asCurrency(QStringLiteral("M_Money"));
-    try {
-        m.lessons = Get_Sjcs(m.hykh);
-    } catch (const PublicError &) {
-        m.lessons = 0;
-    }
+    m.lessons = Get_Sjcs(m.hykh).value_or(0);
     m_state.member = m;
     AdvEdit1->setText(m.hykh);
 }
@@ -304,11 +294,8 @@ void TF_Hygl_SjglAdd::Button1Click()
     in.gift = m_state.gift;
     if (!save(in))
         return;
-    try {
-        PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx, U_Name), false);
-    } catch (const std::exception &e) {
-        msg::info(QStringLiteral("购买已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
-    }
+    // A receipt that fails says why; the purchase stands.
+    PrintGmsj(lessons::purchaseReceipt(in, m_state.member.hymc, m_state.member.hylx, U_Name), false);
     accept();
 }
 

@@ -1,10 +1,10 @@
 #include "members/lessons/p_Hyxf_Sjxf.h"
-#include "members/lessons/LessonWidgets.h"
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/LessonPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-using lessons::named;
-
 const QString kSection = QStringLiteral("F_Hyxf_Sjxf");
 
 } // namespace
@@ -40,12 +38,13 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
 
     auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
     auto *mg = new QGridLayout(memberBox);
-    Label_Hykh = named(new QLabel(in.hykh, memberBox), "Label_Hykh");
-    Label_Hymc = named(new QLabel(in.hymc, memberBox), "Label_Hymc");
-    Label_Hylx = named(new QLabel(in.hylx, memberBox), "Label_Hylx");
-    Label_Knje = named(new QLabel(in.knje, memberBox), "Label_Knje");
-    Label_Cs = named(new QLabel(QString::number(in.lessons), memberBox), "Label_Cs");
-    Label_Dqrq = named(new QLabel(in.dqrq, memberBox), "Label_Dqrq");
+    m_state.member = in;
+    Label_Hykh = ui::label(memberBox, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(memberBox, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(memberBox, QString(), "Label_Hylx");
+    Label_Knje = ui::label(memberBox, QString(), "Label_Knje");
+    Label_Cs = ui::label(memberBox, QString(), "Label_Cs");
+    Label_Dqrq = ui::label(memberBox, QString(), "Label_Dqrq");
     const struct {
         const char *caption;
         QLabel *value;
@@ -53,14 +52,14 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
                       {"卡内余额：", Label_Knje}, {"私教次数：", Label_Cs},   {"到期日期：", Label_Dqrq}};
     int i = 0;
     for (const auto &r : memberRows) {
-        mg->addWidget(new QLabel(QString::fromUtf8(r.caption), memberBox), i / 3, (i % 3) * 2);
+        mg->addWidget(ui::label(memberBox, QString::fromUtf8(r.caption)), i / 3, (i % 3) * 2);
         mg->addWidget(r.value, i / 3, (i % 3) * 2 + 1);
         ++i;
     }
 
     auto *useBox = new QGroupBox(QStringLiteral("私教消费情况"), this);
     auto *ug = new QGridLayout(useBox);
-    DBGridEh2 = named(new DataGrid(useBox), "DBGridEh2");
+    DBGridEh2 = ui::named(new DataGrid(useBox), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Sjmx);
     const struct {
         const char *field, *title;
@@ -73,12 +72,13 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     DBGridEh2->setFooterCount(0);
     DBGridEh2->setFooterSum(3, 0);
     DBGridEh2->setFooterSum(4, 0);
-    Label_Jsjl = named(new QLabel(useBox), "Label_Jsjl");
-    Label_Xmmc = named(new QLabel(useBox), "Label_Xmmc");
-    Label_Sycs = named(new QLabel(useBox), "Label_Sycs");
-    DateTimePicker_Xfrq = NewDatePicker(useBox, "DateTimePicker_Xfrq");
-    AdvEdit_Sl = named(new QLineEdit(QStringLiteral("1"), useBox), "AdvEdit_Sl");
-    AdvEdit_Bz = named(new QLineEdit(useBox), "AdvEdit_Bz");
+    Label_Jsjl = ui::label(useBox, QString(), "Label_Jsjl");
+    Label_Xmmc = ui::label(useBox, QString(), "Label_Xmmc");
+    Label_Sycs = ui::label(useBox, QString(), "Label_Sycs");
+    DateTimePicker_Xfrq = ui::datePicker(useBox, "DateTimePicker_Xfrq");
+    AdvEdit_Sl = ui::lineEdit(useBox, "AdvEdit_Sl");
+    AdvEdit_Sl->setText(QStringLiteral("1"));
+    AdvEdit_Bz = ui::lineEdit(useBox, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::lessonUseFields(), "bz");
     ug->addWidget(DBGridEh2, 0, 0, 1, 6);
     const struct {
@@ -88,25 +88,21 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
                    {"消费日期：", DateTimePicker_Xfrq}, {"消费次数：", AdvEdit_Sl}, {"备注信息：", AdvEdit_Bz}};
     i = 0;
     for (const auto &r : useRows) {
-        ug->addWidget(new QLabel(QString::fromUtf8(r.caption), useBox), 1 + i / 3, (i % 3) * 2);
+        ug->addWidget(ui::label(useBox, QString::fromUtf8(r.caption)), 1 + i / 3, (i % 3) * 2);
         ug->addWidget(r.w, 1 + i / 3, (i % 3) * 2 + 1);
         ++i;
     }
 
-    CheckBox2 = named(new QCheckBox(QStringLiteral("保存后打印消费小票"), this), "CheckBox2");
-    Button1 = named(new QPushButton(QStringLiteral("保存"), this), "Button1");
-    Button2 = named(new QPushButton(QStringLiteral("退出(Esc)"), this), "Button2");
-    for (QPushButton *b : {Button1, Button2})
-        b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox2);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(memberBox);
+    CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("保存后打印消费小票"));
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    buttons->insertWidget(0, CheckBox2);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    auto *lay = ui::column({memberBox});
     lay->addWidget(useBox, 1);
     lay->addLayout(buttons);
+    setLayout(lay);
 
     m_state.printReceipt = IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox2"), false);
     RestoreGridLayouts(this, kSection);
@@ -130,10 +126,17 @@ TF_Hyxf_Sjxf::~TF_Hyxf_Sjxf()
 
 void TF_Hyxf_Sjxf::render()
 {
-    Label_Jsjl->setText(m_state.coach);
-    Label_Xmmc->setText(m_state.item);
-    Label_Sycs->setText(m_state.left);
-    CheckBox2->setChecked(m_state.printReceipt);
+    const Input &m = m_state.member;
+    screen::setText(Label_Hykh, m.hykh);
+    screen::setText(Label_Hymc, m.hymc);
+    screen::setText(Label_Hylx, m.hylx);
+    screen::setText(Label_Knje, m.knje);
+    screen::setText(Label_Cs, QString::number(m.lessons));
+    screen::setText(Label_Dqrq, m.dqrq);
+    screen::setText(Label_Jsjl, m_state.coach);
+    screen::setText(Label_Xmmc, m_state.item);
+    screen::setText(Label_Sycs, m_state.left);
+    screen::setChecked(CheckBox2, m_state.printReceipt);
 }
 
 void TF_Hyxf_Sjxf::PackageChange()
@@ -188,13 +191,9 @@ void TF_Hyxf_Sjxf::Button1Click()
     m_result.left = left.toInt(&ok);
     if (!ok)
         m_result.left = in.left - in.count;
-    if (m_state.printReceipt) {
-        try {
-            PrintSjxf(lessons::useReceipt(in, m_in.hymc, m_in.hylx, m_result.left, U_Name), false);
-        } catch (const std::exception &e) {
-            msg::info(QStringLiteral("消费已保存，但小票未能打印：") + QString::fromUtf8(e.what()));
-        }
-    }
+    // A receipt that fails says why; the use stands.
+    if (m_state.printReceipt)
+        PrintSjxf(lessons::useReceipt(in, m_in.hymc, m_in.hylx, m_result.left, U_Name), false);
     accept();
 }
 

@@ -29,6 +29,7 @@ public:
     };
     // The chosen package as shown; empty when there is no row.
     struct State {
+        Input member;
         QString coach, item, left;
         bool printReceipt = false; // CheckBox2, kept in SysSetup.ini
     };

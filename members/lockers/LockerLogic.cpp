@@ -2,6 +2,7 @@
 
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/Login.h"
 
@@ -57,6 +58,19 @@ QString journalSql(const QString &chainId, const QDate &from, const QDate &to, i
     if (!typed.isEmpty())
         sql += QStringLiteral(" and a.Yhjfjl_Ygbh like %1").arg(LikeStr(typed));
     return sql + QStringLiteral(" order by a.Yhjfjl_rq");
+}
+
+QString rentalHistorySql(const QString &card)
+{
+    return QStringLiteral("select Yhjfjl_Ygbh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_bz "
+                          "from Yhjfjl where Yhjfjl_Hykh=%1 order by Yhjfjl_rq")
+        .arg(QuotedStr(card));
+}
+
+QString temporaryDepositSql(const QString &locker, const QString &card)
+{
+    return QStringLiteral("select Ygxx_Yj, Ygxx_bz from Ygxx where Ygxx_ID=%1 and Ygxx_Hykh=%2")
+        .arg(QuotedStr(locker), QuotedStr(card));
 }
 
 QString pickerFilter(const QString &typed, bool showAll)
@@ -127,23 +141,20 @@ bool doubleClickAction(int state, Action *a)
 
 void fillRental(DataSet &cds, const RentalRow &r)
 {
-    cds.close();
-    cds.createDataSet(packets::lockerRentalFields());
-    cds.append();
-    cds.setValue(QStringLiteral("Ygbh"), r.Ygbh);
-    cds.setValue(QStringLiteral("M_Hykh"), r.M_Hykh);
-    cds.setValue(QStringLiteral("ksrq"), r.ksrq);
-    cds.setValue(QStringLiteral("jsrq"), r.jsrq);
-    cds.setValue(QStringLiteral("zj"), r.zj);
-    cds.setValue(QStringLiteral("yj"), r.yj);
-    cds.setValue(QStringLiteral("bz"), r.bz);
-    cds.setValue(QStringLiteral("zt"), r.zt);
-    cds.setValue(QStringLiteral("U_Name"), r.U_Name);
-    cds.setValue(QStringLiteral("Chain_ID"), r.Chain_ID);
-    cds.setValue(QStringLiteral("Fkfs"), r.Fkfs);
-    cds.setValue(QStringLiteral("znj"), r.znj);
-    cds.setValue(QStringLiteral("fkbz"), r.fkbz);
-    cds.post();
+    packetrow::fillOne(cds, packets::lockerRentalFields(),
+                       {{"Ygbh", r.Ygbh},
+                        {"M_Hykh", r.M_Hykh},
+                        {"ksrq", r.ksrq},
+                        {"jsrq", r.jsrq},
+                        {"zj", r.zj},
+                        {"yj", r.yj},
+                        {"bz", r.bz},
+                        {"zt", r.zt},
+                        {"U_Name", r.U_Name},
+                        {"Chain_ID", r.Chain_ID},
+                        {"Fkfs", r.Fkfs},
+                        {"znj", r.znj},
+                        {"fkbz", r.fkbz}});
 }
 
 namespace {
@@ -216,6 +227,17 @@ RentalRow temporaryReturnRow(const QString &locker, const QString &card, double 
     r.zt = packets::TemporaryRental;
     r.Fkfs = QStringLiteral("现金");
     return r;
+}
+
+void fillChange(DataSet &cds, const QString &oldLocker, const QString &card, const QString &newLocker,
+                const QString &shownEnd)
+{
+    packetrow::fillOne(cds, packets::lockerChangeFields(),
+                       {{"yYgbh", oldLocker},
+                        {"M_Hykh", card},
+                        {"Ygbh", newLocker.trimmed()},
+                        {"U_Name", U_Name},
+                        {"jsrq", shownEnd}});
 }
 
 double returnTotal(double rent, double deposit, double lateFee)

@@ -25,6 +25,13 @@ QString lockerListSql(const QString &chainId, int stateItem = 0, const QString &
 // returns ("退租", end empty); typed: a locker number containing it.
 QString journalSql(const QString &chainId, const QDate &from, const QDate &to, int rentItem, const QString &typed);
 
+// A tenant's rental history (the renewal dialog's list), oldest first.
+QString rentalHistorySql(const QString &card);
+
+// The deposit and remark (Ygxx_Yj, Ygxx_bz) of the locker of that number the
+// member holds: the same number may exist at other branches.
+QString temporaryDepositSql(const QString &locker, const QString &card);
+
 // The pickers' local filter: number or name containing the typed text,
 // free lockers only unless showAll. Empty text: state only.
 QString pickerFilter(const QString &typed, bool showAll);
@@ -83,6 +90,12 @@ RentalRow renewalRow(const QString &locker, const QString &card, const QString &
 RentalRow returnRow(const QString &locker, const QString &card, double rent, double deposit, double lateFee,
                     const QString &remark, const QString &method);
 RentalRow temporaryReturnRow(const QString &locker, const QString &card, double deposit);
+
+// Recreates the dataset with the change layout and one row: the tenant's
+// locker moves to `newLocker`, booked by the session's operator with the
+// end as the dialog showed it.
+void fillChange(DataSet &cds, const QString &oldLocker, const QString &card, const QString &newLocker,
+                const QString &shownEnd);
 
 // "应退合计＝应退租金+应退押金－滞纳金".
 double returnTotal(double rent, double deposit, double lateFee);

@@ -1,8 +1,8 @@
 #include "members/lockers/LockerWidgets.h"
 
-#include "core/lists/UiBuilder.h"
-
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -28,26 +28,21 @@ namespace lockerscreens {
 
 LockerListPanel::LockerListPanel(QWidget *parent) : QWidget(parent)
 {
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    AdvEdit_Ygid = new QLineEdit(this);
-    AdvEdit_Ygid->setObjectName(QStringLiteral("AdvEdit_Ygid"));
-    CheckBox1 = new QCheckBox(QStringLiteral("显示所有衣柜"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    bar->addWidget(new QLabel(QStringLiteral("衣柜编号："), this));
-    bar->addWidget(AdvEdit_Ygid, 1);
-    bar->addWidget(CheckBox1);
-    v->addLayout(bar);
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    AdvEdit_Ygid = ui::lineEdit(this, "AdvEdit_Ygid");
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示所有衣柜"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 80);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 110);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 70);
     DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 70);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 120);
-    v->addWidget(DBGridEh1, 1);
+    QHBoxLayout *bar = ui::row({ui::label(this, QStringLiteral("衣柜编号：")), AdvEdit_Ygid, CheckBox1});
+    bar->setStretchFactor(AdvEdit_Ygid, 1);
+    QVBoxLayout *v = ui::column({bar, DBGridEh1});
+    v->setStretchFactor(DBGridEh1, 1);
+    v->setContentsMargins(0, 0, 0, 0);
+    setLayout(v);
 
     connect(AdvEdit_Ygid, &QLineEdit::textEdited, this, [this] { filterTyped(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { showAllClick(); });
@@ -124,50 +119,49 @@ bool LockerListPanel::locate(const QString &id)
 
 RentTermsPanel::RentTermsPanel(const QDate &today, QWidget *parent) : QWidget(parent)
 {
-    auto *g = new QGridLayout(this);
-    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
-    DateTimePicker2 = datePicker(this, "DateTimePicker2", today.addMonths(1));
-    AdvEdit_Zj = amountBox(this, "AdvEdit_Zj");
-    Label_Hjje = new QLabel(yuan(0), this);
-    Label_Hjje->setObjectName(QStringLiteral("Label_Hjje"));
-    AdvEdit_Bz = new QLineEdit(this);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(100);
-    AdvComboBox_Fkfs = new QComboBox(this);
-    AdvComboBox_Fkfs->setObjectName(QStringLiteral("AdvComboBox_Fkfs"));
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2", today.addMonths(1));
+    AdvEdit_Zj = ui::amountBox(this, "AdvEdit_Zj");
+    Label_Hjje = ui::label(this, yuan(0), "Label_Hjje");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
-    auto *dates = new QHBoxLayout;
-    dates->addWidget(DateTimePicker1);
-    dates->addWidget(new QLabel(QStringLiteral("至"), this));
-    dates->addWidget(DateTimePicker2);
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("租用日期："), this), r, 0);
-    g->addLayout(dates, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("租金："), this), r, 0);
-    g->addWidget(AdvEdit_Zj, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("金额合计："), this), r, 0);
-    g->addWidget(Label_Hjje, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("付款方式："), this), r, 0);
-    g->addWidget(AdvComboBox_Fkfs, r++, 1);
-    g->addWidget(new QLabel(QStringLiteral("备注："), this), r, 0);
-    g->addWidget(AdvEdit_Bz, r++, 1);
-    connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { renderTotal(); });
+    auto *g = new QGridLayout(this);
+    g->addWidget(ui::label(this, QStringLiteral("租用日期：")), 0, 0);
+    g->addLayout(ui::row({DateTimePicker1, ui::label(this, QStringLiteral("至")), DateTimePicker2}), 0, 1);
+    const std::pair<QString, QWidget *> lines[] = {{QStringLiteral("租金："), AdvEdit_Zj},
+                                                   {QStringLiteral("金额合计："), Label_Hjje},
+                                                   {QStringLiteral("付款方式："), AdvComboBox_Fkfs},
+                                                   {QStringLiteral("备注："), AdvEdit_Bz}};
+    int r = 1;
+    for (const auto &[caption, field] : lines) {
+        g->addWidget(ui::label(this, caption), r, 0);
+        g->addWidget(field, r++, 1);
+    }
+    connect(AdvEdit_Zj, &QLineEdit::textChanged, this, [this] { rentChange(); });
+    render();
 }
 
 void RentTermsPanel::setDeposit(double deposit)
 {
-    m_deposit = deposit;
-    renderTotal();
+    m_state.deposit = deposit;
+    rentChange();
 }
 
-void RentTermsPanel::renderTotal()
+void RentTermsPanel::rentChange()
 {
-    Label_Hjje->setText(yuan(rent() + m_deposit));
+    m_state.total = rent() + m_state.deposit;
+    render();
+}
+
+void RentTermsPanel::render()
+{
+    screen::setText(Label_Hjje, yuan(m_state.total));
 }
 
 QDate RentTermsPanel::start() const { return DateTimePicker1->date(); }
 QDate RentTermsPanel::end() const { return DateTimePicker2->date(); }
-double RentTermsPanel::rent() const { return amountOf(AdvEdit_Zj); }
+double RentTermsPanel::rent() const { return ui::amountOf(AdvEdit_Zj); }
 QString RentTermsPanel::remark() const { return AdvEdit_Bz->text(); }
 QString RentTermsPanel::method() const { return AdvComboBox_Fkfs->currentText(); }
 bool RentTermsPanel::methodChosen() const { return AdvComboBox_Fkfs->currentIndex() >= 0; }
@@ -184,20 +178,12 @@ void RentTermsPanel::setTerms(const QDate &start, const QDate &end, double rent,
 
 QWidget *heldLockerSection(QWidget *parent, const HeldLocker &h)
 {
-    auto *box = new QGroupBox(QStringLiteral("衣柜信息"), parent);
-    auto *f = new QFormLayout(box);
-    const QList<std::tuple<const char *, QString, QString>> rows = {
-        {"Label_Ygid", QStringLiteral("衣柜编号："), h.lockerId},
-        {"Label_Ygmc", QStringLiteral("衣柜名称："), h.lockerName},
-        {"Label_Hykh", QStringLiteral("租用会员："), h.card},
-        {"Label_Yj", QStringLiteral("衣柜押金："), yuan(h.deposit)},
-        {"Label_Dqrq", QStringLiteral("到期日期："), h.end}};
-    for (const auto &[name, caption, value] : rows) {
-        auto *l = new QLabel(value, box);
-        l->setObjectName(QString::fromLatin1(name));
-        f->addRow(caption, l);
-    }
-    return box;
+    return ui::group(parent, QStringLiteral("衣柜信息"),
+                     ui::form({{QStringLiteral("衣柜编号："), ui::label(parent, h.lockerId, "Label_Ygid")},
+                               {QStringLiteral("衣柜名称："), ui::label(parent, h.lockerName, "Label_Ygmc")},
+                               {QStringLiteral("租用会员："), ui::label(parent, h.card, "Label_Hykh")},
+                               {QStringLiteral("衣柜押金："), ui::label(parent, yuan(h.deposit), "Label_Yj")},
+                               {QStringLiteral("到期日期："), ui::label(parent, h.end, "Label_Dqrq")}}));
 }
 
 ReceiptMember receiptMemberOf(const QString &card)
@@ -223,11 +209,8 @@ QString nowText()
 
 void loadPaymentMethods(QComboBox *box)
 {
-    try {
-        Load_Fkfs(box);
-    } catch (const std::exception &) {
-        // The call path has shown why; the box stays empty and the save asks for a method.
-    }
+    // On a failure the call path has shown why; the box stays empty and the save asks for a method.
+    Load_Fkfs(box);
 }
 
 bool readPrintOption(const QString &section)
@@ -242,9 +225,7 @@ void writePrintOption(const QString &section, bool on)
 
 QCheckBox *printOption(QWidget *parent, const QString &section, const QString &text)
 {
-    auto *b = new QCheckBox(text, parent);
-    b->setObjectName(QStringLiteral("CheckBox2"));
-    b->setChecked(readPrintOption(section));
+    auto *b = ui::checkBox(parent, "CheckBox2", text, readPrintOption(section));
     QObject::connect(b, &QCheckBox::clicked, b, [section](bool on) { writePrintOption(section, on); });
     return b;
 }

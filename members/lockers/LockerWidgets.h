@@ -62,7 +62,12 @@ class RentTermsPanel : public QWidget
 {
     Q_OBJECT
 public:
+    // The chosen locker's deposit and the total it makes with the typed rent.
+    struct State {
+        double deposit = 0, total = 0;
+    };
     explicit RentTermsPanel(const QDate &today, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     void setDeposit(double deposit);
     QDate start() const;
@@ -75,9 +80,10 @@ public:
     QLineEdit *remarkBox() const { return AdvEdit_Bz; }
 
 private:
-    void renderTotal();
+    void rentChange();
+    void render();
 
-    double m_deposit = 0;
+    State m_state;
     QDateEdit *DateTimePicker1, *DateTimePicker2;
     QLineEdit *AdvEdit_Zj, *AdvEdit_Bz;
     QLabel *Label_Hjje;
@@ -100,11 +106,6 @@ QString nowText();
 
 // The payment methods of the settings into the box (nothing on failure).
 void loadPaymentMethods(QComboBox *box);
-// The date pickers and amount boxes of the locker dialogs are the builder's.
-using ui::amountBox;
-using ui::amountOf;
-using ui::datePicker;
-
 // "保存后打印…小票" of the dialog's section in "SysSetup.ini".
 bool readPrintOption(const QString &section);
 void writePrintOption(const QString &section, bool on);
@@ -114,7 +115,5 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 // The save's call of Update_Ygcz / Update_Hytg / Update_Hyhg with the
 // packet, under the busy cursor; the call path shows any failure.
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds);
-
-using pickers::onEnter;
 
 } // namespace lockerscreens

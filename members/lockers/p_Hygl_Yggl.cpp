@@ -1,12 +1,14 @@
 #include "members/lockers/p_Hygl_Yggl.h"
 
 #include "contract/packets/LockerPacket.h"
+#include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerWidgets.h"
 #include "members/lockers/p_Hygl_YgglHyhg.h"
 #include "members/lockers/p_Hygl_YgglHytg.h"
 #include "members/lockers/p_Hygl_YgglHyxf.h"
 #include "members/lockers/p_Xzyg2.h"
 #include "members/members.h"
+#include "members/pickers/PickerKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -33,76 +35,52 @@ using namespace lockerscreens;
 TF_Hygl_Yggl *F_Hygl_Yggl = nullptr;
 
 namespace {
-
 const QString kFormName = QStringLiteral("F_Hygl_Yggl");
-
-QLineEdit *searchBox(QWidget *parent, const char *name, const std::function<void()> &query)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    onEnter(e, query);
-    return e;
-}
-
-QPushButton *pushButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 } // namespace
 
 TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
 {
     F_Hygl_Yggl = this;
     setWindowTitle(QStringLiteral("衣柜管理"));
-    auto *v = new QVBoxLayout(this);
+    QHBoxLayout *bar = buildToolBar();
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
+    PageControl1->addTab(buildStatesPage(), QStringLiteral("衣柜状态"));
+    PageControl1->addTab(buildJournalPage(), QStringLiteral("衣柜出租记录"));
+    QVBoxLayout *v = ui::column({bar, PageControl1});
+    v->setStretchFactor(PageControl1, 1);
+    setLayout(v);
+    buildGridMenus();
 
-    const QList<std::tuple<const char *, QString, std::function<void()>>> tools = {
-        {"ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(activeGrid()); }},
-        {"ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(activeGrid(), windowTitle()); }},
-        {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }},
-        {"ToolButton_Xf", QStringLiteral("衣柜续费"), [this] { act(Action::Renew); }},
-        {"ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }},
-        {"ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }},
-        {"ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }}};
-    auto *bar = new QHBoxLayout;
-    for (const auto &[name, text, run] : tools) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(60);
-        connect(b, &QToolButton::clicked, this, run);
-        bar->addWidget(b);
-    }
-    bar->addStretch();
-    v->addLayout(bar);
+    SetDBGrid(this);
+    PageControl1->setCurrentIndex(0);
+    restoreLayouts();
+}
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    v->addWidget(PageControl1, 1);
+QHBoxLayout *TF_Hygl_Yggl::buildToolBar()
+{
+    return ui::row({
+        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(activeGrid()); }),
+        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(activeGrid(), windowTitle()); }),
+        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::toolButton(this, "ToolButton_Xf", QStringLiteral("衣柜续费"), [this] { act(Action::Renew); }),
+        ui::toolButton(this, "ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }),
+        ui::toolButton(this, "ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }),
+        ui::toolButton(this, "ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }),
+        ui::stretch(),
+    });
+}
 
-    // Page "衣柜状态".
-    auto *states = new QWidget(PageControl1);
-    auto *sv = new QVBoxLayout(states);
-    auto *sq = new QHBoxLayout;
-    AdvEdit3 = searchBox(states, "AdvEdit3", [this] { BitBtn3Click(); });
-    BitBtn3 = pushButton(states, "BitBtn3", QStringLiteral("查询"));
-    AdvComboBox_Ygzt = new QComboBox(states);
-    AdvComboBox_Ygzt->setObjectName(QStringLiteral("AdvComboBox_Ygzt"));
+QWidget *TF_Hygl_Yggl::buildStatesPage()
+{
+    auto *page = new QWidget(PageControl1);
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    pickers::onEnter(AdvEdit3, [this] { BitBtn3Click(); });
+    BitBtn3 = ui::button(page, "BitBtn3", QStringLiteral("查询"), [this] { BitBtn3Click(); });
+    AdvComboBox_Ygzt = ui::comboBox(page, "AdvComboBox_Ygzt");
     AdvComboBox_Ygzt->addItem(QStringLiteral("所有衣柜"));
     AdvComboBox_Ygzt->addItems(packets::lockerStateNames());
-    sq->addWidget(new QLabel(QStringLiteral("衣柜编号："), states));
-    sq->addWidget(AdvEdit3);
-    sq->addWidget(new QLabel(QStringLiteral("衣柜状态："), states));
-    sq->addWidget(AdvComboBox_Ygzt);
-    sq->addWidget(BitBtn3);
-    sq->addStretch();
-    sv->addLayout(sq);
-    DBGridEh1 = new DataGrid(states);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    connect(AdvComboBox_Ygzt, &QComboBox::activated, this, [this] { BitBtn3Click(); });
+    DBGridEh1 = ui::named(new DataGrid(page), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 90), QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 110));
@@ -110,35 +88,30 @@ TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Ygxx_Hykh"), QStringLiteral("会员编号"), 90);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_Dqrq"), QStringLiteral("到期日期"), 90);
     DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 150);
-    sv->addWidget(DBGridEh1, 1);
-    PageControl1->addTab(states, QStringLiteral("衣柜状态"));
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DBGridEh1DblClick(); });
+    QVBoxLayout *v = ui::column({ui::row({ui::label(page, QStringLiteral("衣柜编号：")), AdvEdit3,
+                                          ui::label(page, QStringLiteral("衣柜状态：")), AdvComboBox_Ygzt, BitBtn3,
+                                          ui::stretch()}),
+                                 DBGridEh1});
+    v->setStretchFactor(DBGridEh1, 1);
+    page->setLayout(v);
+    return page;
+}
 
-    // Page "衣柜出租记录".
-    auto *journal = new QWidget(PageControl1);
-    auto *jv = new QVBoxLayout(journal);
-    auto *jq = new QHBoxLayout;
-    DateTimePicker1 = datePicker(journal, "DateTimePicker1", Clock::today());
-    DateTimePicker2 = datePicker(journal, "DateTimePicker2", Clock::today());
-    BitBtn_Date = pushButton(journal, "BitBtn_Date", QStringLiteral("▼"));
-    AdvEdit1 = searchBox(journal, "AdvEdit1", [this] { BitBtn1Click(); });
-    AdvComboBox_Zt = new QComboBox(journal);
-    AdvComboBox_Zt->setObjectName(QStringLiteral("AdvComboBox_Zt"));
+QWidget *TF_Hygl_Yggl::buildJournalPage()
+{
+    auto *page = new QWidget(PageControl1);
+    DateTimePicker1 = ui::datePicker(page, "DateTimePicker1", Clock::today());
+    DateTimePicker2 = ui::datePicker(page, "DateTimePicker2", Clock::today());
+    BitBtn_Date = ui::button(page, "BitBtn_Date", QStringLiteral("▼"));
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    pickers::onEnter(AdvEdit1, [this] { BitBtn1Click(); });
+    AdvComboBox_Zt = ui::comboBox(page, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("所有状态"), QStringLiteral("出租"), QStringLiteral("退租")});
-    BitBtn1 = pushButton(journal, "BitBtn1", QStringLiteral("查询"));
+    connect(AdvComboBox_Zt, &QComboBox::activated, this, [this] { BitBtn1Click(); });
+    BitBtn1 = ui::button(page, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
     BitBtn_Date->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
-    jq->addWidget(new QLabel(QStringLiteral("登记日期："), journal));
-    jq->addWidget(DateTimePicker1);
-    jq->addWidget(DateTimePicker2);
-    jq->addWidget(BitBtn_Date);
-    jq->addWidget(new QLabel(QStringLiteral("衣柜编号："), journal));
-    jq->addWidget(AdvEdit1);
-    jq->addWidget(new QLabel(QStringLiteral("出租状态："), journal));
-    jq->addWidget(AdvComboBox_Zt);
-    jq->addWidget(BitBtn1);
-    jq->addStretch();
-    jv->addLayout(jq);
-    DBGridEh2 = new DataGrid(journal);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2 = ui::named(new DataGrid(page), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Ygczjl);
     DBGridEh2->addColumn(QStringLiteral("Yhjfjl_Ygbh"), QStringLiteral("衣柜编号"), 80);
     DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("Yhjfjl_Hykh"), QStringLiteral("会员卡号"), 90));
@@ -150,10 +123,19 @@ TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
     for (const auto &[field, title] : {std::pair{"Yhjfjl_zj", "租金"}, std::pair{"Yhjfjl_yj", "押金"}, std::pair{"Yhjfjl_Znj", "滞纳金"}})
         DBGridEh2->setFooterSum(DBGridEh2->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 70));
     DBGridEh2->addColumn(QStringLiteral("Yhjfjl_bz"), QStringLiteral("备注"), 140);
-    jv->addWidget(DBGridEh2, 1);
-    PageControl1->addTab(journal, QStringLiteral("衣柜出租记录"));
+    QVBoxLayout *v = ui::column({ui::row({ui::label(page, QStringLiteral("登记日期：")), DateTimePicker1, DateTimePicker2,
+                                          BitBtn_Date, ui::label(page, QStringLiteral("衣柜编号：")), AdvEdit1,
+                                          ui::label(page, QStringLiteral("出租状态：")), AdvComboBox_Zt, BitBtn1,
+                                          ui::stretch()}),
+                                 DBGridEh2});
+    v->setStretchFactor(DBGridEh2, 1);
+    page->setLayout(v);
+    return page;
+}
 
-    // Pop-up menus: the kit's 设置显示列 / 导出 / 打印 with the page's actions.
+// The kit's 设置显示列 / 导出 / 打印 with the page's actions.
+void TF_Hygl_Yggl::buildGridMenus()
+{
     QMenu *menu1 = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     QAction *first = menu1->actions().value(1);
     for (const auto &[text, a] : {std::pair{"衣柜出租", Action::Rent}, std::pair{"衣柜续费", Action::Renew},
@@ -165,16 +147,6 @@ TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
     QMenu *menu2 = AddGridMenu(DBGridEh2, [this] { return windowTitle(); });
     auto *reprint = menu2->addAction(QStringLiteral("补打小票"));
     connect(reprint, &QAction::triggered, this, [this] { ReprintClick(); });
-
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(AdvComboBox_Ygzt, &QComboBox::activated, this, [this] { BitBtn3Click(); });
-    connect(AdvComboBox_Zt, &QComboBox::activated, this, [this] { BitBtn1Click(); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DBGridEh1DblClick(); });
-
-    SetDBGrid(this);
-    PageControl1->setCurrentIndex(0);
-    restoreLayouts();
 }
 
 TF_Hygl_Yggl::~TF_Hygl_Yggl()

@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -41,6 +42,10 @@ public:
     bool lastReprintWasReturn() const { return m_reprintReturn; }
 
 private:
+    QHBoxLayout *buildToolBar();
+    QWidget *buildStatesPage();  // "衣柜状态"
+    QWidget *buildJournalPage(); // "衣柜出租记录"
+    void buildGridMenus();
     DataGrid *activeGrid() const;
 
     TPrint_Ygcz m_reprint;

@@ -1,9 +1,8 @@
 #include "members/lockers/p_Hygl_YgglHyhg.h"
 
-#include "contract/packets/LockerPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
-#include "core/public/Login.h"
+#include "core/lists/UiBuilder.h"
 #include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -22,28 +21,28 @@ TF_Hygl_YgglHyhg::TF_Hygl_YgglHyhg(const Input &in, QWidget *parent) : QDialog(p
 {
     setObjectName(QStringLiteral("F_Hygl_YgglHyhg"));
     setWindowTitle(QStringLiteral("会员换柜"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(heldLockerSection(this, in));
-    auto *box = new QGroupBox(QStringLiteral("换柜信息"), this);
-    auto *f = new QFormLayout(box);
-    Label_Yygbh = new QLabel(in.lockerId, box);
-    Label_Yygbh->setObjectName(QStringLiteral("Label_Yygbh"));
-    AdvEdit_Xygbh = new QLineEdit(box);
-    AdvEdit_Xygbh->setObjectName(QStringLiteral("AdvEdit_Xygbh"));
+    QWidget *held = heldLockerSection(this, in);
+    Label_Yygbh = ui::label(this, in.lockerId, "Label_Yygbh");
+    AdvEdit_Xygbh = ui::lineEdit(this, "AdvEdit_Xygbh");
     AdvEdit_Xygbh->setReadOnly(true);
-    SpeedButton1 = new QPushButton(QStringLiteral("选择"), box);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    auto *pick = new QHBoxLayout;
-    pick->addWidget(AdvEdit_Xygbh, 1);
-    pick->addWidget(SpeedButton1);
-    f->addRow(QStringLiteral("原衣柜编号："), Label_Yygbh);
-    f->addRow(QStringLiteral("新衣柜编号："), pick);
-    v->addWidget(box);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    onEnter(AdvEdit_Xygbh, [this] { Button1Click(); });
+    SpeedButton1 = ui::button(this, "SpeedButton1", QStringLiteral("选择"), [this] { SpeedButton1Click(); });
+    QHBoxLayout *pick = ui::row({AdvEdit_Xygbh, SpeedButton1});
+    pick->setStretchFactor(AdvEdit_Xygbh, 1);
+    ui::Foot foot;
+    setLayout(ui::column({held,
+                          ui::group(this, QStringLiteral("换柜信息"),
+                                    ui::form({{QStringLiteral("原衣柜编号："), Label_Yygbh},
+                                              {QStringLiteral("新衣柜编号："), pick}})),
+                          ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    pickers::onEnter(AdvEdit_Xygbh, [this] { Button1Click(); });
+    render();
+}
+
+void TF_Hygl_YgglHyhg::render()
+{
+    screen::setText(AdvEdit_Xygbh, m_state.newLocker);
 }
 
 void TF_Hygl_YgglHyhg::SpeedButton1Click()
@@ -51,19 +50,17 @@ void TF_Hygl_YgglHyhg::SpeedButton1Click()
     TF_Yggl_Xzyg dlg(this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    m_newLocker = dlg.chosenId();
-    screen::setText(AdvEdit_Xygbh, m_newLocker);
+    m_state.newLocker = dlg.outcome().lockerId;
+    render();
 }
 
 void TF_Hygl_YgglHyhg::Button1Click()
 {
-    if (m_newLocker.trimmed().isEmpty()) {
+    if (m_state.newLocker.trimmed().isEmpty()) {
         msg::info(QStringLiteral("请选择新的衣柜编号！"));
         return;
     }
-    CDS.close();
-    CDS.createDataSet(packets::lockerChangeFields());
-    CDS.appendRecord({m_in.lockerId, m_in.card, m_newLocker.trimmed(), U_Name, m_in.end});
+    fillChange(CDS, m_in.lockerId, m_in.card, m_state.newLocker, m_in.end);
     if (sendLockerPacket(&TServerMethods1Client::Update_Hyhg, CDS))
         accept();
 }

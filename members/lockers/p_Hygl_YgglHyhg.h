@@ -15,17 +15,26 @@ class TF_Hygl_YgglHyhg : public QDialog
     Q_OBJECT
 public:
     using Input = lockerscreens::HeldLocker;
+    struct State {
+        QString newLocker; // the picker's choice, "" until one is made
+    };
+    struct Result {
+        QString newLocker;
+    };
     explicit TF_Hygl_YgglHyhg(const Input &in, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
+    Result outcome() const { return {m_state.newLocker.trimmed()}; }
     DataSet CDS; // the change packet of the last save
-    QString newLocker() const { return m_newLocker; }
 
     void SpeedButton1Click(); // the locker picker
     void Button1Click();      // 保存
 
 private:
+    void render();
+
     const Input m_in;
-    QString m_newLocker;
+    State m_state;
     QLabel *Label_Yygbh;
     QLineEdit *AdvEdit_Xygbh;
     QPushButton *SpeedButton1, *Button1, *Button2;

@@ -18,10 +18,21 @@ class TF_Hygl_YgglHytg : public QDialog
     Q_OBJECT
 public:
     using Input = lockerscreens::HeldLocker;
+    // The amounts as typed (the late fee as the server proposed it until
+    // typed over), whether a late fee is owed (its box open) and the total.
+    struct State {
+        QString rent = QStringLiteral("0.00"), lateFee = QStringLiteral("0.00");
+        bool lateFeeOwed = false;
+        double total = 0;
+    };
+    struct Result {
+        TPrint_Ygcz receipt;
+    };
     explicit TF_Hygl_YgglHytg(const Input &in, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
+    const Result &outcome() const { return m_result; }
     DataSet CDS; // the return packet of the last save
-    const TPrint_Ygcz &receipt() const { return m_receipt; }
 
     void FormShow();     // the late fee
     void renderTotal();  // after any change of rent or late fee
@@ -31,9 +42,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();
+    void render();
+
     const Input m_in;
     bool m_shown = false;
-    TPrint_Ygcz m_receipt;
+    State m_state;
+    Result m_result;
     QLineEdit *AdvEdit_Zj, *AdvEdit_Yj, *AdvEdit_Znj, *AdvEdit_Hjje, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Fkfs;
     QCheckBox *CheckBox2;
@@ -47,10 +62,15 @@ public:
     struct Input {
         QString lockerId, card;
     };
+    // The deposit and remark of the tenant's locker as read on showing.
+    struct State {
+        double deposit = 0;
+        QString remark;
+    };
     explicit TF_Yggl_HytgTemp(const Input &in, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
     DataSet CDS;
-    double deposit() const { return m_deposit; }
     void FormShow();     // the deposit and remark of the tenant's locker
     void Button1Click(); // 退柜
 
@@ -58,9 +78,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void render();
+
     const Input m_in;
     bool m_shown = false;
-    double m_deposit = 0;
+    State m_state;
     QLabel *Label_Ygid, *Label_Hykh, *Label_Yj, *Label_Bz;
     QPushButton *Button1, *Button2;
 };

@@ -1,6 +1,8 @@
 #include "members/lockers/p_Hygl_YgglHyxf.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -14,6 +16,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,58 +33,45 @@ TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent) : QDialog(p
 {
     setObjectName(QStringLiteral("F_Hygl_YgglHyxf"));
     setWindowTitle(QStringLiteral("衣柜续费"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(heldLockerSection(this, in));
-
-    auto *terms = new QGroupBox(QStringLiteral("续费情况"), this);
-    auto *f = new QFormLayout(terms);
-    DateTimePicker1 = datePicker(terms, "DateTimePicker1", Clock::today().addMonths(3));
-    AdvEdit_Zj = amountBox(terms, "AdvEdit_Zj");
-    AdvComboBox_Fkfs = new QComboBox(terms);
-    AdvComboBox_Fkfs->setObjectName(QStringLiteral("AdvComboBox_Fkfs"));
+    QWidget *held = heldLockerSection(this, in);
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1", Clock::today().addMonths(3));
+    AdvEdit_Zj = ui::amountBox(this, "AdvEdit_Zj");
+    AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
-    AdvEdit_Bz = new QLineEdit(terms);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(100);
-    AdvEdit_Znj = amountBox(terms, "AdvEdit_Znj");
-    AdvEdit_Znj->setEnabled(false);
-    f->addRow(QStringLiteral("截止日期："), DateTimePicker1);
-    f->addRow(QStringLiteral("续费金额："), AdvEdit_Zj);
-    f->addRow(QStringLiteral("付款方式："), AdvComboBox_Fkfs);
-    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    f->addRow(QStringLiteral("滞纳金："), AdvEdit_Znj);
-    v->addWidget(terms);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Znj = ui::amountBox(this, "AdvEdit_Znj");
+    QGroupBox *terms = ui::group(this, QStringLiteral("续费情况"),
+                                 ui::form({{QStringLiteral("截止日期："), DateTimePicker1},
+                                           {QStringLiteral("续费金额："), AdvEdit_Zj},
+                                           {QStringLiteral("付款方式："), AdvComboBox_Fkfs},
+                                           {QStringLiteral("备注信息："), AdvEdit_Bz},
+                                           {QStringLiteral("滞纳金："), AdvEdit_Znj}}));
 
-    GroupBox_Ls = new QGroupBox(QStringLiteral("历史租用记录"), this);
-    GroupBox_Ls->setObjectName(QStringLiteral("GroupBox_Ls"));
-    auto *gv = new QVBoxLayout(GroupBox_Ls);
-    auto *grid = new DataGrid(GroupBox_Ls);
-    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *grid = ui::named(new DataGrid(this), "DBGridEh1");
     grid->setDataSet(&CDS_Yhjfjl);
     grid->addColumn(QStringLiteral("Yhjfjl_ksrq"), QStringLiteral("开始日期"), 90);
     grid->addColumn(QStringLiteral("Yhjfjl_jsrq"), QStringLiteral("结束日期"), 90);
     grid->setFooterSum(grid->addColumn(QStringLiteral("Yhjfjl_zj"), QStringLiteral("租金"), 70));
     grid->setFooterSum(grid->addColumn(QStringLiteral("Yhjfjl_yj"), QStringLiteral("押金"), 70));
     grid->addColumn(QStringLiteral("Yhjfjl_bz"), QStringLiteral("备注"), 140);
-    gv->addWidget(grid);
-    GroupBox_Ls->hide();
-    v->addWidget(GroupBox_Ls, 1);
+    GroupBox_Ls = ui::group(this, QStringLiteral("历史租用记录"), ui::column({grid}), "GroupBox_Ls");
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印续费小票"));
-    v->addWidget(CheckBox2);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
-    Button3 = new QPushButton(QStringLiteral("查看历史租用记录"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    Button3 = ui::button(this, "Button3", QStringLiteral("查看历史租用记录"), [this] { Button3Click(); });
     buttons->insertWidget(0, Button3);
-    v->addLayout(buttons);
+    QVBoxLayout *v = ui::column({held, terms, GroupBox_Ls, CheckBox2, buttons});
+    v->setStretchFactor(GroupBox_Ls, 1);
+    setLayout(v);
     resize(460, kShortHeight);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    onEnter(DateTimePicker1, [this] { AdvComboBox_Fkfs->setFocus(); });
-    onEnter(AdvComboBox_Fkfs, [this] { AdvEdit_Zj->setFocus(); });
-    onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    pickers::onEnter(DateTimePicker1, [this] { AdvComboBox_Fkfs->setFocus(); });
+    pickers::onEnter(AdvComboBox_Fkfs, [this] { AdvEdit_Zj->setFocus(); });
+    pickers::onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    render();
 }
 
 void TF_Hygl_YgglHyxf::showEvent(QShowEvent *event)
@@ -90,26 +80,36 @@ void TF_Hygl_YgglHyxf::showEvent(QShowEvent *event)
     FormShow();
 }
 
+void TF_Hygl_YgglHyxf::read()
+{
+    m_state.lateFee = AdvEdit_Znj->text();
+}
+
+void TF_Hygl_YgglHyxf::render()
+{
+    screen::setText(AdvEdit_Znj, m_state.lateFee);
+    AdvEdit_Znj->setEnabled(m_state.lateFeeOwed);
+    GroupBox_Ls->setVisible(m_state.historyShown);
+}
+
 void TF_Hygl_YgglHyxf::FormShow()
 {
     if (m_shown)
         return;
     m_shown = true;
-    Select_SQL(QStringLiteral("select Yhjfjl_Ygbh, Yhjfjl_rq, Yhjfjl_ksrq, Yhjfjl_jsrq, Yhjfjl_zj, Yhjfjl_yj, Yhjfjl_bz "
-                              "from Yhjfjl where Yhjfjl_Hykh=%1 order by Yhjfjl_rq")
-                   .arg(QuotedStr(m_in.card)),
-               CDS_Yhjfjl);
+    Select_SQL(rentalHistorySql(m_in.card), CDS_Yhjfjl);
     double fee = 0;
-    const bool owed = Get_Ygznj(m_in.lockerId, m_in.card, fee);
-    AdvEdit_Znj->setText(QString::number(fee, 'f', 2));
-    AdvEdit_Znj->setEnabled(owed);
+    m_state.lateFeeOwed = Get_Ygznj(m_in.lockerId, m_in.card, fee);
+    m_state.lateFee = QString::number(fee, 'f', 2);
+    render();
 }
 
 void TF_Hygl_YgglHyxf::Button3Click()
 {
-    m_historyShown = !m_historyShown;
-    GroupBox_Ls->setVisible(m_historyShown);
-    resize(width(), m_historyShown ? kTallHeight : kShortHeight);
+    read();
+    m_state.historyShown = !m_state.historyShown;
+    render();
+    resize(width(), m_state.historyShown ? kTallHeight : kShortHeight);
 }
 
 void TF_Hygl_YgglHyxf::Button1Click()
@@ -120,8 +120,8 @@ void TF_Hygl_YgglHyxf::Button1Click()
         return;
     }
     const QString method = AdvComboBox_Fkfs->currentText();
-    const double amount = amountOf(AdvEdit_Zj);
-    const double fee = AdvEdit_Znj->isEnabled() ? amountOf(AdvEdit_Znj) : 0;
+    const double amount = ui::amountOf(AdvEdit_Zj);
+    const double fee = m_state.lateFeeOwed ? ui::amountOf(AdvEdit_Znj) : 0;
     if (!m_scan.collect(method, amount + fee))
         return;
     RentalRow row = renewalRow(m_in.lockerId, m_in.card, m_in.end, DateTimePicker1->date(), amount, fee, AdvEdit_Bz->text(),
@@ -132,9 +132,9 @@ void TF_Hygl_YgglHyxf::Button1Click()
         return;
     m_scan.clear();
     m_result.newEnd = row.jsrq;
-    m_receipt = renewalReceipt(receiptMemberOf(m_in.card), row, m_in.lockerName, yuan(m_in.deposit), Clock::today(),
-                               nowText());
+    m_result.receipt = renewalReceipt(receiptMemberOf(m_in.card), row, m_in.lockerName, yuan(m_in.deposit),
+                                      Clock::today(), nowText());
     if (CheckBox2->isChecked())
-        PrintYgxf(m_receipt, false);
+        PrintYgxf(m_result.receipt, false);
     accept();
 }

@@ -21,16 +21,23 @@ class TF_Hygl_YgglHyxf : public QDialog
     Q_OBJECT
 public:
     using Input = lockerscreens::HeldLocker;
+    // The history panel shown, and the late fee as the server proposed it
+    // (typed over when owed: its box is open only then).
+    struct State {
+        bool historyShown = false;
+        QString lateFee = QStringLiteral("0.00");
+        bool lateFeeOwed = false;
+    };
     struct Result {
         QString newEnd; // "yyyy-MM-dd"
+        TPrint_Ygcz receipt;
     };
     explicit TF_Hygl_YgglHyxf(const Input &in, QWidget *parent = nullptr);
 
     DataSet CDS;         // the renewal packet of the last save
     DataSet CDS_Yhjfjl;  // the tenant's rental history
-    Result outcome() const { return m_result; }
-    bool historyShown() const { return m_historyShown; }
-    const TPrint_Ygcz &receipt() const { return m_receipt; }
+    const State &state() const { return m_state; }
+    const Result &outcome() const { return m_result; }
 
     void FormShow();       // history and late fee
     void Button3Click();   // 查看历史租用记录
@@ -40,12 +47,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();
+    void render();
+
     const Input m_in;
     bool m_shown = false;
-    bool m_historyShown = false;
+    State m_state;
     Result m_result;
     KeptScanPayment m_scan;
-    TPrint_Ygcz m_receipt;
     QDateEdit *DateTimePicker1;
     QLineEdit *AdvEdit_Zj, *AdvEdit_Bz, *AdvEdit_Znj;
     QComboBox *AdvComboBox_Fkfs;

@@ -2,13 +2,15 @@
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerLogic.h"
-#include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,16 +20,7 @@
 using namespace lockerscreens;
 
 namespace {
-
 const QString kSection = QStringLiteral("F_Xzyg");
-
-QLabel *valueLabel(QWidget *parent, const char *name)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 } // namespace
 
 TF_Xzyg::TF_Xzyg(QWidget *parent) : TF_Xzyg(Input(), parent) {}
@@ -36,51 +29,45 @@ TF_Xzyg::TF_Xzyg(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xzyg"));
     setWindowTitle(QStringLiteral("选择衣柜"));
-    auto *v = new QVBoxLayout(this);
     m_list = new LockerListPanel(this);
     m_list->setArrowKeysMoveGrid(true);
-    v->addWidget(m_list, 1);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     auto *longTerm = new QWidget(PageControl1);
-    auto *lv = new QVBoxLayout(longTerm);
-    auto *lf = new QFormLayout;
-    Label_Ygid = valueLabel(longTerm, "Label_Ygid");
-    Label_Ygmc = valueLabel(longTerm, "Label_Ygmc");
-    Label_Yj = valueLabel(longTerm, "Label_Yj");
-    lf->addRow(QStringLiteral("衣柜编号："), Label_Ygid);
-    lf->addRow(QStringLiteral("衣柜名称："), Label_Ygmc);
-    lf->addRow(QStringLiteral("衣柜押金："), Label_Yj);
-    lv->addLayout(lf);
+    Label_Ygid = ui::label(longTerm, QString(), "Label_Ygid");
+    Label_Ygmc = ui::label(longTerm, QString(), "Label_Ygmc");
+    Label_Yj = ui::label(longTerm, QString(), "Label_Yj");
     m_terms = new RentTermsPanel(Clock::today(), longTerm);
-    lv->addWidget(m_terms);
+    longTerm->setLayout(ui::column({ui::form({{QStringLiteral("衣柜编号："), Label_Ygid},
+                                              {QStringLiteral("衣柜名称："), Label_Ygmc},
+                                              {QStringLiteral("衣柜押金："), Label_Yj}}),
+                                    m_terms}));
     PageControl1->addTab(longTerm, QStringLiteral("长期租用衣柜登记"));
 
     auto *temporary = new QWidget(PageControl1);
-    auto *tf = new QFormLayout(temporary);
-    Label_Ygid1 = valueLabel(temporary, "Label_Ygid1");
-    Label_Ygmc1 = valueLabel(temporary, "Label_Ygmc1");
-    Label_Yj1 = valueLabel(temporary, "Label_Yj1");
-    AdvEdit_Bz1 = new QLineEdit(temporary);
-    AdvEdit_Bz1->setObjectName(QStringLiteral("AdvEdit_Bz1"));
-    AdvEdit_Bz1->setMaxLength(100);
-    tf->addRow(QStringLiteral("衣柜编号："), Label_Ygid1);
-    tf->addRow(QStringLiteral("衣柜名称："), Label_Ygmc1);
-    tf->addRow(QStringLiteral("衣柜押金："), Label_Yj1);
-    tf->addRow(QStringLiteral("备注："), AdvEdit_Bz1);
-    tf->addRow(new QLabel(QStringLiteral("提示：临时租用衣柜只在健身时有效，会员退场或第二天系统会自动退租。"), temporary));
+    Label_Ygid1 = ui::label(temporary, QString(), "Label_Ygid1");
+    Label_Ygmc1 = ui::label(temporary, QString(), "Label_Ygmc1");
+    Label_Yj1 = ui::label(temporary, QString(), "Label_Yj1");
+    AdvEdit_Bz1 = ui::lineEdit(temporary, "AdvEdit_Bz1", 100);
+    temporary->setLayout(ui::form(
+        {{QStringLiteral("衣柜编号："), Label_Ygid1},
+         {QStringLiteral("衣柜名称："), Label_Ygmc1},
+         {QStringLiteral("衣柜押金："), Label_Yj1},
+         {QStringLiteral("备注："), AdvEdit_Bz1},
+         {QString(), ui::label(temporary, QStringLiteral("提示：临时租用衣柜只在健身时有效，会员退场或第二天系统会自动退租。"))}}));
     PageControl1->addTab(temporary, QStringLiteral("临时租用衣柜登记"));
-    PageControl1->setTabVisible(1, !in.hideTemporary);
-    v->addWidget(PageControl1);
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印出租小票"));
-    v->addWidget(CheckBox2);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    QVBoxLayout *v = ui::column({m_list, PageControl1, CheckBox2,
+                                 ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)});
+    v->setStretchFactor(m_list, 1);
+    setLayout(v);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(m_list, &LockerListPanel::currentChanged, this, [this] { showCurrent(); });
 
+    m_state.temporaryShown = !in.hideTemporary;
     m_list->load();
     if (!in.lockerId.isEmpty()) {
         m_list->locate(in.lockerId);
@@ -93,14 +80,23 @@ TF_Xzyg::TF_Xzyg(const Input &in, QWidget *parent) : QDialog(parent)
 
 void TF_Xzyg::showCurrent()
 {
-    const QString deposit = yuan(m_list->currentDeposit());
+    m_state.lockerId = m_list->currentId();
+    m_state.lockerName = m_list->currentName();
+    m_state.deposit = m_list->currentDeposit();
+    render();
+}
+
+void TF_Xzyg::render()
+{
+    const QString deposit = yuan(m_state.deposit);
     for (QLabel *l : {Label_Ygid, Label_Ygid1})
-        screen::setText(l, m_list->currentId());
+        screen::setText(l, m_state.lockerId);
     for (QLabel *l : {Label_Ygmc, Label_Ygmc1})
-        screen::setText(l, m_list->currentName());
+        screen::setText(l, m_state.lockerName);
     for (QLabel *l : {Label_Yj, Label_Yj1})
         screen::setText(l, deposit);
-    m_terms->setDeposit(m_list->currentDeposit());
+    PageControl1->setTabVisible(1, m_state.temporaryShown);
+    m_terms->setDeposit(m_state.deposit);
 }
 
 void TF_Xzyg::Button1Click()
@@ -116,16 +112,16 @@ void TF_Xzyg::Button1Click()
         msg::info(refusal);
         return;
     }
-    m_choice.Ygxx_ID = m_list->currentId();
-    m_choice.Ygxx_Mc = m_list->currentName();
-    m_choice.Ygxx_Yj = m_list->currentDeposit();
-    m_choice.longTerm = c.longTerm;
-    m_choice.start = c.start;
-    m_choice.end = c.end;
-    m_choice.rent = c.longTerm ? m_terms->rent() : 0;
-    m_choice.remark = c.longTerm ? m_terms->remark() : AdvEdit_Bz1->text();
-    m_choice.payment = c.longTerm ? m_terms->method() : QStringLiteral("现金");
-    m_choice.print = CheckBox2->isChecked();
+    m_result.Ygxx_ID = m_list->currentId();
+    m_result.Ygxx_Mc = m_list->currentName();
+    m_result.Ygxx_Yj = m_list->currentDeposit();
+    m_result.longTerm = c.longTerm;
+    m_result.start = c.start;
+    m_result.end = c.end;
+    m_result.rent = c.longTerm ? m_terms->rent() : 0;
+    m_result.remark = c.longTerm ? m_terms->remark() : AdvEdit_Bz1->text();
+    m_result.payment = c.longTerm ? m_terms->method() : QStringLiteral("现金");
+    m_result.print = CheckBox2->isChecked();
     accept();
 }
 
@@ -133,12 +129,13 @@ TF_Yggl_Xzyg::TF_Yggl_Xzyg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Yggl_Xzyg"));
     setWindowTitle(QStringLiteral("选择衣柜"));
-    auto *v = new QVBoxLayout(this);
     m_list = new LockerListPanel(this);
-    v->addWidget(m_list, 1);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("选中"), &Button1, &Button2));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    QVBoxLayout *v = ui::column({m_list, ui::dialogFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, &foot)});
+    v->setStretchFactor(m_list, 1);
+    setLayout(v);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     connect(m_list, &LockerListPanel::activated, this, [this] { Button1Click(); });
     m_list->load();
 }
@@ -152,6 +149,6 @@ void TF_Yggl_Xzyg::Button1Click()
         msg::info(QStringLiteral("该衣柜为非可用状态，请选择其它衣柜！"));
         return;
     }
-    m_id = m_list->currentId();
+    m_result.lockerId = m_list->currentId();
     accept();
 }

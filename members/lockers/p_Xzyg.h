@@ -6,7 +6,7 @@
 // picks a free locker alone (the change dialog).
 //
 //   TF_Xzyg dlg({/*hideTemporary*/ true}, this);
-//   if (lists::execDialog(&dlg) == QDialog::Accepted) use(dlg.choice());
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) use(dlg.outcome());
 
 #include "members/lockers/LockerWidgets.h"
 
@@ -30,7 +30,14 @@ public:
         QString remark;
         bool print = false;
     };
-    struct Choice {
+    // The list's current locker as both pages show it, and whether the
+    // temporary page is offered.
+    struct State {
+        QString lockerId, lockerName;
+        double deposit = 0;
+        bool temporaryShown = true;
+    };
+    struct Result {
         QString Ygxx_ID, Ygxx_Mc;
         double Ygxx_Yj = 0;
         bool longTerm = true; // the active page
@@ -43,14 +50,17 @@ public:
     explicit TF_Xzyg(QWidget *parent = nullptr);
     explicit TF_Xzyg(const Input &in, QWidget *parent = nullptr);
 
-    const Choice &choice() const { return m_choice; }
+    const State &state() const { return m_state; }
+    const Result &outcome() const { return m_result; }
     lockerscreens::LockerListPanel *list() const { return m_list; }
     void Button1Click(); // 保存
 
 private:
-    void showCurrent();
+    void showCurrent(); // the list's current row into the state
+    void render();
 
-    Choice m_choice;
+    State m_state;
+    Result m_result;
     lockerscreens::LockerListPanel *m_list;
     lockerscreens::RentTermsPanel *m_terms;
     QTabWidget *PageControl1;
@@ -64,13 +74,16 @@ class TF_Yggl_Xzyg : public QDialog
 {
     Q_OBJECT
 public:
+    struct Result {
+        QString lockerId;
+    };
     explicit TF_Yggl_Xzyg(QWidget *parent = nullptr);
-    QString chosenId() const { return m_id; }
+    Result outcome() const { return m_result; }
     lockerscreens::LockerListPanel *list() const { return m_list; }
     void Button1Click(); // 选中 (also a double-click)
 
 private:
-    QString m_id;
+    Result m_result;
     lockerscreens::LockerListPanel *m_list;
     QPushButton *Button1, *Button2;
 };

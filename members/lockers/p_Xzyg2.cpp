@@ -2,6 +2,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -24,67 +25,50 @@ using namespace lockerscreens;
 
 namespace {
 const QString kSection = QStringLiteral("F_Xzyg2");
-
-QLabel *valueLabel(QWidget *parent, const char *name, const QString &text = QString())
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 } // namespace
 
 TF_Xzyg2::TF_Xzyg2(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Xzyg2"));
     setWindowTitle(QStringLiteral("出租衣柜"));
-    auto *v = new QVBoxLayout(this);
 
-    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *mf = new QFormLayout(member);
-    auto *search = new QHBoxLayout;
-    AdvEdit1 = new QLineEdit(member);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    SpeedButton1 = new QPushButton(QStringLiteral("查找"), member);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    search->addWidget(AdvEdit1, 1);
-    search->addWidget(SpeedButton1);
-    mf->addRow(QStringLiteral("会员卡号："), search);
-    Label_Hykh = valueLabel(member, "Label_Hykh");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    SpeedButton1 = ui::button(this, "SpeedButton1", QStringLiteral("查找"), [this] { SpeedButton1Click(); });
+    QHBoxLayout *search = ui::row({AdvEdit1, SpeedButton1});
+    search->setStretchFactor(AdvEdit1, 1);
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
     Label_Hykh->hide();
-    Label_Hymc = valueLabel(member, "Label_Hymc");
-    Label_Hylx = valueLabel(member, "Label_Hylx");
-    Label_Knje = valueLabel(member, "Label_Knje");
-    Label_Cs = valueLabel(member, "Label_Cs");
-    Label_Dqrq = valueLabel(member, "Label_Dqrq");
-    mf->addRow(QStringLiteral("会员姓名："), Label_Hymc);
-    mf->addRow(QStringLiteral("会员类型："), Label_Hylx);
-    mf->addRow(QStringLiteral("卡内余额："), Label_Knje);
-    mf->addRow(QStringLiteral("剩余次数："), Label_Cs);
-    mf->addRow(QStringLiteral("到期日期："), Label_Dqrq);
-    v->addWidget(member);
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(this, QString(), "Label_Hylx");
+    Label_Knje = ui::label(this, QString(), "Label_Knje");
+    Label_Cs = ui::label(this, QString(), "Label_Cs");
+    Label_Dqrq = ui::label(this, QString(), "Label_Dqrq");
+    QGroupBox *member = ui::group(this, QStringLiteral("会员信息"),
+                                  ui::form({{QStringLiteral("会员卡号："), search},
+                                            {QStringLiteral("会员姓名："), Label_Hymc},
+                                            {QStringLiteral("会员类型："), Label_Hylx},
+                                            {QStringLiteral("卡内余额："), Label_Knje},
+                                            {QStringLiteral("剩余次数："), Label_Cs},
+                                            {QStringLiteral("到期日期："), Label_Dqrq}}));
 
-    auto *rent = new QGroupBox(QStringLiteral("长期租用"), this);
-    auto *rv = new QVBoxLayout(rent);
-    auto *rf = new QFormLayout;
-    Label_Ygid = valueLabel(rent, "Label_Ygid", in.lockerId);
-    Label_Ygmc = valueLabel(rent, "Label_Ygmc", in.lockerName);
-    Label_Yj = valueLabel(rent, "Label_Yj", yuan(in.deposit));
-    rf->addRow(QStringLiteral("衣柜编号："), Label_Ygid);
-    rf->addRow(QStringLiteral("衣柜名称："), Label_Ygmc);
-    rf->addRow(QStringLiteral("衣柜押金："), Label_Yj);
-    rv->addLayout(rf);
-    m_terms = new RentTermsPanel(Clock::today(), rent);
+    Label_Ygid = ui::label(this, in.lockerId, "Label_Ygid");
+    Label_Ygmc = ui::label(this, in.lockerName, "Label_Ygmc");
+    Label_Yj = ui::label(this, yuan(in.deposit), "Label_Yj");
+    m_terms = new RentTermsPanel(Clock::today(), this);
     m_terms->setDeposit(in.deposit);
-    rv->addWidget(m_terms);
-    v->addWidget(rent);
+    QGroupBox *rent = ui::group(this, QStringLiteral("长期租用"),
+                                ui::column({ui::form({{QStringLiteral("衣柜编号："), Label_Ygid},
+                                                      {QStringLiteral("衣柜名称："), Label_Ygmc},
+                                                      {QStringLiteral("衣柜押金："), Label_Yj}}),
+                                            m_terms}));
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印出租小票"));
-    v->addWidget(CheckBox2);
-    v->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    onEnter(m_terms->remarkBox(), [this] { Button1Click(); });
+    ui::Foot foot;
+    setLayout(ui::column(
+        {member, rent, CheckBox2, ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    pickers::onEnter(m_terms->remarkBox(), [this] { Button1Click(); });
     render();
 }
 
@@ -146,9 +130,8 @@ void TF_Xzyg2::Button1Click()
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_scan.clear();
-    m_receipt = rentReceipt({m_state.hykh, m_state.hymc, m_state.hylx}, row, m_in.lockerName,
-                            nowText());
+    m_result.receipt = rentReceipt({m_state.hykh, m_state.hymc, m_state.hylx}, row, m_in.lockerName, nowText());
     if (CheckBox2->isChecked())
-        PrintYgcz(m_receipt, false);
+        PrintYgcz(m_result.receipt, false);
     accept();
 }

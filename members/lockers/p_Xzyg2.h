@@ -28,11 +28,14 @@ public:
         QString hykh, hymc, hylx, knje, cs, dqrq;
         QString currentLocker; // M_Ygbh
     };
+    struct Result {
+        TPrint_Ygcz receipt; // of the booked rental
+    };
     explicit TF_Xzyg2(const Input &in, QWidget *parent = nullptr);
 
     const State &state() const { return m_state; }
+    const Result &outcome() const { return m_result; }
     DataSet CDS; // the rental packet of the last save
-    const TPrint_Ygcz &receipt() const { return m_receipt; }
     QString pendingOrderNo() const { return m_scan.orderNo(); }
 
     void SpeedButton1Click(); // the member search
@@ -44,7 +47,7 @@ private:
     const Input m_in;
     State m_state;
     KeptScanPayment m_scan;
-    TPrint_Ygcz m_receipt;
+    Result m_result;
     lockerscreens::RentTermsPanel *m_terms;
     QLineEdit *AdvEdit1;
     QLabel *Label_Hykh, *Label_Hymc, *Label_Hylx, *Label_Knje, *Label_Cs, *Label_Dqrq;

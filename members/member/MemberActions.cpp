@@ -58,13 +58,10 @@ bool renewMember(QWidget *parent, const QString &card)
     DataSet row;
     if (!readMember(card.trimmed(), row))
         return false;
-    double knje = row.asCurrency(QStringLiteral("M_Money"));
-    try {
-        knje = Get_Knje(card.trimmed());
-    } catch (const PublicError &) {
+    const std::optional<double> knje = Get_Knje(card.trimmed());
+    if (!knje)
         return false;
-    }
-    TF_Hygl_Hjxf dlg(renewal::renewalMember(row, knje), parent);
+    TF_Hygl_Hjxf dlg(renewal::renewalMember(row, *knje), parent);
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 

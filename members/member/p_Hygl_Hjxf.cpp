@@ -259,11 +259,8 @@ void TF_Hygl_Hjxf::FormShow()
 {
     // 1. Payment methods; the stored value only for a member who has some.
     for (QComboBox *c : {AdvComboBox_Fkfs1, AdvComboBox_Fkfs2}) {
-        try {
-            Load_Fkfs(c);
-        } catch (const PublicError &) {
+        if (!Load_Fkfs(c))
             c->clear();
-        }
         if (Hyxx_Hylx.Knje != 0)
             c->addItem(packets::storedValuePayment());
         c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -329,11 +326,10 @@ void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
     double currentPrice = 0;
     const bool change = CheckBox1->isChecked();
     if (change) {
-        try {
-            currentPrice = Get_HylxSj(Hyxx_Hylx.Lxid);
-        } catch (const PublicError &) {
+        const std::optional<double> price = Get_HylxSj(Hyxx_Hylx.Lxid);
+        if (!price)
             return;
-        }
+        currentPrice = *price;
     }
     m_terms = packets::cardTypeRenewal(Hyxx_Hylx.terms(), type, change, currentPrice, Clock::today());
     m_termsValid = true;
@@ -437,12 +433,8 @@ void TF_Hygl_Hjxf::Button1Click()
 
 bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
 {
-    try {
-        renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
-    } catch (const std::exception &e) {
-        msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
-        return false;
-    }
+    // Typed values into the packet's typed fields: nothing here can fail.
+    renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
     const Packet renewalPacket = CDS.toPacket();
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;
@@ -458,38 +450,31 @@ void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
 {
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QStringList failed;
-    try {
-        PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // A receipt that fails says why itself.
+    PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
     if (hjjf_SMS) {
-        try {
-            DataSet row;
-            if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
-                               + QuotedStr(in.card),
-                           row)
-                && !row.isEmpty()) {
-                Thyxx_SMS s;
-                s.hykh = in.card;
-                s.hymc = row.asString(QStringLiteral("M_Hymc"));
-                s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
-                s.jfje = in.paid;
-                s.knje = row.asCurrency(QStringLiteral("M_Money"));
-                s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
-                s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
-                s.SMS_nr = hjjf_nr;
-                s.Sms_lx = QStringLiteral("会籍交费");
-                s.hylx = in.typeName;
-                s.ts = renewal::storedExpiryText(in);
-                s.cs = in.visits == -1 ? QStringLiteral("不限次数") : QString::number(in.visits);
-                s.Send_zt = true;
-                SMS_Send_ts(s);
-            } else {
-                failed << QStringLiteral("发送会籍交费短信");
-            }
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("发送会籍交费短信：") + QString::fromUtf8(e.what());
+        DataSet row;
+        if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
+                           + QuotedStr(in.card),
+                       row)
+            && !row.isEmpty()) {
+            Thyxx_SMS s;
+            s.hykh = in.card;
+            s.hymc = row.asString(QStringLiteral("M_Hymc"));
+            s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+            s.jfje = in.paid;
+            s.knje = row.asCurrency(QStringLiteral("M_Money"));
+            s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
+            s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
+            s.SMS_nr = hjjf_nr;
+            s.Sms_lx = QStringLiteral("会籍交费");
+            s.hylx = in.typeName;
+            s.ts = renewal::storedExpiryText(in);
+            s.cs = in.visits == -1 ? QStringLiteral("不限次数") : QString::number(in.visits);
+            s.Send_zt = true;
+            SMS_Send_ts(s);
+        } else {
+            failed << QStringLiteral("发送会籍交费短信");
         }
     }
     if (!failed.isEmpty())

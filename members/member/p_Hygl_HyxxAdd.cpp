@@ -16,11 +16,11 @@
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
+#include "core/state/AppState.h"
 #include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
@@ -526,7 +526,7 @@ void TF_Hygl_HyxxAdd::FormCreate()
     Image_Zwing = Image_Zw1;
     Save_ATemplate1.clear();
     Save_ATemplate2.clear();
-    ZKFPEngX1 = Form1 ? Form1->ZKFPEngX1() : nullptr;
+    ZKFPEngX1 = appState().run().devices.fingerprint;
     memberjoin::resetCommissions(CDS_Ygtc);
     render();
     PageControl1->setCurrentIndex(0);
@@ -830,7 +830,7 @@ void TF_Hygl_HyxxAdd::SpeedButton2Click()
     TF_Xzyg dlg(in, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const TF_Xzyg::Choice &c = dlg.choice();
+    const TF_Xzyg::Result &c = dlg.outcome();
     memberjoin::TSelect_Yg &yg = m_state.Select_Yg;
     yg.M_ID = m_state.form.card.trimmed();
     yg.Yg_ID = c.Ygxx_ID;
@@ -1095,13 +1095,9 @@ void TF_Hygl_HyxxAdd::Button1Click()
         pickers::BusyCursor busy;
         DataSet &hyxx = CM->CDS_Hyxx;
         DataSet &ygcz = CM->CDS_Ygcz;
-        try {
-            memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
-            memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
-        } catch (const std::exception &e) {
-            msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
-            return;
-        }
+        // Typed values into the packets' typed fields: nothing here can fail.
+        memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
+        memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
         const Packet member = hyxx.toPacket();
         const Packet locker = ygcz.toPacket();
         const Packet commissions = CDS_Ygtc.toPacket();
@@ -1128,43 +1124,28 @@ QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, con
     const QString card = f.card.trimmed();
     {
         pickers::BusyCursor busy;
-        try {
-            if (!SaveImage(card, QStringLiteral("hy"), Image_zp))
-                failed << QStringLiteral("保存会员照片");
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("保存会员照片：") + QString::fromUtf8(e.what());
-        }
-        try {
-            if (!SaveZw(card))
-                failed << QStringLiteral("保存会员指纹");
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("保存会员指纹：") + QString::fromUtf8(e.what());
-        }
-        // A terminal that cannot be reached raises; the member stays saved.
-        try {
-            UpdateFace(card, f.innerCard.trimmed(), f.name.trimmed(), f.addMode ? 0 : 1);
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("更新人脸设备：") + QString::fromUtf8(e.what());
-        }
+        QString photoWhy;
+        if (!SaveImage(card, QStringLiteral("hy"), Image_zp, &photoWhy))
+            failed << (photoWhy.isEmpty() ? QStringLiteral("保存会员照片") : QStringLiteral("保存会员照片：") + photoWhy);
+        if (!SaveZw(card))
+            failed << QStringLiteral("保存会员指纹");
+        // A terminal that cannot be reached is listed; the member stays saved.
+        QString faceWhy;
+        if (!UpdateFace(card, f.innerCard.trimmed(), f.name.trimmed(), f.addMode ? 0 : 1, &faceWhy))
+            failed << QStringLiteral("更新人脸设备：") + faceWhy;
     }
     if (!f.addMode)
         return failed;
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    try {
-        if (hjjf_SMS)
-            SMS_Send_ts(memberjoin::feeMessage(f, dqrq, hjjf_nr));
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("发送会籍交费短信：") + QString::fromUtf8(e.what());
-    }
-    try {
-        PrintHjjf(memberjoin::feeReceipt(f, discount, kkrq, dqrq, now, U_Name), false);
-        if (m_state.Select_Yg.print && !f.locker.trimmed().isEmpty())
-            PrintYgcz(memberjoin::lockerReceipt(f, m_state.Select_Yg, now, U_Name), false);
-        if (CheckBox2->isChecked()) // offered in add mode only
-            PrintRsdj(card, true);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // The send dialog reports its own outcome.
+    if (hjjf_SMS)
+        SMS_Send_ts(memberjoin::feeMessage(f, dqrq, hjjf_nr));
+    // A receipt that fails says why itself.
+    PrintHjjf(memberjoin::feeReceipt(f, discount, kkrq, dqrq, now, U_Name), false);
+    if (m_state.Select_Yg.print && !f.locker.trimmed().isEmpty())
+        PrintYgcz(memberjoin::lockerReceipt(f, m_state.Select_Yg, now, U_Name), false);
+    if (CheckBox2->isChecked()) // offered in add mode only
+        PrintRsdj(card, true);
     return failed;
 }
 

@@ -3,6 +3,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -26,23 +27,15 @@
 
 namespace {
 
-using screen::named;
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// "caption: widget" rows, one a line.
-QGridLayout *formRows(QWidget *owner, const std::initializer_list<std::pair<const char *, QWidget *>> &rows)
+// "caption: widget" rows, `perLine` pairs to a line.
+QGridLayout *formRows(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> rows, int perLine = 1)
 {
     auto *g = new QGridLayout;
     int i = 0;
-    for (const auto &r : rows) {
-        g->addWidget(new QLabel(QString::fromUtf8(r.first), owner), i, 0);
-        g->addWidget(r.second, i++, 1);
+    for (const auto &[caption, w] : rows) {
+        g->addWidget(ui::label(owner, caption), i / perLine, (i % perLine) * 2);
+        g->addWidget(w, i / perLine, (i % perLine) * 2 + 1);
+        ++i;
     }
     return g;
 }
@@ -57,26 +50,40 @@ void onEnter(QLineEdit *e, QObject *context, const std::function<void()> &action
 
 // ---- card change ------------------------------------------------------------------------
 
-TF_Hygl_Hyhk::TF_Hygl_Hyhk(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_Hyhk::TF_Hygl_Hyhk(const Input &in, QWidget *parent) : QDialog(parent), m_in(in), m_state{in}
 {
     setObjectName(QStringLiteral("F_Hygl_Hyhk"));
     setWindowTitle(QStringLiteral("会员换卡"));
-    auto *top = new QVBoxLayout(this);
-    Label_Hykh = named(new QLabel(in.hykh, this), "Label_Hykh");
-    Label_Hymc = named(new QLabel(in.hymc, this), "Label_Hymc");
-    Label_Hylx = named(new QLabel(in.hylx, this), "Label_Hylx");
-    Label_Dqrq = named(new QLabel(in.dqrq, this), "Label_Dqrq");
-    Label_Ykh = named(new QLabel(in.hykh, this), "Label_Ykh");
-    AdvEdit_Hykh = named(new QLineEdit(this), "AdvEdit_Hykh");
-    AdvEdit_Bz = named(new QLineEdit(this), "AdvEdit_Bz");
-    top->addLayout(formRows(this, {{"会员卡号：", Label_Hykh}, {"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx},
-                                   {"到期日期：", Label_Dqrq}, {"原卡号：", Label_Ykh}, {"新卡号：", AdvEdit_Hykh},
-                                   {"备注信息：", AdvEdit_Bz}}));
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(this, QString(), "Label_Hylx");
+    Label_Dqrq = ui::label(this, QString(), "Label_Dqrq");
+    Label_Ykh = ui::label(this, QString(), "Label_Ykh");
+    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    ui::Foot foot;
+    setLayout(ui::column({formRows(this, {{QStringLiteral("会员卡号："), Label_Hykh},
+                                          {QStringLiteral("会员姓名："), Label_Hymc},
+                                          {QStringLiteral("会员类型："), Label_Hylx},
+                                          {QStringLiteral("到期日期："), Label_Dqrq},
+                                          {QStringLiteral("原卡号："), Label_Ykh},
+                                          {QStringLiteral("新卡号："), AdvEdit_Hykh},
+                                          {QStringLiteral("备注信息："), AdvEdit_Bz}}),
+                          ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     onEnter(AdvEdit_Hykh, this, [this] { Button1Click(); });
     onEnter(AdvEdit_Bz, this, [this] { Button1Click(); });
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Hyhk::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Hygl_Hyhk::render()
+{
+    screen::setText(Label_Hykh, m_state.member.hykh);
+    screen::setText(Label_Hymc, m_state.member.hymc);
+    screen::setText(Label_Hylx, m_state.member.hylx);
+    screen::setText(Label_Dqrq, m_state.member.dqrq);
+    screen::setText(Label_Ykh, m_state.member.hykh);
 }
 
 void TF_Hygl_Hyhk::Button1Click()
@@ -88,7 +95,7 @@ void TF_Hygl_Hyhk::Button1Click()
         return;
     }
     // Whether the number is free, and may name a file, the server decides.
-    money::fillCardChangePacket(CDS, Label_Ykh->text(), newCard, AdvEdit_Bz->text(), U_Name, Chain_ID);
+    money::fillCardChangePacket(CDS, m_state.member.hykh, newCard, AdvEdit_Bz->text(), U_Name, Chain_ID);
     const Packet p = CDS.toPacket();
     {
         pickers::BusyCursor busy;
@@ -116,24 +123,34 @@ void TF_Hygl_Hyhk::keyPressEvent(QKeyEvent *event)
 
 // ---- password -----------------------------------------------------------------------------
 
-TF_Hygl_Xgmm::TF_Hygl_Xgmm(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_Xgmm::TF_Hygl_Xgmm(const Input &in, QWidget *parent) : QDialog(parent), m_in(in), m_state{in.hykh, in.hymc}
 {
     setObjectName(QStringLiteral("F_Hygl_Xgmm"));
     setWindowTitle(QStringLiteral("修改会员密码"));
-    auto *top = new QVBoxLayout(this);
-    Label2 = named(new QLabel(in.hykh, this), "Label2");
-    Label4 = named(new QLabel(in.hymc, this), "Label4");
-    AdvEdit_yMm = named(new QLineEdit(this), "AdvEdit_yMm");
-    AdvEdit_Mm1 = named(new QLineEdit(this), "AdvEdit_Mm1");
-    AdvEdit_Mm2 = named(new QLineEdit(this), "AdvEdit_Mm2");
+    Label2 = ui::label(this, QString(), "Label2");
+    Label4 = ui::label(this, QString(), "Label4");
+    AdvEdit_yMm = ui::lineEdit(this, "AdvEdit_yMm");
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
     for (QLineEdit *e : {AdvEdit_yMm, AdvEdit_Mm1, AdvEdit_Mm2})
         e->setEchoMode(QLineEdit::Password);
-    top->addLayout(formRows(this, {{"会员卡号：", Label2}, {"会员姓名：", Label4}, {"原密码：", AdvEdit_yMm},
-                                   {"新密码：", AdvEdit_Mm1}, {"确认密码：", AdvEdit_Mm2}}));
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
+    ui::Foot foot;
+    setLayout(ui::column({formRows(this, {{QStringLiteral("会员卡号："), Label2},
+                                          {QStringLiteral("会员姓名："), Label4},
+                                          {QStringLiteral("原密码："), AdvEdit_yMm},
+                                          {QStringLiteral("新密码："), AdvEdit_Mm1},
+                                          {QStringLiteral("确认密码："), AdvEdit_Mm2}}),
+                          ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
     onEnter(AdvEdit_Mm2, this, [this] { Button1Click(); });
-    connect(Button1, &QPushButton::clicked, this, &TF_Hygl_Xgmm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    render();
+}
+
+void TF_Hygl_Xgmm::render()
+{
+    screen::setText(Label2, m_state.hykh);
+    screen::setText(Label4, m_state.hymc);
 }
 
 void TF_Hygl_Xgmm::Button1Click()
@@ -167,68 +184,17 @@ TF_Integral::TF_Integral(bool add, const Input &in, QWidget *parent) : QDialog(p
 {
     setObjectName(add ? QStringLiteral("F_Integral_Add") : QStringLiteral("F_Integral_Dec"));
     setWindowTitle(add ? QStringLiteral("会员积分增加") : QStringLiteral("会员积分减少"));
-    auto *top = new QVBoxLayout(this);
-    auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
-    auto *gi = new QGridLayout(info);
-    Label2 = named(new QLabel(in.hykh, info), "Label2");
-    Label4 = named(new QLabel(in.hymc, info), "Label4");
-    Label6 = named(new QLabel(money::money2(in.xfje), info), "Label6");
-    Label8 = named(new QLabel(QString::number(in.hyjf), info), "Label8");
-    gi->addWidget(new QLabel(QStringLiteral("会员卡号："), info), 0, 0);
-    gi->addWidget(Label2, 0, 1);
-    gi->addWidget(new QLabel(QStringLiteral("会员姓名："), info), 0, 2);
-    gi->addWidget(Label4, 0, 3);
-    gi->addWidget(new QLabel(QStringLiteral("累计消费："), info), 1, 0);
-    gi->addWidget(Label6, 1, 1);
-    gi->addWidget(new QLabel(QStringLiteral("当前积分："), info), 1, 2);
-    gi->addWidget(Label8, 1, 3);
-    top->addWidget(info);
-
-    auto *pts = new QGroupBox(QStringLiteral("积分信息"), this);
-    auto *gp = new QGridLayout(pts);
-    AdvEdit1 = named(new QLineEdit(pts), "AdvEdit1");
-    AdvEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), AdvEdit1));
-    AdvEdit2 = named(new QLineEdit(pts), "AdvEdit2");
-    AdvEdit2->setReadOnly(true);
-    AdvComboBox1 = named(new QComboBox(pts), "AdvComboBox1");
-    AdvComboBox1->setEditable(true);
-    AdvComboBox1->lineEdit()->setMaxLength(packets::kPointsRemarkSize);
-    Button3 = button(QStringLiteral("编辑备注信息"), "Button3", pts);
-    gp->addWidget(new QLabel(add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："), pts), 0, 0);
-    gp->addWidget(AdvEdit1, 0, 1);
-    gp->addWidget(new QLabel(QStringLiteral("剩余积分："), pts), 0, 2);
-    gp->addWidget(AdvEdit2, 0, 3);
-    gp->addWidget(new QLabel(QStringLiteral("积分备注："), pts), 1, 0);
-    gp->addWidget(AdvComboBox1, 1, 1, 1, 2);
-    gp->addWidget(Button3, 1, 3);
-    top->addWidget(pts);
-
-    Panel1 = named(new QWidget(this), "Panel1");
-    auto *pl = new QVBoxLayout(Panel1);
-    Memo1 = named(new QPlainTextEdit(Panel1), "Memo1");
-    pl->addWidget(Memo1);
-    auto *pb = new QHBoxLayout;
-    QPushButton *memoSave = button(QStringLiteral("保存"), "Button4", Panel1);
-    QPushButton *memoQuit = button(QStringLiteral("退出"), "Button5", Panel1);
-    pb->addStretch();
-    pb->addWidget(memoSave);
-    pb->addWidget(memoQuit);
-    pl->addLayout(pb);
-    top->addWidget(Panel1);
-
-    top->addLayout(pickers::buttonRow(this, QStringLiteral("保存(F5)"), &Button1, &Button2));
+    QGroupBox *info = buildMemberBox();
+    QGroupBox *pts = buildPointsBox();
+    QWidget *memo = buildRemarksPanel();
+    ui::Foot foot;
+    setLayout(ui::column({info, pts, memo, ui::dialogFoot(this, QStringLiteral("保存(F5)"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit1, &QLineEdit::textEdited, this, &TF_Integral::AdvEdit1Change);
     onEnter(AdvEdit1, this, [this] { AdvComboBox1->setFocus(); });
     AdvEdit2->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &TF_Integral::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, &TF_Integral::EditRemarksClick);
-    connect(memoSave, &QPushButton::clicked, this, &TF_Integral::SaveRemarksClick);
-    connect(memoQuit, &QPushButton::clicked, this, [this] {
-        m_state.editingRemarks = false;
-        render();
-    });
 
     DataSet ds;
     if (Select_SQL(QStringLiteral("select ") + money::remarkColumn(add) + QStringLiteral(" from Xtcs"), ds) && !ds.isEmpty())
@@ -237,6 +203,58 @@ TF_Integral::TF_Integral(bool add, const Input &in, QWidget *parent) : QDialog(p
     AdvComboBox1->setCurrentIndex(-1);
     m_state.remaining = in.hyjf;
     render();
+}
+
+QGroupBox *TF_Integral::buildMemberBox()
+{
+    Label2 = ui::label(this, m_in.hykh, "Label2");
+    Label4 = ui::label(this, m_in.hymc, "Label4");
+    Label6 = ui::label(this, money::money2(m_in.xfje), "Label6");
+    Label8 = ui::label(this, QString::number(m_in.hyjf), "Label8");
+    return ui::group(this, QStringLiteral("会员信息"),
+                     formRows(this,
+                              {{QStringLiteral("会员卡号："), Label2},
+                               {QStringLiteral("会员姓名："), Label4},
+                               {QStringLiteral("累计消费："), Label6},
+                               {QStringLiteral("当前积分："), Label8}},
+                              2));
+}
+
+QGroupBox *TF_Integral::buildPointsBox()
+{
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), AdvEdit1));
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
+    AdvEdit2->setReadOnly(true);
+    AdvComboBox1 = ui::comboBox(this, "AdvComboBox1", true);
+    AdvComboBox1->lineEdit()->setMaxLength(packets::kPointsRemarkSize);
+    Button3 = ui::button(this, "Button3", QStringLiteral("编辑备注信息"), [this] { EditRemarksClick(); });
+    Button3->setAutoDefault(false);
+    auto *g = new QGridLayout;
+    g->addWidget(ui::label(this, m_add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少：")), 0, 0);
+    g->addWidget(AdvEdit1, 0, 1);
+    g->addWidget(ui::label(this, QStringLiteral("剩余积分：")), 0, 2);
+    g->addWidget(AdvEdit2, 0, 3);
+    g->addWidget(ui::label(this, QStringLiteral("积分备注：")), 1, 0);
+    g->addWidget(AdvComboBox1, 1, 1, 1, 2);
+    g->addWidget(Button3, 1, 3);
+    return ui::group(this, QStringLiteral("积分信息"), g);
+}
+
+// The remark choices' editor, shown by "编辑备注信息".
+QWidget *TF_Integral::buildRemarksPanel()
+{
+    Panel1 = ui::named(new QWidget(this), "Panel1");
+    Memo1 = ui::named(new QPlainTextEdit(Panel1), "Memo1");
+    QPushButton *memoSave = ui::button(Panel1, "Button4", QStringLiteral("保存"), [this] { SaveRemarksClick(); });
+    QPushButton *memoQuit = ui::button(Panel1, "Button5", QStringLiteral("退出"), [this] {
+        m_state.editingRemarks = false;
+        render();
+    });
+    for (QPushButton *b : {memoSave, memoQuit})
+        b->setAutoDefault(false);
+    Panel1->setLayout(ui::column({Memo1, ui::row({ui::stretch(), memoSave, memoQuit})}));
+    return Panel1;
 }
 
 void TF_Integral::render()

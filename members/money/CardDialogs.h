@@ -14,6 +14,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,11 +28,15 @@ public:
     struct Input {
         QString hykh, hymc, hylx, dqrq;
     };
+    struct State {
+        Input member; // shown as given; hykh is also the old card
+    };
     struct Result {
         QString newCard;
         QStringList filesNotMoved; // photo or templates that kept the old number
     };
     explicit TF_Hygl_Hyhk(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return m_result; }
     DataSet CDS;
     void Button1Click();
@@ -40,7 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void render();
     Input m_in;
+    State m_state;
     Result m_result;
     QLabel *Label_Hykh, *Label_Hymc, *Label_Hylx, *Label_Dqrq, *Label_Ykh;
     QLineEdit *AdvEdit_Hykh, *AdvEdit_Bz;
@@ -55,10 +62,14 @@ public:
         QString hykh, hymc;
         QString Ymm; // the stored value, used only for the comparison
     };
+    struct State {
+        QString hykh, hymc;
+    };
     struct Result {
         QString stored; // the new stored value ("" = no password)
     };
     explicit TF_Hygl_Xgmm(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return m_result; }
     void Button1Click();
 
@@ -66,7 +77,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void render();
     Input m_in;
+    State m_state;
     Result m_result;
     QLabel *Label2, *Label4;
     QLineEdit *AdvEdit_yMm, *AdvEdit_Mm1, *AdvEdit_Mm2;
@@ -101,6 +114,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMemberBox(); // "会员信息"
+    QGroupBox *buildPointsBox(); // "积分信息"
+    QWidget *buildRemarksPanel();
     void render();
     const bool m_add;
     Input m_in;

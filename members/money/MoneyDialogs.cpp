@@ -4,6 +4,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PacketLayouts.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -32,31 +33,17 @@
 
 namespace {
 
-QLabel *valueLabel(const char *name, QWidget *parent)
+// A money box's validator and its "0.00".
+QLineEdit *holdsMoney(QLineEdit *e)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit *edit(const char *name, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QLineEdit *moneyEdit(const char *name, QWidget *parent)
-{
-    QLineEdit *e = edit(name, parent);
     e->setValidator(new QDoubleValidator(0, 1e9, 2, e));
     e->setText(QStringLiteral("0.00"));
     return e;
 }
 
-QLineEdit *countEdit(const char *name, QWidget *parent)
+// A count box's validator and its "0".
+QLineEdit *holdsCount(QLineEdit *e)
 {
-    QLineEdit *e = edit(name, parent);
     e->setValidator(new QIntValidator(0, 99999999, e));
     e->setText(QStringLiteral("0"));
     return e;
@@ -66,11 +53,8 @@ QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 {
     auto *c = new QComboBox(parent);
     c->setObjectName(QLatin1String(name));
-    try {
-        Load_Fkfs(c);
-    } catch (const PublicError &) {
+    if (!Load_Fkfs(c))
         c->clear();
-    }
     if (storedValue)
         c->addItem(packets::storedValuePayment());
     c->setCurrentIndex(c->count() > 0 ? 0 : -1);
@@ -128,19 +112,25 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
     m_body = new QVBoxLayout(this);
     m_body->addWidget(
         memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel));
-    screen::setText(Label_Hykh, member.hykh);
-    screen::setText(Label_Hymc, member.hymc);
-    screen::setText(Label_Hylx, member.hylx);
-    screen::setText(Label_Knje, money::money2(member.knje) + QStringLiteral("元"));
-    screen::setText(Label_Cs, member.cs);
-    screen::setText(Label_Dqrq, member.dqrq);
+    renderMember();
+}
+
+void MoneyDialog::renderMember()
+{
+    screen::setText(Label_Hykh, m_member.hykh);
+    screen::setText(Label_Hymc, m_member.hymc);
+    screen::setText(Label_Hylx, m_member.hylx);
+    screen::setText(Label_Knje, money::money2(m_member.knje) + QStringLiteral("元"));
+    screen::setText(Label_Cs, m_member.cs);
+    screen::setText(Label_Dqrq, m_member.dqrq);
 }
 
 void MoneyDialog::addButtons()
 {
-    m_body->addLayout(pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::Foot foot;
+    m_body->addLayout(ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 }
 
 void MoneyDialog::chainEnter(QWidget *from, QWidget *to)
@@ -195,35 +185,30 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     auto *box = new QGroupBox(QStringLiteral("退费情况"), this);
     auto *v = new QVBoxLayout(box);
     auto *radios = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("全部会籍退费"), box);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("自定义会籍退费"), box);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    radios->addWidget(RadioButton1);
-    radios->addWidget(RadioButton2);
-    radios->addStretch();
+    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("全部会籍退费"), box), "RadioButton1");
+    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("自定义会籍退费"), box), "RadioButton2");
+    ui::add(radios, {RadioButton1, RadioButton2, ui::stretch()});
     v->addLayout(radios);
-    Notebook1 = new QStackedWidget(box);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    Notebook1 = ui::named(new QStackedWidget(box), "Notebook1");
     v->addWidget(Notebook1);
 
     // Page "1": the full refund; page "2": typed days and visits.
     auto *page1 = new QWidget;
     page1->setObjectName(QStringLiteral("1"));
-    Label_Xf_Dqrq = valueLabel("Label_Xf_Dqrq", page1);
-    Label_Xf_Cs = valueLabel("Label_Xf_Cs", page1);
+    Label_Xf_Dqrq = ui::label(page1, QString(), "Label_Xf_Dqrq");
+    Label_Xf_Cs = ui::label(page1, QString(), "Label_Xf_Cs");
     refundPage(page1, {{QStringLiteral("到期日期："), Label_Xf_Dqrq}, {QStringLiteral("剩余次数："), Label_Xf_Cs}},
                QStringLiteral("会籍退费保存后，该会员的到期日期就变为今天，剩余次数为0，会员状态为到期。"),
-               AdvEdit_Ssje = moneyEdit("AdvEdit_Ssje", page1), AdvEdit_Bz = edit("AdvEdit_Bz", page1),
+               AdvEdit_Ssje = holdsMoney(ui::lineEdit(page1, "AdvEdit_Ssje")), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz"),
                AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", page1, true));
     Notebook1->addWidget(page1);
     auto *page2 = new QWidget;
     page2->setObjectName(QStringLiteral("2"));
-    AdvEdit_ts = countEdit("AdvEdit_ts", page2);
-    AdvEdit_Cs = countEdit("AdvEdit_Cs", page2);
+    AdvEdit_ts = holdsCount(ui::lineEdit(page2, "AdvEdit_ts"));
+    AdvEdit_Cs = holdsCount(ui::lineEdit(page2, "AdvEdit_Cs"));
     refundPage(page2, {{QStringLiteral("扣除天数："), AdvEdit_ts}, {QStringLiteral("扣除次数："), AdvEdit_Cs}},
                QStringLiteral("自定义会籍退费保存后，该会员的到期日期和剩余次数会相应的扣除。"),
-               AdvEdit_Ssje1 = moneyEdit("AdvEdit_Ssje1", page2), AdvEdit_Bz1 = edit("AdvEdit_Bz1", page2),
+               AdvEdit_Ssje1 = holdsMoney(ui::lineEdit(page2, "AdvEdit_Ssje1")), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1"),
                AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
     Notebook1->addWidget(page2);
     m_body->addWidget(box);
@@ -235,11 +220,10 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
 
     addButtons();
 
-    // Unlimited terms have nothing to deduct.
-    AdvEdit_ts->setEnabled(m_in.Hyxx_Hylx.Ts != -1);
-    AdvEdit_Cs->setEnabled(m_in.Hyxx_Hylx.Cs != -1);
-    screen::setText(Label_Xf_Dqrq, m_in.expiryText);
-    screen::setText(Label_Xf_Cs, m_in.visitsText);
+    m_state.daysOpen = m_in.Hyxx_Hylx.Ts != -1;
+    m_state.visitsOpen = m_in.Hyxx_Hylx.Cs != -1;
+    m_state.expiryText = m_in.expiryText;
+    m_state.visitsText = m_in.visitsText;
     chainEnter(AdvEdit_ts, AdvEdit_Ssje1);
     chainEnter(AdvEdit_Cs, AdvEdit_Ssje1);
     chainEnter(AdvEdit_Ssje, AdvEdit_Bz);
@@ -257,6 +241,10 @@ void TF_Hygl_Hjxf_Tf::render()
 {
     screen::setChecked(m_state.custom ? RadioButton2 : RadioButton1, true);
     Notebook1->setCurrentIndex(m_state.custom ? 1 : 0);
+    AdvEdit_ts->setEnabled(m_state.daysOpen);
+    AdvEdit_Cs->setEnabled(m_state.visitsOpen);
+    screen::setText(Label_Xf_Dqrq, m_state.expiryText);
+    screen::setText(Label_Xf_Cs, m_state.visitsText);
 }
 
 void TF_Hygl_Hjxf_Tf::RadioButton1Click()
@@ -279,8 +267,8 @@ void TF_Hygl_Hjxf_Tf::Button1Click()
     check.custom = custom;
     check.paymentChosen = chosen(methods);
     check.payment = methods->currentText();
-    check.days = AdvEdit_ts->isEnabled() ? AdvEdit_ts->text().toInt() : 0;
-    check.visits = AdvEdit_Cs->isEnabled() ? AdvEdit_Cs->text().toInt() : 0;
+    check.days = m_state.daysOpen ? AdvEdit_ts->text().toInt() : 0;
+    check.visits = m_state.visitsOpen ? AdvEdit_Cs->text().toInt() : 0;
     check.heldDays = m_in.Hyxx_Hylx.Ts;
     check.heldVisits = m_in.Hyxx_Hylx.Cs;
     const money::Refusal r = money::checkRefund(check);
@@ -306,8 +294,8 @@ void TF_Hygl_Hjxf_Tf::Button1Click()
     in.remark = (custom ? AdvEdit_Bz1 : AdvEdit_Bz)->text();
     in.days = check.days;
     in.visits = check.visits;
-    in.daysEnabled = AdvEdit_ts->isEnabled();
-    in.visitsEnabled = AdvEdit_Cs->isEnabled();
+    in.daysEnabled = m_state.daysOpen;
+    in.visitsEnabled = m_state.visitsOpen;
     money::fillRefundPacket(CDS, in, U_Name, Chain_ID);
     if (send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_HjTf(m, p); }))
         accept();
@@ -324,9 +312,9 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
                                    : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
                  0, 0, 1, 4);
-    AdvEdit_Crje = moneyEdit("AdvEdit_Crje", box);
-    AdvEdit_Jfje = moneyEdit("AdvEdit_Jfje", box);
-    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    AdvEdit_Crje = holdsMoney(ui::lineEdit(box, "AdvEdit_Crje"));
+    AdvEdit_Jfje = holdsMoney(ui::lineEdit(box, "AdvEdit_Jfje"));
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
@@ -343,8 +331,27 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     chainEnter(AdvEdit_Jfje, AdvComboBox_Fkfs);
     chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
     chainEnter(AdvEdit_Bz, nullptr);
-    // The second amount follows the first until the operator changes it.
-    connect(AdvEdit_Crje, &QLineEdit::textEdited, this, [this](const QString &t) { screen::setText(AdvEdit_Jfje, t); });
+    connect(AdvEdit_Crje, &QLineEdit::textEdited, this, [this] { AdvEdit_CrjeChange(); });
+    render();
+}
+
+void StoredValueDialog::read()
+{
+    m_state.moved = AdvEdit_Crje->text();
+    m_state.paid = AdvEdit_Jfje->text();
+}
+
+void StoredValueDialog::render()
+{
+    screen::setText(AdvEdit_Crje, m_state.moved);
+    screen::setText(AdvEdit_Jfje, m_state.paid);
+}
+
+void StoredValueDialog::AdvEdit_CrjeChange()
+{
+    read();
+    m_state.paid = m_state.moved;
+    render();
 }
 
 TF_Hygl_Hycz::TF_Hygl_Hycz(const Input &in, QWidget *parent)
@@ -381,24 +388,17 @@ void TF_Hygl_Hycz::Button1Click()
 void TF_Hygl_Hycz::afterSave(const money::TopUp &t)
 {
     QStringList failed;
-    try {
-        PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
-    } catch (const std::exception &e) {
-        failed << QStringLiteral("打印小票：") + QString::fromUtf8(e.what());
-    }
+    // A receipt that fails says why itself.
+    PrintCzjf(money::topUpReceipt(t, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), U_Name), false);
     if (hyjf_SMS) {
-        try {
-            DataSet row;
-            if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
-                               + QuotedStr(t.card),
-                           row)
-                && !row.isEmpty())
-                SMS_Send_ts(money::topUpMessage(t, row, hyjf_nr));
-            else
-                failed << QStringLiteral("发送会员交费短信");
-        } catch (const std::exception &e) {
-            failed << QStringLiteral("发送会员交费短信：") + QString::fromUtf8(e.what());
-        }
+        DataSet row;
+        if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
+                           + QuotedStr(t.card),
+                       row)
+            && !row.isEmpty())
+            SMS_Send_ts(money::topUpMessage(t, row, hyjf_nr));
+        else
+            failed << QStringLiteral("发送会员交费短信");
     }
     if (!failed.isEmpty())
         msg::info(QStringLiteral("储值交费已保存，但以下操作未完成：") + QLatin1Char('\r') + failed.join(QLatin1Char('\r')));
@@ -430,10 +430,10 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
 {
     auto *box = new QGroupBox(QStringLiteral("还款情况"), this);
     auto *g = new QGridLayout(box);
-    AdvEdit_Hkje = moneyEdit("AdvEdit_Hkje", box);
-    AdvEdit_Yhje = moneyEdit("AdvEdit_Yhje", box);
+    AdvEdit_Hkje = holdsMoney(ui::lineEdit(box, "AdvEdit_Hkje"));
+    AdvEdit_Yhje = holdsMoney(ui::lineEdit(box, "AdvEdit_Yhje"));
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
-    AdvEdit_Bz = edit("AdvEdit_Bz", box);
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");
     addRows(g, {{QStringLiteral("还款金额："), AdvEdit_Hkje},
                 {QStringLiteral("优惠金额："), AdvEdit_Yhje},
@@ -441,16 +441,22 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
                 {QStringLiteral("备注信息："), AdvEdit_Bz}});
     m_body->addWidget(box);
     addButtons();
-    // The whole debt is proposed.
-    AdvEdit_Hkje->setText(money::money2(m_in.Qkje));
     chainEnter(AdvEdit_Hkje, AdvEdit_Yhje);
     chainEnter(AdvEdit_Yhje, AdvComboBox_Fkfs);
     chainEnter(AdvComboBox_Fkfs, AdvEdit_Bz);
     chainEnter(AdvEdit_Bz, nullptr);
+    m_state.repaid = money::money2(m_in.Qkje);
+    render();
+}
+
+void TF_Hygl_Hyqk::render()
+{
+    screen::setText(AdvEdit_Hkje, m_state.repaid);
 }
 
 void TF_Hygl_Hyqk::Button1Click()
 {
+    m_state.repaid = AdvEdit_Hkje->text();
     const double repaid = money::amountOf(AdvEdit_Hkje->text());
     const double forgiven = money::amountOf(AdvEdit_Yhje->text());
     const money::Refusal r = money::checkRepayment(repaid, forgiven, m_in.Qkje, chosen(AdvComboBox_Fkfs));

@@ -54,6 +54,9 @@ public:
 protected:
     MoneyDialog(const QString &name, const QString &caption, const MoneyMemberSection &member, bool debtLabel,
                 QWidget *parent);
+    // The member section onto its labels (the section is the dialog's input
+    // and does not change).
+    void renderMember();
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // "保存" and "退出(Esc)" at the foot.
@@ -86,6 +89,9 @@ public:
     };
     struct State {
         bool custom = false; // page "2"
+        // Unlimited terms have nothing to deduct: their box stays closed.
+        bool daysOpen = true, visitsOpen = true;
+        QString expiryText, visitsText; // Label_Xf_Dqrq, Label_Xf_Cs
     };
     explicit TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent = nullptr);
     const State &state() const { return m_state; }
@@ -108,9 +114,22 @@ private:
 class StoredValueDialog : public MoneyDialog
 {
     Q_OBJECT
+public:
+    // The two amounts as typed: the second follows the first until the
+    // operator types into it.
+    struct State {
+        QString moved = QStringLiteral("0.00"), paid = QStringLiteral("0.00"); // AdvEdit_Crje, AdvEdit_Jfje
+    };
+    const State &state() const { return m_state; }
+
 protected:
     StoredValueDialog(const QString &name, const QString &caption, bool refund, const MoneyMemberSection &member,
                       QWidget *parent);
+    void read();
+    void render();
+    void AdvEdit_CrjeChange();
+
+    State m_state;
     QLineEdit *AdvEdit_Crje, *AdvEdit_Jfje, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Fkfs;
 };
@@ -156,12 +175,18 @@ public:
         MoneyMemberSection member; // cs: the debt + "元"
         double Qkje = 0;
     };
+    struct State {
+        QString repaid; // AdvEdit_Hkje: the whole debt is proposed
+    };
     explicit TF_Hygl_Hyqk(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Button1Click() override;
     QString pendingOrderNo() const { return m_scan.orderNo(); }
 
 private:
+    void render();
     Input m_in;
+    State m_state;
     KeptScanPayment m_scan;
     QLineEdit *AdvEdit_Hkje, *AdvEdit_Yhje, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Fkfs;

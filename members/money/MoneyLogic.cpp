@@ -5,6 +5,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
 #include "contract/security/PasswordHash.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
 
@@ -21,15 +22,6 @@ Refusal refuse(Focus f, const QString &message)
 }
 
 QString choosePayment() { return QStringLiteral("请选择付款方式！"); }
-
-// The dataset recreated with the layout and one row of these values, in
-// field order.
-void fillOneRow(DataSet &cds, const QVector<FieldDef> &fields, const QVariantList &values)
-{
-    cds.close();
-    cds.createDataSet(fields);
-    cds.appendRecord(values);
-}
 
 } // namespace
 
@@ -102,30 +94,61 @@ Refusal checkRepayment(double repaid, double forgiven, double debt, bool payment
 
 void fillRefundPacket(DataSet &cds, const RefundPacketInput &in, const QString &operatorName, const QString &chainId)
 {
-    fillOneRow(cds, packets::membershipRefundFields(),
-               {in.typeId, in.openDate, in.expiry, in.card, in.typeName, in.refund, operatorName, chainId, in.payment,
-                packets::membershipRefundRemarkPrefix() + in.remark, in.custom ? 1 : 0,
-                in.custom && in.daysEnabled ? in.days : 0, in.custom && in.visitsEnabled ? in.visits : 0});
+    packetrow::fillOne(cds, packets::membershipRefundFields(),
+               {{"M_Hylx", in.typeId},
+                {"M_Kkrq", in.openDate},
+                {"M_Dqrq", in.expiry},
+                {"M_Hykh", in.card},
+                {"M_Hylxmc", in.typeName},
+                {"stje", in.refund},
+                {"U_Name", operatorName},
+                {"Chain_ID", chainId},
+                {"M_Fkfs", in.payment},
+                {"bz", packets::membershipRefundRemarkPrefix() + in.remark},
+                {"tfzt", in.custom ? 1 : 0},
+                {"tfts", in.custom && in.daysEnabled ? in.days : 0},
+                {"tfcs", in.custom && in.visitsEnabled ? in.visits : 0}});
 }
 
 void fillStoredValuePacket(DataSet &cds, const QString &card, double moved, double paid, const QString &payment,
                            const QString &remark, const QString &orderNo, const QString &operatorName,
                            const QString &chainId)
 {
-    fillOneRow(cds, packets::storedValueFields(), {card, moved, paid, operatorName, chainId, payment, remark, orderNo});
+    packetrow::fillOne(cds, packets::storedValueFields(),
+               {{"M_Hykh", card},
+                {"Crje", moved},
+                {"Jfje", paid},
+                {"U_Name", operatorName},
+                {"Chain_ID", chainId},
+                {"Fkfs", payment},
+                {"bz", remark},
+                {"fkbz", orderNo}});
 }
 
 void fillRepaymentPacket(DataSet &cds, const QString &card, double repaid, double forgiven, const QString &payment,
                          const QString &remark, const QString &orderNo, const QString &operatorName,
                          const QString &chainId)
 {
-    fillOneRow(cds, packets::repaymentFields(), {card, repaid, forgiven, operatorName, chainId, payment, remark, orderNo});
+    packetrow::fillOne(cds, packets::repaymentFields(),
+               {{"Hykh", card},
+                {"hkje", repaid},
+                {"yhje", forgiven},
+                {"U_Name", operatorName},
+                {"Chain_ID", chainId},
+                {"Fkfs", payment},
+                {"bz", remark},
+                {"fkbz", orderNo}});
 }
 
 void fillCardChangePacket(DataSet &cds, const QString &oldCard, const QString &newCard, const QString &remark,
                           const QString &operatorName, const QString &chainId)
 {
-    fillOneRow(cds, packets::cardChangeFields(), {oldCard, newCard.trimmed(), remark, operatorName, chainId});
+    packetrow::fillOne(cds, packets::cardChangeFields(),
+               {{"Ykh", oldCard},
+                {"Xkh", newCard.trimmed()},
+                {"bz", remark},
+                {"U_Name", operatorName},
+                {"Chain_ID", chainId}});
 }
 
 // ---- scan gate ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/lists/MoneyColumns.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -39,21 +40,9 @@ const QString kFormName = QStringLiteral("F_Hygl_Hyjf");
 // Member-module permission items of this window.
 constexpr int kQxRenew = 8, kQxRefund = 9, kQxWindow = 10, kQxTopUp = 11, kQxStoredRefund = 12, kQxRepay = 13;
 
-QToolButton *toolButton(QWidget *parent, const QString &text)
+// The grid on the dataset with its columns: field, title, width.
+DataGrid *showing(DataGrid *g, DataSet *ds, const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
 {
-    auto *b = new QToolButton(parent);
-    b->setText(text);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(60);
-    return b;
-}
-
-using screen::named;
-
-DataGrid *grid(const char *name, DataSet *ds, QWidget *parent,
-               const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
-{
-    auto *g = named(new DataGrid(parent), name);
     g->setDataSet(ds);
     for (const auto &[field, title, width] : cols)
         g->addColumn(QLatin1String(field), QString::fromUtf8(title), width);
@@ -76,7 +65,7 @@ TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
     F_Hygl_Hyjf = this;
     setWindowTitle(QStringLiteral("会员交费"));
     auto *v = new QVBoxLayout(this);
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(membersPage(), QStringLiteral("会员交费"));
     PageControl1->addTab(debtsPage(), QStringLiteral("会员还款"));
     PageControl1->addTab(journalPage(), QStringLiteral("会员交费统计"));
@@ -98,16 +87,16 @@ QWidget *TF_Hygl_Hyjf::toolbar(const QStringList &extra, DataGrid *g, const std:
     auto *bar = new QWidget;
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
-    QToolButton *exportButton = toolButton(bar, QStringLiteral("导出"));
-    QToolButton *printButton = toolButton(bar, QStringLiteral("打印"));
-    QToolButton *exitButton = toolButton(bar, QStringLiteral("退出"));
+    QToolButton *exportButton = ui::toolButton(bar, nullptr, QStringLiteral("导出"));
+    QToolButton *printButton = ui::toolButton(bar, nullptr, QStringLiteral("打印"));
+    QToolButton *exitButton = ui::toolButton(bar, nullptr, QStringLiteral("退出"));
     for (QToolButton *b : {exportButton, printButton, exitButton})
         h->addWidget(b);
     connect(exportButton, &QToolButton::clicked, this, [g] { SaveExcel(g); });
     connect(printButton, &QToolButton::clicked, this, [this, g] { PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex())); });
     connect(exitButton, &QToolButton::clicked, this, &QWidget::close);
     for (int i = 0; i < extra.size(); ++i) {
-        QToolButton *b = toolButton(bar, extra.at(i));
+        QToolButton *b = ui::toolButton(bar, nullptr, extra.at(i));
         h->addWidget(b);
         connect(b, &QToolButton::clicked, this, [onExtra, i] { onExtra(i); });
     }
@@ -121,26 +110,26 @@ QWidget *TF_Hygl_Hyjf::membersPage()
     auto *v = new QVBoxLayout(page);
     const QList<std::function<void()>> actions = {[this] { RenewClick(); }, [this] { RefundClick(); },
                                                   [this] { TopUpClick(); }, [this] { StoredRefundClick(); }};
-    DBGridEh1 = grid("DBGridEh1", &CDS_Hyxx, page,
-                     {{"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
-                      {"M_Xb", "性别", 40},         {"M_Jrrq", "加入时间", 80},   {"M_Kkrq", "开卡时间", 80},
-                      {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},     {"M_Xfje", "累计消费", 70},
-                      {"M_Skcs", "健身次数", 60},   {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},
-                      {"M_Lxdh", "联系电话", 90},   {"ztsm", "会员状态", 60},     {"Csrq", "会员生日", 90},
-                      {"M_Jsjl", "健身教练", 70},   {"M_Ygbh", "衣柜编号", 60},   {"M_Jsxq", "健身需求", 80},
-                      {"M_Xxly", "信息来源", 80},   {"M_Hjgw", "会籍顾问", 70},   {"M_Bz", "备注", 100},
-                      {"M_Zjhm", "证件号码", 120},  {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},
-                      {"Chain_Name", "所属分店", 80}});
+    DBGridEh1 = showing(ui::named(new DataGrid(page), "DBGridEh1"), &CDS_Hyxx,
+                        {{"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
+                         {"M_Xb", "性别", 40},         {"M_Jrrq", "加入时间", 80},   {"M_Kkrq", "开卡时间", 80},
+                         {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},     {"M_Xfje", "累计消费", 70},
+                         {"M_Skcs", "健身次数", 60},   {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},
+                         {"M_Lxdh", "联系电话", 90},   {"ztsm", "会员状态", 60},     {"Csrq", "会员生日", 90},
+                         {"M_Jsjl", "健身教练", 70},   {"M_Ygbh", "衣柜编号", 60},   {"M_Jsxq", "健身需求", 80},
+                         {"M_Xxly", "信息来源", 80},   {"M_Hjgw", "会籍顾问", 70},   {"M_Bz", "备注", 100},
+                         {"M_Zjhm", "证件号码", 120},  {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},
+                         {"Chain_Name", "所属分店", 80}});
     DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(1);
     const QStringList names = {QStringLiteral("会籍续费"), QStringLiteral("会籍退费"), QStringLiteral("储值交费"),
                                QStringLiteral("储值退费")};
     v->addWidget(toolbar(names, DBGridEh1, [actions](int i) { actions.at(i)(); }));
     auto *search = new QHBoxLayout;
-    AdvEdit1 = named(new QLineEdit(page), "AdvEdit1");
-    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button1");
-    CheckBox1 = named(new QCheckBox(QStringLiteral("显示所有会员"), page), "CheckBox1");
-    CheckBox2 = named(new QCheckBox(QStringLiteral("只显禁用或到期会员"), page), "CheckBox2");
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    auto *query = ui::button(page, "Button1", QStringLiteral("查询"));
+    CheckBox1 = ui::checkBox(page, "CheckBox1", QStringLiteral("显示所有会员"));
+    CheckBox2 = ui::checkBox(page, "CheckBox2", QStringLiteral("只显禁用或到期会员"));
     search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
     search->addWidget(AdvEdit1);
     search->addWidget(query);
@@ -167,11 +156,11 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    DBGridEh2 = grid("DBGridEh2", &CDS_Hyqk, page,
-                     {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
-                      {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
-                      {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70},  {"Ssje", "实收金额", 70},
-                      {"Yhje", "优惠金额", 70},   {"qkje", "欠款金额", 70}});
+    DBGridEh2 = showing(ui::named(new DataGrid(page), "DBGridEh2"), &CDS_Hyqk,
+                        {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
+                         {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
+                         {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70},  {"Ssje", "实收金额", 70},
+                         {"Yhje", "优惠金额", 70},   {"qkje", "欠款金额", 70}});
     ShowAsMoney(DBGridEh2, {QStringLiteral("Ysje"), QStringLiteral("Ssje"), QStringLiteral("Yhje"), QStringLiteral("qkje")});
     DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh2->setFooterCount(1);
@@ -180,9 +169,9 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     v->addWidget(toolbar({QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); }));
     v->addWidget(new QLabel(QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"), page));
     auto *search = new QHBoxLayout;
-    AdvEdit2 = named(new QLineEdit(page), "AdvEdit2");
-    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button2");
-    CheckBox3 = named(new QCheckBox(QStringLiteral("只显示欠款会员"), page), "CheckBox3");
+    AdvEdit2 = ui::lineEdit(page, "AdvEdit2");
+    auto *query = ui::button(page, "Button2", QStringLiteral("查询"));
+    CheckBox3 = ui::checkBox(page, "CheckBox3", QStringLiteral("只显示欠款会员"));
     search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
     search->addWidget(AdvEdit2);
     search->addWidget(query);
@@ -191,10 +180,10 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     v->addLayout(search);
     v->addWidget(DBGridEh2, 2);
     v->addWidget(new QLabel(QStringLiteral("该会员所有交费明细"), page));
-    DBGridEh3 = grid("DBGridEh3", &CDS_HyqkMx, page,
-                     {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
-                      {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
-                      {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
+    DBGridEh3 = showing(ui::named(new DataGrid(page), "DBGridEh3"), &CDS_HyqkMx,
+                        {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
+                         {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
+                         {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
     ShowAsMoney(DBGridEh3, {QStringLiteral("qkje")});
     v->addWidget(DBGridEh3, 1);
     QMenu *menu = AddGridMenu(DBGridEh2, [this] { return PageControl1->tabText(1); });
@@ -213,11 +202,11 @@ QWidget *TF_Hygl_Hyjf::journalPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    DBGridEh5 = grid("DBGridEh5", &CDS_Hyjftj, page,
-                     {{"Hyjfjl_Rq", "交费日期", 130},  {"Hyjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
-                      {"M_Lxdh", "联系电话", 90},      {"jfsm", "交费类型", 80},         {"Hyjfjl_Jfje", "交费金额", 70},
-                      {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70},  {"Chain_Name", "交费分店", 80},
-                      {"U_Name", "操作员", 70},        {"Hyjfjl_Bz", "备注", 160}});
+    DBGridEh5 = showing(ui::named(new DataGrid(page), "DBGridEh5"), &CDS_Hyjftj,
+                        {{"Hyjfjl_Rq", "交费日期", 130},  {"Hyjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
+                         {"M_Lxdh", "联系电话", 90},      {"jfsm", "交费类型", 80},         {"Hyjfjl_Jfje", "交费金额", 70},
+                         {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70},  {"Chain_Name", "交费分店", 80},
+                         {"U_Name", "操作员", 70},        {"Hyjfjl_Bz", "备注", 160}});
     DBGridEh5->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh5->setFooterCount(1);
     DBGridEh5->setFooterSum(5);
@@ -226,22 +215,21 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     auto *row = new QHBoxLayout;
     DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
-    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton3");
-    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button3");
-    AdvEdit3 = named(new QLineEdit(page), "AdvEdit3");
-    AdvComboBox3 = named(new QComboBox(page), "AdvComboBox3");
+    auto *range = ui::button(page, "SpeedButton3", QStringLiteral("…"));
+    auto *query = ui::button(page, "Button3", QStringLiteral("查询"));
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItem(QStringLiteral("所有交费"));
     AdvComboBox3->addItems(money::journalKindTexts());
-    AdvComboBox2 = named(new QComboBox(page), "AdvComboBox2");
+    AdvComboBox2 = ui::comboBox(page, "AdvComboBox2");
     AdvComboBox2->addItem(QStringLiteral("所有分店"));
-    try {
+    {
         QStringList ids;
         QComboBox branches;
         Load_Chain(&branches, ids);
         for (int i = 0; i < branches.count(); ++i)
             AdvComboBox2->addItem(branches.itemText(i));
         m_chainIds = ids;
-    } catch (const PublicError &) {
     }
     m_chainIds.prepend(QString());
     AdvComboBox2->setCurrentIndex(0);
@@ -272,17 +260,17 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    DBGridEh4 = grid("DBGridEh4", &CDS_Xfph, page,
-                     {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"cs", "续费次数", 70}, {"je", "续费金额", 80}});
+    DBGridEh4 = showing(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Xfph,
+                        {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"cs", "续费次数", 70}, {"je", "续费金额", 80}});
     DBGridEh4->setFooterSum(2, 0);
     DBGridEh4->setFooterSum(3);
     v->addWidget(toolbar({}, DBGridEh4, {}));
     auto *row = new QHBoxLayout;
     DateTimePicker3 = NewDatePicker(page, "DateTimePicker3");
     DateTimePicker4 = NewDatePicker(page, "DateTimePicker4");
-    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton4");
-    AdvEdit4 = named(new QLineEdit(page), "AdvEdit4");
-    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button4");
+    auto *range = ui::button(page, "SpeedButton4", QStringLiteral("…"));
+    AdvEdit4 = ui::lineEdit(page, "AdvEdit4");
+    auto *query = ui::button(page, "Button4", QStringLiteral("查询"));
     row->addWidget(new QLabel(QStringLiteral("续费日期："), page));
     row->addWidget(DateTimePicker3);
     row->addWidget(DateTimePicker4);
@@ -302,17 +290,18 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
 {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
-    DBGridEh6 = grid("DBGridEh6", &CDS_Xffx, page, {{"rq", "日期", 100}, {"je", "续费金额", 90}});
+    DBGridEh6 = showing(ui::named(new DataGrid(page), "DBGridEh6"), &CDS_Xffx,
+                        {{"rq", "日期", 100}, {"je", "续费金额", 90}});
     DBGridEh6->setFooterSum(1);
     v->addWidget(toolbar({}, DBGridEh6, {}));
     auto *row = new QHBoxLayout;
     DateTimePicker5 = NewDatePicker(page, "DateTimePicker5");
     DateTimePicker6 = NewDatePicker(page, "DateTimePicker6");
-    auto *range = named(new QPushButton(QStringLiteral("…"), page), "SpeedButton5");
-    AdvComboBox1 = named(new QComboBox(page), "AdvComboBox1");
+    auto *range = ui::button(page, "SpeedButton5", QStringLiteral("…"));
+    AdvComboBox1 = ui::comboBox(page, "AdvComboBox1");
     AdvComboBox1->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按年分析")});
     AdvComboBox1->setCurrentIndex(0);
-    auto *query = named(new QPushButton(QStringLiteral("查询"), page), "Button5");
+    auto *query = ui::button(page, "Button5", QStringLiteral("查询"));
     row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
     row->addWidget(DateTimePicker5);
     row->addWidget(DateTimePicker6);
@@ -322,9 +311,9 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
     row->addWidget(query);
     row->addStretch();
     v->addLayout(row);
-    auto *inner = named(new QTabWidget(page), "PageControl2");
+    auto *inner = ui::named(new QTabWidget(page), "PageControl2");
     inner->addTab(DBGridEh6, QStringLiteral("列表显示"));
-    Chart1 = named(new BarChart(page), "Chart1");
+    Chart1 = ui::named(new BarChart(page), "Chart1");
     Chart1->setTitle(QStringLiteral("续费分析"));
     inner->addTab(Chart1, QStringLiteral("图表显示"));
     v->addWidget(inner, 1);

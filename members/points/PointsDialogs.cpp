@@ -1,9 +1,10 @@
 #include "members/points/PointsDialogs.h"
 
-#include "core/lists/ScreenKit.h"
 #include "contract/Rules.h"
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QEvent>
-#include <climits>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,30 +27,32 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 const QString kSection = QStringLiteral("F_Hyxf_Dhsp");
 
-using screen::named;
-
 // The member's points now; false (after the message) when they cannot be read.
 bool currentPoints(const QString &card, int *points)
 {
-    try {
-        *points = int(Get_Hyjf(card.trimmed()));
-        return true;
-    } catch (const PublicError &e) {
-        msg::info(e.message());
+    QString why;
+    const std::optional<double> jf = Get_Hyjf(card.trimmed(), &why);
+    if (!jf) {
+        msg::info(why);
         return false;
     }
+    *points = int(*jf);
+    return true;
 }
 
-QGridLayout *captionGrid(QWidget *box, std::initializer_list<std::pair<const char *, QWidget *>> rows, int perRow)
+// Captions right-aligned before their fields, `perRow` pairs to a line.
+QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> rows, int perRow)
 {
-    auto *g = new QGridLayout(box);
+    auto *g = new QGridLayout;
     int i = 0;
     for (const auto &[caption, w] : rows) {
-        g->addWidget(new QLabel(QString::fromUtf8(caption), box), i / perRow, (i % perRow) * 2, Qt::AlignRight);
+        g->addWidget(ui::label(owner, caption), i / perRow, (i % perRow) * 2, Qt::AlignRight);
         g->addWidget(w, i / perRow, (i % perRow) * 2 + 1);
         ++i;
     }
@@ -65,35 +67,45 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Hyxf_DhspAdd"));
     setWindowTitle(QStringLiteral("兑换商品"));
-    auto *goodsBox = new QGroupBox(QStringLiteral("商品信息"), this);
-    Label2 = named(new QLabel(in.spid, goodsBox), "Label2");
-    Label4 = named(new QLabel(in.spmc, goodsBox), "Label4");
-    captionGrid(goodsBox, {{"商品编号：", Label2}, {"商品名称：", Label4}}, 1);
-    auto *exchangeBox = new QGroupBox(QStringLiteral("兑换信息"), this);
-    AdvEdit_Jf = named(new QLineEdit(QStringLiteral("0"), exchangeBox), "AdvEdit_Jf");
-    AdvEdit_Jjzj = named(new QLineEdit(QStringLiteral("0"), exchangeBox), "AdvEdit_Jjzj");
+    Label2 = ui::label(this, in.spid, "Label2");
+    Label4 = ui::label(this, in.spmc, "Label4");
+    QGroupBox *goodsBox = ui::group(this, QStringLiteral("商品信息"),
+                                    captionGrid(this, {{QStringLiteral("商品编号："), Label2}, {QStringLiteral("商品名称："), Label4}},
+                                                1));
+    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
+    AdvEdit_Jf->setText(QStringLiteral("0"));
+    AdvEdit_Jjzj = ui::lineEdit(this, "AdvEdit_Jjzj");
     AdvEdit_Jjzj->setEnabled(false);
-    AdvEdit_Bz = named(new QLineEdit(exchangeBox), "AdvEdit_Bz");
-    captionGrid(exchangeBox, {{"兑换数量：", AdvEdit_Jf}, {"所需积分：", AdvEdit_Jjzj}, {"备注信息：", AdvEdit_Bz}}, 1);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(goodsBox);
-    lay->addWidget(exchangeBox);
-    lay->addLayout(buttons);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    QGroupBox *exchangeBox = ui::group(this, QStringLiteral("兑换信息"),
+                                       captionGrid(this,
+                                                   {{QStringLiteral("兑换数量："), AdvEdit_Jf},
+                                                    {QStringLiteral("所需积分："), AdvEdit_Jjzj},
+                                                    {QStringLiteral("备注信息："), AdvEdit_Bz}},
+                                                   1));
+    ui::Foot foot;
+    setLayout(ui::column(
+        {goodsBox, exchangeBox, ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit_Jf, &QLineEdit::textChanged, this, &TF_Hyxf_DhspAdd::AdvEdit_JfChange);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_DhspAdd::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     pickers::onEnter(AdvEdit_Jf, [this] { AdvEdit_Bz->setFocus(); });
     pickers::onEnter(AdvEdit_Bz, [this] { Button1Click(); });
+    render();
     AdvEdit_Jf->setFocus();
     AdvEdit_Jf->selectAll();
 }
 
+void TF_Hyxf_DhspAdd::render()
+{
+    screen::setText(AdvEdit_Jjzj, QString::number(m_state.needed));
+}
+
 void TF_Hyxf_DhspAdd::AdvEdit_JfChange()
 {
-    const qint64 needed = qint64(points::typedNumber(AdvEdit_Jf->text())) * m_in.sxjf;
-    AdvEdit_Jjzj->setText(QString::number(needed));
+    m_state.needed = qint64(points::typedNumber(AdvEdit_Jf->text())) * m_in.sxjf;
+    render();
 }
 
 void TF_Hyxf_DhspAdd::Button1Click()
@@ -120,28 +132,28 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("F_Hyxf_Dhhj"));
     setWindowTitle(QStringLiteral("积分兑换会籍"));
-    Label_jf = named(new QLabel(in.jfText, this), "Label_jf");
-    Label_Bl = named(new QLabel(this), "Label_Bl");
-    Label5 = named(new QLabel(this), "Label5");
-    auto *hint = new QLabel(QStringLiteral("提示：会员可根据兑换比率来用积分换取会籍，换取的会籍会自动加到\r\n"
-                                           "截止日期上。兑换比率可以在系统设置中设置。"),
-                            this);
-    Label7 = named(new QLabel(QStringLiteral("<a href=\"#\">打开系统设置</a>"), this), "Label7");
-    AdvEdit_Jf = named(new QLineEdit(QStringLiteral("0"), this), "AdvEdit_Jf");
+    Label_jf = ui::label(this, in.jfText, "Label_jf");
+    Label_Bl = ui::label(this, QString(), "Label_Bl");
+    Label5 = ui::label(this, QString(), "Label5");
+    QLabel *hint = ui::label(this, QStringLiteral("提示：会员可根据兑换比率来用积分换取会籍，换取的会籍会自动加到\r\n"
+                                                  "截止日期上。兑换比率可以在系统设置中设置。"));
+    Label7 = ui::label(this, QStringLiteral("<a href=\"#\">打开系统设置</a>"), "Label7");
+    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
+    AdvEdit_Jf->setText(QStringLiteral("0"));
     auto *form = new QWidget(this);
-    captionGrid(form, {{"可用积分：", Label_jf}, {"兑换比率：", Label_Bl}, {"兑换积分：", AdvEdit_Jf}}, 1);
-    auto *buttons = pickers::buttonRow(this, QStringLiteral("保存"), &Button1, &Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(form);
-    lay->addWidget(Label5);
-    lay->addWidget(hint);
-    lay->addWidget(Label7);
-    lay->addLayout(buttons);
+    form->setLayout(captionGrid(form,
+                                {{QStringLiteral("可用积分："), Label_jf},
+                                 {QStringLiteral("兑换比率："), Label_Bl},
+                                 {QStringLiteral("兑换积分："), AdvEdit_Jf}},
+                                1));
+    ui::Foot foot;
+    setLayout(ui::column({form, Label5, hint, Label7,
+                          ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
+    Button1 = foot.ok;
+    Button2 = foot.exit;
 
     connect(AdvEdit_Jf, &QLineEdit::textChanged, this, &TF_Hyxf_Dhhj::AdvEdit_JfChange);
     connect(Label7, &QLabel::linkActivated, this, &TF_Hyxf_Dhhj::Label7Click);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Dhhj::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     pickers::onEnter(AdvEdit_Jf, [this] { Button1Click(); });
     m_state.perBlock = Xtcs_Dhjf;
     m_state.daysPerBlock = Xtcs_Dhhj;
@@ -153,8 +165,8 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
 
 void TF_Hyxf_Dhhj::render()
 {
-    Label_Bl->setText(points::rateText(m_state.perBlock, m_state.daysPerBlock));
-    Label5->setText(m_state.daysText);
+    screen::setText(Label_Bl, points::rateText(m_state.perBlock, m_state.daysPerBlock));
+    screen::setText(Label5, m_state.daysText);
 }
 
 void TF_Hyxf_Dhhj::AdvEdit_JfChange()
@@ -199,63 +211,18 @@ void TF_Hyxf_Dhhj::Button1Click()
 
 // ---- TF_Hyxf_Dhsp ---------------------------------------------------------------------
 
-TF_Hyxf_Dhsp::TF_Hyxf_Dhsp(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hyxf_Dhsp::TF_Hyxf_Dhsp(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), m_state{in.hykh, in.hymc, in.hylx, in.jf}
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("兑换商品"));
-
-    auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
-    Label_Hykh = named(new QLabel(in.hykh, memberBox), "Label_Hykh");
-    Label_Hymc = named(new QLabel(in.hymc, memberBox), "Label_Hymc");
-    Label_Hylx = named(new QLabel(in.hylx, memberBox), "Label_Hylx");
-    Label_Jf = named(new QLabel(in.jf, memberBox), "Label_Jf");
-    captionGrid(memberBox, {{"会员卡号：", Label_Hykh}, {"会员姓名：", Label_Hymc}, {"会员类型：", Label_Hylx}, {"会员积分：", Label_Jf}},
-                4);
-
-    auto *goodsBox = new QGroupBox(QStringLiteral("商品信息"), this);
-    AdvEdit1 = named(new QLineEdit(goodsBox), "AdvEdit1");
-    Button1 = named(new QPushButton(QStringLiteral("添加兑换"), goodsBox), "Button1");
-    DBGridEh1 = named(new DataGrid(goodsBox), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Spxx);
-    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Dhjf"), QStringLiteral("兑换积分"), 70);
-    DBGridEh1->addColumn(QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70);
-    DBGridEh1->setFooterCount(0);
-    auto *filterRow = new QHBoxLayout;
-    filterRow->addWidget(new QLabel(QStringLiteral("商品编码或名称："), goodsBox));
-    filterRow->addWidget(AdvEdit1, 1);
-    filterRow->addWidget(Button1);
-    auto *gl = new QVBoxLayout(goodsBox);
-    gl->addLayout(filterRow);
-    gl->addWidget(DBGridEh1, 1);
-
-    auto *linesBox = new QGroupBox(QStringLiteral("兑换的商品"), this);
-    DBGridEh2 = named(new DataGrid(linesBox), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Dhjl);
-    DBGridEh2->addColumn(QStringLiteral("Spmc"), QStringLiteral("商品名称"), 140);
-    DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("兑换数量"), 70);
-    DBGridEh2->addColumn(QStringLiteral("jf"), QStringLiteral("所需积分"), 70);
-    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 220);
-    DBGridEh2->setFooterSum(2, 0);
-    Button2 = named(new QPushButton(QStringLiteral("删除"), linesBox), "Button2");
-    Button3 = named(new QPushButton(QStringLiteral("保存"), linesBox), "Button3");
-    Button4 = named(new QPushButton(QStringLiteral("退出"), linesBox), "Button4");
-    auto *lineButtons = new QHBoxLayout;
-    lineButtons->addStretch();
-    for (QPushButton *b : {Button2, Button3, Button4}) {
-        b->setAutoDefault(false);
-        lineButtons->addWidget(b);
-    }
-    Button1->setAutoDefault(false);
-    auto *ll = new QVBoxLayout(linesBox);
-    ll->addWidget(DBGridEh2, 1);
-    ll->addLayout(lineButtons);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(memberBox);
-    lay->addWidget(goodsBox, 3);
-    lay->addWidget(linesBox, 2);
+    QGroupBox *memberBox = buildMemberBox();
+    QGroupBox *goodsBox = buildGoodsBox();
+    QGroupBox *linesBox = buildLinesBox();
+    QVBoxLayout *lay = ui::column({memberBox, goodsBox, linesBox});
+    lay->setStretchFactor(goodsBox, 3);
+    lay->setStretchFactor(linesBox, 2);
+    setLayout(lay);
     resize(640, 560);
 
     CDS_Dhjl.createDataSet(packets::redemptionLineFields());
@@ -264,13 +231,71 @@ TF_Hyxf_Dhsp::TF_Hyxf_Dhsp(const Input &in, QWidget *parent) : QDialog(parent), 
     RestoreGridLayouts(this, kSection);
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, &TF_Hyxf_Dhsp::AdvEdit1Change);
-    connect(Button1, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TF_Hyxf_Dhsp::reject);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, &TF_Hyxf_Dhsp::Button1Click);
     DBGridEh1->installEventFilter(this);
+    render();
     pickers::centreOnScreen(this);
+}
+
+QGroupBox *TF_Hyxf_Dhsp::buildMemberBox()
+{
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(this, QString(), "Label_Hylx");
+    Label_Jf = ui::label(this, QString(), "Label_Jf");
+    return ui::group(this, QStringLiteral("会员信息"),
+                     captionGrid(this,
+                                 {{QStringLiteral("会员卡号："), Label_Hykh},
+                                  {QStringLiteral("会员姓名："), Label_Hymc},
+                                  {QStringLiteral("会员类型："), Label_Hylx},
+                                  {QStringLiteral("会员积分："), Label_Jf}},
+                                 4));
+}
+
+QGroupBox *TF_Hyxf_Dhsp::buildGoodsBox()
+{
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    Button1 = ui::button(this, "Button1", QStringLiteral("添加兑换"), [this] { Button1Click(); });
+    Button1->setAutoDefault(false);
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140);
+    DBGridEh1->addColumn(QStringLiteral("Goods_Dhjf"), QStringLiteral("兑换积分"), 70);
+    DBGridEh1->addColumn(QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70);
+    DBGridEh1->setFooterCount(0);
+    QHBoxLayout *filterRow = ui::row({ui::label(this, QStringLiteral("商品编码或名称：")), AdvEdit1, Button1});
+    filterRow->setStretchFactor(AdvEdit1, 1);
+    QVBoxLayout *content = ui::column({filterRow, DBGridEh1});
+    content->setStretchFactor(DBGridEh1, 1);
+    return ui::group(this, QStringLiteral("商品信息"), content);
+}
+
+QGroupBox *TF_Hyxf_Dhsp::buildLinesBox()
+{
+    DBGridEh2 = ui::named(new DataGrid(this), "DBGridEh2");
+    DBGridEh2->setDataSet(&CDS_Dhjl);
+    DBGridEh2->addColumn(QStringLiteral("Spmc"), QStringLiteral("商品名称"), 140);
+    DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("兑换数量"), 70);
+    DBGridEh2->addColumn(QStringLiteral("jf"), QStringLiteral("所需积分"), 70);
+    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 220);
+    DBGridEh2->setFooterSum(2, 0);
+    Button2 = ui::button(this, "Button2", QStringLiteral("删除"), [this] { Button2Click(); });
+    Button3 = ui::button(this, "Button3", QStringLiteral("保存"), [this] { Button3Click(); });
+    Button4 = ui::button(this, "Button4", QStringLiteral("退出"), [this] { reject(); });
+    for (QPushButton *b : {Button2, Button3, Button4})
+        b->setAutoDefault(false);
+    QVBoxLayout *content = ui::column({DBGridEh2, ui::row({ui::stretch(), Button2, Button3, Button4})});
+    content->setStretchFactor(DBGridEh2, 1);
+    return ui::group(this, QStringLiteral("兑换的商品"), content);
+}
+
+void TF_Hyxf_Dhsp::render()
+{
+    screen::setText(Label_Hykh, m_state.hykh);
+    screen::setText(Label_Hymc, m_state.hymc);
+    screen::setText(Label_Hylx, m_state.hylx);
+    screen::setText(Label_Jf, m_state.jf);
 }
 
 TF_Hyxf_Dhsp::~TF_Hyxf_Dhsp()

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class DataGrid;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,17 +27,23 @@ public:
         QString spid, spmc, hykh;
         int sxjf = 0; // points per unit
     };
+    struct State {
+        qint64 needed = 0; // the typed quantity's points (AdvEdit_Jjzj)
+    };
     struct Result {
         int quantity = 0, points = 0;
         QString remark;
     };
     explicit TF_Hyxf_DhspAdd(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return m_result; }
     void AdvEdit_JfChange();
     void Button1Click(); // 保存
 
 private:
+    void render();
     const Input m_in;
+    State m_state;
     Result m_result;
     QLabel *Label2, *Label4;
     QLineEdit *AdvEdit_Jf, *AdvEdit_Jjzj, *AdvEdit_Bz;
@@ -87,8 +94,13 @@ public:
         QString hykh, hymc, hylx, jf; // jf: the points text of the panel
         QString dqrq;                 // Dqrq, the member's expiry
     };
+    // The member section as the desk showed it.
+    struct State {
+        QString hykh, hymc, hylx, jf;
+    };
     explicit TF_Hyxf_Dhsp(const Input &in, QWidget *parent = nullptr);
     ~TF_Hyxf_Dhsp() override;
+    const State &state() const { return m_state; }
 
     DataSet CDS_Spxx; // redeemable goods, the pseudo row first
     DataSet CDS_Dhjl; // the redemption lines (the second packet)
@@ -104,7 +116,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QGroupBox *buildMemberBox(); // "会员信息"
+    QGroupBox *buildGoodsBox();  // "商品信息": the filter and the goods
+    QGroupBox *buildLinesBox();  // "兑换的商品" with 删除, 保存, 退出
+    void render();
     const Input m_in;
+    State m_state;
     QLabel *Label_Hykh, *Label_Hymc, *Label_Hylx, *Label_Jf;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1, *DBGridEh2;

@@ -2,6 +2,7 @@
 
 #include "contract/Rules.h"
 #include "contract/packets/RedemptionPacket.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 
 #include <QDate>
@@ -115,15 +116,15 @@ void appendLine(DataSet &lines, const Line &l)
 {
     if (!lines.active())
         lines.createDataSet(packets::redemptionLineFields());
-    lines.appendRecord({l.spid, l.spmc, l.sl, l.jf, l.bz, l.kcsp});
+    packetrow::append(lines, {{"spid", l.spid}, {"Spmc", l.spmc}, {"sl", l.sl}, {"jf", l.jf}, {"bz", l.bz}, {"kcsp", l.kcsp}});
 }
 
 Packet headerPacket(const QString &chainId, const QString &operatorName, const QString &chainName, const QString &card)
 {
-    Packet p;
-    p.fields = packets::redemptionHeaderFields();
-    p.rows << PacketRow{chainId, operatorName, chainName, card};
-    return p;
+    DataSet header;
+    packetrow::fillOne(header, packets::redemptionHeaderFields(),
+                       {{"Chain_ID", chainId}, {"U_Name", operatorName}, {"Chain_Name", chainName}, {"hykh", card}});
+    return header.toPacket();
 }
 
 QString deskExchangesSql(const QString &card, const QString &chainId)

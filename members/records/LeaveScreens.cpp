@@ -1,6 +1,7 @@
 #include "members/records/LeaveScreens.h"
 
 #include "contract/packets/LeavePacket.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -12,7 +13,6 @@
 #include "core/shell/ShellRegistry.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_SelectHy.h"
-#include "members/records/RecordWidgets.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -28,7 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace recordwidgets;
+#include <tuple>
 
 namespace {
 
@@ -66,50 +66,38 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Hygl_HyqjAdd"));
     setWindowTitle(QStringLiteral("会员请假"));
+    m_state.preset = in.preset;
     if (in.preset)
         m_state.member = in.member;
-    auto *v = new QVBoxLayout(this);
-    auto *who = new QFormLayout;
-    auto *cardRow = new QHBoxLayout;
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    Button_Cx = button(this, "Button_Cx", QStringLiteral("查询会员"));
-    Label_Hykh = valueLabel(this, "Label_Hykh");
-    cardRow->addWidget(AdvEdit1);
-    cardRow->addWidget(Button_Cx);
-    cardRow->addWidget(Label_Hykh);
-    who->addRow(QStringLiteral("会员卡号："), cardRow);
-    Label_Hymc = valueLabel(this, "Label_Hymc");
-    Label_Hylx = valueLabel(this, "Label_Hylx");
-    Label_Knje = valueLabel(this, "Label_Knje");
-    Label_Cs = valueLabel(this, "Label_Cs");
-    Label_Dqrq = valueLabel(this, "Label_Dqrq");
-    who->addRow(QStringLiteral("会员姓名："), Label_Hymc);
-    who->addRow(QStringLiteral("会员类型："), Label_Hylx);
-    who->addRow(QStringLiteral("卡内余额："), Label_Knje);
-    who->addRow(QStringLiteral("剩余次数："), Label_Cs);
-    who->addRow(QStringLiteral("到期日期："), Label_Dqrq);
-    v->addLayout(who);
-    auto *leaveForm = new QFormLayout;
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    Button_Cx = ui::button(this, "Button_Cx", QStringLiteral("查询会员"), [this] { pickMember(); });
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Hylx = ui::label(this, QString(), "Label_Hylx");
+    Label_Knje = ui::label(this, QString(), "Label_Knje");
+    Label_Cs = ui::label(this, QString(), "Label_Cs");
+    Label_Dqrq = ui::label(this, QString(), "Label_Dqrq");
     const QDate today = Clock::today();
-    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
-    DateTimePicker2 = datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
-    Label_ts = valueLabel(this, "Label_ts");
-    AdvEdit_Bz = new QLineEdit(this);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
-    leaveForm->addRow(QStringLiteral("开始时间："), DateTimePicker1);
-    leaveForm->addRow(QStringLiteral("结束时间："), DateTimePicker2);
-    leaveForm->addRow(QStringLiteral("请假天数："), Label_ts);
-    leaveForm->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    v->addLayout(leaveForm);
-    saveExitRow(this, v, [this] { BitBtn1Click(); });
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
+    Label_ts = ui::label(this, QString(), "Label_ts");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::kLeaveRemarkSize);
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("会员卡号："), ui::row({AdvEdit1, Button_Cx, Label_Hykh})},
+                  {QStringLiteral("会员姓名："), Label_Hymc},
+                  {QStringLiteral("会员类型："), Label_Hylx},
+                  {QStringLiteral("卡内余额："), Label_Knje},
+                  {QStringLiteral("剩余次数："), Label_Cs},
+                  {QStringLiteral("到期日期："), Label_Dqrq}}),
+        ui::form({{QStringLiteral("开始时间："), DateTimePicker1},
+                  {QStringLiteral("结束时间："), DateTimePicker2},
+                  {QStringLiteral("请假天数："), Label_ts},
+                  {QStringLiteral("备注信息："), AdvEdit_Bz}}),
+        ui::row({ui::stretch(), ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }),
+                 ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); })}),
+    }));
 
-    AdvEdit1->setVisible(!in.preset);
-    Button_Cx->setVisible(!in.preset);
-    Label_Hykh->setVisible(in.preset);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { pickMember(); });
-    connect(Button_Cx, &QPushButton::clicked, this, [this] { pickMember(); });
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
@@ -119,13 +107,16 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
 
 void TF_Hygl_HyqjAdd::render()
 {
-    Label_Hykh->setText(m_state.member.card);
-    Label_Hymc->setText(m_state.member.name);
-    Label_Hylx->setText(m_state.member.type);
-    Label_Knje->setText(m_state.member.balance);
-    Label_Cs->setText(m_state.member.visits);
-    Label_Dqrq->setText(m_state.member.expiry);
-    Label_ts->setText(leave::dayLabel(m_state.days));
+    AdvEdit1->setVisible(!m_state.preset);
+    Button_Cx->setVisible(!m_state.preset);
+    Label_Hykh->setVisible(m_state.preset);
+    screen::setText(Label_Hykh, m_state.member.card);
+    screen::setText(Label_Hymc, m_state.member.name);
+    screen::setText(Label_Hylx, m_state.member.type);
+    screen::setText(Label_Knje, m_state.member.balance);
+    screen::setText(Label_Cs, m_state.member.visits);
+    screen::setText(Label_Dqrq, m_state.member.expiry);
+    screen::setText(Label_ts, leave::dayLabel(m_state.days));
 }
 
 void TF_Hygl_HyqjAdd::dateChanged()
@@ -170,31 +161,44 @@ void TF_Hygl_HyqjAdd::BitBtn1Click()
 
 // ---- end of leave ------------------------------------------------------------------------------
 
-TF_Hygl_Hyxj::TF_Hygl_Hyxj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_Hyxj::TF_Hygl_Hyxj(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_Hyxj"));
     setWindowTitle(QStringLiteral("会员销假"));
-    auto *v = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    const QList<std::tuple<const char *, QString, QString>> labels = {
-        {"Label_Hykh", QStringLiteral("会员卡号："), in.card}, {"Label_Hymc", QStringLiteral("会员姓名："), in.name},
-        {"Label_Lxdh", QStringLiteral("联系电话："), in.phone}, {"Label_Begin", QStringLiteral("开始时间："), in.begin},
-        {"Label_End", QStringLiteral("结束时间："), in.end}};
-    for (const auto &[name, caption, text] : labels) {
-        QLabel *l = valueLabel(this, name);
-        l->setText(text);
-        f->addRow(caption, l);
-    }
-    DateTimePicker1 = datePicker(this, "DateTimePicker1", Clock::today());
-    f->addRow(QStringLiteral("销假时间："), DateTimePicker1);
-    v->addLayout(f);
-    v->addWidget(new QLabel(QStringLiteral("销假时间为会员请假结束时间，销假时间当天可用。"), this));
-    saveExitRow(this, v, [this] { BitBtn1Click(); });
+    m_state.leave = in;
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
+    Label_Lxdh = ui::label(this, QString(), "Label_Lxdh");
+    Label_Begin = ui::label(this, QString(), "Label_Begin");
+    Label_End = ui::label(this, QString(), "Label_End");
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1", Clock::today());
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("会员卡号："), Label_Hykh},
+                  {QStringLiteral("会员姓名："), Label_Hymc},
+                  {QStringLiteral("联系电话："), Label_Lxdh},
+                  {QStringLiteral("开始时间："), Label_Begin},
+                  {QStringLiteral("结束时间："), Label_End},
+                  {QStringLiteral("销假时间："), DateTimePicker1}}),
+        ui::label(this, QStringLiteral("销假时间为会员请假结束时间，销假时间当天可用。")),
+        ui::row({ui::stretch(), ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }),
+                 ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); })}),
+    }));
+    render();
+}
+
+void TF_Hygl_Hyxj::render()
+{
+    const Input &l = m_state.leave;
+    screen::setText(Label_Hykh, l.card);
+    screen::setText(Label_Hymc, l.name);
+    screen::setText(Label_Lxdh, l.phone);
+    screen::setText(Label_Begin, l.begin);
+    screen::setText(Label_End, l.end);
 }
 
 void TF_Hygl_Hyxj::BitBtn1Click()
 {
-    const leave::LeaveEnd e{m_in.id, m_in.begin, DateTimePicker1->date()};
+    const leave::LeaveEnd e{m_state.leave.id, m_state.leave.begin, DateTimePicker1->date()};
     QString refusal;
     if (saved(leave::endLeave(e, &refusal), refusal))
         accept();
@@ -205,30 +209,42 @@ void TF_Hygl_Hyxj::BitBtn1Click()
 TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
 {
     setWindowTitle(QStringLiteral("会员请假"));
-    auto *v = new QVBoxLayout(this);
-    toolRow(this, v, {
-        {"ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }},
-        {"ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }},
-        {"ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }},
-        {"ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }},
-        {"ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }},
-        {"ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, objectName()); }},
-        {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }}});
-    const DateSearchBar search = dateSearchBar(this, v, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
-                                               [this] { BitBtn1Click(); });
-    DateTimePicker1 = search.from;
-    DateTimePicker2 = search.to;
-    AdvEdit1 = search.text;
-    BitBtn1 = search.query;
-    DBGridEh1 = listGrid(this, &CDS_Hyqj, {
-        {"Hyqj_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},   {"M_Lxdh", "联系电话", 90}, {"Hyqj_rq", "登记日期", 110},
-        {"Hyqj_Begin", "开始时间", 80}, {"Hyqj_End", "结束时间", 80}, {"Hyqj_Ts", "请假天数", 60}, {"U_Name", "操作员", 70},
-        {"M_Hjgw", "会籍顾问", 70},    {"Hyqj_Bz", "备注", 150}});
+    QHBoxLayout *tools = ui::row({
+        ui::button(this, "ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }),
+        ui::button(this, "ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }),
+        ui::button(this, "ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }),
+        ui::button(this, "ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }),
+        ui::button(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
+        ui::button(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, objectName()); }),
+        ui::button(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    });
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
+    QPushButton *range = ui::button(this, "BitBtn_Date", QStringLiteral("▼"));
+    range->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
+                                   DateTimePicker2, range, ui::label(this, QStringLiteral("请输入会员编码或名称：")), AdvEdit1,
+                                   BitBtn1, ui::stretch()});
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Hyqj);
+    for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{
+             {"Hyqj_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 90}, {"Hyqj_rq", "登记日期", 110},
+             {"Hyqj_Begin", "开始时间", 80}, {"Hyqj_End", "结束时间", 80}, {"Hyqj_Ts", "请假天数", 60}, {"U_Name", "操作员", 70},
+             {"M_Hjgw", "会籍顾问", 70}, {"Hyqj_Bz", "备注", 150}})
+        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(1);
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return objectName(); });
     connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this, [this] { addClick(); });
     connect(menu->addAction(QStringLiteral("销假")), &QAction::triggered, this, [this] { endClick(); });
     connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteClick(); });
+    auto *v = ui::column({tools, search});
     v->addWidget(DBGridEh1, 1);
+    setLayout(v);
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -297,9 +313,7 @@ TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
                             {QStringLiteral("Cssm"), FieldType::String, 20},
                             {QStringLiteral("M_Skcs"), FieldType::String, 20},
                             {QStringLiteral("M_Lxdh"), FieldType::String, 20}});
-    auto *h = new QHBoxLayout(this);
-    RzTreeView1 = new QTreeWidget(this);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1 = ui::named(new QTreeWidget(this), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setMaximumWidth(180);
     Load_Hylx_Tree(RzTreeView1);
@@ -307,21 +321,10 @@ TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
         if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
             treeClick(node->Num);
     });
-    h->addWidget(RzTreeView1);
-    auto *v = new QVBoxLayout;
-    h->addLayout(v, 1);
-    auto *bar = new QHBoxLayout;
-    auto *go = button(this, "Button1", QStringLiteral("请假"));
-    auto *exit = button(this, "Button2", QStringLiteral("退出"));
-    CheckBox1 = new QCheckBox(QStringLiteral("全部选择"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    bar->addWidget(go);
-    bar->addWidget(exit);
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    v->addLayout(bar);
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *go = ui::button(this, "Button1", QStringLiteral("请假"), [this] { leaveClick(); });
+    auto *exit = ui::button(this, "Button2", QStringLiteral("退出"), [this] { reject(); });
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("全部选择"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hyxx);
     const QList<std::pair<const char *, const char *>> columns = {
         {"xz", "选择"},         {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"}, {"M_Jrrq", "加入时间"},
@@ -329,9 +332,11 @@ TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
     for (const auto &[field, title] : columns)
         DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title));
     DBGridEh1->setTag(1);
+    auto *v = ui::column({ui::row({go, exit, CheckBox1, ui::stretch()})});
     v->addWidget(DBGridEh1, 1);
-    connect(go, &QPushButton::clicked, this, [this] { leaveClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto *h = ui::row({RzTreeView1});
+    h->addLayout(v, 1);
+    setLayout(h);
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { selectAll(on); });
     SetDBGrid(this);
 }
@@ -348,10 +353,11 @@ void TF_Hygl_Plqj::treeClick(const QString &nodeId)
     CDS_Hyxx.disableControls();
     CDS_Hyxx.emptyDataSet();
     for (found.first(); !found.eof(); found.next()) {
-        QVariantList row{false};
+        CDS_Hyxx.append();
+        CDS_Hyxx.setValue(QStringLiteral("xz"), false);
         for (const char *f : {"M_Hykh", "M_Hymc", "Hylx_Mc", "M_Jrrq", "M_Kkrq", "M_Dqrq", "Cssm", "M_Skcs", "M_Lxdh"})
-            row << found.asString(QString::fromLatin1(f));
-        CDS_Hyxx.appendRecord(row);
+            CDS_Hyxx.setValue(QString::fromLatin1(f), found.asString(QString::fromLatin1(f)));
+        CDS_Hyxx.post();
     }
     CDS_Hyxx.first();
     CDS_Hyxx.enableControls();
@@ -374,39 +380,46 @@ void TF_Hygl_Plqj::leaveClick()
 {
     if (CDS_Hyxx.isEmpty())
         return;
-    TF_Hygl_PlqjAdd dlg(&CDS_Hyxx, this);
+    TF_Hygl_PlqjAdd dlg({&CDS_Hyxx}, this);
     lists::execDialog(&dlg);
 }
 
-TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent) : QDialog(parent), Cds_Hyxx(rows)
+TF_Hygl_PlqjAdd::TF_Hygl_PlqjAdd(const Input &in, QWidget *parent) : QDialog(parent), Cds_Hyxx(in.rows)
 {
     setObjectName(QStringLiteral("F_Hygl_PlqjAdd"));
     setWindowTitle(QStringLiteral("会员批量请假"));
-    auto *v = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    Label_Rs = valueLabel(this, "Label_Rs");
-    Label_Rs->setText(QString::number(ticked()) + QStringLiteral("人"));
+    Label_Rs = ui::label(this, QString(), "Label_Rs");
     const QDate today = Clock::today();
-    DateTimePicker1 = datePicker(this, "DateTimePicker1", today);
-    DateTimePicker2 = datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
-    Label_ts = valueLabel(this, "Label_ts");
-    AdvEdit_Bz = new QLineEdit(this);
-    AdvEdit_Bz->setObjectName(QStringLiteral("AdvEdit_Bz"));
-    AdvEdit_Bz->setMaxLength(packets::kLeaveRemarkSize);
-    f->addRow(QStringLiteral("选择的会员人数："), Label_Rs);
-    f->addRow(QStringLiteral("开始时间："), DateTimePicker1);
-    f->addRow(QStringLiteral("结束时间："), DateTimePicker2);
-    f->addRow(QStringLiteral("请假天数："), Label_ts);
-    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    v->addLayout(f);
-    saveExitRow(this, v, [this] { BitBtn1Click(); });
-    const auto days = [this] {
-        Label_ts->setText(leave::dayLabel(leave::leaveDays(DateTimePicker1->date(), DateTimePicker2->date())));
-    };
-    days();
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, days);
-    connect(DateTimePicker2, &QDateEdit::dateChanged, this, days);
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1", today);
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2", leave::defaultEnd(today));
+    Label_ts = ui::label(this, QString(), "Label_ts");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::kLeaveRemarkSize);
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("选择的会员人数："), Label_Rs},
+                  {QStringLiteral("开始时间："), DateTimePicker1},
+                  {QStringLiteral("结束时间："), DateTimePicker2},
+                  {QStringLiteral("请假天数："), Label_ts},
+                  {QStringLiteral("备注信息："), AdvEdit_Bz}}),
+        ui::row({ui::stretch(), ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }),
+                 ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); })}),
+    }));
+    m_state.ticked = ticked();
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, [this] { dateChanged(); });
     enterMovesOn(DateTimePicker1, DateTimePicker2, AdvEdit_Bz);
+    dateChanged();
+}
+
+void TF_Hygl_PlqjAdd::dateChanged()
+{
+    m_state.days = leave::leaveDays(DateTimePicker1->date(), DateTimePicker2->date());
+    render();
+}
+
+void TF_Hygl_PlqjAdd::render()
+{
+    screen::setText(Label_Rs, QString::number(m_state.ticked) + QStringLiteral("人"));
+    screen::setText(Label_ts, leave::dayLabel(m_state.days));
 }
 
 int TF_Hygl_PlqjAdd::ticked() const

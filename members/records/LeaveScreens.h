@@ -31,7 +31,8 @@ public:
         Member member;
     };
     struct State {
-        Member member; // empty card: none chosen yet
+        bool preset = false; // the card box and the picker hidden
+        Member member;       // empty card: none chosen yet
         int days = 0;
     };
     explicit TF_Hygl_HyqjAdd(const Input &in, QWidget *parent = nullptr);
@@ -59,11 +60,17 @@ public:
         int id = 0;
         QString card, name, phone, begin, end, expiry; // the row; expiry = Dqrq
     };
+    struct State {
+        Input leave; // the row shown
+    };
     explicit TF_Hygl_Hyxj(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void BitBtn1Click(); // 保存
 
 private:
-    Input m_in;
+    void render();
+    State m_state;
+    QLabel *Label_Hykh, *Label_Hymc, *Label_Lxdh, *Label_Begin, *Label_End;
     QDateEdit *DateTimePicker1;
 };
 
@@ -109,12 +116,23 @@ class TF_Hygl_PlqjAdd : public QDialog
 {
     Q_OBJECT
 public:
-    TF_Hygl_PlqjAdd(DataSet *rows, QWidget *parent = nullptr);
+    struct Input {
+        DataSet *rows = nullptr; // the selection page's members, "xz" ticked
+    };
+    struct State {
+        int ticked = 0; // members chosen
+        int days = 0;
+    };
+    explicit TF_Hygl_PlqjAdd(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     int ticked() const;
+    void dateChanged();  // either date
     void BitBtn1Click(); // 保存
     QString failures() const { return m_failures; }
 
 private:
+    void render();
+    State m_state;
     DataSet *Cds_Hyxx;
     QString m_failures;
     QDateEdit *DateTimePicker1, *DateTimePicker2;

@@ -1,12 +1,12 @@
 #include "members/records/ProspectScreens.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
-#include "members/records/RecordWidgets.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -20,35 +20,50 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace recordwidgets;
+#include <tuple>
 
 namespace {
 const QString kPageName = QStringLiteral("F_Hygl_Yxhy");
 } // namespace
 
-TF_Hygl_YxhyAdd::TF_Hygl_YxhyAdd(const Input &in, QWidget *parent) : QDialog(parent), m_id(in.id)
+TF_Hygl_YxhyAdd::TF_Hygl_YxhyAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_YxhyAdd"));
     setWindowTitle(QStringLiteral("添加意向会员"));
-    auto *v = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    AdvEdit_Mc = edit(this, "AdvEdit_Mc", in.form.name);
-    AdvEdit_Lxdh = edit(this, "AdvEdit_Lxdh", in.form.phone);
-    AdvEdit_Lxdz = edit(this, "AdvEdit_Lxdz", in.form.address);
-    AdvComboBox_Yg = new QComboBox(this);
-    AdvComboBox_Yg->setObjectName(QStringLiteral("AdvComboBox_Yg"));
+    m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.form};
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc");
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh");
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz");
+    AdvComboBox_Yg = ui::comboBox(this, "AdvComboBox_Yg");
     Load_Ygxx(AdvComboBox_Yg, QStringLiteral("会籍顾问"), 1);
     AdvComboBox_Yg->insertItem(0, QString());
-    AdvComboBox_Yg->setCurrentIndex(qMax(0, AdvComboBox_Yg->findText(in.form.consultant)));
-    AdvEdit_Bz = edit(this, "AdvEdit_Bz", in.form.remark);
-    f->addRow(QStringLiteral("会员姓名："), AdvEdit_Mc);
-    f->addRow(QStringLiteral("联系电话："), AdvEdit_Lxdh);
-    f->addRow(QStringLiteral("联系地址："), AdvEdit_Lxdz);
-    f->addRow(QStringLiteral("会籍顾问："), AdvComboBox_Yg);
-    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz);
-    v->addLayout(f);
-    saveExitRow(this, v, [this] { BitBtn1Click(); });
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("会员姓名："), AdvEdit_Mc},
+                  {QStringLiteral("联系电话："), AdvEdit_Lxdh},
+                  {QStringLiteral("联系地址："), AdvEdit_Lxdz},
+                  {QStringLiteral("会籍顾问："), AdvComboBox_Yg},
+                  {QStringLiteral("备注信息："), AdvEdit_Bz}}),
+        ui::row({ui::stretch(), ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }),
+                 ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); })}),
+    }));
     connect(AdvEdit_Bz, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    render();
+}
+
+void TF_Hygl_YxhyAdd::render()
+{
+    const records::ProspectForm &f = m_state.form;
+    screen::setText(AdvEdit_Mc, f.name);
+    screen::setText(AdvEdit_Lxdh, f.phone);
+    screen::setText(AdvEdit_Lxdz, f.address);
+    AdvComboBox_Yg->setCurrentIndex(qMax(0, AdvComboBox_Yg->findText(f.consultant)));
+    screen::setText(AdvEdit_Bz, f.remark);
+}
+
+void TF_Hygl_YxhyAdd::read()
+{
+    m_state.form = form();
 }
 
 records::ProspectForm TF_Hygl_YxhyAdd::form() const
@@ -58,7 +73,8 @@ records::ProspectForm TF_Hygl_YxhyAdd::form() const
 
 void TF_Hygl_YxhyAdd::BitBtn1Click()
 {
-    const records::ProspectForm f = form();
+    read();
+    const records::ProspectForm &f = m_state.form;
     QString focus;
     const QString refusal = records::checkProspect(f, &focus);
     if (!refusal.isEmpty()) {
@@ -67,7 +83,8 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
             w->setFocus();
         return;
     }
-    const QString sql = m_id == 0 ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now()) : records::prospectUpdate(m_id, f);
+    const QString sql = m_state.mode == Mode::Add ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now())
+                                                  : records::prospectUpdate(m_state.id, f);
     if (Exec_SQL(sql))
         accept();
 }
@@ -75,31 +92,48 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
 TF_Hygl_Yxhy::TF_Hygl_Yxhy(QWidget *parent) : TListPage(kPageName, parent)
 {
     setWindowTitle(QStringLiteral("意向会员"));
-    auto *v = new QVBoxLayout(this);
-    toolRow(this, v, {
-        {"ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }, QStringLiteral("快捷键是：F2")},
-        {"ToolButton_Edit", QStringLiteral("修改"), [this] { editClick(); }, QStringLiteral("快捷键是：F3")},
-        {"ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }, QStringLiteral("快捷键是：F4")},
-        {"ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }},
-        {"ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }},
-        {"ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }, QStringLiteral("快捷键是：F6")},
-        {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }, QStringLiteral("快捷键是：Esc")}});
-    const DateSearchBar search = dateSearchBar(this, v, QStringLiteral("添加日期："), QStringLiteral("会员姓名或简码："),
-                                               [this] { BitBtn1Click(); });
-    DateTimePicker1 = search.from;
-    DateTimePicker2 = search.to;
-    AdvEdit1 = search.text;
-    BitBtn1 = search.query;
-    DBGridEh1 = listGrid(this, &CDS_Yxhy, {
-        {"Temp_Mc", "会员姓名", 80},  {"Temp_Lxdh", "联系电话", 90},  {"Temp_Lxdz", "联系地址", 150}, {"Temp_Yg", "会籍顾问", 70},
-        {"Date_Time", "添加日期", 110}, {"Chain_Name", "所属分店", 80}, {"Temp_Bz", "备注", 150}});
+    QHBoxLayout *tools = ui::row({
+        ui::button(this, "ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }),
+        ui::button(this, "ToolButton_Edit", QStringLiteral("修改"), [this] { editClick(); }),
+        ui::button(this, "ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }),
+        ui::button(this, "ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }),
+        ui::button(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
+        ui::button(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
+        ui::button(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    });
+    // The page's keys, shown on their buttons.
+    for (const auto &[name, key] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"ToolButton_Add", "F2"}, {"ToolButton_Edit", "F3"}, {"ToolButton_Delete", "F4"}, {"ToolButton_Print", "F6"},
+             {"ToolButton_Exit", "Esc"}})
+        findChild<QPushButton *>(QLatin1String(name))->setToolTip(QStringLiteral("快捷键是：") + QLatin1String(key));
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
+    QPushButton *range = ui::button(this, "BitBtn_Date", QStringLiteral("▼"));
+    range->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("添加日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
+                                   DateTimePicker2, range, ui::label(this, QStringLiteral("会员姓名或简码：")), AdvEdit1, BitBtn1,
+                                   ui::stretch()});
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
+    DBGridEh1->setDataSet(&CDS_Yxhy);
+    for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{
+             {"Temp_Mc", "会员姓名", 80}, {"Temp_Lxdh", "联系电话", 90}, {"Temp_Lxdz", "联系地址", 150}, {"Temp_Yg", "会籍顾问", 70},
+             {"Date_Time", "添加日期", 110}, {"Chain_Name", "所属分店", 80}, {"Temp_Bz", "备注", 150}})
+        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh1->setFooterCount(1);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { editClick(); });
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this, [this] { addClick(); });
     connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this, [this] { editClick(); });
     connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteClick(); });
     connect(menu->addAction(QStringLiteral("转正")), &QAction::triggered, this, [this] { convertClick(); });
+    auto *v = ui::column({tools, search});
     v->addWidget(DBGridEh1, 1);
+    setLayout(v);
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -124,7 +158,7 @@ void TF_Hygl_Yxhy::editClick()
     if (CDS_Yxhy.isEmpty())
         return;
     const int id = CDS_Yxhy.asInteger(QStringLiteral("id"));
-    TF_Hygl_YxhyAdd dlg({id,
+    TF_Hygl_YxhyAdd dlg({TF_Hygl_YxhyAdd::Mode::Edit, id,
                          {CDS_Yxhy.asString(QStringLiteral("Temp_Mc")), CDS_Yxhy.asString(QStringLiteral("Temp_Lxdh")),
                           CDS_Yxhy.asString(QStringLiteral("Temp_Lxdz")), CDS_Yxhy.asString(QStringLiteral("Temp_Yg")),
                           CDS_Yxhy.asString(QStringLiteral("Temp_Bz"))}},

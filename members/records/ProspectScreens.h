@@ -18,16 +18,26 @@ class TF_Hygl_YxhyAdd : public QDialog
 {
     Q_OBJECT
 public:
+    enum class Mode { Add, Edit };
     struct Input {
-        int id = 0; // 0: a new prospect
+        Mode mode = Mode::Add;
+        int id = 0; // the edited Temp_Hyxx row
+        records::ProspectForm form;
+    };
+    struct State {
+        Mode mode = Mode::Add;
+        int id = 0; // the edited Temp_Hyxx row
         records::ProspectForm form;
     };
     explicit TF_Hygl_YxhyAdd(const Input &in, QWidget *parent = nullptr);
-    records::ProspectForm form() const;
+    const State &state() const { return m_state; }
+    records::ProspectForm form() const; // what the boxes say now
     void BitBtn1Click(); // 保存
 
 private:
-    int m_id;
+    void read();
+    void render();
+    State m_state;
     QLineEdit *AdvEdit_Mc, *AdvEdit_Lxdh, *AdvEdit_Lxdz, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Yg;
 };

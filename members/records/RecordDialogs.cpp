@@ -3,15 +3,15 @@
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
-#include "members/records/RecordWidgets.h"
+#include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
@@ -34,17 +34,17 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using namespace recordwidgets;
-
 namespace {
 
-QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {}, bool editable = false)
+QComboBox *withItems(QComboBox *box, const QStringList &items)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    c->addItems(items);
-    return c;
+    box->addItems(items);
+    return box;
+}
+QLineEdit *withText(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    return box;
 }
 QString idAt(const QStringList &ids, const QComboBox *c)
 {
@@ -59,9 +59,9 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("F_Hygl_Gjcx"));
     setWindowTitle(QStringLiteral("高级查询"));
-    auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    v->addLayout(g);
+    auto *v = ui::column({g});
+    setLayout(v);
     const QStringList ops{QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("=")};
     int row = 0;
     // One criterion: its check box (named after its first control) and
@@ -80,16 +80,16 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
         m_checks.insert(controls.first()->objectName(), box);
         ++row;
     };
-    auto *hylx = combo(this, "AdvComboBox_Hylx");
+    auto *hylx = ui::comboBox(this, "AdvComboBox_Hylx");
     Load_Hylx(hylx, Lx_ID);
     hylx->setCurrentIndex(-1);
-    auto *jsjl = combo(this, "AdvComboBox_Jsjl");
+    auto *jsjl = ui::comboBox(this, "AdvComboBox_Jsjl");
     Load_Ygxx(jsjl, QStringLiteral("教练"), 1);
     jsjl->setCurrentIndex(-1);
-    auto *hjgw = combo(this, "AdvComboBox_Hjgw");
+    auto *hjgw = ui::comboBox(this, "AdvComboBox_Hjgw");
     Load_Ygxx(hjgw, QStringLiteral("会籍顾问"), 1);
     hjgw->setCurrentIndex(-1);
-    auto *fd = combo(this, "AdvComboBox_Fd");
+    auto *fd = ui::comboBox(this, "AdvComboBox_Fd");
     Load_Chain(fd, Fd_ID);
     fd->setCurrentIndex(-1);
     QStringList needs, sources;
@@ -98,42 +98,33 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
         sources = TextLines(lists.asString(QStringLiteral("Xxly")));
         needs = TextLines(lists.asString(QStringLiteral("Jsxq")));
     }
-    add(QStringLiteral("会员卡号"), {edit(this, "AdvEdit_Hykh")});
-    add(QStringLiteral("会员姓名"), {edit(this, "AdvEdit_Hymx")});
+    add(QStringLiteral("会员卡号"), {ui::lineEdit(this, "AdvEdit_Hykh")});
+    add(QStringLiteral("会员姓名"), {ui::lineEdit(this, "AdvEdit_Hymx")});
     add(QStringLiteral("会员类型"), {hylx});
-    add(QStringLiteral("联系电话"), {edit(this, "AdvEdit_Lxdh")});
-    add(QStringLiteral("加入时间"), {datePicker(this, "DateTimePicker_Jrrq1"), datePicker(this, "DateTimePicker_Jrrq2")});
-    add(QStringLiteral("开卡日期"), {datePicker(this, "DateTimePicker_Kkrq1"), datePicker(this, "DateTimePicker_Kkrq2")});
-    add(QStringLiteral("到期日期"), {datePicker(this, "DateTimePicker_Dqrq1"), datePicker(this, "DateTimePicker_Dqrq2")});
-    add(QStringLiteral("健身次数"), {combo(this, "AdvComboBox_Jscs", ops), edit(this, "AdvEdit_Jscs", QStringLiteral("0"))});
-    add(QStringLiteral("消费金额"), {combo(this, "AdvComboBox_Xfje", ops), edit(this, "AdvEdit_Xfje", QStringLiteral("0"))});
-    add(QStringLiteral("会员积分"), {combo(this, "AdvComboBox_Jf", ops), edit(this, "AdvEdit_Jf", QStringLiteral("0"))});
+    add(QStringLiteral("联系电话"), {ui::lineEdit(this, "AdvEdit_Lxdh")});
+    add(QStringLiteral("加入时间"), {ui::datePicker(this, "DateTimePicker_Jrrq1"), ui::datePicker(this, "DateTimePicker_Jrrq2")});
+    add(QStringLiteral("开卡日期"), {ui::datePicker(this, "DateTimePicker_Kkrq1"), ui::datePicker(this, "DateTimePicker_Kkrq2")});
+    add(QStringLiteral("到期日期"), {ui::datePicker(this, "DateTimePicker_Dqrq1"), ui::datePicker(this, "DateTimePicker_Dqrq2")});
+    add(QStringLiteral("健身次数"), {withItems(ui::comboBox(this, "AdvComboBox_Jscs"), ops), withText(ui::lineEdit(this, "AdvEdit_Jscs"), QStringLiteral("0"))});
+    add(QStringLiteral("消费金额"), {withItems(ui::comboBox(this, "AdvComboBox_Xfje"), ops), withText(ui::lineEdit(this, "AdvEdit_Xfje"), QStringLiteral("0"))});
+    add(QStringLiteral("会员积分"), {withItems(ui::comboBox(this, "AdvComboBox_Jf"), ops), withText(ui::lineEdit(this, "AdvEdit_Jf"), QStringLiteral("0"))});
     add(QStringLiteral("会员状态"),
-        {combo(this, "AdvComboBox_Hyzt", {QStringLiteral("可用"), QStringLiteral("到期"), QStringLiteral("禁用")})});
-    add(QStringLiteral("会员性别"), {combo(this, "AdvComboBox_Xb", {QStringLiteral("女"), QStringLiteral("男")})});
+        {withItems(ui::comboBox(this, "AdvComboBox_Hyzt"), {QStringLiteral("可用"), QStringLiteral("到期"), QStringLiteral("禁用")})});
+    add(QStringLiteral("会员性别"), {withItems(ui::comboBox(this, "AdvComboBox_Xb"), {QStringLiteral("女"), QStringLiteral("男")})});
     add(QStringLiteral("健身教练"), {jsjl});
-    add(QStringLiteral("衣柜编号"), {edit(this, "AdvEdit_Ygbh")});
+    add(QStringLiteral("衣柜编号"), {ui::lineEdit(this, "AdvEdit_Ygbh")});
     add(QStringLiteral("会籍顾问"), {hjgw});
-    add(QStringLiteral("健身需求"), {combo(this, "AdvComboBox_Jsxq", needs, true)});
-    add(QStringLiteral("信息来源"), {combo(this, "AdvComboBox_Xxly", sources, true)});
-    add(QStringLiteral("剩余次数"), {combo(this, "AdvComboBox_Cs", ops), edit(this, "AdvEdit_Cs", QStringLiteral("0"))});
-    add(QStringLiteral("卡内余额"), {combo(this, "AdvComboBox_Knje", ops), edit(this, "AdvEdit_Knje", QStringLiteral("0"))});
-    add(QStringLiteral("介绍人"), {edit(this, "AdvEdit_Jsr")});
+    add(QStringLiteral("健身需求"), {withItems(ui::comboBox(this, "AdvComboBox_Jsxq", true), needs)});
+    add(QStringLiteral("信息来源"), {withItems(ui::comboBox(this, "AdvComboBox_Xxly", true), sources)});
+    add(QStringLiteral("剩余次数"), {withItems(ui::comboBox(this, "AdvComboBox_Cs"), ops), withText(ui::lineEdit(this, "AdvEdit_Cs"), QStringLiteral("0"))});
+    add(QStringLiteral("卡内余额"), {withItems(ui::comboBox(this, "AdvComboBox_Knje"), ops), withText(ui::lineEdit(this, "AdvEdit_Knje"), QStringLiteral("0"))});
+    add(QStringLiteral("介绍人"), {ui::lineEdit(this, "AdvEdit_Jsr")});
     add(QStringLiteral("所属分店"), {fd});
-    add(QStringLiteral("备注信息"), {edit(this, "AdvEdit_Bz")});
-    auto *noLessons = new QCheckBox(QStringLiteral("查找未购买私教会员"), this);
-    noLessons->setObjectName(QStringLiteral("CheckBox_Sjgl"));
+    add(QStringLiteral("备注信息"), {ui::lineEdit(this, "AdvEdit_Bz")});
+    QCheckBox *noLessons = ui::checkBox(this, "CheckBox_Sjgl", QStringLiteral("查找未购买私教会员"));
     m_checks.insert(QStringLiteral("Sjgl"), noLessons);
-    v->addWidget(noLessons);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = button(this, "Button1", QStringLiteral("确定"));
-    auto *exit = button(this, "Button2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    ui::add(v, {noLessons, ui::row({ui::stretch(), ui::button(this, "Button1", QStringLiteral("确定"), [this] { Button1Click(); }),
+                                    ui::button(this, "Button2", QStringLiteral("退出(Esc)"), [this] { reject(); })})});
 }
 
 records::SearchForm TF_Hygl_Gjcx::form() const
@@ -206,63 +197,80 @@ TF_Hygl_Plzk::TF_Hygl_Plzk(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Hygl_Plzk"));
     setWindowTitle(QStringLiteral("批量制卡"));
     CDS_Plzk.createDataSet({{QStringLiteral("hykh"), FieldType::String, 80}, {QStringLiteral("M_ID"), FieldType::String, 50}});
-    auto *v = new QVBoxLayout(this);
+    m_state.idCards = Xtcs_UseID;
+    QGroupBox *numbers = buildNumberGroup();
+    QGroupBox *member = buildMemberGroup();
+    ProgressBar1 = ui::named(new QProgressBar(this), "ProgressBar1");
+    setLayout(ui::column({
+        numbers,
+        member,
+        ProgressBar1,
+        ui::row({ui::stretch(), ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }),
+                 ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); })}),
+    }));
+    connect(AdvEdit4, &QLineEdit::returnPressed, this, [this] { swipe(AdvEdit4->text()); });
+    render();
+}
+
+// "1、批量生成编号": the numbering rule, the numbers and, with ID cards,
+// the swiped inner numbers.
+QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
+{
     auto *g1 = new QGroupBox(QStringLiteral("1、批量生成编号"), this);
     auto *l1 = new QGridLayout(g1);
-    auto *note = new QLabel(QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"), g1);
-    AdvEdit_Qz = edit(g1, "AdvEdit_Qz");
-    AdvEdit_Begin = edit(g1, "AdvEdit_Begin");
-    AdvEdit_Sl = edit(g1, "AdvEdit_Sl", QStringLiteral("0"));
-    AdvEdit_Ws = edit(g1, "AdvEdit_Ws", QStringLiteral("5"));
-    CheckBox1 = new QCheckBox(QStringLiteral("逢4跳过"), g1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("逢7跳过"), g1);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    auto *gen = button(g1, "Button1", QStringLiteral("生成编号"));
-    AdvEdit4 = edit(g1, "AdvEdit4");
-    auto *swipeLabel = new QLabel(QStringLiteral("请刷ID卡："), g1);
-    DBGridEh1 = new DataGrid(g1);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    m_idNote = ui::label(g1, QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"));
+    AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz");
+    AdvEdit_Begin = ui::lineEdit(g1, "AdvEdit_Begin");
+    AdvEdit_Sl = withText(ui::lineEdit(g1, "AdvEdit_Sl"), QStringLiteral("0"));
+    AdvEdit_Ws = withText(ui::lineEdit(g1, "AdvEdit_Ws"), QStringLiteral("5"));
+    CheckBox1 = ui::checkBox(g1, "CheckBox1", QStringLiteral("逢4跳过"));
+    CheckBox2 = ui::checkBox(g1, "CheckBox2", QStringLiteral("逢7跳过"));
+    QPushButton *gen = ui::button(g1, "Button1", QStringLiteral("生成编号"), [this] { Button1Click(); });
+    AdvEdit4 = ui::lineEdit(g1, "AdvEdit4");
+    m_swipeLabel = ui::label(g1, QStringLiteral("请刷ID卡："));
+    DBGridEh1 = ui::named(new DataGrid(g1), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Plzk);
     DBGridEh1->addColumn(QStringLiteral("hykh"), QStringLiteral("会员编号"), 120);
-    const int idColumn = DBGridEh1->addColumn(QStringLiteral("M_ID"), QStringLiteral("ID卡内号"), 120);
+    m_idColumn = DBGridEh1->addColumn(QStringLiteral("M_ID"), QStringLiteral("ID卡内号"), 120);
     int r = 0;
-    l1->addWidget(note, r++, 0, 1, 2);
+    l1->addWidget(m_idNote, r++, 0, 1, 2);
     for (const auto &[label, box] : QList<QPair<QString, QWidget *>>{{QStringLiteral("编号前缀："), AdvEdit_Qz},
                                                                      {QStringLiteral("起始编号："), AdvEdit_Begin},
                                                                      {QStringLiteral("制卡数量："), AdvEdit_Sl},
                                                                      {QStringLiteral("编号位数："), AdvEdit_Ws}}) {
-        l1->addWidget(new QLabel(label, g1), r, 0);
+        l1->addWidget(ui::label(g1, label), r, 0);
         l1->addWidget(box, r++, 1);
     }
     l1->addWidget(CheckBox1, r, 0);
     l1->addWidget(CheckBox2, r++, 1);
     l1->addWidget(gen, r++, 1);
     l1->addWidget(DBGridEh1, r++, 0, 1, 2);
-    l1->addWidget(swipeLabel, r, 0);
+    l1->addWidget(m_swipeLabel, r, 0);
     l1->addWidget(AdvEdit4, r++, 1);
-    note->setVisible(Xtcs_UseID);
-    swipeLabel->setVisible(Xtcs_UseID);
-    AdvEdit4->setVisible(Xtcs_UseID);
-    DBGridEh1->setColumnVisible(idColumn, Xtcs_UseID);
-    v->addWidget(g1);
+    return g1;
+}
 
+// "2、填写会员信息": what every new member gets.
+QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
+{
     auto *g2 = new QGroupBox(QStringLiteral("2、填写会员信息"), this);
     auto *l2 = new QGridLayout(g2);
-    AdvEdit_Hyxm = edit(g2, "AdvEdit_Hyxm");
-    CheckBox3 = new QCheckBox(QStringLiteral("姓名与卡号相同"), g2);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    connect(CheckBox3, &QCheckBox::toggled, AdvEdit_Hyxm, [this](bool on) { AdvEdit_Hyxm->setEnabled(!on); });
-    AdvComboBox_Hylx = combo(g2, "AdvComboBox_Hylx");
+    AdvEdit_Hyxm = ui::lineEdit(g2, "AdvEdit_Hyxm");
+    CheckBox3 = ui::checkBox(g2, "CheckBox3", QStringLiteral("姓名与卡号相同"));
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] {
+        read();
+        render();
+    });
+    AdvComboBox_Hylx = ui::comboBox(g2, "AdvComboBox_Hylx");
     Load_Hylx(AdvComboBox_Hylx, m_typeIds);
     AdvComboBox_Hylx->setCurrentIndex(-1);
     connect(AdvComboBox_Hylx, &QComboBox::activated, this, [this] { AdvComboBox_HylxChange(); });
-    AdvEdit_Cs = edit(g2, "AdvEdit_Cs", QStringLiteral("0"));
-    AdvEdit_Ts = edit(g2, "AdvEdit_Ts", QStringLiteral("0"));
-    AdvEdit_Bz = edit(g2, "AdvEdit_Bz");
-    AdvEdit_Jf = edit(g2, "AdvEdit_Jf", QStringLiteral("0"));
-    r = 0;
-    l2->addWidget(new QLabel(QStringLiteral("会员姓名："), g2), r, 0);
+    AdvEdit_Cs = ui::lineEdit(g2, "AdvEdit_Cs");
+    AdvEdit_Ts = ui::lineEdit(g2, "AdvEdit_Ts");
+    AdvEdit_Bz = ui::lineEdit(g2, "AdvEdit_Bz");
+    AdvEdit_Jf = ui::lineEdit(g2, "AdvEdit_Jf");
+    int r = 0;
+    l2->addWidget(ui::label(g2, QStringLiteral("会员姓名：")), r, 0);
     l2->addWidget(AdvEdit_Hyxm, r, 1);
     l2->addWidget(CheckBox3, r++, 2);
     for (const auto &[label, box] : QList<QPair<QString, QWidget *>>{{QStringLiteral("会员类型："), AdvComboBox_Hylx},
@@ -270,25 +278,37 @@ TF_Hygl_Plzk::TF_Hygl_Plzk(QWidget *parent) : QDialog(parent)
                                                                      {QStringLiteral("有效天数："), AdvEdit_Ts},
                                                                      {QStringLiteral("备注信息："), AdvEdit_Bz},
                                                                      {QStringLiteral("会员积分："), AdvEdit_Jf}}) {
-        l2->addWidget(new QLabel(label, g2), r, 0);
+        l2->addWidget(ui::label(g2, label), r, 0);
         l2->addWidget(box, r++, 1);
     }
-    v->addWidget(g2);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setVisible(false);
-    v->addWidget(ProgressBar1);
-    auto *buttons = new QHBoxLayout;
-    auto *save = button(this, "BitBtn1", QStringLiteral("保存"));
-    auto *exit = button(this, "BitBtn2", QStringLiteral("退出(Esc)"));
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
-    connect(gen, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(save, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(AdvEdit4, &QLineEdit::returnPressed, this, [this] { swipe(AdvEdit4->text()); });
+    return g2;
+}
+
+void TF_Hygl_Plzk::read()
+{
+    m_state.nameIsCard = CheckBox3->isChecked();
+    m_state.visits = AdvEdit_Cs->text();
+    m_state.days = AdvEdit_Ts->text();
+    m_state.points = AdvEdit_Jf->text();
+}
+
+void TF_Hygl_Plzk::render()
+{
+    m_idNote->setVisible(m_state.idCards);
+    m_swipeLabel->setVisible(m_state.idCards);
+    AdvEdit4->setVisible(m_state.idCards);
+    DBGridEh1->setColumnVisible(m_idColumn, m_state.idCards);
+    AdvEdit_Hyxm->setEnabled(!m_state.nameIsCard);
+    screen::setText(AdvEdit_Cs, m_state.visits);
+    AdvEdit_Cs->setEnabled(m_state.visitsEnabled);
+    screen::setText(AdvEdit_Ts, m_state.days);
+    AdvEdit_Ts->setEnabled(m_state.daysEnabled);
+    screen::setText(AdvEdit_Jf, m_state.points);
+    ProgressBar1->setVisible(m_state.saving);
+    if (m_state.saving) {
+        ProgressBar1->setMaximum(m_state.toSave);
+        ProgressBar1->setValue(m_state.saved);
+    }
 }
 
 void TF_Hygl_Plzk::Button1Click()
@@ -304,8 +324,12 @@ void TF_Hygl_Plzk::Button1Click()
         return;
     }
     CDS_Plzk.emptyDataSet();
-    for (const QString &n : records::generateNumbers(run))
-        CDS_Plzk.appendRecord({n, QString()});
+    for (const QString &n : records::generateNumbers(run)) {
+        CDS_Plzk.append();
+        CDS_Plzk.setValue(QStringLiteral("hykh"), n);
+        CDS_Plzk.setValue(QStringLiteral("M_ID"), QString()); // swiped later
+        CDS_Plzk.post();
+    }
     CDS_Plzk.first();
 }
 
@@ -330,20 +354,18 @@ void TF_Hygl_Plzk::AdvComboBox_HylxChange()
 {
     const QString id = idAt(m_typeIds, AdvComboBox_Hylx);
     DataSet t;
-    if (id.isEmpty()
-        || !Select_SQL(QStringLiteral(" select Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hybk_jf from Hylx where Hylx_ID=") + QuotedStr(id)
-                           + QStringLiteral(" and Hylx_zt=1"),
-                       t)
-        || t.isEmpty())
+    if (id.isEmpty() || !Select_SQL(records::batchTypeQuery(id), t) || t.isEmpty())
         return;
+    read();
     const int visits = t.asInteger(QStringLiteral("Hylx_Cs"));
     const int days = t.asInteger(QStringLiteral("Hylx_Ts"));
-    AdvEdit_Cs->setText(QString::number(visits));
-    AdvEdit_Cs->setEnabled(visits != 0);
-    AdvEdit_Ts->setText(QString::number(days));
-    AdvEdit_Ts->setEnabled(days != 0);
-    m_listPrice = t.asCurrency(QStringLiteral("Hylx_Sj"));
-    AdvEdit_Jf->setText(t.asString(QStringLiteral("Hylx_Hybk_jf")));
+    m_state.visits = QString::number(visits);
+    m_state.visitsEnabled = visits != 0;
+    m_state.days = QString::number(days);
+    m_state.daysEnabled = days != 0;
+    m_state.listPrice = t.asCurrency(QStringLiteral("Hylx_Sj"));
+    m_state.points = t.asString(QStringLiteral("Hylx_Hybk_jf"));
+    render();
 }
 
 void TF_Hygl_Plzk::BitBtn1Click()
@@ -366,23 +388,25 @@ void TF_Hygl_Plzk::BitBtn1Click()
     locker.fields = packets::lockerRentalFields();
     Packet commissions;
     commissions.fields = packets::commissionFields();
-    ProgressBar1->setMaximum(CDS_Plzk.recordCount());
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(true);
+    read();
+    m_state.saving = true;
+    m_state.toSave = CDS_Plzk.recordCount();
+    m_state.saved = 0;
+    render();
     CDS_Plzk.disableControls();
     bool ok = true;
     for (CDS_Plzk.first(); !CDS_Plzk.eof(); CDS_Plzk.next()) {
         records::BatchMember m;
         m.card = CDS_Plzk.asString(QStringLiteral("hykh")).trimmed();
-        m.name = CheckBox3->isChecked() ? m.card : AdvEdit_Hyxm->text().trimmed();
+        m.name = m_state.nameIsCard ? m.card : AdvEdit_Hyxm->text().trimmed();
         m.typeId = typeId;
         m.typeName = AdvComboBox_Hylx->currentText();
-        m.visits = AdvEdit_Cs->isEnabled() ? AdvEdit_Cs->text().trimmed().toInt() : -1;
-        m.days = AdvEdit_Ts->isEnabled() ? AdvEdit_Ts->text().trimmed().toInt() : -1;
-        m.points = AdvEdit_Jf->text().trimmed().toInt();
+        m.visits = m_state.visitsEnabled ? m_state.visits.trimmed().toInt() : -1;
+        m.days = m_state.daysEnabled ? m_state.days.trimmed().toInt() : -1;
+        m.points = m_state.points.trimmed().toInt();
         m.remark = AdvEdit_Bz->text();
         m.innerCard = CDS_Plzk.asString(QStringLiteral("M_ID"));
-        m.listPrice = m_listPrice;
+        m.listPrice = m_state.listPrice;
         m.today = Clock::today();
         m.operatorName = U_Name;
         m.branch = Chain_ID;
@@ -394,11 +418,13 @@ void TF_Hygl_Plzk::BitBtn1Click()
             ok = false; // the call path has said why; the members before it stay
             break;
         }
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        ++m_state.saved;
+        render();
         QApplication::processEvents();
     }
     CDS_Plzk.enableControls();
-    ProgressBar1->setVisible(false);
+    m_state.saving = false;
+    render();
     if (ok)
         accept();
 }
@@ -409,23 +435,26 @@ TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_M_InputMerber_New"));
     setWindowTitle(QStringLiteral("导入会员信息"));
-    auto *v = new QVBoxLayout(this);
     m_pages = new QStackedWidget(this);
-    v->addWidget(m_pages);
+    m_pages->addWidget(buildMappingPage());
+    m_pages->addWidget(buildDonePage());
+    setLayout(ui::column({m_pages}));
+    m_state.mapping = QVector<int>(int(records::importCaptions().size()), 0);
+    render();
+}
+
+// "第一步" and "第二步": the file, and the sheet column of each field.
+QWidget *TF_M_InputMerber_New::buildMappingPage()
+{
     auto *p1 = new QWidget(m_pages);
-    auto *l1 = new QVBoxLayout(p1);
-    l1->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件"), p1));
-    auto *file = new QHBoxLayout;
-    file->addWidget(new QLabel(QStringLiteral("请选择文件："), p1));
-    Edit1 = edit(p1, "Edit1");
+    Edit1 = ui::lineEdit(p1, "Edit1");
     Edit1->setReadOnly(true);
-    file->addWidget(Edit1);
-    auto *choose = button(p1, "SpeedButton1", QStringLiteral("..."));
-    file->addWidget(choose);
-    l1->addLayout(file);
-    l1->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"), p1));
-    AdvStringGrid2 = new QTableWidget(18, 2, p1);
-    AdvStringGrid2->setObjectName(QStringLiteral("AdvStringGrid2"));
+    QPushButton *choose = ui::button(p1, "SpeedButton1", QStringLiteral("..."), [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
+        if (!path.isEmpty())
+            openFile(path);
+    });
+    AdvStringGrid2 = ui::named(new QTableWidget(18, 2, p1), "AdvStringGrid2");
     AdvStringGrid2->horizontalHeader()->setVisible(false);
     AdvStringGrid2->verticalHeader()->setVisible(false);
     const QStringList captions = records::importCaptions();
@@ -438,85 +467,78 @@ TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : QDialog(parent)
         AdvStringGrid2->setCellWidget(i + 1, 1, box);
         connect(box, &QComboBox::activated, this, [this, i](int index) { setMapping(i + 1, index); });
     }
-    l1->addWidget(AdvStringGrid2, 1);
-    auto *buttons = new QHBoxLayout;
-    BitBtn1 = button(p1, "BitBtn1", QStringLiteral("导入"));
-    auto *exit = button(p1, "BitBtn2", QStringLiteral("退出"));
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(exit);
-    l1->addLayout(buttons);
-    m_pages->addWidget(p1);
-
-    auto *p2 = new QWidget(m_pages);
-    auto *l2 = new QVBoxLayout(p2);
-    l2->addWidget(new QLabel(QStringLiteral("第三步：导入完成"), p2));
-    l2->addWidget(new QLabel(QStringLiteral("导入信息"), p2));
-    Memo1 = new QPlainTextEdit(p2);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    l2->addWidget(Memo1, 1);
-    auto *done = button(p2, "BitBtn3", QStringLiteral("完成"));
-    l2->addWidget(done, 0, Qt::AlignRight);
-    m_pages->addWidget(p2);
-
-    m_mapping = QVector<int>(int(captions.size()), 0);
-    renderMapping();
-    connect(choose, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));
-        if (!path.isEmpty())
-            openFile(path);
+    BitBtn1 = ui::button(p1, "BitBtn1", QStringLiteral("导入"), [this] { BitBtn1Click(); });
+    auto *l1 = ui::column({
+        ui::label(p1, QStringLiteral("第一步：选择要导入的Excel文件")),
+        ui::row({ui::label(p1, QStringLiteral("请选择文件：")), Edit1, choose}),
+        ui::label(p1, QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")),
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    l1->addWidget(AdvStringGrid2, 1);
+    ui::add(l1, {ui::row({ui::stretch(), BitBtn1, ui::button(p1, "BitBtn2", QStringLiteral("退出"), [this] { reject(); })})});
+    p1->setLayout(l1);
+    return p1;
+}
+
+// "第三步": what the import did.
+QWidget *TF_M_InputMerber_New::buildDonePage()
+{
+    auto *p2 = new QWidget(m_pages);
+    Memo1 = ui::named(new QPlainTextEdit(p2), "Memo1");
+    Memo1->setReadOnly(true);
+    auto *l2 = ui::column({ui::label(p2, QStringLiteral("第三步：导入完成")), ui::label(p2, QStringLiteral("导入信息"))});
+    l2->addWidget(Memo1, 1);
+    l2->addWidget(ui::button(p2, "BitBtn3", QStringLiteral("完成"), [this] { accept(); }), 0, Qt::AlignRight);
+    p2->setLayout(l2);
+    return p2;
 }
 
 void TF_M_InputMerber_New::openFile(const QString &path)
 {
-    Edit1->setText(path);
+    m_state.file = path;
     QString error;
     xls::Sheet sheet;
     if (!xls::readFirstSheet(path, &sheet, &error)) {
-        BitBtn1->setEnabled(false);
-        msg::error(QStringLiteral("打开EXCEL失败,错误信息:") + error);
+        m_state.importEnabled = false;
         m_sheet = xls::Sheet();
-        m_headers.clear();
-        m_mapping.fill(0);
-        renderMapping();
+        m_state.headers.clear();
+        m_state.mapping.fill(0);
+        render();
+        msg::error(QStringLiteral("打开EXCEL失败,错误信息:") + error);
         return;
     }
-    BitBtn1->setEnabled(true);
+    m_state.importEnabled = true;
     m_sheet = sheet;
-    m_headers = records::sheetHeaders(m_sheet);
-    m_mapping = records::autoMap(m_headers);
-    renderMapping();
+    m_state.headers = records::sheetHeaders(m_sheet);
+    m_state.mapping = records::autoMap(m_state.headers);
+    render();
 }
 
 void TF_M_InputMerber_New::setMapping(int fieldRow, int column)
 {
-    if (fieldRow >= 1 && fieldRow <= m_mapping.size())
-        m_mapping[fieldRow - 1] = qBound(0, column, int(m_headers.size()));
-    renderMapping();
+    if (fieldRow >= 1 && fieldRow <= m_state.mapping.size())
+        m_state.mapping[fieldRow - 1] = qBound(0, column, int(m_state.headers.size()));
+    render();
 }
 
-void TF_M_InputMerber_New::renderMapping()
+void TF_M_InputMerber_New::render()
 {
+    screen::setText(Edit1, m_state.file);
+    BitBtn1->setEnabled(m_state.importEnabled);
     QStringList items{QStringLiteral("无")};
-    items += m_headers;
-    for (int i = 0; i < m_mapping.size(); ++i) {
+    items += m_state.headers;
+    for (int i = 0; i < m_state.mapping.size(); ++i) {
         auto *box = static_cast<QComboBox *>(AdvStringGrid2->cellWidget(i + 1, 1));
         const QSignalBlocker block(box);
         box->clear();
         box->addItems(items);
         // An unmapped row shows nothing, as the grid's cell was emptied.
-        box->setCurrentIndex(m_mapping[i] > 0 ? m_mapping[i] : -1);
+        box->setCurrentIndex(m_state.mapping[i] > 0 ? m_state.mapping[i] : -1);
     }
 }
 
 void TF_M_InputMerber_New::BitBtn1Click()
 {
-    if (m_mapping.value(0) == 0) {
+    if (m_state.mapping.value(0) == 0) {
         msg::warn(QStringLiteral("请选会员卡号对应字段！"));
         return;
     }
@@ -524,7 +546,7 @@ void TF_M_InputMerber_New::BitBtn1Click()
     Memo1->appendPlainText(QStringLiteral("开始导入数据"));
     records::ImportContext ctx{records::activeCardTypes(), Clock::today(), U_Name, Chain_ID};
     const records::ImportTotals t = records::importSheet(
-        m_sheet, m_mapping, ctx, [this](const QString &line) { Memo1->appendPlainText(line); },
+        m_sheet, m_state.mapping, ctx, [this](const QString &line) { Memo1->appendPlainText(line); },
         [] { QApplication::processEvents(); });
     Memo1->appendPlainText(records::importSummary(t.ok, t.failed));
     m_pages->setCurrentIndex(1);
@@ -537,7 +559,7 @@ QString TF_M_InputMerber_New::log() const
 
 bool TF_M_InputMerber_New::importEnabled() const
 {
-    return BitBtn1->isEnabled();
+    return m_state.importEnabled;
 }
 
 // ---- capture of one finger ---------------------------------------------------------------------
@@ -545,40 +567,25 @@ bool TF_M_InputMerber_New::importEnabled() const
 TF_Hygl_Zwcj::TF_Hygl_Zwcj(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Hygl_Zwcj"));
-    setWindowTitle(in.finger == 2 ? QStringLiteral("第二指纹采集") : QStringLiteral("第一指纹采集"));
-    auto *v = new QVBoxLayout(this);
-    auto *who = new QHBoxLayout;
-    auto *Label2 = new QLabel(in.card, this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    auto *Label4 = new QLabel(in.name, this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    who->addWidget(new QLabel(QStringLiteral("会员卡号："), this));
-    who->addWidget(Label2);
-    who->addWidget(new QLabel(QStringLiteral("会员姓名："), this));
-    who->addWidget(Label4);
-    v->addLayout(who);
-    auto *picture = new TImageLabel(this);
+    m_state = {in.card, in.name, in.finger};
+    Label2 = ui::label(this, QString(), "Label2");
+    Label4 = ui::label(this, QString(), "Label4");
+    auto *picture = ui::named(new TImageLabel(this), "Image_Zw1");
     Image_Zw1 = picture;
-    Image_Zw1->setObjectName(QStringLiteral("Image_Zw1"));
     Image_Zw1->setMinimumSize(150, 180);
     Image_Zw1->setFrameShape(QFrame::Box);
+    Label_Zw1 = ui::label(this, QStringLiteral("点击指纹登记开始采集指纹"), "Label_Zw1");
+    auto *v = ui::column({ui::row({ui::label(this, QStringLiteral("会员卡号：")), Label2, ui::label(this, QStringLiteral("会员姓名：")),
+                                   Label4})});
     v->addWidget(Image_Zw1, 0, Qt::AlignCenter);
-    Label_Zw1 = new QLabel(QStringLiteral("点击指纹登记开始采集指纹"), this);
-    Label_Zw1->setObjectName(QStringLiteral("Label_Zw1"));
     v->addWidget(Label_Zw1, 0, Qt::AlignCenter);
-    auto *buttons = new QHBoxLayout;
-    auto *b1 = button(this, "Button1", QStringLiteral("指纹登记"));
-    auto *b2 = button(this, "Button2", QStringLiteral("清除指纹"));
-    auto *b3 = button(this, "Button3", QStringLiteral("保存"));
-    auto *b4 = button(this, "Button4", QStringLiteral("退出(Esc)"));
-    for (QPushButton *b : {b1, b2, b3, b4})
-        buttons->addWidget(b);
-    v->addLayout(buttons);
-    connect(b1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    ui::add(v, {ui::row({ui::button(this, "Button1", QStringLiteral("指纹登记"), [this] { Button1Click(); }),
+                         ui::button(this, "Button2", QStringLiteral("清除指纹"), [this] { Button2Click(); }),
+                         ui::button(this, "Button3", QStringLiteral("保存"), [this] { Button3Click(); }),
+                         ui::button(this, "Button4", QStringLiteral("退出(Esc)"), [this] { reject(); })})});
+    setLayout(v);
     connect(picture, &TImageLabel::doubleClicked, this, [this] { Button1Click(); });
-    connect(b2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(b3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(b4, &QPushButton::clicked, this, &QDialog::reject);
+    render();
     shell::setEnrolDialog(shell::EnrolKind::Fingerprint, this);
 }
 
@@ -588,11 +595,20 @@ TF_Hygl_Zwcj::~TF_Hygl_Zwcj()
         shell::setEnrolDialog(shell::EnrolKind::Fingerprint, nullptr);
 }
 
+void TF_Hygl_Zwcj::render()
+{
+    const QString title = m_state.finger == 2 ? QStringLiteral("第二指纹采集") : QStringLiteral("第一指纹采集");
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    screen::setText(Label2, m_state.card);
+    screen::setText(Label4, m_state.name);
+}
+
 FingerprintEngine *TF_Hygl_Zwcj::engine() const
 {
     if (m_in.engine)
         return m_in.engine;
-    return Form1 ? Form1->ZKFPEngX1() : nullptr;
+    return appState().run().devices.fingerprint;
 }
 
 void TF_Hygl_Zwcj::Button1Click()
@@ -621,14 +637,14 @@ void TF_Hygl_Zwcj::Button3Click()
     FingerprintEngine *reader = engine();
     if (!reader)
         return;
-    const QString file = apppaths::fileIn(QStringLiteral("FingerPrint"), m_in.card + QLatin1Char('_') + QString::number(m_in.finger),
+    const QString file = apppaths::fileIn(QStringLiteral("FingerPrint"), m_state.card + QLatin1Char('_') + QString::number(m_state.finger),
                                           QStringLiteral(".tpl"));
     if (file.isEmpty()) {
-        msg::warn(QStringLiteral("会员卡号“%1”不能作为文件名，不能保存指纹！").arg(m_in.card));
+        msg::warn(QStringLiteral("会员卡号“%1”不能作为文件名，不能保存指纹！").arg(m_state.card));
         return;
     }
     reader->SaveTemplate(file, Save_ATemplate);
     // The dialog stays open when the server did not take the template.
-    if (Exec_SQL(records::templateStatement(m_in.finger, reader->EncodeTemplate1(Save_ATemplate), m_in.card)))
+    if (Exec_SQL(records::templateStatement(m_state.finger, reader->EncodeTemplate1(Save_ATemplate), m_state.card)))
         accept();
 }

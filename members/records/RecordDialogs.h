@@ -17,6 +17,7 @@ class DataGrid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,7 +47,18 @@ class TF_Hygl_Plzk : public QDialog
 {
     Q_OBJECT
 public:
+    // The type's proposals for the boxes it fills, and the save's progress.
+    struct State {
+        bool idCards = false;    // the inner numbers are swiped (Xtcs_UseID)
+        bool nameIsCard = false; // CheckBox3
+        QString visits = QStringLiteral("0"), days = QStringLiteral("0"), points = QStringLiteral("0");
+        bool visitsEnabled = true, daysEnabled = true;
+        double listPrice = 0;
+        bool saving = false;
+        int toSave = 0, saved = 0;
+    };
     explicit TF_Hygl_Plzk(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     DataSet CDS_Plzk; // hykh, M_ID
     void Button1Click();    // 生成编号
     void swipe(const QString &inner); // Enter in "请刷ID卡："
@@ -54,8 +66,14 @@ public:
     void BitBtn1Click();    // 保存
 
 private:
+    QGroupBox *buildNumberGroup();
+    QGroupBox *buildMemberGroup();
+    void read();
+    void render();
+    State m_state;
     QStringList m_typeIds;
-    double m_listPrice = 0;
+    QLabel *m_idNote, *m_swipeLabel;
+    int m_idColumn = -1;
     QLineEdit *AdvEdit_Qz, *AdvEdit_Begin, *AdvEdit_Sl, *AdvEdit_Ws, *AdvEdit4;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3; // skip 4, skip 7, name = card
     QLineEdit *AdvEdit_Hyxm, *AdvEdit_Cs, *AdvEdit_Ts, *AdvEdit_Bz, *AdvEdit_Jf;
@@ -69,25 +87,33 @@ class TF_M_InputMerber_New : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        QString file;             // the chosen sheet's path
+        QStringList headers;      // its first row
+        QVector<int> mapping;     // per field: its column 1.., or 0 (无)
+        bool importEnabled = true; // off after a file that could not be read
+    };
     explicit TF_M_InputMerber_New(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     // The file button after the open dialog: reads the sheet and maps.
     void openFile(const QString &path);
     void setMapping(int fieldRow, int column); // column 1.. or 0 (无)
     void BitBtn1Click(); // 导入
-    const QVector<int> &mapping() const { return m_mapping; }
+    const QVector<int> &mapping() const { return m_state.mapping; }
     QString log() const;
     bool importEnabled() const;
 
 private:
+    QWidget *buildMappingPage();
+    QWidget *buildDonePage();
+    void render();
+    State m_state;
     xls::Sheet m_sheet;
-    QStringList m_headers;
-    QVector<int> m_mapping;
     QStackedWidget *m_pages;
     QLineEdit *Edit1;
     QTableWidget *AdvStringGrid2;
     QPushButton *BitBtn1;
     QPlainTextEdit *Memo1;
-    void renderMapping();
 };
 
 // "第一指纹采集" / "第二指纹采集".
@@ -100,7 +126,13 @@ public:
         int finger = 1;
         FingerprintEngine *engine = nullptr; // the reader; none: the main window's
     };
+    // Whose finger this is; the prompt and the picture are the enrolment's.
+    struct State {
+        QString card, name;
+        int finger = 1;
+    };
     TF_Hygl_Zwcj(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     ~TF_Hygl_Zwcj() override;
     void Button1Click(); // 指纹登记
     void Button2Click(); // 清除指纹
@@ -113,7 +145,9 @@ public:
 
 private:
     FingerprintEngine *engine() const;
+    void render();
     Input m_in;
+    State m_state;
     QByteArray Save_ATemplate;
-    QLabel *Image_Zw1, *Label_Zw1;
+    QLabel *Label2, *Label4, *Image_Zw1, *Label_Zw1;
 };

@@ -425,6 +425,12 @@ QString importSummary(int ok, int failed)
 
 // ---- batch member packet ------------------------------------------------
 
+QString batchTypeQuery(const QString &typeId)
+{
+    return QStringLiteral(" select Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hybk_jf from Hylx where Hylx_ID=") + QuotedStr(typeId)
+           + QStringLiteral(" and Hylx_zt=1");
+}
+
 Packet batchMemberPacket(const BatchMember &m)
 {
     MemberRow row;

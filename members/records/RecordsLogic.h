@@ -134,6 +134,9 @@ struct BatchMember {
     QString operatorName, branch;
 };
 Packet batchMemberPacket(const BatchMember &m);
+// What a usable card type proposes for the batch: its visits, days, list
+// price and points (Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_Hybk_jf).
+QString batchTypeQuery(const QString &typeId);
 
 // ---- prospects ----------------------------------------------------------
 

@@ -2,15 +2,16 @@
 
 #include "core/devices/IC4442.h"
 #include "core/devices/U_Face.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/money/CardDialogs.h"
 #include "members/records/RecordDialogs.h"
@@ -44,11 +45,9 @@ bool faceTerminalsOn()
 // not thrown on: the member is gone either way.
 void updateFaceReporting(const QString &card, const QString &id, const QString &name, int mode)
 {
-    try {
-        UpdateFace(card, id, name, mode);
-    } catch (const face::FaceHttpError &e) {
-        msg::error(QStringLiteral("更新人脸设备失败：") + e.text());
-    }
+    QString why;
+    if (!UpdateFace(card, id, name, mode, &why))
+        msg::error(QStringLiteral("更新人脸设备失败：") + why);
 }
 } // namespace
 
@@ -56,9 +55,7 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
 {
     F_Hygl_Hyxx = this;
     setWindowTitle(QStringLiteral("会员信息"));
-    auto *outer = new QHBoxLayout(this);
-    RzTreeView1 = new QTreeWidget(this);
-    RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
+    RzTreeView1 = ui::named(new QTreeWidget(this), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setMaximumWidth(180);
     Load_Hylx_Tree(RzTreeView1);
@@ -66,10 +63,7 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
             treeClick(node->Num);
     });
-    outer->addWidget(RzTreeView1);
 
-    auto *v = new QVBoxLayout;
-    outer->addLayout(v, 1);
     const QList<std::tuple<const char *, QString, std::function<void()>>> tools = {
         {"ToolButton_Add", QStringLiteral("添加会员"), [this] { addClick(); }},
         {"ToolButton_Edit", QStringLiteral("修改会员"), [this] { editClick(); }},
@@ -80,10 +74,9 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }},
         {"ToolButton_Plzk", QStringLiteral("批量制卡"), [this] { batchClick(); }},
         {"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { renewClick(); }}};
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     for (const auto &[name, text, run] : tools) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto *b = ui::named(new QToolButton(this), name);
         b->setText(text);
         if (text == QStringLiteral("退出"))
             b->setToolTip(QStringLiteral("快捷键是：Esc"));
@@ -91,35 +84,19 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         bar->addWidget(b);
     }
     bar->addStretch();
-    v->addLayout(bar);
 
-    auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), this));
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-    search->addWidget(AdvEdit1);
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    search->addWidget(BitBtn1);
-    CheckBox1 = new QCheckBox(QStringLiteral("显示所有会员"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示所有会员"));
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    search->addWidget(CheckBox1);
-    CheckBox2 = new QCheckBox(QStringLiteral("只显禁用或到期会员"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("只显禁用或到期会员"));
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { CheckBox2Click(); });
-    search->addWidget(CheckBox2);
-    Button1 = new QPushButton(QStringLiteral("高级查询"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, [this] { advancedSearchClick(); });
-    search->addWidget(Button1);
-    search->addStretch();
-    v->addLayout(search);
+    Button1 = ui::button(this, "Button1", QStringLiteral("高级查询"), [this] { advancedSearchClick(); });
+    QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, BitBtn1, CheckBox1, CheckBox2,
+                                   Button1, ui::stretch()});
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hyxx);
     const QList<std::tuple<const char *, const char *, int>> columns = {
         {"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},  {"M_Xb", "性别", 40},
@@ -134,7 +111,11 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(1);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { editClick(); });
+    auto *v = ui::column({bar, search});
     v->addWidget(DBGridEh1, 1);
+    auto *outer = ui::row({RzTreeView1});
+    outer->addLayout(v, 1);
+    setLayout(outer);
     buildMenu();
 
     SetDBGrid(this);
@@ -405,7 +386,7 @@ void TF_Hygl_Hyxx::clearFingersClick()
 
 void TF_Hygl_Hyxx::downloadClick()
 {
-    TF_Hyxx_Xzzw dlg({Form1 ? Form1->ZKFPEngX1() : nullptr, QString()}, this);
+    TF_Hyxx_Xzzw dlg({appState().run().devices.fingerprint, QString()}, this);
     lists::execDialog(&dlg);
 }
 
@@ -413,24 +394,29 @@ void TF_Hygl_Hyxx::faceClick(bool all)
 {
     if (!hasRow())
         return;
-    const auto one = [this] {
-        UpdateFace(card(), CDS_Hyxx.asString(QStringLiteral("M_Idkh")), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), 1);
+    QString why;
+    const auto one = [this, &why] {
+        return UpdateFace(card(), CDS_Hyxx.asString(QStringLiteral("M_Idkh")), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), 1,
+                          &why);
     };
-    try {
-        if (all) {
-            CDS_Hyxx.disableControls();
-            const int keep = CDS_Hyxx.recNo();
-            for (CDS_Hyxx.first(); !CDS_Hyxx.eof(); CDS_Hyxx.next())
-                one();
-            CDS_Hyxx.setRecNo(keep);
-            CDS_Hyxx.enableControls();
-        } else {
-            one();
+    bool ok = true;
+    if (all) {
+        // A terminal that fails stops the round on the member it failed for.
+        CDS_Hyxx.disableControls();
+        const int keep = CDS_Hyxx.recNo();
+        for (CDS_Hyxx.first(); ok && !CDS_Hyxx.eof();) {
+            ok = one();
+            if (ok)
+                CDS_Hyxx.next();
         }
-    } catch (const face::FaceHttpError &e) {
-        if (all)
-            CDS_Hyxx.enableControls();
-        msg::error(QStringLiteral("更新人脸设备失败：") + e.text());
+        if (ok)
+            CDS_Hyxx.setRecNo(keep);
+        CDS_Hyxx.enableControls();
+    } else {
+        ok = one();
+    }
+    if (!ok) {
+        msg::error(QStringLiteral("更新人脸设备失败：") + why);
         return;
     }
     msg::info(QStringLiteral("更新完成"));

@@ -1,6 +1,7 @@
 #include "members/sms/p_SMS.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/sql/MemberSql.h"
 #include "core/net/CallPath.h"
@@ -45,18 +46,6 @@ using smscentre::kKinds;
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    return smscentre::makeButton(parent, name, text);
-}
-
-QPlainTextEdit *memo(QWidget *parent, const QString &name)
-{
-    auto *m = new QPlainTextEdit(parent);
-    m->setObjectName(name);
-    return m;
-}
-
 void selectIn(QPlainTextEdit *edit, int start, int length)
 {
     if (start < 0)
@@ -87,8 +76,7 @@ TF_SMS::TF_SMS(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_SMS"));
     setWindowTitle(QStringLiteral("短信群发"));
     auto *v = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     v->addWidget(PageControl1);
     const char *captions[] = {"短信设置", "会员短信群发", "自定义短信群发", "短信发送查询"};
     QWidget *pages[4];
@@ -115,30 +103,25 @@ void TF_SMS::buildSettingsPage(QWidget *page)
     auto *grid = new QGridLayout(page);
     auto *account = new QGroupBox(QStringLiteral("短信用户信息"), page);
     auto *form = new QFormLayout(account);
-    AdvEdit1 = new QLineEdit(account);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    AdvEdit2 = new QLineEdit(account);
-    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    AdvEdit1 = ui::lineEdit(account, "AdvEdit1");
+    AdvEdit2 = ui::lineEdit(account, "AdvEdit2");
     AdvEdit2->setEchoMode(QLineEdit::Password);
-    ComboBox1 = new QComboBox(account);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = ui::comboBox(account, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("网通用户"), QStringLiteral("电信用户")});
-    Label18 = new QLabel(account);
-    Label18->setObjectName(QStringLiteral("Label18"));
+    Label18 = ui::label(account, QString(), "Label18");
     form->addRow(QStringLiteral("用户名称："), AdvEdit1);
     form->addRow(QStringLiteral("用户密码："), AdvEdit2);
     form->addRow(QStringLiteral("选择网络："), ComboBox1);
     form->addRow(QStringLiteral("剩余条数："), Label18);
-    Button_Login = button(account, "Button_Login", QStringLiteral("登录"));
-    Button_Balance = button(account, "Button_Balance", QStringLiteral("显示余额"));
-    Button_Password = button(account, "Button_Password", QStringLiteral("修改密码"));
+    Button_Login = smscentre::noDefault(ui::button(account, "Button_Login", QStringLiteral("登录")));
+    Button_Balance = smscentre::noDefault(ui::button(account, "Button_Balance", QStringLiteral("显示余额")));
+    Button_Password = smscentre::noDefault(ui::button(account, "Button_Password", QStringLiteral("修改密码")));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Button_Login);
     buttons->addWidget(Button_Balance);
     buttons->addWidget(Button_Password);
     form->addRow(buttons);
-    CheckBox5 = new QCheckBox(QStringLiteral("软件启动时自动登录"), account);
-    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+    CheckBox5 = ui::checkBox(account, "CheckBox5", QStringLiteral("软件启动时自动登录"));
     form->addRow(CheckBox5);
     grid->addWidget(account, 0, 0);
     connect(Button_Login, &QPushButton::clicked, this, &TF_SMS::LoginClick);
@@ -155,7 +138,8 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         m_switches[i]->setObjectName(QString::fromLatin1(info.switchName));
         g->addWidget(m_switches[i]);
         const QString memoName = QString::fromLatin1(info.memoName);
-        m_memos[i] = memo(group, memoName);
+        m_memos[i] = new QPlainTextEdit(group);
+        m_memos[i]->setObjectName(memoName);
         m_memos[i]->setMaximumHeight(70);
         g->addWidget(m_memos[i]);
         auto *row = new QHBoxLayout;
@@ -163,9 +147,9 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         m_counters[i]->setObjectName(QStringLiteral("Label_") + memoName);
         row->addWidget(m_counters[i]);
         row->addStretch();
-        auto *save = button(group, "", QStringLiteral("保存"));
+        auto *save = smscentre::noDefault(ui::button(group, "", QStringLiteral("保存")));
         save->setObjectName(QStringLiteral("Button_Save_") + memoName);
-        auto *clear = button(group, "", QStringLiteral("清空"));
+        auto *clear = smscentre::noDefault(ui::button(group, "", QStringLiteral("清空")));
         clear->setObjectName(QStringLiteral("Button_Clear_") + memoName);
         row->addWidget(save);
         row->addWidget(clear);
@@ -183,7 +167,7 @@ void TF_SMS::buildSettingsPage(QWidget *page)
     }
     auto *help = new QGroupBox(QStringLiteral("参数说明"), page);
     auto *h = new QVBoxLayout(help);
-    auto *params = memo(help, QStringLiteral("Memo4"));
+    auto *params = ui::named(new QPlainTextEdit(help), "Memo4");
     params->setReadOnly(true);
     params->setPlainText(QStringLiteral(
         "<会员卡号>、<会员姓名>、<交费金额>、<消费金额>、<累计消费>、<本次积分>、<当前积分>、<卡内余额>、<当前日期>、<当前时间>、\n"
@@ -198,19 +182,17 @@ void TF_SMS::buildMembersPage(QWidget *page)
     auto *v = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("请输入会员编号或姓名："), page));
-    Edit1 = new QLineEdit(page);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = ui::lineEdit(page, "Edit1");
     bar->addWidget(Edit1);
-    Button_Query = button(page, "Button_Query", QStringLiteral("查询"));
-    Button_Gjcx = button(page, "Button_Gjcx", QStringLiteral("高级查询"));
-    Button_Qf = button(page, "Button_Qf", QStringLiteral("群发短信"));
+    Button_Query = smscentre::noDefault(ui::button(page, "Button_Query", QStringLiteral("查询")));
+    Button_Gjcx = smscentre::noDefault(ui::button(page, "Button_Gjcx", QStringLiteral("高级查询")));
+    Button_Qf = smscentre::noDefault(ui::button(page, "Button_Qf", QStringLiteral("群发短信")));
     bar->addWidget(Button_Query);
     bar->addWidget(Button_Gjcx);
     bar->addWidget(Button_Qf);
     bar->addStretch();
     v->addLayout(bar);
-    DBGridEh1 = new DataGrid(page);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1 = ui::named(new DataGrid(page), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hyxx);
     const struct {
         const char *field, *title;
@@ -251,41 +233,37 @@ void TF_SMS::buildCustomPage(QWidget *page)
     note->setWordWrap(true);
     nv->addWidget(note);
     auto *row = new QHBoxLayout;
-    Label12 = new QLabel(numbers);
-    Label12->setObjectName(QStringLiteral("Label12"));
+    Label12 = ui::label(numbers, QString(), "Label12");
     row->addWidget(Label12);
     row->addStretch();
-    Label_Check = new QLabel(QStringLiteral("<a href=\"check\">检查手机号</a>"), numbers);
-    Label_Check->setObjectName(QStringLiteral("Label_Check"));
+    Label_Check = ui::label(numbers, QStringLiteral("<a href=\"check\">检查手机号</a>"), "Label_Check");
     row->addWidget(Label_Check);
     nv->addLayout(row);
     auto *imports = new QHBoxLayout;
-    Button_Txt = button(numbers, "Button_Txt", QStringLiteral("导入文本文件"));
-    Button_Excel = button(numbers, "Button_Excel", QStringLiteral("导入EXCEL文件"));
+    Button_Txt = smscentre::noDefault(ui::button(numbers, "Button_Txt", QStringLiteral("导入文本文件")));
+    Button_Excel = smscentre::noDefault(ui::button(numbers, "Button_Excel", QStringLiteral("导入EXCEL文件")));
     imports->addWidget(Button_Txt);
     imports->addWidget(Button_Excel);
     nv->addLayout(imports);
-    Memo_Tel = memo(numbers, QStringLiteral("Memo_Tel"));
+    Memo_Tel = ui::named(new QPlainTextEdit(numbers), "Memo_Tel");
     Memo_Tel->setLineWrapMode(QPlainTextEdit::NoWrap);
     nv->addWidget(Memo_Tel, 1);
     h->addWidget(numbers, 1);
 
-    Notebook1 = new QStackedWidget(page);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    Notebook1 = ui::named(new QStackedWidget(page), "Notebook1");
     auto *content = new QGroupBox(QStringLiteral("发送内容"), Notebook1);
     auto *cv = new QVBoxLayout(content);
     auto *cnote = new QLabel(QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"), content);
     cnote->setWordWrap(true);
     cv->addWidget(cnote);
-    Label14 = new QLabel(content);
-    Label14->setObjectName(QStringLiteral("Label14"));
+    Label14 = ui::label(content, QString(), "Label14");
     cv->addWidget(Label14);
-    Memo_SMS = memo(content, QStringLiteral("Memo_SMS"));
+    Memo_SMS = ui::named(new QPlainTextEdit(content), "Memo_SMS");
     cv->addWidget(Memo_SMS, 1);
     auto *send = new QHBoxLayout;
-    Button_Send = button(content, "Button_Send", QStringLiteral("发送"));
-    Button_Exit = button(content, "Button_Exit", QStringLiteral("退出"));
-    Button_Check = button(content, "Button_Check", QStringLiteral("内容检查"));
+    Button_Send = smscentre::noDefault(ui::button(content, "Button_Send", QStringLiteral("发送")));
+    Button_Exit = smscentre::noDefault(ui::button(content, "Button_Exit", QStringLiteral("退出")));
+    Button_Check = smscentre::noDefault(ui::button(content, "Button_Check", QStringLiteral("内容检查")));
     send->addWidget(Button_Check);
     send->addStretch();
     send->addWidget(Button_Send);
@@ -294,10 +272,10 @@ void TF_SMS::buildCustomPage(QWidget *page)
     Notebook1->addWidget(content);
     auto *result = new QGroupBox(QStringLiteral("返回信息"), Notebook1);
     auto *rv = new QVBoxLayout(result);
-    Memo_Resut = memo(result, QStringLiteral("Memo_Resut"));
+    Memo_Resut = ui::named(new QPlainTextEdit(result), "Memo_Resut");
     Memo_Resut->setReadOnly(true);
     rv->addWidget(Memo_Resut, 1);
-    Button_Back = button(result, "Button_Back", QStringLiteral("返回"));
+    Button_Back = smscentre::noDefault(ui::button(result, "Button_Back", QStringLiteral("返回")));
     rv->addWidget(Button_Back, 0, Qt::AlignRight);
     Notebook1->addWidget(result);
     h->addWidget(Notebook1, 1);
@@ -325,23 +303,21 @@ void TF_SMS::buildLogPage(QWidget *page)
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
     bar->addWidget(DateTimePicker2);
-    Button_Date = button(page, "Button_Date", QStringLiteral("▼"));
+    Button_Date = smscentre::noDefault(ui::button(page, "Button_Date", QStringLiteral("▼")));
     bar->addWidget(Button_Date);
     bar->addWidget(new QLabel(QStringLiteral("查询条件："), page));
-    Edit2 = new QLineEdit(page);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2 = ui::lineEdit(page, "Edit2");
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     Edit2->setToolTip(Edit2->placeholderText());
     bar->addWidget(Edit2);
-    Button_LogQuery = button(page, "Button_LogQuery", QStringLiteral("查询"));
-    Button_LogExport = button(page, "Button_LogExport", QStringLiteral("导出"));
-    Button_LogClear = button(page, "Button_LogClear", QStringLiteral("清除"));
+    Button_LogQuery = smscentre::noDefault(ui::button(page, "Button_LogQuery", QStringLiteral("查询")));
+    Button_LogExport = smscentre::noDefault(ui::button(page, "Button_LogExport", QStringLiteral("导出")));
+    Button_LogClear = smscentre::noDefault(ui::button(page, "Button_LogClear", QStringLiteral("清除")));
     bar->addWidget(Button_LogQuery);
     bar->addWidget(Button_LogExport);
     bar->addWidget(Button_LogClear);
     v->addLayout(bar);
-    dxDBGrid1 = new DataGrid(page);
-    dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
+    dxDBGrid1 = ui::named(new DataGrid(page), "dxDBGrid1");
     dxDBGrid1->setDataSet(&CDS_Record);
     dxDBGrid1->setFooterText(dxDBGrid1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140),
                              QStringLiteral("记录数："));

@@ -1,6 +1,7 @@
 #include "members/sms/p_SMS_Dialogs.h"
 
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
@@ -25,17 +26,13 @@
 
 #include <mutex>
 
-QPushButton *smscentre::makeButton(QWidget *parent, const char *name, const QString &text)
+QPushButton *smscentre::noDefault(QPushButton *button)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    button->setAutoDefault(false);
+    return button;
 }
 
 namespace {
-
-using smscentre::makeButton;
 
 // A text file of numbers: UTF-8 when it reads as such, else the Chinese
 // ANSI code page the studio's PCs write.
@@ -55,13 +52,11 @@ QString fileText(const QByteArray &bytes)
 TSmsNumberImport::TSmsNumberImport(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("导入手机号"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = ui::named(new QPlainTextEdit(this), "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Label_Count = new QLabel(smscentre::phonesCounterText(QString()), this);
-    Label_Count->setObjectName(QStringLiteral("Label_Count"));
-    Button1 = makeButton(this, "Button1", QStringLiteral("确定"));
-    Button2 = makeButton(this, "Button2", QStringLiteral("退出"));
+    Label_Count = ui::label(this, smscentre::phonesCounterText(QString()), "Label_Count");
+    Button1 = smscentre::noDefault(ui::button(this, "Button1", QStringLiteral("确定")));
+    Button2 = smscentre::noDefault(ui::button(this, "Button2", QStringLiteral("退出")));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Memo1, &QPlainTextEdit::textChanged, this,
@@ -100,7 +95,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Txt"));
     auto *v = new QVBoxLayout(this);
-    Button_File = makeButton(this, "Button_File", QStringLiteral("选择文件"));
+    Button_File = smscentre::noDefault(ui::button(this, "Button_File", QStringLiteral("选择文件")));
     v->addWidget(Button_File, 0, Qt::AlignLeft);
     auto *group = new QGroupBox(QStringLiteral("选择手机号之间的分隔符："), this);
     auto *g = new QHBoxLayout(group);
@@ -112,8 +107,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
         RadioGroup1->addButton(r, i);
         g->addWidget(r);
     }
-    Edit1 = new QLineEdit(group);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = ui::lineEdit(group, "Edit1");
     Edit1->setMaximumWidth(60);
     g->addWidget(Edit1);
     v->addWidget(group);
@@ -180,13 +174,13 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
     auto *v = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("选择的EXCEL文件中第"), this));
-    Edit1 = new QLineEdit(QStringLiteral("1"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = ui::lineEdit(this, "Edit1");
+    Edit1->setText(QStringLiteral("1"));
     Edit1->setMaximumWidth(50);
     row->addWidget(Edit1);
     row->addWidget(new QLabel(QStringLiteral("列为要导入的手机号"), this));
     row->addStretch();
-    Button_File = makeButton(this, "Button_File", QStringLiteral("选择文件"));
+    Button_File = smscentre::noDefault(ui::button(this, "Button_File", QStringLiteral("选择文件")));
     row->addWidget(Button_File);
     v->addLayout(row);
     addNumbers(v);
@@ -227,16 +221,13 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Pass"));
     setWindowTitle(QStringLiteral("修改密码"));
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    for (QLineEdit *e : {AdvEdit1, AdvEdit2, AdvEdit3}) {
         e->setEchoMode(QLineEdit::Password);
         e->installEventFilter(this);
-        return e;
-    };
-    AdvEdit1 = edit("AdvEdit1");
-    AdvEdit2 = edit("AdvEdit2");
-    AdvEdit3 = edit("AdvEdit3");
+    }
     auto *v = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("原始密码："), AdvEdit1);
@@ -244,8 +235,8 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("确认密码："), AdvEdit3);
     v->addLayout(form);
     v->addWidget(new QLabel(QStringLiteral("修改密码之前请先确认用户状态为已登录"), this));
-    Button1 = makeButton(this, "Button1", QStringLiteral("确认修改"));
-    Button2 = makeButton(this, "Button2", QStringLiteral("退出"));
+    Button1 = smscentre::noDefault(ui::button(this, "Button1", QStringLiteral("确认修改")));
+    Button2 = smscentre::noDefault(ui::button(this, "Button2", QStringLiteral("退出")));
     auto *h = new QHBoxLayout;
     h->addStretch();
     h->addWidget(Button1);

@@ -18,9 +18,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace smscentre {
-// A push button of the centre's dialogs (no default button: Enter belongs
-// to the boxes).
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text);
+// The centre's push buttons are no default button: Enter belongs to the
+// boxes. Returns the button.
+QPushButton *noDefault(QPushButton *button);
 } // namespace smscentre
 
 // What both imports share: the numbers in Memo1 with their counter, "确定"

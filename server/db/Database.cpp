@@ -446,6 +446,22 @@ bool Database::query(const QString &sql, const QVariantList &params, Packet *out
     return codec::readPacket(r, out, error);
 }
 
+bool Database::eachRow(const QString &sql, const QVariantList &params, const std::function<void(sqlite3_stmt *)> &row,
+                       QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepare(sql, params, &stmt, error))
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        row(stmt);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = lastError(m_db);
+    release(stmt);
+    return ok;
+}
+
 bool Database::value(const QString &sql, const QVariantList &params, QVariant *out, QString *error)
 {
     *out = QVariant();

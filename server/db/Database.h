@@ -36,6 +36,11 @@ public:
     // business methods. Parameters bind by position ("?").
     bool exec(const QString &sql, const QVariantList &params = {}, QString *error = nullptr);
     bool query(const QString &sql, const QVariantList &params, Packet *out, QString *error = nullptr);
+    // Steps the statement and hands each result row to `row`, for a method
+    // that folds many rows into a few itself (without a sort SQLite would
+    // need for the same GROUP BY). The connection's time limit holds.
+    bool eachRow(const QString &sql, const QVariantList &params, const std::function<void(sqlite3_stmt *)> &row,
+                 QString *error = nullptr);
     // First column of the first row into *out (invalid when there is no
     // row); false when the statement failed.
     bool value(const QString &sql, const QVariantList &params, QVariant *out, QString *error = nullptr);

@@ -740,6 +740,9 @@ const std::vector<Index> &reportIndexes()
         // The visits of a period, counted by day, coach or member without
         // reading the visit rows.
         {"Member_Sk", "Sk_Rq,Sk_Zt,M_Hykh,Sk_Jsjl"},
+        // One branch's visits of a period (the visit details and counts, who
+        // is in the studio): a month of one branch, not of the chain.
+        {"Member_Sk", "Chain_Name,Sk_Zt,Sk_Rq"},
         // A coach's visits of a period, in coach order (the coach ranking
         // and details read the coaches of the list one after the other).
         {"Member_Sk", "Sk_Jsjl,Sk_Zt,Sk_Rq"},

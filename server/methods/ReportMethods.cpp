@@ -13,6 +13,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 namespace report {
 
 // "yyyy-mm-dd" (the business report) or "yyyy-mm-dd hh:mm" (a shift).
@@ -81,6 +85,19 @@ struct MethodSums {
     }
 };
 
+// A text as the connection's NOCASE collation compares it: trailing blanks
+// dropped, ASCII letters in lower case.
+QByteArray collationKey(const char *text, int bytes)
+{
+    while (bytes > 0 && text[bytes - 1] == ' ')
+        --bytes;
+    QByteArray key(text, bytes);
+    for (char &c : key)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return key;
+}
+
 Money money(const QVariant &v)
 {
     return Money::fromDouble(v.toDouble());
@@ -95,23 +112,52 @@ bool readPayments(Database &db, const Filter &f, Money *opening, Money *renewal,
     QVariantList params{packets::joinPaymentRemark(), packets::onAccountPayment()};
     const QString where = f.where("Hyjfjl_Rq", "j.", &params);
     params << packets::storedValuePayment();
-    // A bill on account is paid 0: it counts at its lines' total.
+    // A bill on account is paid 0: it counts at its lines' total. The rows
+    // are summed here per section and method, as GROUP BY k, Hyjfjl_Fkfs
+    // would (methods equal by the text collation in one group, listed by
+    // their first booking): a year's journal is a million rows, and SQLite
+    // would sort them all to group them.
     const QString sql = QStringLiteral(
                             "SELECT CASE WHEN j.Hyjfjl_zt = 1 AND j.Hyjfjl_Bz = ? THEN 1 WHEN j.Hyjfjl_zt IN (1, 3) THEN 2 "
                             "WHEN j.Hyjfjl_zt IN (4, 5) THEN 3 WHEN j.Hyjfjl_zt = 6 THEN 4 ELSE 9 END AS k, "
-                            "j.Hyjfjl_Fkfs, sum(CASE WHEN j.Hyjfjl_zt = 9 AND j.Hyjfjl_Fkfs = ? THEN "
+                            "j.Hyjfjl_Fkfs, CASE WHEN j.Hyjfjl_zt = 9 AND j.Hyjfjl_Fkfs = ? THEN "
                             "(SELECT ifnull(sum(c.Consumption_dj * c.Consumption_sl * c.Consumption_dzl), 0) FROM Consumption c "
-                            "WHERE c.Consumption_id = j.Hyjfjl_djid) ELSE j.Hyjfjl_Jfje END), min(j.ID) AS first "
+                            "WHERE c.Consumption_id = j.Hyjfjl_djid) ELSE j.Hyjfjl_Jfje END, j.ID "
                             "FROM Hyjfjl j WHERE %1 AND j.Hyjfjl_zt IN (1, 3, 4, 5, 6, 9) "
-                            "AND (j.Hyjfjl_zt = 9 OR j.Hyjfjl_Fkfs <> ?) GROUP BY k, j.Hyjfjl_Fkfs ORDER BY first")
+                            "AND (j.Hyjfjl_zt = 9 OR j.Hyjfjl_Fkfs <> ?)")
                             .arg(where);
-    Packet rows;
-    if (!db.query(sql, params, &rows, error))
+    struct Group {
+        int kind;
+        QString method;
+        double sum = 0;
+        qint64 first;
+    };
+    QVector<Group> groups;
+    QHash<QByteArray, qsizetype> byKey; // section byte + the method as the collation compares it
+    const bool read = db.eachRow(sql, params, [&](sqlite3_stmt *st) {
+        const int kind = sqlite3_column_int(st, 0);
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+        const int bytes = sqlite3_column_bytes(st, 1);
+        const qint64 id = sqlite3_column_int64(st, 3);
+        QByteArray key = collationKey(text, bytes);
+        key.prepend(char(kind));
+        auto it = byKey.constFind(key);
+        if (it == byKey.constEnd()) {
+            it = byKey.insert(key, groups.size());
+            groups.append({kind, QString::fromUtf8(text, bytes), 0, id});
+        }
+        Group &g = groups[*it];
+        if (sqlite3_column_type(st, 2) != SQLITE_NULL)
+            g.sum += sqlite3_column_double(st, 2);
+        g.first = std::min(g.first, id);
+    }, error);
+    if (!read)
         return false;
-    for (const PacketRow &r : std::as_const(rows.rows)) {
-        const int kind = r.value(0).toInt();
-        const QString method = r.value(1).toString();
-        const Money amount = money(r.value(2));
+    std::sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.first < b.first; });
+    for (const Group &g : std::as_const(groups)) {
+        const int kind = g.kind;
+        const QString &method = g.method;
+        const Money amount = Money::fromDouble(g.sum);
         switch (kind) {
         case 1: *opening += amount; break;
         case 2: *renewal += amount; break;

@@ -21,6 +21,7 @@
 #include "core/shell/Permissions.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -117,9 +118,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         exec(QStringLiteral("delete from Personnel; "
                             "insert into Personnel (Personnel_Mc, Personnel_Mcjm, Personnel_Zw, Personnel_Lxdh, Personnel_Zt, Chain_Name) "

@@ -23,6 +23,7 @@
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -146,9 +147,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         // A morning, an afternoon whose sign-in window starts where the
         // morning's sign-out window ends, and a night shift whose windows

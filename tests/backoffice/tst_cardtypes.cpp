@@ -15,7 +15,9 @@
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -67,12 +69,6 @@ QStringList ids(DataSet &ds)
     return out;
 }
 
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
-
 // CheckBox_z1 (星期一) .. CheckBox_z7 (星期天).
 QCheckBox *weekDay(QObject *dialog, int i)
 {
@@ -94,9 +90,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
     }
     void init() { sink.clear(); }

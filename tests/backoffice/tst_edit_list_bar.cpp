@@ -1,7 +1,7 @@
 // The settings lists' add/change/delete bar: which button runs what, the
 // order of the bar and of the grid menu, and the names each list keeps.
 
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -25,18 +25,18 @@ private slots:
     void buttonsRunTheirActions()
     {
         QFETCH(int, set);
-        const settingsui::EditListBarNames &names =
-            set == 0 ? settingsui::kToolButtonNames : settingsui::kSpeedButtonNames;
+        const lists::EditListBarNames &names =
+            set == 0 ? lists::kToolButtonNames : lists::kSpeedButtonNames;
         const QString hint = set == 0 ? QStringLiteral("快捷键是：Esc") : QString();
         QWidget page;
         auto *bar = new QHBoxLayout(&page);
-        const settingsui::EditListBar b = settingsui::addEditListBar(&page, bar, names, hint);
+        const lists::EditListBar b = lists::addEditListBar(&page, bar, names, hint);
         auto *grid = new DataGrid(&page);
 
         QStringList ran;
-        const settingsui::RowActions rows{[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
-                                          [&] { ran << QStringLiteral("remove"); }};
-        settingsui::connectEditListBar(b, &page, grid, rows, [&] { ran << QStringLiteral("exit"); });
+        const lists::RowActions rows{[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
+                                     [&] { ran << QStringLiteral("remove"); }};
+        lists::connectEditListBar(b, &page, grid, rows, [&] { ran << QStringLiteral("exit"); });
 
         // The bar's order and texts, found by each list's own names.
         const QStringList texts{QStringLiteral("添加"), QStringLiteral("修改"), QStringLiteral("删除"),
@@ -73,9 +73,9 @@ private slots:
         QWidget page;
         auto *grid = new DataGrid(&page);
         QStringList ran;
-        QMenu *menu = settingsui::addRowMenu(&page, grid,
-                                             {[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
-                                              [&] { ran << QStringLiteral("remove"); }});
+        QMenu *menu = lists::addRowMenu(&page, grid,
+                                        {[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
+                                         [&] { ran << QStringLiteral("remove"); }});
         QStringList texts;
         for (QAction *a : menu->actions())
             if (!a->isSeparator())

@@ -137,12 +137,22 @@ private Q_SLOTS:
 
     void headerPackets()
     {
-        Packet p = sale::headerPacket(bill(QStringLiteral("K1"), Money::yuan(30), QStringLiteral("储值卡"), 2));
-        QCOMPARE(p.fields, packets::saleHeaderFields());
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K3', '退货', 0, 0)")));
+        const sale::Bill back = bill(QStringLiteral("K3"), Money::yuan(30), QStringLiteral("储值卡"), 2);
+        Packet p = sale::headerPacket(back);
         QCOMPARE(cell(p, "Ssje").toDouble(), -30.0);
         QCOMPARE(cell(p, "czk").toDouble(), -30.0);
         QCOMPARE(cell(p, "jf").toInt(), -3);
         QCOMPARE(cell(p, "dj_zt").toInt(), 2);
+        // The server books the return as the packet says: the money back
+        // onto the card, the points taken back, the journal's amount negative.
+        QString id;
+        QVERIFY2(save(back, {sale::lineFor(QStringLiteral("T1"), QStringLiteral("推拿"), QStringLiteral("次"), 30, QString(), 1, 1, 1, QString())},
+                      &id),
+                 qPrintable(sink.texts().join(QLatin1Char('/'))));
+        QCOMPARE(queryRow(QStringLiteral("select M_Money, M_Jf from Member where M_Hykh='K3'")), QStringLiteral("30|-3"));
+        QCOMPARE(queryRow(QStringLiteral("select Hyjfjl_Jfje, Hyjfjl_Fkfs from Hyjfjl where Hyjfjl_djid=") + QuotedStr(id)),
+                 QStringLiteral("-30|储值卡"));
         p = sale::headerPacket(bill(QStringLiteral("K1"), Money::yuan(30), QStringLiteral("挂账"), 0));
         QCOMPARE(cell(p, "Ssje").toDouble(), 0.0);
         QCOMPARE(cell(p, "jf").toInt(), 0);

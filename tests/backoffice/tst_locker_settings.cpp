@@ -14,6 +14,7 @@
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
@@ -60,9 +61,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Member (M_Hykh, M_Hymc, M_Ygbh) values ('K1', '租客', 'A2');"

@@ -3,7 +3,7 @@
 // account, renewals with commissions, lesson packages and a use, check-ins
 // with coaches and an exit) and then moved in time where a case needs it:
 // every report statement on the server with the columns its grid names;
-// the frame's buttons and their permission items; the business report's
+// the staff condition's chosen name, list and "无"; the frame's buttons and their permission items; the business report's
 // figures, per-method line and section panel; the shift statistics on the
 // injectable clock; the consumption report's on-account split; the
 // consultants' ranking and the "无" list condition; the commission click;
@@ -36,6 +36,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/PacketBuilders.h"
 #include "tests/support/TestServer.h"
 
@@ -77,14 +78,6 @@ const char kFixture[] =
     "update Xtcs set Xtcs_Sksj = 0";
 
 const QString kAmy = QStringLiteral("amy"), kBob = QStringLiteral("bob");
-
-template <typename T> T *control(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no control %s", name);
-    return c;
-}
 
 QString labelText(QWidget *w, const QString &field)
 {
@@ -398,6 +391,32 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(ds, shown), rows);
     }
 
+    // The staff condition as the server reads it, over the consultants'
+    // renewals of 10 December: a chosen name (with an apostrophe) beats
+    // the list; without one the list's names count; the "无" list of a
+    // page without staff, given or made, finds nobody.
+    void staffConditionQuotesNames()
+    {
+        using namespace reports;
+        const Period dec10{QStringLiteral("2026-12-10"), QStringLiteral("2026-12-10")};
+        const auto cards = [&](const QString &chosen, const QString &listIn) {
+            DataSet ds;
+            if (!Select_SQL(consultantDetailSql({dec10, chosen, listIn, QString()}), ds))
+                return QStringLiteral("<failed>");
+            QStringList out;
+            for (ds.first(); !ds.eof(); ds.next())
+                out << ds.asString(QStringLiteral("Hylxjfjl_M_Hykh"));
+            out.sort();
+            return out.join(QLatin1Char('|'));
+        };
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='O''Neil' where M_Hykh='V05'")));
+        const QStringList found{cards(QStringLiteral("O'Neil"), QStringLiteral("'顾问甲'")),
+                                cards(QString(), QStringLiteral("'顾问甲','顾问乙'")), cards(QString(), QStringLiteral("'无'")),
+                                cards(QString(), QString())};
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='' where M_Hykh='V05'")));
+        QCOMPARE(found, (QStringList{QStringLiteral("V05"), QStringLiteral("V01|V02|V03"), QString(), QString()}));
+    }
+
     void businessReportDayAndSections()
     {
         TF_Tjbb_Yybb page;
@@ -465,8 +484,7 @@ private Q_SLOTS:
         page.Query();
         QVERIFY(sink.count() > 0);
         QCOMPARE(labelText(&page, QStringLiteral("zje")), zje);
-        QVERIFY(server.start());
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(reconnectClient(server));
     }
 
     void summaryPrintsAsShown()

@@ -1,6 +1,7 @@
 // The statistics pages' rules without a server: the business report's
-// per-method line and amount texts, the periods, the staff condition, and
-// the bar chart drawn offscreen from a ranking.
+// per-method line and amount texts, the periods, and the bar chart drawn
+// offscreen from a ranking (the staff condition is tried on a server with
+// the statistics pages).
 
 #include "backoffice/reports/ReportsKit.h"
 #include "backoffice/reports/ReportsLogic.h"
@@ -88,16 +89,6 @@ private Q_SLOTS:
         QCOMPARE(shiftBound(QDateTime(today, QTime(14, 5, 59))), QStringLiteral("2026-12-14 14:05"));
         // The long-absence limit: 30 days before 2020-03-31.
         QCOMPARE(absenceLimit(QDate(2020, 3, 31), 30), QStringLiteral("2020-03-01"));
-    }
-
-    void staffConditionQuotesNames()
-    {
-        QCOMPARE(staffCondition(QStringLiteral("M_Hjgw"), QStringLiteral("O'Neil"), QStringLiteral("'a'")),
-                 QStringLiteral(" and M_Hjgw='O''Neil'"));
-        QCOMPARE(staffCondition(QStringLiteral("M_Hjgw"), QString(), QStringLiteral("'a','b'")),
-                 QStringLiteral(" and M_Hjgw in ('a','b')"));
-        // A list without staff names the single "无".
-        QCOMPARE(staffCondition(QStringLiteral("M_Hjgw"), QString(), QStringLiteral("'无'")), QStringLiteral(" and M_Hjgw in ('无')"));
     }
 
     void tenBarsTakeTheNineColoursInTurn()

@@ -20,7 +20,9 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -43,12 +45,6 @@ int count(const QString &sql)
     if (!Select_SQL(QStringLiteral("select count(*) as n from ") + sql, ds))
         return -1;
     return ds.asInteger(QStringLiteral("n"));
-}
-
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
 }
 
 void type(QObject *dlg, const QString &id, const QString &name, bool stop = false)
@@ -85,9 +81,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(Czy_dl(QStringLiteral("admin")));
     }

@@ -15,6 +15,7 @@
 #include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -40,9 +41,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
     }
     void init()
@@ -187,8 +186,7 @@ private Q_SLOTS:
         dlg.findChild<QCheckBox *>(QStringLiteral("CheckBox_Sms"))->setChecked(false);
         server.stop();
         dlg.Button1Click();
-        QVERIFY(server.start());
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(reconnectClient(server));
         QVERIFY(!sink.texts().contains(QStringLiteral("保存成功！")));
         QCOMPARE(appState().params().setup.Xtcs_Hyxfjf, 1.0);
         QVERIFY(!IniFile(apppaths::sysSetupIni()).readSection(QStringLiteral("SMS")).contains(QStringLiteral("SMS_Send")));

@@ -18,7 +18,9 @@
 #include "core/shell/Permissions.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -45,12 +47,6 @@ QString value(const QString &sql)
     return ds.value(0).toString();
 }
 
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class TstSettingsOperators : public QObject {
@@ -66,9 +62,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
     }
     void init() { sink.clear(); }

@@ -11,13 +11,14 @@
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
 #include "core/shell/Setup.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
-#include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -32,12 +33,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
 
 void exec(const QString &sql)
 {
@@ -80,9 +75,7 @@ private Q_SLOTS:
         registerBackofficeScreens();
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsc_Personnel")));
     }
@@ -116,16 +109,20 @@ private Q_SLOTS:
         QCOMPARE(dlg.outcome().name, QStringLiteral("张三"));
 
         dlg.CDS.first();
-        QCOMPARE(dlg.CDS.toPacket().fields, packets::staffFields());
         QCOMPARE(dlg.CDS.asString("Personnel_Mc"), QStringLiteral("张三"));
         QCOMPARE(dlg.CDS.asBoolean("zt"), true);
         QCOMPARE(dlg.CDS.asString("Personnel_Mc_Old"), QString());
         DataSet row;
         QVERIFY(staffRow(row, QStringLiteral("张三")));
         QCOMPARE(row.asString("Personnel_Zw"), QStringLiteral("会籍顾问"));
+        QCOMPARE(row.asString("Personnel_Lxdh"), QStringLiteral("13900000000"));
         QCOMPARE(row.asString("Personnel_Lxdz"), QStringLiteral("O'Neil 路"));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 0);
         QCOMPARE(row.asString("Chain_Name"), branch);
         QCOMPARE(row.asString("Personnel_Mcjm"), QStringLiteral("zs"));
+        // The rest of what the dialog sent, as the server keeps it.
+        QCOMPARE(row.asString("Personnel_Lxdh"), QStringLiteral("13900000000"));
+        QCOMPARE(row.asInteger("Personnel_Zt"), 0);
     }
 
     void emptyNameAndRefusedSaveKeepTheDialogOpen()
@@ -326,6 +323,42 @@ private Q_SLOTS:
         control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("别店"));
         dlg.BitBtn1Click();
         QCOMPARE(sink.last().text, QStringLiteral("没有该员工信息！"));
+    }
+
+    // Positions that cannot be read are said once, in the error box, after
+    // the call path's message; the page and the dialog still open, with
+    // what they could fill.
+    void unreadablePositionsAreSaidOnce()
+    {
+        server.stop();
+        const auto positionMessages = [this] {
+            int n = 0;
+            for (const MessageRecord &r : sink.records()) {
+                if (r.text == QStringLiteral("读取员工职务失败！")) {
+                    ++n;
+                    if (r.icon != MsgIcon::Critical || r.title != msg::applicationTitle())
+                        return -1;
+                }
+            }
+            return n;
+        };
+        {
+            TF_Xtsc_Personnel page;
+            QCOMPARE(positionMessages(), 1);
+            QCOMPARE(sink.records().first().text, QStringLiteral("本地提示：\r连接服务器失败！"));
+            QComboBox *positions = control<QComboBox>(&page, "AdvComboBox_zw");
+            QVERIFY(positions);
+            QCOMPARE(positions->count(), 1);
+            QCOMPARE(positions->itemText(0), QStringLiteral("所有职务"));
+            QCOMPARE(F_Xtsc_Personnel, &page);
+        }
+        sink.clear();
+        {
+            TF_Xtsc_PersonnelAdd dlg;
+            QCOMPARE(positionMessages(), 1);
+            QCOMPARE(control<QComboBox>(&dlg, "AdvComboBox_Zw")->count(), 0);
+        }
+        QVERIFY(server.restart());
     }
 };
 

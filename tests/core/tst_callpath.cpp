@@ -148,6 +148,30 @@ private Q_SLOTS:
         QVERIFY(server.restart());
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
     }
+
+    // A quiet call shows nothing and hands over the message it would have
+    // shown, refusal and local failure alike.
+    void quietFailureHandsItsMessageOver()
+    {
+        QString unshown;
+        CallOptions quiet;
+        quiet.quiet = true;
+        quiet.unshown = &unshown;
+        const auto refuse = [](TServerMethods1Client &, QString &r) {
+            r = QStringLiteral("不能这样");
+            return 1;
+        };
+        QVERIFY(!CallServer(refuse, quiet));
+        QCOMPARE(unshown, QStringLiteral("服务器返回提示！不能这样"));
+        unshown.clear();
+        QVERIFY(CallServer([](TServerMethods1Client &, QString &) { return 0; }, quiet));
+        QVERIFY(unshown.isEmpty());
+        server.stop();
+        QVERIFY(!CallServer(refuse, quiet));
+        QCOMPARE(unshown, QStringLiteral("本地提示：\r连接服务器失败！"));
+        QCOMPARE(sink.count(), 0);
+        QVERIFY(server.restart());
+    }
 };
 
 QTEST_MAIN(TstCallPath)

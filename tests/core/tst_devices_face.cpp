@@ -219,23 +219,19 @@ private Q_SLOTS:
     void httpErrorStopsBeforeTheSecondTerminal()
     {
         a->replies.insert(QStringLiteral("/face/create"), {500, "{\"success\":false}"});
-        bool thrown = false;
-        try {
-            UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), 0);
-        } catch (const face::FaceHttpError &e) {
-            thrown = true;
-            QVERIFY2(e.text().contains(QStringLiteral("500")), qPrintable(e.text()));
-        }
-        QVERIFY(thrown);
+        QString why;
+        QVERIFY(!UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), 0, &why));
+        QVERIFY2(why.contains(QStringLiteral("500")), qPrintable(why));
         QCOMPARE(lines(), (QStringList{"127.0.0.2 /person/create", "127.0.0.2 /face/create"}));
         QVERIFY(!ini().sectionExists(QStringLiteral("facecreate_123")));
     }
 
-    void unreachableTerminalRaises()
+    void unreachableTerminalStopsTheUpdate()
     {
         ini().writeString(QStringLiteral("Face"), QStringLiteral("AdvEdit_Face"), QStringLiteral("127.0.0.4 127.0.0.2"));
-        QVERIFY_THROWS_EXCEPTION(face::FaceHttpError,
-                                 UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), 0));
+        QString why;
+        QVERIFY(!UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), 0, &why));
+        QVERIFY(!why.isEmpty());
         QVERIFY(log.isEmpty());
     }
 

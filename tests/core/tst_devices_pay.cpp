@@ -12,6 +12,7 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,29 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
 using vxpay::SimulatedLibrary;
-
-namespace {
-
-// Runs `act` on the next modal dialog of type D once it is shown.
-template <typename D>
-void onModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
 
 class TstDevicesPay : public QObject
 {

@@ -11,6 +11,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientSession.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -34,12 +35,6 @@ void addLog(const QString &user, const QString &at, const QString &content)
 {
     QVERIFY(Exec_SQL(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values (%1, %2, %3)")
                          .arg(QuotedStr(user), QuotedStr(at), QuotedStr(content))));
-}
-
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -131,8 +126,7 @@ private Q_SLOTS:
         server.stop();
         control<QPlainTextEdit>(&dlg, "Memo1")->setPlainText(QStringLiteral("教练"));
         dlg.SpeedButton5Click();
-        QVERIFY(server.start());
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(reconnectClient(server));
         QCOMPARE(dlg.result(), 0);
         QVERIFY(!sink.containsText(QStringLiteral("保存成功！")));
         QVERIFY(sink.count() >= 1); // the call path's message

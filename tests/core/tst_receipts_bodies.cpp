@@ -279,13 +279,14 @@ private Q_SLOTS:
             setXp(QStringLiteral("CheckBox_Dyxp"), dyxp);
         if (!radio.isEmpty())
             setXp(QStringLiteral("RadioButton_Xp"), radio);
-        PrintSjxf(TPrint_Sjxf(), false);
-        PrintYgtg(locker(QString()), false);
-        PrintYgxf(locker(QString()), false);
-        PrintYgcz(locker(QString()), false);
-        PrintGmsj(TPrint_Gmsj(), false);
-        PrintHjjf(TPrint_Hjjf(), false);
-        PrintCzjf(TPrint_Czjf(), false);
+        // Printed, or none asked for: true either way.
+        QVERIFY(PrintSjxf(TPrint_Sjxf(), false));
+        QVERIFY(PrintYgtg(locker(QString()), false));
+        QVERIFY(PrintYgxf(locker(QString()), false));
+        QVERIFY(PrintYgcz(locker(QString()), false));
+        QVERIFY(PrintGmsj(TPrint_Gmsj(), false));
+        QVERIFY(PrintHjjf(TPrint_Hjjf(), false));
+        QVERIFY(PrintCzjf(TPrint_Czjf(), false));
         QCOMPARE(printer.jobs().size(), jobs);
         QCOMPARE(reports.size(), templates);
         if (templates)
@@ -299,7 +300,7 @@ private Q_SLOTS:
     {
         setXp(QStringLiteral("CheckBox_Dyxp"), QStringLiteral("1"));
         QVERIFY(QFile::rename(tmp.filePath(QStringLiteral("report/Sjxf.mtf")), tmp.filePath(QStringLiteral("report/Sjxf.bak"))));
-        PrintSjxf(TPrint_Sjxf(), true);
+        QVERIFY(!PrintSjxf(TPrint_Sjxf(), true));
         QVERIFY(QFile::rename(tmp.filePath(QStringLiteral("report/Sjxf.bak")), tmp.filePath(QStringLiteral("report/Sjxf.mtf"))));
         QCOMPARE(reports.size(), 0);
         QCOMPARE(sink.count(), 1);

@@ -237,7 +237,7 @@ private Q_SLOTS:
         setXp(QStringLiteral("jz1"), QStringLiteral("谢谢"));
         setXp(QStringLiteral("AdvEdit_Image1"), logo);
         setXp(QStringLiteral("AdvEdit_Image2"), qr);
-        PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("正文")); });
+        QVERIFY(PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("正文")); }));
         QCOMPARE(printer.jobs().size(), 1);
         const RecordedRawJob job = printer.jobs()[0];
         QCOMPARE(job.printer, QStringLiteral("POS58"));
@@ -266,7 +266,7 @@ private Q_SLOTS:
         RecordingRawPrinter only({QStringLiteral("POS58")});
         rawprint::useRecorder(&only);
         setXp(QStringLiteral("Print_Name"), QStringLiteral("Gone"));
-        PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("x")); });
+        QVERIFY(!PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("x")); }));
         QVERIFY(only.jobs().isEmpty());
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("打印失败:打印机驱动出错")});
         QCOMPARE(sink.last().icon, MsgIcon::None);
@@ -279,10 +279,10 @@ private Q_SLOTS:
         setXp(QStringLiteral("fs"), QStringLiteral("2"));
         setXp(QStringLiteral("AdvEdit_Image2"), tmp.filePath(QStringLiteral("missing.bmp")));
         int bodies = 0;
-        PrintXpReceipt(-1, [&](XpWriter &w) {
+        QVERIFY(!PrintXpReceipt(-1, [&](XpWriter &w) {
             ++bodies;
             w.line(QStringLiteral("x"));
-        });
+        }));
         QCOMPARE(bodies, 1);
         QCOMPARE(printer.jobs().size(), 1);
         QVERIFY(printer.jobs()[0].cancelled);
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         setXp(QStringLiteral("Print_Name"), QStringLiteral("POS58"));
         setXp(QStringLiteral("kh"), QStringLiteral("eight"));
-        PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("x")); });
+        QVERIFY(!PrintXpReceipt(-1, [](XpWriter &w) { w.line(QStringLiteral("x")); }));
         QCOMPARE(printer.openCount(), 0);
         QCOMPARE(sink.count(), 1);
         QVERIFY(sink.last().text.contains(QStringLiteral("kh")));

@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         setXp(QStringLiteral("CheckBox_Dyxp"), QStringLiteral("1"));
         setXp(QStringLiteral("RadioButton_Xp"), QStringLiteral("0"));
-        PrintHyxf(QStringLiteral("C001"), Bill, 4, false);
+        QVERIFY(PrintHyxf(QStringLiteral("C001"), Bill, 4, false));
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(printer.jobs().size(), 1);
         const QString expected =
@@ -149,7 +149,7 @@ private Q_SLOTS:
 
     void saleOnTheTemplateListsTheLines()
     {
-        PrintHyxf_PT(QStringLiteral("C001"), Bill, 4, false);
+        QVERIFY(PrintHyxf_PT(QStringLiteral("C001"), Bill, 4, false));
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(runs.size(), 1);
         const Run &r = runs[0];

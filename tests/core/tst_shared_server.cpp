@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 QStringList items(const QComboBox &c)
@@ -113,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(ids.contains(u"07"_qs) && ids.contains(u"05"_qs) && !ids.contains(u"03"_qs));
         QCOMPARE(combo.currentIndex(), -1);
 
-        Load_Fkfs(&combo);
+        QVERIFY(Load_Fkfs(&combo));
         QCOMPARE(items(combo), (QStringList{u"现金"_qs, u"银行卡"_qs, u"微信"_qs, u"支付宝"_qs}));
         QCOMPARE(combo.currentIndex(), 0);
 
@@ -155,25 +158,25 @@ private Q_SLOTS:
     {
         QComboBox combo;
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = ''")));
-        Load_YgZw(&combo);
+        QVERIFY(Load_YgZw(&combo));
         QCOMPARE(items(combo), (QStringList{u"教练"_qs, u"会籍顾问"_qs}));
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = '前台' + char(13) + char(10) + '保洁'")));
-        Load_YgZw(&combo);
+        QVERIFY(Load_YgZw(&combo));
         QCOMPARE(items(combo), (QStringList{u"教练"_qs, u"会籍顾问"_qs, u"前台"_qs, u"保洁"_qs}));
     }
 
     void valueReaders()
     {
-        QCOMPARE(Get_Hyjf(u"000123"_qs), 120.0);
-        QCOMPARE(Get_Knje(u"000123"_qs), 56.78);
-        QCOMPARE(Get_Sjcs(u"000123"_qs), 7);
-        QCOMPARE(Get_HylxSj(u"07"_qs), 1888.5);
-        QCOMPARE(Get_Hyjf(u"O'1"_qs), 5.0);
+        QCOMPARE(Get_Hyjf(u"000123"_qs), std::optional(120.0));
+        QCOMPARE(Get_Knje(u"000123"_qs), std::optional(56.78));
+        QCOMPARE(Get_Sjcs(u"000123"_qs), std::optional(7));
+        QCOMPARE(Get_HylxSj(u"07"_qs), std::optional(1888.5));
+        QCOMPARE(Get_Hyjf(u"O'1"_qs), std::optional(5.0));
         // Not found: 0.
-        QCOMPARE(Get_Hyjf(u"nobody"_qs), 0.0);
-        QCOMPARE(Get_Knje(u"nobody"_qs), 0.0);
-        QCOMPARE(Get_Sjcs(u"nobody"_qs), 0);
-        QCOMPARE(Get_HylxSj(u"99"_qs), 0.0);
+        QCOMPARE(Get_Hyjf(u"nobody"_qs), std::optional(0.0));
+        QCOMPARE(Get_Knje(u"nobody"_qs), std::optional(0.0));
+        QCOMPARE(Get_Sjcs(u"nobody"_qs), std::optional(0));
+        QCOMPARE(Get_HylxSj(u"99"_qs), std::optional(0.0));
         QCOMPARE(Get_Tree_MaxID(u"select max(ID) from Goods_Class"_qs), 3);
         QCOMPARE(Get_Tree_MaxID(u"select ID from Goods_Class where 1 = 0"_qs), 0);
         QCOMPARE(sink.count(), 0);
@@ -257,12 +260,27 @@ private Q_SLOTS:
         QCOMPARE(tree.topLevelItemCount(), 1);
         QCOMPARE(tree.topLevelItem(0)->text(0), u"旧"_qs);
 
-        // These stop the caller's action.
-        QVERIFY_THROWS_EXCEPTION(PublicError, Load_Fkfs(&combo));
-        QVERIFY_THROWS_EXCEPTION(PublicError, Load_YgZw(&combo));
-        QVERIFY_THROWS_EXCEPTION(PublicError, Get_Hyjf(u"000123"_qs));
-        QVERIFY_THROWS_EXCEPTION(PublicError, Get_Sjcs(u"000123"_qs));
+        // These stop the caller's action: false or empty, the call path's
+        // message once, and their own text for a caller that shows it.
+        const std::pair<std::function<bool(QString *)>, QString> stops[] = {
+            {[&](QString *why) { return Load_Fkfs(&combo, why); }, u"读取付款方式失败！"_qs},
+            {[&](QString *why) { return Load_Dw(&combo, why); }, u"读取商品单位失败！"_qs},
+            {[&](QString *why) { return Load_YgZw(&combo, why); }, u"读取员工职务失败！"_qs},
+            {[](QString *why) { return Get_Hyjf(u"000123"_qs, why).has_value(); }, u"读取会员积分失败！"_qs},
+            {[](QString *why) { return Get_Knje(u"000123"_qs, why).has_value(); }, u"读取会员卡内余额失败！"_qs},
+            {[](QString *why) { return Get_Sjcs(u"000123"_qs, why).has_value(); }, u"读取私教剩余课时失败！"_qs},
+            {[](QString *why) { return Get_HylxSj(u"07"_qs, why).has_value(); }, u"读取会员类型价格失败！"_qs},
+        };
+        for (const auto &[call, text] : stops) {
+            const int shown = sink.count();
+            QString why;
+            QVERIFY(!call(&why));
+            QCOMPARE(why, text);
+            QCOMPARE(sink.count(), shown + 1);
+        }
+        QVERIFY(!Load_Fkfs(&combo));
         QCOMPARE(items(combo), (QStringList{u"甲"_qs, u"乙"_qs}));
+        QCOMPARE(combo.currentIndex(), 1);
 
         // These report failure as their plain result.
         double znj = -1;
@@ -336,6 +354,29 @@ private Q_SLOTS:
         const QByteArray stored = readFile(clientA.filePath(u"Picture/000123.jpg"_qs));
         QVERIFY(stored.startsWith("\xFF\xD8"));
         QVERIFY(!QImage::fromData(stored).isNull());
+    }
+
+    // A photo file that cannot be written stops the save before the
+    // server: its text goes to the caller that asks, or else into the
+    // error box, once.
+    void unwritablePhotoFileStopsTheSave()
+    {
+        QTemporaryDir base;
+        apppaths::setBaseDir(base.path());
+        QVERIFY(QDir(base.path()).mkpath(u"Picture/000123.jpg/inside"_qs));
+        QLabel picture;
+        QVERIFY(photo::setPhoto(&picture, jpegFile(Qt::red)));
+        QString why;
+        QVERIFY(!SaveImage(u"000123"_qs, u"hy"_qs, &picture, &why));
+        QVERIFY2(why.startsWith(u"照片文件\""_qs + base.filePath(u"Picture/000123.jpg"_qs) + u"\"无法写入："_qs), qPrintable(why));
+        QCOMPARE(sink.count(), 0);
+
+        QVERIFY(!SaveImage(u"000123"_qs, u"hy"_qs, &picture));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().icon, MsgIcon::Critical);
+        QCOMPARE(sink.last().title, msg::applicationTitle());
+        QCOMPARE(sink.last().text, why);
+        apppaths::setBaseDir(clientA.path());
     }
 
     void unsafeNamesTouchNoFileAndNoServer_data()

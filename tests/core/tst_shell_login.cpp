@@ -15,6 +15,7 @@
 #include "contract/ServerProxy.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/TestServer.h"
 
@@ -25,23 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs f on the next modal dialog once it is up (the caller then blocks in exec()).
-void whenModal(std::function<void(QWidget *)> f, int tries = 100)
-{
-    QTimer::singleShot(20, [f, tries] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            f(w);
-        else if (tries > 0)
-            whenModal(f, tries - 1);
-    });
-}
-
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
 
 void loginAs(TF_Login &dlg, const QString &name, const QString &password)
 {
@@ -265,7 +249,7 @@ private Q_SLOTS:
 
     void cancelledShiftChangeKeepsStatusBarAndRights()
     {
-        whenModal([](QWidget *w) {
+        onModal<QWidget>([](QWidget *w) {
             auto *dlg = qobject_cast<TF_Login *>(w);
             QVERIFY(dlg);
             control<QComboBox>(dlg, "AdvComboBox1")->setCurrentText(QStringLiteral("Admin"));
@@ -278,9 +262,9 @@ private Q_SLOTS:
         const QString qx2 = Qx[2];
 
         // Cancel button, then Esc: both keep the operator and the program.
-        whenModal([](QWidget *w) { control<QPushButton>(w, "AdvShapeButton2")->click(); });
+        onModal<QWidget>([](QWidget *w) { control<QPushButton>(w, "AdvShapeButton2")->click(); });
         QVERIFY(!U_Login(1));
-        whenModal([](QWidget *w) {
+        onModal<QWidget>([](QWidget *w) {
             auto *dlg = qobject_cast<TF_Login *>(w);
             control<QComboBox>(dlg, "AdvComboBox1")->setCurrentText(QStringLiteral("bob"));
             QTest::keyClick(dlg, Qt::Key_Escape);

@@ -190,14 +190,21 @@ private Q_SLOTS:
         QCOMPARE(cards(), expected);
     }
 
+    // A branch id with an apostrophe scopes the list to that branch's
+    // members as the server reads it.
     void branchIdIsQuotedIntoTheCondition()
     {
         U_ID = QStringLiteral("05");
         Chain_ID = QStringLiteral("0'2");
         Xtcs_ShowHyxx = true;
-        QCOMPARE(MemberChainScope(), QStringLiteral(" and Member.Chain_ID='0''2' "));
         Member_SQL = BuildMember_SQL();
         QCOMPARE(cards(), QStringList());
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Chain (Chain_ID, Chain_Name) values ('0''2', '引号店');"
+                                        "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, Chain_ID) "
+                                        "values ('000006', '引号', '01', 1, 0, '0''2')")));
+        const QStringList found = cards();
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='000006'; delete from Chain where Chain_ID='0''2'")));
+        QCOMPARE(found, QStringList{QStringLiteral("000006")});
     }
 
     void networkTimeOnlyWhenTheRulesAskForIt()

@@ -6,9 +6,11 @@
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/SingleInstance.h"
+#include "core/shell/Splash.h"
 #include "core/shell/Startup.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QLineEdit>
@@ -18,16 +20,6 @@
 #include <csignal>
 
 namespace {
-
-void whenModal(std::function<void(QWidget *)> f, int tries = 200)
-{
-    QTimer::singleShot(20, [f, tries] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            f(w);
-        else if (tries > 0)
-            whenModal(f, tries - 1);
-    });
-}
 
 QString unusedPort()
 {
@@ -192,7 +184,7 @@ private Q_SLOTS:
         setAddress(QStringLiteral("127.0.0.1"), port);
         QString shownHost, shownPort;
         bool saveEnabled = true;
-        whenModal([&](QWidget *w) {
+        onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
             QVERIFY(dlg);
             shownHost = dlg->Edit1->text();
@@ -210,7 +202,7 @@ private Q_SLOTS:
     void correctedAddressConnectsAndIsKept()
     {
         setAddress(QStringLiteral("127.0.0.1"), unusedPort());
-        whenModal([&](QWidget *w) {
+        onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
             dlg->Edit2->setText(server.portText());
             dlg->Button1Click();
@@ -229,7 +221,7 @@ private Q_SLOTS:
     {
         setAddress(QString(), QString());
         bool asked = false;
-        whenModal([&](QWidget *w) {
+        onModal<QWidget>([&](QWidget *w) {
             auto *dlg = qobject_cast<TF_Set_Data *>(w);
             asked = dlg->Edit1->text().isEmpty() && dlg->Edit2->text().isEmpty();
             dlg->Edit1->setText(QStringLiteral("127.0.0.1"));

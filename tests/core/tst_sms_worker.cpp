@@ -369,8 +369,7 @@ private Q_SLOTS:
         addMember(QStringLiteral("C1"), QStringLiteral("一"), QStringLiteral("13800000001"), 0, QStringLiteral("1990-06-15"));
         addMember(QStringLiteral("C2"), QStringLiteral("二"), QStringLiteral("13800000002"), 0, QStringLiteral("1990-06-15"));
         const int handed = Send_Hysr(U_Name);
-        QVERIFY(server.restart());
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(reconnectClient(server));
         QCOMPARE(handed, 1);
         QCOMPARE(dropping->sent().size(), 1);
         QCOMPARE(marker(QStringLiteral("C1")), QString());

@@ -85,7 +85,7 @@ class TstGateCheckin : public QObject {
     template <typename T>
     T *control(const char *name)
     {
-        return w->findChild<T *>(QString::fromLatin1(name));
+        return ::control<T>(w.get(), name);
     }
     QString label(const char *name) { return control<QLabel>(name)->text(); }
     void swipe(const QString &card)
@@ -146,7 +146,7 @@ private Q_SLOTS:
             "('T7', '本店七号', 30, 0, '01', '', ''), ('T7', '东店七号', 80, 0, '02', '', ''),"
             "('X9', '东店九号', 50, 0, '02', '', ''),"
             "('T8', '本店八号', 40, 1, '01', 'L02', '2026-03-10');")));
-        gate::Set_Setup(nullptr);
+        gate::Set_Setup();
         gate::setVoicePlayer(&player);
         rawprint::useRecorder(&printer);
         w = std::make_unique<TForm1>();
@@ -493,7 +493,7 @@ private Q_SLOTS:
             QTest::keyClicks(d->findChild<QLineEdit *>("AdvEdit1"), "mm");
             QTest::mouseClick(d->findChild<QPushButton *>("AdvShapeButton1"), Qt::LeftButton);
         });
-        gate::Set_Setup(nullptr);
+        gate::Set_Setup();
         QVERIFY(U_Login(0));
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(QStringList({U_Name, U_ID, Chain_ID, Chain_Name}), QStringList({"门卫", "07", "02", "东店"}));

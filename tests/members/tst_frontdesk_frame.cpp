@@ -20,7 +20,9 @@
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QLabel>
@@ -47,7 +49,7 @@ class TstFrontdeskFrame : public QObject {
     template <typename T>
     T *control(const char *name)
     {
-        return f->findChild<T *>(QString::fromLatin1(name));
+        return ::control<T>(f.get(), name);
     }
     // What a value label of the panel shows.
     QString label(const char *name) { return control<QLabel>(name)->text(); }
@@ -67,9 +69,7 @@ private Q_SLOTS:
         apppaths::setBaseDir(tmp.path());
         state.useDataModule(&cm);
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin().buildMemberSql();
         Xtcs_Lftx = 30;
         const QString member = QStringLiteral(

@@ -21,9 +21,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/grid/DataGrid.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/ScanPaySetup.h"
 
@@ -31,8 +33,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,28 +67,6 @@ const char kFixture[] =
     "(405, 'F405', 'P01', '赵教练', '冥想', 1, 1, '', '2025-01-01'),"
     "(406, 'F406', 'P02', '赵教练', '冥想', 1, 1, '', '2025-01-01');"
     "update Sjgl set Sjgl_Dj = 100 where ID = 401";
-
-template <typename D>
-QTimer *onModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
 
 void choose(QObject *d, const char *combo, const QString &text)
 {
@@ -331,6 +313,26 @@ private Q_SLOTS:
         }
     }
 
+    // A use books the package's item and coach as the dialog shows them,
+    // with the member, the day and the remark the operator chose.
+    void useBooksWhatTheDialogShows()
+    {
+        TF_Hyxf_Sjxf d({QStringLiteral("K03"), QStringLiteral("丙"), QStringLiteral("年卡"), QStringLiteral("0.00元"), QString(), 0});
+        QVERIFY(d.CDS_Sjmx.locate(QStringLiteral("ID"), 302));
+        QCOMPARE(d.state().item, QStringLiteral("普拉提"));
+        control<QDateEdit>(&d, "DateTimePicker_Xfrq")->setDate(QDate(2026, 12, 10));
+        control<QLineEdit>(&d, "AdvEdit_Sl")->setText(QStringLiteral("1"));
+        control<QLineEdit>(&d, "AdvEdit_Bz")->setText(QStringLiteral("补课'一节"));
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        const QStringList booked = queryRow(QStringLiteral("select top 1 Sjxf_Hykh, Sjxf_Xmmc, Sjxf_Jsjl, Sjxf_Bz, Sjxf_rq from Sjxf "
+                                                           "order by ID desc"))
+                                       .split(QLatin1Char('|'));
+        QCOMPARE(booked.mid(0, 4), (QStringList{QStringLiteral("K03"), d.state().item, d.state().coach, QStringLiteral("补课'一节")}));
+        QVERIFY2(booked.value(4).startsWith(QStringLiteral("2026-12-10")), qPrintable(booked.value(4)));
+    }
+
     void pageQueries()
     {
         lessons::PageFilter f{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-10")};
@@ -510,6 +512,40 @@ private Q_SLOTS:
         sink.clear();
         p.DeleteClick();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("该私教购买记录已经消费过，不能删除！")});
+    }
+
+    // The item list edits an item in place: a double click opens the editor
+    // on the row, showing its name and price, and the list comes back on it.
+    void itemListEditsInPlace()
+    {
+        TF_Hygl_SjxmAdd::State shown;
+        lists::setDialogRunner([&shown](QDialog *dlg) -> int {
+            auto *edit = qobject_cast<TF_Hygl_SjxmAdd *>(dlg);
+            if (!edit)
+                return QDialog::Rejected;
+            shown = edit->state();
+            control<QLineEdit>(edit, "AdvEdit_Xmdj")->setText(QStringLiteral("120"));
+            QTest::mouseClick(control<QPushButton>(edit, "Button1"), Qt::LeftButton);
+            return edit->result();
+        });
+        const QString items = queryRow(QStringLiteral("select count(*) from Sjxm"));
+        TF_Hygl_Sjxm list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.CDS_Sjxm.locate(QStringLiteral("Sjxm_Mc"), QStringLiteral("瑜伽")));
+        const int id = list.CDS_Sjxm.asInteger(QStringLiteral("ID"));
+        list.CDS_Sjxm.last();
+        QTableView *view = control<DataGrid>(&list, "DBGridEh1")->view();
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        lists::setDialogRunner({});
+        QCOMPARE(int(shown.mode), int(TF_Hygl_SjxmAdd::Mode::Edit));
+        QCOMPARE(shown.name, QStringLiteral("瑜伽"));
+        QCOMPARE(shown.price, QStringLiteral("100.00"));
+        QCOMPARE(queryRow(QStringLiteral("select Sjxm_Je from Sjxm where ID=%1").arg(id)), QStringLiteral("120"));
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjxm")), items); // changed, not added
+        QCOMPARE(list.CDS_Sjxm.asInteger(QStringLiteral("ID")), id);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,12 +43,6 @@ const char kFixture[] =
     "('E03', '储值', '01', -1, 365, '2026-01-01', '2027-01-01', 0, '01', 1000);"
     "insert into Personnel (Personnel_ID, Personnel_Mc, Personnel_Zw, Personnel_Zt) values ('1', '王教练', '教练', 0);"
     "insert into Sjxm (Sjxm_Mc, Sjxm_Je) values ('瑜伽', 100)";
-
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
 
 } // namespace
 

@@ -174,11 +174,11 @@ private Q_SLOTS:
         QCOMPARE(control<QLabel>(&dlg, "Label_Hjje")->text(), QStringLiteral("150.00元"));
         dlg.Button1Click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(dlg.choice().Ygxx_ID, QStringLiteral("L2"));
-        QCOMPARE(dlg.choice().rent, 50.0);
-        QCOMPARE(dlg.choice().Ygxx_Yj, 100.0);
-        QVERIFY(dlg.choice().longTerm);
-        QCOMPARE(dlg.choice().payment, QStringLiteral("现金"));
+        QCOMPARE(dlg.outcome().Ygxx_ID, QStringLiteral("L2"));
+        QCOMPARE(dlg.outcome().rent, 50.0);
+        QCOMPARE(dlg.outcome().Ygxx_Yj, 100.0);
+        QVERIFY(dlg.outcome().longTerm);
+        QCOMPARE(dlg.outcome().payment, QStringLiteral("现金"));
 
         // The temporary page: the visit only, no rent, cash.
         TF_Xzyg temp;
@@ -186,11 +186,11 @@ private Q_SLOTS:
         control<QLineEdit>(&temp, "AdvEdit_Bz1")->setText(QStringLiteral("临时"));
         temp.Button1Click();
         QCOMPARE(temp.result(), int(QDialog::Accepted));
-        QVERIFY(!temp.choice().longTerm);
-        QCOMPARE(temp.choice().start, QDate(2026, 12, 14));
-        QCOMPARE(temp.choice().end, QDate(2026, 12, 14));
-        QCOMPARE(temp.choice().rent, 0.0);
-        QCOMPARE(temp.choice().remark, QStringLiteral("临时"));
+        QVERIFY(!temp.outcome().longTerm);
+        QCOMPARE(temp.outcome().start, QDate(2026, 12, 14));
+        QCOMPARE(temp.outcome().end, QDate(2026, 12, 14));
+        QCOMPARE(temp.outcome().rent, 0.0);
+        QCOMPARE(temp.outcome().remark, QStringLiteral("临时"));
 
         TF_Xzyg hidden({true});
         QVERIFY(!control<QTabWidget>(&hidden, "PageControl1")->isTabVisible(1));
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QVERIFY2(rent.result() == QDialog::Accepted, qPrintable(sink.texts().join('\n')));
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq from Ygxx where Ygxx_ID='L1'")), QStringLiteral("1,M1,2027-01-14"));
         QCOMPARE(queryRows(QStringLiteral("select M_Ygbh from Member where M_Hykh='M1'")), QStringLiteral("L1"));
-        QCOMPARE(rent.receipt().zje, QStringLiteral("250.00元"));
-        QCOMPARE(rent.receipt().rq_Begin, QStringLiteral("2026-12-14"));
+        QCOMPARE(rent.outcome().receipt.zje, QStringLiteral("250.00元"));
+        QCOMPARE(rent.outcome().receipt.rq_Begin, QStringLiteral("2026-12-14"));
 
         // Renewal: no late fee, the box disabled at 0.00, the amount alone charged.
         lockerscreens::HeldLocker held{QStringLiteral("L1"), QStringLiteral("一号"), QStringLiteral("M1"), 100,
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLineEdit>(&renew, "AdvEdit_Znj")->text(), QStringLiteral("0.00"));
         QCOMPARE(renew.CDS_Yhjfjl.recordCount(), 1);
         renew.Button3Click();
-        QVERIFY(renew.historyShown());
+        QVERIFY(renew.state().historyShown);
         QCOMPARE(control<QDateEdit>(&renew, "DateTimePicker1")->date(), QDate(2027, 3, 14));
         control<QLineEdit>(&renew, "AdvEdit_Zj")->setText(QStringLiteral("300"));
         renew.Button1Click();
@@ -256,10 +256,10 @@ private Q_SLOTS:
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_Dqrq from Ygxx where Ygxx_ID='L1'")), QStringLiteral("2027-03-14"));
         QCOMPARE(queryRows(QStringLiteral("select top 1 Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='M1' order by ID desc")),
                  QStringLiteral("2,300"));
-        QCOMPARE(renew.receipt().znj, QString());
-        QCOMPARE(renew.receipt().zje, QStringLiteral("300.00元"));
-        QCOMPARE(renew.receipt().hymc, QStringLiteral("甲"));
-        QCOMPARE(renew.receipt().hylx, QStringLiteral("年卡"));
+        QCOMPARE(renew.outcome().receipt.znj, QString());
+        QCOMPARE(renew.outcome().receipt.zje, QStringLiteral("300.00元"));
+        QCOMPARE(renew.outcome().receipt.hymc, QStringLiteral("甲"));
+        QCOMPARE(renew.outcome().receipt.hylx, QStringLiteral("年卡"));
 
         // A stale renewal dialog (end as shown before) is refused by the server; it stays open.
         TF_Hygl_YgglHyxf stale(held);
@@ -301,8 +301,8 @@ private Q_SLOTS:
         QCOMPARE(queryRows(QStringLiteral("select top 1 Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='M1' order by ID desc")),
                  QStringLiteral("8,-120"));
         QCOMPARE(queryRows(QStringLiteral("select M_Ygbh from Member where M_Hykh='M1'")), QString());
-        QCOMPARE(back.receipt().zje, QStringLiteral("120.00元"));
-        QCOMPARE(back.receipt().znj, QStringLiteral("30.00元"));
+        QCOMPARE(back.outcome().receipt.zje, QStringLiteral("120.00元"));
+        QCOMPARE(back.outcome().receipt.znj, QStringLiteral("30.00元"));
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt=0, Xtcs_Ygdqje=0")));
     }
 

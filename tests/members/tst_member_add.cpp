@@ -25,6 +25,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/ScanPaySetup.h"
 
@@ -56,32 +57,10 @@ const char kFixture[] =
     "('E02', '未开卡', '02', 10, -1, '2026-12-01', '', '', 0, 0, 0, 0, 0, '', 500, '现金', '01'),"
     "('J01', '介绍人', '01', -1, 365, '2026-01-01', '2026-01-01', '2027-01-01', 0, 0, 0, 0, 0, '', 1200, '现金', '01')";
 
-template <typename D>
-QTimer *onModal(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename T, typename Screen>
-T *control(const Screen &screen, const char *name)
-{
-    return screen->template findChild<T *>(QString::fromLatin1(name));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
 
 #include <QComboBox>
@@ -26,14 +27,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-template <typename T>
-T *control(QObject *screen, const char *name)
-{
-    return screen->findChild<T *>(QString::fromLatin1(name));
-}
-} // namespace
 
 class TstMemberFrontdesk : public QObject {
     Q_OBJECT

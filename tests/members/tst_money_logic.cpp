@@ -338,9 +338,10 @@ private Q_SLOTS:
         QCOMPARE(adjustPoints(QStringLiteral("P01"), 3, true, QString(), Chain_ID, &refusal), CallOutcome::Failed);
         QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER money_test_block")));
         QCOMPARE(queryRow(QStringLiteral("select M_Jf from Member where M_Hykh='P01'")), QStringLiteral("5"));
-        QCOMPARE(remarkStatement(true, QStringLiteral(" 活动\n兑换 \n")), QStringLiteral("update Xtcs set jfbz_add='活动\r\n兑换'"));
+        // The remark lists are stored trimmed, a line break as the desk's.
+        QVERIFY(Exec_SQL(remarkStatement(true, QStringLiteral(" 活动\n兑换 \n"))));
         QVERIFY(Exec_SQL(remarkStatement(false, QStringLiteral("扣除\n过期"))));
-        QCOMPARE(queryRow(QStringLiteral("select jfbz_dec from Xtcs")), QStringLiteral("扣除\r\n过期"));
+        QCOMPARE(queryRow(QStringLiteral("select jfbz_add, jfbz_dec from Xtcs")), QStringLiteral("活动\r\n兑换|扣除\r\n过期"));
     }
 
     void cardChangeRenamesFilesForTheFingerLookUp()

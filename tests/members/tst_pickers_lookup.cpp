@@ -18,7 +18,9 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QCheckBox>
@@ -47,12 +49,6 @@ void exec(const QString &sql)
     QVERIFY2(Exec_SQL(sql), qPrintable(sql));
 }
 
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class TstPickersLookup : public QObject {
@@ -70,9 +66,7 @@ private Q_SLOTS:
         setMessageSink(&sink);
         state.useDataModule(&cm);
         apppaths::setBaseDir(tmp.path());
-        QVERIFY(server.start());
-        GetGUID();
-        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), server.portText()));
+        QVERIFY(connectClient(server));
         state.signInAdmin();
 
         exec(QStringLiteral("insert into Chain (Chain_ID, Chain_Name) values ('02', '东城店')"));

@@ -4,6 +4,7 @@
 
 #include "members/pickers/p_Fkts.h"
 #include "members/pickers/p_Sfts.h"
+#include "tests/support/DialogDriving.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,11 +12,6 @@
 #include <QtTest>
 
 namespace {
-template <typename T>
-T *control(QObject *dialog, const char *name)
-{
-    return dialog->findChild<T *>(QString::fromLatin1(name));
-}
 QString text(QObject *dialog, const char *label)
 {
     return control<QLabel>(dialog, label)->text();

@@ -331,10 +331,15 @@ private Q_SLOTS:
         QString focus;
         QCOMPARE(records::checkSearch(f, &focus), QStringLiteral("健身教练不能为空，请选择！"));
         QCOMPARE(focus, QStringLiteral("AdvComboBox_Jsjl"));
-        // An operator that is not a comparison cannot reach the statement.
+        // An operator that is not a comparison cannot reach the statement:
+        // the server reads "more than" in its place and deletes nothing.
         f = records::SearchForm();
-        f.points = {true, QStringLiteral("; delete from Member"), 1};
-        QVERIFY(records::searchQuery(QString(), f).endsWith(QStringLiteral(" and M_Jf > 1")));
+        f.visitsMade = {true, QStringLiteral("; delete from Member"), 11};
+        f.points = {true, QStringLiteral("< 0 or 1=1 --"), -1};
+        const QString everyone = column(QStringLiteral("select M_Hykh from Member order by M_Hykh"));
+        QCOMPARE(column(QStringLiteral("select M_Hykh from (%1) x order by M_Hykh").arg(records::searchQuery(Member_SQL, f))),
+                 QStringLiteral("Q01,Q02"));
+        QCOMPARE(column(QStringLiteral("select M_Hykh from Member order by M_Hykh")), everyone);
     }
 
     void numberRun_data()

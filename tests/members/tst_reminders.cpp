@@ -120,11 +120,17 @@ private Q_SLOTS:
         QCOMPARE(got, expected);
     }
 
+    // The day ranges as the server reads them over the birthdays' month
+    // and day: no range finds nobody; a span and a single day find the
+    // days inside them only.
     void rangeConditionQuotes()
     {
-        QCOMPARE(rangeCondition(QStringLiteral("c"), {}), QStringLiteral("1=0"));
-        QCOMPARE(rangeCondition(QStringLiteral("c"), {{"12-28", "12-31"}, {"01-01", "01-01"}}),
-                 QStringLiteral("(c between '12-28' and '12-31' or c='01-01')"));
+        const QString birthdays = QStringLiteral("select M_Hykh from Member where %1 order by M_Hykh");
+        const QString day = QStringLiteral("right(M_Csrq,5)");
+        QCOMPARE(queryRows(birthdays.arg(rangeCondition(day, {}))), QString());
+        QCOMPARE(queryRows(birthdays.arg(rangeCondition(day, {{"12-28", "12-31"}, {"01-02", "01-02"}}))),
+                 QStringLiteral("B1|B2|B5"));
+        QCOMPARE(queryRows(birthdays.arg(rangeCondition(day, {{"01-01", "01-01"}, {"11-25", "11-25"}}))), QStringLiteral("B4|B6"));
     }
 
     void stamps_data()

@@ -22,6 +22,7 @@
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/ServerDatabase.h"
 #include "tests/support/SheetFiles.h"
 
@@ -41,15 +42,6 @@
 using smscentre::Kind;
 
 namespace {
-
-template <typename T>
-T *control(QObject *o, const QString &name)
-{
-    T *c = o->findChild<T *>(name);
-    if (!c)
-        qWarning("no control %s", qPrintable(name));
-    return c;
-}
 
 QString text(QObject *o, const char *memo)
 {

@@ -224,6 +224,20 @@ private Q_SLOTS:
         QCOMPARE(detailText(r.detail), detail);
     }
 
+    // Methods that the text collation holds equal (letter case, trailing
+    // blanks) are one row, under the text first booked.
+    void methodsGroupByTheCollation()
+    {
+        QVERIFY(db.exec(QStringLiteral(
+            "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Fkfs, U_Name, Chain_ID) values "
+            "('R01', '2025-06-01 10:00:00', 9, 10, 'Card', 'amy', '01'),"
+            "('R01', '2025-06-01 11:00:00', 9, 20, 'card ', 'amy', '01'),"
+            "('R01', '2025-06-01 12:00:00', 9, 5, '现金', 'amy', '01')")));
+        const Report r = report(QStringLiteral("2025-06-01"), QStringLiteral("2025-06-01"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(detailText(r.detail), QStringLiteral("2:Card:30 2:现金:5"));
+    }
+
     void malformedPeriodRefused_data()
     {
         QTest::addColumn<QString>("from");

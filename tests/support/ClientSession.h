@@ -13,6 +13,14 @@ inline bool connectClient(TestServer &server)
     return Load_Server(QStringLiteral("127.0.0.1"), server.portText());
 }
 
+// After the server was stopped or restarted: starts it again (the same
+// port and database) and connects the call path to it once more, the
+// client keeping its identity, as a desk reconnects.
+inline bool reconnectClient(TestServer &server)
+{
+    return server.start() && Load_Server(QStringLiteral("127.0.0.1"), server.portText());
+}
+
 // Signs the operator in on the server (czydl) as the login does: the
 // server books a write to the operator signed in on the connection.
 inline bool signInOnServer(const QString &name = QStringLiteral("admin"))

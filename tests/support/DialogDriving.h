@@ -9,11 +9,29 @@
 #include <QtTest/QTest>
 
 #include <functional>
+#include <memory>
+
+// A control that is not there is named in the test's output before the
+// test stops on it.
+template <typename T>
+T *control(QObject *dialog, const QString &name)
+{
+    T *c = dialog->findChild<T *>(name);
+    if (!c)
+        qWarning("no control %s", qPrintable(name));
+    return c;
+}
 
 template <typename T>
 T *control(QObject *dialog, const char *name)
 {
-    return dialog->findChild<T *>(QString::fromLatin1(name));
+    return control<T>(dialog, QString::fromLatin1(name));
+}
+
+template <typename T, typename D>
+T *control(const std::unique_ptr<D> &dialog, const char *name)
+{
+    return control<T>(dialog.get(), name);
 }
 
 // A double click on a cell, as the mouse gives it: the press that makes the

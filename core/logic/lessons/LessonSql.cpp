@@ -145,4 +145,20 @@ QString expiryLog(const QString &oldExpiry, const QString &newExpiry)
     return QStringLiteral("延长私教有效期；由[") + oldExpiry + QStringLiteral("]延长到[") + newExpiry + QStringLiteral("]");
 }
 
+QString itemSaveSql(int id, const QString &name, const QString &price)
+{
+    return id != 0 ? QStringLiteral("update Sjxm set Sjxm_Mc=%1, Sjxm_Je=%2 where ID=%3").arg(QuotedStr(name), price).arg(id)
+                   : QStringLiteral("insert into Sjxm (Sjxm_Mc, Sjxm_Je) values (%1, %2)").arg(QuotedStr(name), price);
+}
+
+QString itemListSql()
+{
+    return QStringLiteral("select ID, Sjxm_Mc, Sjxm_Je from Sjxm order by ID");
+}
+
+QString itemDeleteSql(int id)
+{
+    return QStringLiteral("delete from Sjxm where ID=%1").arg(id);
+}
+
 } // namespace lessons

@@ -54,4 +54,11 @@ QString coachChangeLog(const QString &oldCoach, const QString &newCoach);
 QString expirySql(int id, const QString &date);
 QString expiryLog(const QString &oldExpiry, const QString &newExpiry);
 
+// The item editor's save: a new item (id 0) or the item's new name and
+// price (a "0.00" text).
+QString itemSaveSql(int id, const QString &name, const QString &price);
+// The item list "私教项目" in the order the items were made, and the delete of one.
+QString itemListSql();
+QString itemDeleteSql(int id);
+
 } // namespace lessons

@@ -1,13 +1,13 @@
-#include "backoffice/settings/EditListBar.h"
+#include "core/lists/EditListBar.h"
 
-#include "core/lists/UiBuilder.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
 
-namespace settingsui {
+namespace lists {
 
 const EditListBarNames kToolButtonNames = {"ToolButton_Add", "ToolButton_Edit", "ToolButton_Delete",
                                            "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"};
@@ -25,8 +25,7 @@ EditListBar addEditListBar(QWidget *page, QHBoxLayout *bar, const EditListBarNam
     if (!exitHint.isEmpty())
         b.exit->setToolTip(exitHint);
     b.exportTo = ui::toolButton(page, names[5], QStringLiteral("导出"));
-    for (QToolButton *button : {b.add, b.edit, b.remove, b.print, b.exit, b.exportTo})
-        bar->addWidget(button);
+    ui::add(bar, {b.add, b.edit, b.remove, b.print, b.exit, b.exportTo});
     return b;
 }
 
@@ -51,4 +50,4 @@ void connectEditListBar(const EditListBar &bar, QWidget *page, DataGrid *grid, c
     QObject::connect(grid, &DataGrid::doubleClicked, page, rows.edit);
 }
 
-} // namespace settingsui
+} // namespace lists

@@ -1,6 +1,7 @@
-#include "core/CoreWiring.h"
+#include "core/shell/CoreWiring.h"
 
 #include "core/devices/IC4442.h"
+#include "core/shared/GoodsClassTree.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/ShellHooks.h"
@@ -18,7 +19,7 @@ void wireCoreHooks()
             }});
     };
     h.Send_Hysr = [] { ::Timer_HysrTimer(); };
-    h.LoadTree_Splx = [](QTreeWidget *tree) { LoadTree_Splx(tree); };
+    h.LoadTree_Splx = [] { goodsClassTree().load(); };
     h.Update_Hydq = [] { Update_Hydq(); };
     h.Update_Ygdq = [] { Update_Ygdq(); };
     h.Read_IC = [] { return ReadCardNumber(nullptr); };

@@ -5,11 +5,11 @@
 // keeps its own button names (they are its test handles) and its own
 // handlers.
 //
-//   m_bar = settingsui::addEditListBar(this, bar, settingsui::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
+//   m_bar = lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
 //   ... the grid ...
-//   const settingsui::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-//   settingsui::addRowMenu(this, DBGridEh1, rows);
-//   settingsui::connectEditListBar(m_bar, this, DBGridEh1, rows, [this] { close(); });
+//   const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
+//   lists::addRowMenu(this, DBGridEh1, rows);
+//   lists::connectEditListBar(m_bar, this, DBGridEh1, rows, [this] { close(); });
 
 #include <QString>
 
@@ -22,7 +22,7 @@ class QMenu;
 class QToolButton;
 class QWidget;
 
-namespace settingsui {
+namespace lists {
 
 struct EditListBar {
     QToolButton *add = nullptr, *edit = nullptr, *remove = nullptr, *print = nullptr, *exit = nullptr,
@@ -50,4 +50,4 @@ QMenu *addRowMenu(QWidget *page, DataGrid *grid, const RowActions &rows);
 void connectEditListBar(const EditListBar &bar, QWidget *page, DataGrid *grid, const RowActions &rows,
                         const std::function<void()> &exit);
 
-} // namespace settingsui
+} // namespace lists
