@@ -1,13 +1,11 @@
 #include "core/logic/goods/GoodsLogic.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QObject>
-
-#include <initializer_list>
-#include <utility>
 
 namespace goods {
 
@@ -34,24 +32,6 @@ QString period(const QString &from, const QString &to)
 {
     return QStringLiteral(" and StockChange.Date_Time>=%1 and StockChange.Date_Time<=%2")
         .arg(QuotedStr(from), QuotedStr(to + QStringLiteral(" 23:59:59")));
-}
-
-// A packet of `fields` with one row: every value at its field's name.
-// Every field of the layout is named exactly once.
-using Named = std::initializer_list<std::pair<const char *, QVariant>>;
-PacketRow rowByName(const QVector<FieldDef> &fields, Named values)
-{
-    PacketRow row(fields.size());
-    for (const auto &[name, value] : values) {
-        int i = 0;
-        while (i < fields.size() && fields[i].name != QLatin1String(name))
-            ++i;
-        Q_ASSERT_X(i < fields.size(), "rowByName", name);
-        if (i < fields.size())
-            row[i] = value;
-    }
-    Q_ASSERT(int(values.size()) == fields.size());
-    return row;
 }
 
 } // namespace
@@ -206,39 +186,38 @@ Refusal checkGoodsForm(const GoodsForm &f)
 
 Packet goodsPacket(const GoodsForm &f, const Operator &op)
 {
-    Packet p;
-    p.fields = packets::goodsFields();
     const bool s = f.stocked;
-    p.rows << rowByName(p.fields, {
-                                      {"Goods_ID", f.id.trimmed()},
-                                      {"Goods_Mc", f.name.trimmed()},
-                                      {"Goods_Tm", f.barcode},
-                                      {"Goods_dw", f.unit},
-                                      {"Goods_Lx", f.category},
-                                      {"Goods_zt", true},
-                                      {"Goods_Kcsp", s ? 0 : 1},
-                                      {"Goods_Jhje", s ? roundedAmount(f.purchasePrice) : 0.0},
-                                      {"Goods_Xsje", roundedAmount(s ? f.salePrice1 : f.salePrice2)},
-                                      {"Goods_Rgfw", s ? false : f.personalService},
-                                      {"Goods_Dhjfzt", f.exchangeable},
-                                      {"Goods_Dhjf", f.points},
-                                      {"Goods_bz", f.remark},
-                                      {"Kcsl", s ? f.openingStock : 0.0},
-                                      {"zt", f.isNew},
-                                      {"Chain_ID", op.chainId},
-                                      {"Chain_Name", op.chainName},
-                                      {"U_Name", op.userName},
-                                  });
-    return p;
+    DataSet ds;
+    packetrow::fillOne(ds, packets::goodsFields(), {
+        {"Goods_ID", f.id.trimmed()},
+        {"Goods_Mc", f.name.trimmed()},
+        {"Goods_Tm", f.barcode},
+        {"Goods_dw", f.unit},
+        {"Goods_Lx", f.category},
+        {"Goods_zt", true},
+        {"Goods_Kcsp", s ? 0 : 1},
+        {"Goods_Jhje", s ? roundedAmount(f.purchasePrice) : 0.0},
+        {"Goods_Xsje", roundedAmount(s ? f.salePrice1 : f.salePrice2)},
+        {"Goods_Rgfw", s ? false : f.personalService},
+        {"Goods_Dhjfzt", f.exchangeable},
+        {"Goods_Dhjf", f.points},
+        {"Goods_bz", f.remark},
+        {"Kcsl", s ? f.openingStock : 0.0},
+        {"zt", f.isNew},
+        {"Chain_ID", op.chainId},
+        {"Chain_Name", op.chainName},
+        {"U_Name", op.userName},
+    });
+    return ds.toPacket();
 }
 
 Packet retypePacket(const QStringList &ids)
 {
-    Packet p;
-    p.fields = packets::retypeFields();
+    DataSet ds;
+    ds.createDataSet(packets::retypeFields());
     for (const QString &id : ids)
-        p.rows << rowByName(p.fields, {{"Goods_ID", id}});
-    return p;
+        packetrow::append(ds, {{"Goods_ID", id}});
+    return ds.toPacket();
 }
 
 Money PurchaseLine::total() const
@@ -253,19 +232,19 @@ QString checkPurchaseQuantity(double quantity)
 
 Packet purchasePacket(const QVector<PurchaseLine> &lines)
 {
-    Packet p;
-    p.fields = packets::purchaseLineFields();
+    DataSet ds;
+    ds.createDataSet(packets::purchaseLineFields());
     for (const PurchaseLine &l : lines)
-        p.rows << rowByName(p.fields, {{"Goods_ID", l.id},
-                                       {"Goods_Mc", l.name},
-                                       {"NoteName", l.category},
-                                       {"dj", roundedAmount(l.price)},
-                                       {"sl", l.quantity},
-                                       {"zje", l.total().toDouble()},
-                                       {"Goods_dw", l.unit},
-                                       {"Kcsl", l.stock},
-                                       {"Goods_Jhje", roundedAmount(l.referencePrice)}});
-    return p;
+        packetrow::append(ds, {{"Goods_ID", l.id},
+                               {"Goods_Mc", l.name},
+                               {"NoteName", l.category},
+                               {"dj", roundedAmount(l.price)},
+                               {"sl", l.quantity},
+                               {"zje", l.total().toDouble()},
+                               {"Goods_dw", l.unit},
+                               {"Kcsl", l.stock},
+                               {"Goods_Jhje", roundedAmount(l.referencePrice)}});
+    return ds.toPacket();
 }
 
 QStringList importFieldNames()
@@ -318,30 +297,29 @@ double numberOrZero(const QString &text)
 Packet importPacket(const xls::Sheet &sheet, int row, const QVector<int> &mapping, const Operator &op)
 {
     auto cell = [&](int field) { return mapped(sheet, row, mapping, field); };
-    Packet p;
-    p.fields = packets::goodsImportFields();
-    p.rows << rowByName(p.fields, {
-                                      {"Goods_ID", cell(ImId).trimmed()},
-                                      {"Goods_Mc", cell(ImName).trimmed()},
-                                      {"Goods_Tm", cell(ImBarcode)},
-                                      {"Goods_dw", cell(ImUnit)},
-                                      {"Goods_Lx", cell(ImCategory)},
-                                      {"Goods_zt", true},
-                                      {"Goods_Kcsp", 0},
-                                      {"Goods_Jhje", roundedAmount(numberOrZero(cell(ImPurchasePrice)))},
-                                      {"Goods_Xsje", roundedAmount(numberOrZero(cell(ImSalePrice)))},
-                                      {"Goods_Rgfw", false},
-                                      {"Goods_Dhjfzt", false},
-                                      {"Goods_Dhjf", 0},
-                                      {"Goods_bz", cell(ImRemark)},
-                                      {"Kcsl", numberOrZero(cell(ImStock))},
-                                      {"zt", true},
-                                      {"Chain_ID", op.chainId},
-                                      {"Chain_Name", op.chainName},
-                                      {"splx", cell(ImCategory)},
-                                      {"U_Name", op.userName},
-                                  });
-    return p;
+    DataSet ds;
+    packetrow::fillOne(ds, packets::goodsImportFields(), {
+        {"Goods_ID", cell(ImId).trimmed()},
+        {"Goods_Mc", cell(ImName).trimmed()},
+        {"Goods_Tm", cell(ImBarcode)},
+        {"Goods_dw", cell(ImUnit)},
+        {"Goods_Lx", cell(ImCategory)},
+        {"Goods_zt", true},
+        {"Goods_Kcsp", 0},
+        {"Goods_Jhje", roundedAmount(numberOrZero(cell(ImPurchasePrice)))},
+        {"Goods_Xsje", roundedAmount(numberOrZero(cell(ImSalePrice)))},
+        {"Goods_Rgfw", false},
+        {"Goods_Dhjfzt", false},
+        {"Goods_Dhjf", 0},
+        {"Goods_bz", cell(ImRemark)},
+        {"Kcsl", numberOrZero(cell(ImStock))},
+        {"zt", true},
+        {"Chain_ID", op.chainId},
+        {"Chain_Name", op.chainName},
+        {"splx", cell(ImCategory)},
+        {"U_Name", op.userName},
+    });
+    return ds.toPacket();
 }
 
 QStringList runImport(const xls::Sheet &sheet, const QVector<int> &mapping, const Operator &op, const ImportCall &call)
