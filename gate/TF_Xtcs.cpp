@@ -1,6 +1,7 @@
 #include "gate/TF_Xtcs.h"
 
 #include "core/devices/IC4442.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
@@ -40,111 +41,18 @@ QString PrinterNameToSave(const QString &entry)
     return at < 0 ? entry : entry.mid(at + 4);
 }
 
-QCheckBox *TF_Xtcs::check(const char *name, const QString &text)
-{
-    auto *b = new QCheckBox(text, this);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 TF_Xtcs::TF_Xtcs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtcs"));
     setWindowTitle(QStringLiteral("系统参数"));
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto spin = [this](const char *name) {
-        auto *s = new QSpinBox(this);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setRange(0, 999);
-        return s;
-    };
-
-    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
-    CheckBox_Dyxp = check("CheckBox_Dyxp", QStringLiteral("是否打印小票"));
-    AdvComboBox_Dyj = new QComboBox(this);
-    AdvComboBox_Dyj->setObjectName(QStringLiteral("AdvComboBox_Dyj"));
-    AdvEdit_Bt1 = edit("AdvEdit_Bt1");
-    AdvEdit_Bt2 = edit("AdvEdit_Bt2");
-    AdvEdit_Jz1 = edit("AdvEdit_Jz1");
-    AdvEdit_Jz2 = edit("AdvEdit_Jz2");
-    auto *pf = new QFormLayout;
-    pf->addRow(CheckBox_Dyxp);
-    pf->addRow(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
-    pf->addRow(QStringLiteral("标题一："), AdvEdit_Bt1);
-    pf->addRow(QStringLiteral("标题二："), AdvEdit_Bt2);
-    pf->addRow(QStringLiteral("脚注一："), AdvEdit_Jz1);
-    pf->addRow(QStringLiteral("脚注二："), AdvEdit_Jz2);
-    auto *content = new QGroupBox(QStringLiteral("打印内容"), this);
-    auto *cg = new QGridLayout(content);
-    for (int i = 0; i < 12; ++i) {
-        m_lines[i] = check(kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
-        cg->addWidget(m_lines[i], i / 4, i % 4);
-    }
-    CheckBox_Qz = check("CheckBox_Qz", QStringLiteral("启用切纸功能"));
-    AdvEdit_Dysl = spin("AdvEdit_Dysl");
-    AdvEdit_Dykh = spin("AdvEdit_Dykh");
-    auto *counts = new QHBoxLayout;
-    counts->addWidget(new QLabel(QStringLiteral("打印"), this));
-    counts->addWidget(AdvEdit_Dysl);
-    counts->addWidget(new QLabel(QStringLiteral("张小票"), this));
-    counts->addWidget(new QLabel(QStringLiteral("小票结尾留"), this));
-    counts->addWidget(AdvEdit_Dykh);
-    counts->addWidget(new QLabel(QStringLiteral("行空行"), this));
-    auto *pv = new QVBoxLayout(print);
-    pv->addLayout(pf);
-    pv->addWidget(content);
-    pv->addWidget(CheckBox_Qz);
-    pv->addLayout(counts);
-
-    auto *other = new QGroupBox(QStringLiteral("其它参数"), this);
-    CheckBox_Zw = check("CheckBox_Zw", QStringLiteral("启用指纹采集仪"));
-    CheckBox_Sms = check("CheckBox_Sms", QStringLiteral("健身登记后发送短信"));
-    CheckBox_Yy = check("CheckBox_Yy", QStringLiteral("启用刷卡后语言提示"));
-    auto *ov = new QVBoxLayout(other);
-    ov->addWidget(CheckBox_Zw);
-    ov->addWidget(CheckBox_Sms);
-    ov->addWidget(CheckBox_Yy);
-
-    auto *ic = new QGroupBox(QStringLiteral("IC卡设置"), this);
-    CheckBox_Ic = check("CheckBox_Ic", QStringLiteral("启用IC卡"));
-    ComboBox_IC = new QComboBox(this);
-    ComboBox_IC->setObjectName(QStringLiteral("ComboBox_IC"));
-    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
-    ComboBox_Dk = new QComboBox(this);
-    ComboBox_Dk->setObjectName(QStringLiteral("ComboBox_Dk"));
-    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
-    Edit_Mm = edit("Edit_Mm");
-    Edit_Mm->setEchoMode(QLineEdit::Password);
-    auto *icf = new QFormLayout(ic);
-    icf->addRow(CheckBox_Ic);
-    icf->addRow(QStringLiteral("选择IC卡类型："), ComboBox_IC);
-    icf->addRow(QStringLiteral("读卡器端口："), ComboBox_Dk);
-    icf->addRow(QStringLiteral("IC卡密码："), Edit_Mm);
-    auto *note = new QLabel(QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12\n"
-                                           "IC卡出厂密码请向发卡商索取；4442卡的密码必须是6位，M1卡的密码必须是12位。"),
-                            this);
-    note->setWordWrap(true);
-    icf->addRow(note);
-
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(print);
-    lay->addWidget(other);
-    lay->addWidget(ic);
-    lay->addLayout(buttons);
+    QGroupBox *print = buildPrintGroup();
+    QGroupBox *other = buildOtherGroup();
+    QGroupBox *ic = buildIcGroup();
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::footButtons(this, QStringLiteral("保存"), foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    setLayout(ui::column({print, other, ic, buttons}));
 
     FormCreate();
     connect(Button1, &QPushButton::clicked, this, &TF_Xtcs::Button1Click);
@@ -153,46 +61,159 @@ TF_Xtcs::TF_Xtcs(QWidget *parent) : QDialog(parent)
     connect(CheckBox_Zw, &QCheckBox::clicked, this, &TF_Xtcs::CheckBox_ZwClick);
 }
 
+// "打印设置": the printer, the ticket's titles and footers, its lines and counts.
+QGroupBox *TF_Xtcs::buildPrintGroup()
+{
+    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
+    CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
+    AdvComboBox_Dyj = ui::comboBox(this, "AdvComboBox_Dyj");
+    AdvEdit_Bt1 = ui::lineEdit(this, "AdvEdit_Bt1");
+    AdvEdit_Bt2 = ui::lineEdit(this, "AdvEdit_Bt2");
+    AdvEdit_Jz1 = ui::lineEdit(this, "AdvEdit_Jz1");
+    AdvEdit_Jz2 = ui::lineEdit(this, "AdvEdit_Jz2");
+    QFormLayout *pf = ui::form({{QString(), CheckBox_Dyxp},
+                                {QStringLiteral("选择打印机："), AdvComboBox_Dyj},
+                                {QStringLiteral("标题一："), AdvEdit_Bt1},
+                                {QStringLiteral("标题二："), AdvEdit_Bt2},
+                                {QStringLiteral("脚注一："), AdvEdit_Jz1},
+                                {QStringLiteral("脚注二："), AdvEdit_Jz2}});
+    auto *content = new QGroupBox(QStringLiteral("打印内容"), this);
+    auto *cg = new QGridLayout(content);
+    for (int i = 0; i < 12; ++i) {
+        m_lines[i] = ui::checkBox(this, kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
+        cg->addWidget(m_lines[i], i / 4, i % 4);
+    }
+    CheckBox_Qz = ui::checkBox(this, "CheckBox_Qz", QStringLiteral("启用切纸功能"));
+    AdvEdit_Dysl = screen::named(new QSpinBox(this), "AdvEdit_Dysl");
+    AdvEdit_Dykh = screen::named(new QSpinBox(this), "AdvEdit_Dykh");
+    for (QSpinBox *count : {AdvEdit_Dysl, AdvEdit_Dykh})
+        count->setRange(0, 999);
+    QHBoxLayout *counts = ui::row({ui::label(this, QStringLiteral("打印")), AdvEdit_Dysl,
+                                   ui::label(this, QStringLiteral("张小票")), ui::label(this, QStringLiteral("小票结尾留")),
+                                   AdvEdit_Dykh, ui::label(this, QStringLiteral("行空行"))});
+    print->setLayout(ui::column({pf, content, CheckBox_Qz, counts}));
+    return print;
+}
+
+// "其它参数": the door's switches.
+QGroupBox *TF_Xtcs::buildOtherGroup()
+{
+    auto *other = new QGroupBox(QStringLiteral("其它参数"), this);
+    CheckBox_Zw = ui::checkBox(this, "CheckBox_Zw", QStringLiteral("启用指纹采集仪"));
+    CheckBox_Sms = ui::checkBox(this, "CheckBox_Sms", QStringLiteral("健身登记后发送短信"));
+    CheckBox_Yy = ui::checkBox(this, "CheckBox_Yy", QStringLiteral("启用刷卡后语言提示"));
+    other->setLayout(ui::column({CheckBox_Zw, CheckBox_Sms, CheckBox_Yy}));
+    return other;
+}
+
+// "IC卡设置": the reader shared with a client in the same folder.
+QGroupBox *TF_Xtcs::buildIcGroup()
+{
+    auto *ic = new QGroupBox(QStringLiteral("IC卡设置"), this);
+    CheckBox_Ic = ui::checkBox(this, "CheckBox_Ic", QStringLiteral("启用IC卡"));
+    ComboBox_IC = ui::comboBox(this, "ComboBox_IC");
+    ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
+    ComboBox_Dk = ui::comboBox(this, "ComboBox_Dk");
+    ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
+    Edit_Mm = ui::lineEdit(this, "Edit_Mm");
+    Edit_Mm->setEchoMode(QLineEdit::Password);
+    QLabel *note = ui::label(this, QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12\n"
+                                                  "IC卡出厂密码请向发卡商索取；4442卡的密码必须是6位，M1卡的密码必须是12位。"));
+    note->setWordWrap(true);
+    ic->setLayout(ui::form({{QString(), CheckBox_Ic},
+                            {QStringLiteral("选择IC卡类型："), ComboBox_IC},
+                            {QStringLiteral("读卡器端口："), ComboBox_Dk},
+                            {QStringLiteral("IC卡密码："), Edit_Mm},
+                            {QString(), note}}));
+    return ic;
+}
+
 void TF_Xtcs::FormCreate()
 {
     AdvComboBox_Dyj->addItems(rawprint::printerNames());
     const IniFile ini(apppaths::sysSetupIni());
-    CheckBox_Dyxp->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false));
-    CheckBox_Qz->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false));
-    AdvComboBox_Dyj->setCurrentIndex(AdvComboBox_Dyj->findText(ini.readString(kXp, QStringLiteral("Print_Name"))));
-    AdvEdit_Bt1->setText(ini.readString(kXp, QStringLiteral("bt1")));
-    AdvEdit_Bt2->setText(ini.readString(kXp, QStringLiteral("bt2")));
-    AdvEdit_Jz1->setText(ini.readString(kXp, QStringLiteral("jz1")));
-    AdvEdit_Jz2->setText(ini.readString(kXp, QStringLiteral("jz2")));
-    AdvEdit_Dykh->setValue(ini.readInteger(kXp, QStringLiteral("kh"), 10));
-    AdvEdit_Dysl->setValue(ini.readInteger(kXp, QStringLiteral("fs"), 1));
+    m_state.printTicket = ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false);
+    m_state.cutPaper = ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false);
+    m_state.printer = ini.readString(kXp, QStringLiteral("Print_Name"));
+    m_state.title1 = ini.readString(kXp, QStringLiteral("bt1"));
+    m_state.title2 = ini.readString(kXp, QStringLiteral("bt2"));
+    m_state.footer1 = ini.readString(kXp, QStringLiteral("jz1"));
+    m_state.footer2 = ini.readString(kXp, QStringLiteral("jz2"));
+    m_state.blankLines = ini.readInteger(kXp, QStringLiteral("kh"), 10);
+    m_state.copies = ini.readInteger(kXp, QStringLiteral("fs"), 1);
     for (int i = 0; i < 12; ++i)
-        m_lines[i]->setChecked(ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true));
-    CheckBox_Zw->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false));
-    CheckBox_Sms->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Sms"), false));
-    CheckBox_Yy->setChecked(ini.readBool(kXp, QStringLiteral("CheckBox_Yy"), false));
+        m_state.lines[i] = ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true);
+    m_state.finger = ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false);
+    m_state.sms = ini.readBool(kXp, QStringLiteral("CheckBox_Sms"), false);
+    m_state.voice = ini.readBool(kXp, QStringLiteral("CheckBox_Yy"), false);
     Load_IC();
+    render();
 }
 
 void TF_Xtcs::Load_IC()
 {
     const IniFile ini(apppaths::sysSetup2Ini());
-    CheckBox_Ic->setChecked(ini.readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false));
-    ComboBox_IC->setCurrentIndex(ini.readInteger(QStringLiteral("IC"), QStringLiteral("IClx"), 0));
-    ComboBox_Dk->setCurrentIndex(ini.readInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), 0));
-    Edit_Mm->setText(ReadCardPassword());
+    m_state.icOn = ini.readBool(QStringLiteral("IC"), QStringLiteral("ICzt"), false);
+    m_state.icType = ini.readInteger(QStringLiteral("IC"), QStringLiteral("IClx"), 0);
+    m_state.icPort = ini.readInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), 0);
+    m_state.icPassword = ReadCardPassword();
+}
+
+void TF_Xtcs::render()
+{
+    screen::setChecked(CheckBox_Dyxp, m_state.printTicket);
+    screen::setChecked(CheckBox_Qz, m_state.cutPaper);
+    screen::setComboText(AdvComboBox_Dyj, m_state.printer);
+    screen::setText(AdvEdit_Bt1, m_state.title1);
+    screen::setText(AdvEdit_Bt2, m_state.title2);
+    screen::setText(AdvEdit_Jz1, m_state.footer1);
+    screen::setText(AdvEdit_Jz2, m_state.footer2);
+    AdvEdit_Dykh->setValue(m_state.blankLines);
+    AdvEdit_Dysl->setValue(m_state.copies);
+    for (int i = 0; i < 12; ++i)
+        screen::setChecked(m_lines[i], m_state.lines[i]);
+    screen::setChecked(CheckBox_Zw, m_state.finger);
+    screen::setChecked(CheckBox_Sms, m_state.sms);
+    screen::setChecked(CheckBox_Yy, m_state.voice);
+    screen::setChecked(CheckBox_Ic, m_state.icOn);
+    ComboBox_IC->setCurrentIndex(m_state.icType);
+    ComboBox_Dk->setCurrentIndex(m_state.icPort);
+    screen::setText(Edit_Mm, m_state.icPassword);
+}
+
+void TF_Xtcs::read()
+{
+    m_state.printTicket = CheckBox_Dyxp->isChecked();
+    m_state.cutPaper = CheckBox_Qz->isChecked();
+    m_state.printerChosen = AdvComboBox_Dyj->currentIndex() >= 0;
+    m_state.printer = AdvComboBox_Dyj->currentText();
+    m_state.title1 = AdvEdit_Bt1->text();
+    m_state.title2 = AdvEdit_Bt2->text();
+    m_state.footer1 = AdvEdit_Jz1->text();
+    m_state.footer2 = AdvEdit_Jz2->text();
+    m_state.blankLines = AdvEdit_Dykh->value();
+    m_state.copies = AdvEdit_Dysl->value();
+    for (int i = 0; i < 12; ++i)
+        m_state.lines[i] = m_lines[i]->isChecked();
+    m_state.finger = CheckBox_Zw->isChecked();
+    m_state.sms = CheckBox_Sms->isChecked();
+    m_state.voice = CheckBox_Yy->isChecked();
+    m_state.icOn = CheckBox_Ic->isChecked();
+    m_state.icType = ComboBox_IC->currentIndex();
+    m_state.icPort = ComboBox_Dk->currentIndex();
+    m_state.icPassword = Edit_Mm->text();
 }
 
 bool TF_Xtcs::Save_Ic()
 {
-    const QString pwd = Edit_Mm->text();
-    if (CheckBox_Ic->isChecked()) {
+    const QString pwd = m_state.icPassword;
+    if (m_state.icOn) {
         QString problem;
         if (pwd.isEmpty())
             problem = QStringLiteral("IC卡密码不能为空，请重新输入！");
-        else if (ComboBox_IC->currentIndex() == 0 && pwd.size() != 6)
+        else if (m_state.icType == 0 && pwd.size() != 6)
             problem = QStringLiteral("IC卡密码必须是6位，请重新输入！");
-        else if (ComboBox_IC->currentIndex() == 1 && pwd.size() != 12)
+        else if (m_state.icType == 1 && pwd.size() != 12)
             problem = QStringLiteral("IC卡密码必须是12位，请重新输入！");
         if (!problem.isEmpty()) {
             msg::info(problem, kInfo);
@@ -201,11 +222,11 @@ bool TF_Xtcs::Save_Ic()
         }
     }
     IniFile ini(apppaths::sysSetup2Ini());
-    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), CheckBox_Ic->isChecked());
-    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("IClx"), ComboBox_IC->currentIndex());
-    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), ComboBox_Dk->currentIndex());
+    ini.writeBool(QStringLiteral("IC"), QStringLiteral("ICzt"), m_state.icOn);
+    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("IClx"), m_state.icType);
+    ini.writeInteger(QStringLiteral("IC"), QStringLiteral("ICdk"), m_state.icPort);
     WriteCardPassword(pwd);
-    Xtsc_ICzt = CheckBox_Ic->isChecked();
+    Xtsc_ICzt = m_state.icOn;
     return true;
 }
 
@@ -217,34 +238,35 @@ void TF_Xtcs::CheckBox_ZwClick(bool checked)
 
 void TF_Xtcs::Button1Click()
 {
+    read();
     IniFile ini(apppaths::sysSetupIni());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Dyxp"), CheckBox_Dyxp->isChecked());
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Dyxp"), m_state.printTicket);
     // Receipts go to the receipt printer in raw form.
     ini.writeInteger(kXp, QStringLiteral("RadioButton_Xp"), 0);
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Qz"), CheckBox_Qz->isChecked());
-    if (AdvComboBox_Dyj->currentIndex() < 0) {
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Qz"), m_state.cutPaper);
+    if (!m_state.printerChosen) {
         msg::info(QStringLiteral("请选择打印机！"), kInfo);
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    ini.writeString(kXp, QStringLiteral("Print_Name"), PrinterNameToSave(AdvComboBox_Dyj->currentText()));
-    ini.writeString(kXp, QStringLiteral("bt1"), AdvEdit_Bt1->text());
-    ini.writeString(kXp, QStringLiteral("bt2"), AdvEdit_Bt2->text());
-    ini.writeString(kXp, QStringLiteral("jz1"), AdvEdit_Jz1->text());
-    ini.writeString(kXp, QStringLiteral("jz2"), AdvEdit_Jz2->text());
-    ini.writeInteger(kXp, QStringLiteral("kh"), AdvEdit_Dykh->value());
-    ini.writeInteger(kXp, QStringLiteral("fs"), AdvEdit_Dysl->value());
+    ini.writeString(kXp, QStringLiteral("Print_Name"), PrinterNameToSave(m_state.printer));
+    ini.writeString(kXp, QStringLiteral("bt1"), m_state.title1);
+    ini.writeString(kXp, QStringLiteral("bt2"), m_state.title2);
+    ini.writeString(kXp, QStringLiteral("jz1"), m_state.footer1);
+    ini.writeString(kXp, QStringLiteral("jz2"), m_state.footer2);
+    ini.writeInteger(kXp, QStringLiteral("kh"), m_state.blankLines);
+    ini.writeInteger(kXp, QStringLiteral("fs"), m_state.copies);
     for (int i = 0; i < 12; ++i)
-        ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_lines[i]->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), CheckBox_Zw->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Sms"), CheckBox_Sms->isChecked());
-    ini.writeBool(kXp, QStringLiteral("CheckBox_Yy"), CheckBox_Yy->isChecked());
+        ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_state.lines[i]);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), m_state.finger);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Sms"), m_state.sms);
+    ini.writeBool(kXp, QStringLiteral("CheckBox_Yy"), m_state.voice);
     // At once for the ticket, the message and the voice; the engine itself
     // starts at the next program start.
-    jsdj_SMS = CheckBox_Sms->isChecked();
-    Print_JsXP = CheckBox_Dyxp->isChecked();
-    Xtsc_Zw = CheckBox_Zw->isChecked();
-    Xtcs_YY = CheckBox_Yy->isChecked();
+    jsdj_SMS = m_state.sms;
+    Print_JsXP = m_state.printTicket;
+    Xtsc_Zw = m_state.finger;
+    Xtcs_YY = m_state.voice;
     if (!Save_Ic())
         return;
     appState().params().announce();

@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -23,7 +26,23 @@ class TF_Xtcs : public QDialog
 {
     Q_OBJECT
 public:
+    // The settings as the dialog shows them: read from SysSetup.ini (section
+    // xp) and SysSetup2.ini (section IC) when it opens, taken back from the
+    // boxes when 保存 runs.
+    struct State {
+        bool printTicket = false, cutPaper = false;
+        QString printer;            // the chosen entry
+        bool printerChosen = false;
+        QString title1, title2, footer1, footer2;
+        int blankLines = 10, copies = 1;
+        std::array<bool, 12> lines{}; // the ticket's lines, in the order of the boxes
+        bool finger = false, sms = false, voice = false;
+        bool icOn = false;
+        int icType = 0, icPort = 0; // the entries of ComboBox_IC and ComboBox_Dk
+        QString icPassword;
+    };
     explicit TF_Xtcs(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
 public Q_SLOTS:
     void Button1Click(); // 保存
@@ -33,8 +52,13 @@ private:
     void FormCreate();
     void Load_IC();
     bool Save_Ic();
-    QCheckBox *check(const char *name, const QString &text);
+    void read();
+    void render();
+    QGroupBox *buildPrintGroup();
+    QGroupBox *buildOtherGroup();
+    QGroupBox *buildIcGroup();
 
+    State m_state;
     QCheckBox *CheckBox_Dyxp, *CheckBox_Qz, *CheckBox_Zw, *CheckBox_Sms, *CheckBox_Yy, *CheckBox_Ic;
     QCheckBox *m_lines[12];
     QComboBox *AdvComboBox_Dyj, *ComboBox_IC, *ComboBox_Dk;

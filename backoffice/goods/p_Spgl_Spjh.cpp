@@ -1,6 +1,7 @@
 #include "backoffice/goods/p_Spgl_Spjh.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
@@ -20,20 +21,6 @@
 
 namespace {
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QString fixed2(double v)
 {
     return QString::number(v, 'f', 2);
@@ -45,32 +32,29 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Spgl_SpjhAdd"));
     setWindowTitle(in.isReturn ? QStringLiteral("采购退货") : QStringLiteral("采购进货"));
-    m_price = in.line.price;
-    m_quantity = in.line.quantity;
+    m_state.isReturn = in.isReturn;
+    m_state.price = in.line.price;
+    m_state.quantity = in.line.quantity;
     auto *v = new QVBoxLayout(this);
     auto *f = new QFormLayout;
-    f->addRow(QStringLiteral("商品编号："), label(this, "Label_id", in.line.id));
-    f->addRow(QStringLiteral("商品名称："), label(this, "Label_Spmc", in.line.name));
-    f->addRow(QStringLiteral("单位："), label(this, "Label_dw", in.line.unit));
-    f->addRow(QStringLiteral("库存数量："), label(this, "Label_kcsl", QString::number(in.line.stock)));
-    f->addRow(QStringLiteral("参考进价："), label(this, "Label_jhje", fixed2(in.line.referencePrice)));
-    AdvEdit_Jhje = new QLineEdit(fixed2(m_price), this);
-    AdvEdit_Jhje->setObjectName(QStringLiteral("AdvEdit_Jhje"));
-    AdvEdit_jhsl = new QLineEdit(fixed2(m_quantity), this);
-    AdvEdit_jhsl->setObjectName(QStringLiteral("AdvEdit_jhsl"));
+    f->addRow(QStringLiteral("商品编号："), ui::label(this, in.line.id, "Label_id"));
+    f->addRow(QStringLiteral("商品名称："), ui::label(this, in.line.name, "Label_Spmc"));
+    f->addRow(QStringLiteral("单位："), ui::label(this, in.line.unit, "Label_dw"));
+    f->addRow(QStringLiteral("库存数量："), ui::label(this, QString::number(in.line.stock), "Label_kcsl"));
+    f->addRow(QStringLiteral("参考进价："), ui::label(this, fixed2(in.line.referencePrice), "Label_jhje"));
+    // The proposals, typed over from here on.
+    AdvEdit_Jhje = ui::lineEdit(this, "AdvEdit_Jhje");
+    AdvEdit_Jhje->setText(fixed2(m_state.price));
+    AdvEdit_jhsl = ui::lineEdit(this, "AdvEdit_jhsl");
+    AdvEdit_jhsl->setText(fixed2(m_state.quantity));
     f->addRow(in.isReturn ? QStringLiteral("退货单价：") : QStringLiteral("进货单价："), AdvEdit_Jhje);
     f->addRow(in.isReturn ? QStringLiteral("退货数量：") : QStringLiteral("进货数量："), AdvEdit_jhsl);
-    Label_zje = label(this, "Label_zje", QString());
+    Label_zje = ui::label(this, QString(), "Label_zje");
     f->addRow(QStringLiteral("合计金额："), Label_zje);
     v->addLayout(f);
-    auto *b = new QHBoxLayout;
-    QPushButton *save = button(this, "Button_Save", QStringLiteral("保存"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出(Esc)"));
-    b->addStretch();
-    b->addWidget(save);
-    b->addWidget(exit);
-    v->addLayout(b);
-    v->addWidget(new QLabel(QStringLiteral("进货记录"), this));
+    v->addLayout(ui::row({ui::stretch(), ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
+                          ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
+    v->addWidget(ui::label(this, QStringLiteral("进货记录")));
     auto *grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
     grid->setDataSet(&CDS_jhjl);
@@ -82,25 +66,38 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
     v->addWidget(grid, 1);
     Select_SQL(goods::purchaseHistorySql(in.line.id, in.chainId), CDS_jhjl);
 
-    connect(AdvEdit_Jhje, &QLineEdit::textChanged, this, [this] { readAndRender(); });
-    connect(AdvEdit_jhsl, &QLineEdit::textChanged, this, [this] { readAndRender(); });
+    auto typed = [this] {
+        read();
+        render();
+    };
+    connect(AdvEdit_Jhje, &QLineEdit::textChanged, this, typed);
+    connect(AdvEdit_jhsl, &QLineEdit::textChanged, this, typed);
     connect(AdvEdit_jhsl, &QLineEdit::returnPressed, this, [this] { SaveClick(); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    readAndRender();
+    typed();
 }
 
-void TF_Spgl_SpjhAdd::readAndRender()
+void TF_Spgl_SpjhAdd::read()
 {
-    m_price = AdvEdit_Jhje->text().trimmed().toDouble();
-    m_quantity = AdvEdit_jhsl->text().trimmed().toDouble();
-    Label_zje->setText(packets::purchaseLineTotal(m_price, m_quantity).toText());
+    m_state.price = AdvEdit_Jhje->text().trimmed().toDouble();
+    m_state.quantity = AdvEdit_jhsl->text().trimmed().toDouble();
+    m_state.total = packets::purchaseLineTotal(m_state.price, m_state.quantity).toText();
+}
+
+void TF_Spgl_SpjhAdd::render()
+{
+    screen::setText(Label_zje, m_state.total);
+}
+
+TF_Spgl_SpjhAdd::Result TF_Spgl_SpjhAdd::outcome() const
+{
+    return {m_state.price, m_state.quantity};
 }
 
 void TF_Spgl_SpjhAdd::SaveClick()
 {
-    readAndRender();
-    const QString refusal = goods::checkPurchaseQuantity(m_quantity);
+    read();
+    render();
+    const QString refusal = goods::checkPurchaseQuantity(m_state.quantity);
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         AdvEdit_jhsl->setFocus();
@@ -125,7 +122,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     AdvEdit2 = new QLineEdit(left);
     AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
     bar->addWidget(AdvEdit2);
-    QPushButton *add = button(left, "Button1", QStringLiteral("添加所选商品"));
+    QPushButton *add = ui::button(left, "Button1", QStringLiteral("添加所选商品"));
     bar->addWidget(add);
     lv->addLayout(bar);
     auto *pick = new QSplitter(Qt::Horizontal, left);
@@ -159,10 +156,10 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
     rv->addWidget(DBGridEh2, 1);
     auto *buttons = new QHBoxLayout;
-    QPushButton *edit = button(right, "Button_Edit", QStringLiteral("修改"));
-    QPushButton *del = button(right, "Button_Delete", QStringLiteral("删除"));
-    QPushButton *save = button(right, "Button_Save", QStringLiteral("保存"));
-    QPushButton *exit = button(right, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *edit = ui::button(right, "Button_Edit", QStringLiteral("修改"));
+    QPushButton *del = ui::button(right, "Button_Delete", QStringLiteral("删除"));
+    QPushButton *save = ui::button(right, "Button_Save", QStringLiteral("保存"));
+    QPushButton *exit = ui::button(right, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {edit, del, save, exit})
         buttons->addWidget(b);
     rv->addLayout(buttons);
@@ -234,8 +231,8 @@ int TF_Spgl_Spjh::runLineDialog(TF_Spgl_SpjhAdd::Input in, goods::PurchaseLine *
     const int r = lists::execDialog(&dlg);
     if (r == QDialog::Accepted) {
         *out = in.line;
-        out->price = dlg.price();
-        out->quantity = dlg.quantity();
+        out->price = dlg.outcome().price;
+        out->quantity = dlg.outcome().quantity;
     }
     return r;
 }

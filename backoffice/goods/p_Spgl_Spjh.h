@@ -27,15 +27,27 @@ public:
         goods::PurchaseLine line; // what the labels show, and the price and quantity proposed
         QString chainId;          // whose earlier purchases are listed
     };
+    // The price and quantity as typed, and the line's total they make.
+    struct State {
+        bool isReturn = false;
+        double price = 0, quantity = 1;
+        QString total;
+    };
+    // What the page takes into the line after 保存.
+    struct Result {
+        double price = 0, quantity = 0;
+    };
     explicit TF_Spgl_SpjhAdd(const Input &in, QWidget *parent = nullptr);
-    double price() const { return m_price; }
-    double quantity() const { return m_quantity; }
+    const State &state() const { return m_state; }
+    Result outcome() const;
+    double quantity() const { return m_state.quantity; }
     void SaveClick(); // 保存: refuses a quantity of 0
     DataSet CDS_jhjl;
 
 private:
-    void readAndRender();
-    double m_price = 0, m_quantity = 1;
+    void read();   // the boxes -> m_state
+    void render(); // the total
+    State m_state;
     QLineEdit *AdvEdit_Jhje, *AdvEdit_jhsl;
     QLabel *Label_zje;
 };

@@ -6,6 +6,7 @@
 #include "backoffice/goods/p_M_Input_new.h"
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
@@ -32,13 +33,6 @@ namespace {
 const QString kFormName = QStringLiteral("F_Spgl_Spxx");
 const QString kTable = QStringLiteral("Goods_Class");
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 void infoBox(const QString &text)
 {
     msg::info(text, QStringLiteral("信息提示"));
@@ -57,16 +51,33 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
     auto *h = new QHBoxLayout(this);
     auto *split = new QSplitter(this);
     h->addWidget(split);
+    buildTreePane(split);
+    buildGoodsPane(split);
+    split->setStretchFactor(1, 1);
+    buildGridMenu();
+    buildTreeMenu();
 
+    // The program's categories, or the table's when it holds none.
+    goodsClassTree().fillOrRead(RzTreeView1);
+    if (RzTreeView1->topLevelItemCount() > 0)
+        RzTreeView1->topLevelItem(0)->setExpanded(true);
+
+    SetDBGrid(this);
+    // Several rows at once, to drag them onto a category.
+    DBGridEh1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGridEh1->view()->setDragEnabled(true);
+    restoreLayouts();
+    render();
+}
+
+// The categories: "增加", "修改", "删除" over the tree.
+void TF_Spgl_Spxx::buildTreePane(QWidget *split)
+{
     auto *left = new QWidget(split);
     auto *lv = new QVBoxLayout(left);
-    auto *treeBar = new QHBoxLayout;
-    QPushButton *add = button(left, "Button_TreeAdd", QStringLiteral("增加"));
-    QPushButton *rename = button(left, "Button_TreeEdit", QStringLiteral("修改"));
-    QPushButton *del = button(left, "Button_TreeDelete", QStringLiteral("删除"));
-    for (QPushButton *b : {add, rename, del})
-        treeBar->addWidget(b);
-    lv->addLayout(treeBar);
+    lv->addLayout(ui::row({ui::button(left, "Button_TreeAdd", QStringLiteral("增加"), [this] { AddCategory(); }),
+                           ui::button(left, "Button_TreeEdit", QStringLiteral("修改"), [this] { StartRename(); }),
+                           ui::button(left, "Button_TreeDelete", QStringLiteral("删除"), [this] { DeleteCategory(); })}));
     RzTreeView1 = new QTreeWidget(left);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
@@ -74,34 +85,41 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
     RzTreeView1->viewport()->installEventFilter(this);
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->addWidget(RzTreeView1, 1);
+    connect(RzTreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *n) {
+        const TTree_NodeDate *d = NodeData(n);
+        if (d && n->text(0) != d->Caption && n == RzTreeView1->currentItem())
+            RenameCategory(n->text(0));
+    });
+    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
+}
 
+// The search bar, the goods' buttons and the grid.
+void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
+{
     auto *right = new QWidget(split);
     auto *rv = new QVBoxLayout(right);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("请输入商品编码或名称："), right));
-    AdvEdit1 = new QLineEdit(right);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    bar->addWidget(AdvEdit1);
-    BitBtn1 = button(right, "BitBtn1", QStringLiteral("查询"));
-    bar->addWidget(BitBtn1);
-    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用商品"), right);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    rv->addLayout(bar);
-    auto *buttons = new QHBoxLayout;
-    QPushButton *gAdd = button(right, "Button_Add", QStringLiteral("添加商品"));
-    QPushButton *gEdit = button(right, "Button_Edit", QStringLiteral("修改商品"));
-    QPushButton *gDel = button(right, "Button_Delete", QStringLiteral("删除商品"));
-    QPushButton *gExport = button(right, "Button_Export", QStringLiteral("导出商品"));
-    QPushButton *gImport = button(right, "Button_Import", QStringLiteral("导入商品"));
-    QPushButton *gPrint = button(right, "Button_Print", QStringLiteral("打印"));
-    QPushButton *gExit = button(right, "Button_Exit", QStringLiteral("退出"));
-    gExit->setToolTip(QStringLiteral("快捷键是：Esc"));
-    for (QPushButton *b : {gAdd, gEdit, gDel, gExport, gImport, gPrint, gExit})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    rv->addLayout(buttons);
+    rv->addLayout(ui::row({ui::label(right, QStringLiteral("请输入商品编码或名称：")),
+                           AdvEdit1 = ui::lineEdit(right, "AdvEdit1"),
+                           BitBtn1 = ui::button(right, "BitBtn1", QStringLiteral("查询"), [this] { Query(); }),
+                           CheckBox1 = ui::checkBox(right, "CheckBox1", QStringLiteral("显示禁用商品")), ui::stretch()}));
+    QPushButton *exit = nullptr;
+    rv->addLayout(ui::row({
+        ui::button(right, "Button_Add", QStringLiteral("添加商品"), [this] { AddClick(); }),
+        ui::button(right, "Button_Edit", QStringLiteral("修改商品"), [this] { EditClick(); }),
+        ui::button(right, "Button_Delete", QStringLiteral("删除商品"), [this] { DeleteClick(); }),
+        ui::button(right, "Button_Export", QStringLiteral("导出商品"), [this] { SaveExcel(DBGridEh1); }),
+        ui::button(right, "Button_Import", QStringLiteral("导入商品"), [this] { ImportClick(); }),
+        ui::button(right, "Button_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
+        exit = ui::button(right, "Button_Exit", QStringLiteral("退出"), [this] { close(); }),
+        ui::stretch(),
+    }));
+    exit->setToolTip(QStringLiteral("快捷键是：Esc"));
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
+    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.showDisabled = on;
+        Query();
+    });
 
     DBGridEh1 = new DataGrid(right);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -118,9 +136,12 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("销售单价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Goods_bz"), QStringLiteral("备注"), 140);
     rv->addWidget(DBGridEh1, 1);
-    split->setStretchFactor(1, 1);
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+}
 
-    // The grid's menu: the kit's items, then the page's.
+// The grid's menu: the kit's items, then the page's.
+void TF_Spgl_Spxx::buildGridMenu()
+{
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     QAction *disable = new QAction(QStringLiteral("禁用商品"), menu);
     disable->setCheckable(true);
@@ -135,59 +156,29 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
         disable->setChecked(CDS_Spxx.active() && CDS_Spxx.currentRow() >= 0 && !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool());
     });
     connect(disable, &QAction::triggered, this, [this] { ToggleDisabled(); });
+}
 
+// The tree's own menu, on the node under the mouse.
+void TF_Spgl_Spxx::buildTreeMenu()
+{
     auto *treeMenu = new QMenu(this);
     connect(treeMenu->addAction(QStringLiteral("增加子类型")), &QAction::triggered, this, [this] { AddCategory(); });
-    connect(treeMenu->addAction(QStringLiteral("修改类型")), &QAction::triggered, rename, &QPushButton::click);
+    connect(treeMenu->addAction(QStringLiteral("修改类型")), &QAction::triggered, this, [this] { StartRename(); });
     connect(treeMenu->addAction(QStringLiteral("删除类型")), &QAction::triggered, this, [this] { DeleteCategory(); });
     connect(RzTreeView1, &QWidget::customContextMenuRequested, this, [this, treeMenu](const QPoint &p) {
         if (QTreeWidgetItem *n = RzTreeView1->itemAt(p))
             RzTreeView1->setCurrentItem(n);
         treeMenu->popup(RzTreeView1->viewport()->mapToGlobal(p));
     });
+}
 
-    connect(add, &QPushButton::clicked, this, [this] { AddCategory(); });
-    connect(rename, &QPushButton::clicked, this, [this] {
-        QTreeWidgetItem *n = RzTreeView1->currentItem();
-        if (!n || NodeNum(n) == QLatin1String(GoodsRootNum))
-            return;
-        n->setFlags(n->flags() | Qt::ItemIsEditable);
-        RzTreeView1->editItem(n);
-    });
-    connect(RzTreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *n) {
-        const TTree_NodeDate *d = NodeData(n);
-        if (d && n->text(0) != d->Caption && n == RzTreeView1->currentItem())
-            RenameCategory(n->text(0));
-    });
-    connect(del, &QPushButton::clicked, this, [this] { DeleteCategory(); });
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
-    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
-    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
-        m_state.showDisabled = on;
-        Query();
-    });
-    connect(gAdd, &QPushButton::clicked, this, [this] { AddClick(); });
-    connect(gEdit, &QPushButton::clicked, this, [this] { EditClick(); });
-    connect(gDel, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    connect(gExport, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(gImport, &QPushButton::clicked, this, [this] { ImportClick(); });
-    connect(gPrint, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(gExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
-
-    // The program's categories, or the table's when it holds none.
-    goodsClassTree().fillOrRead(RzTreeView1);
-    if (RzTreeView1->topLevelItemCount() > 0)
-        RzTreeView1->topLevelItem(0)->setExpanded(true);
-
-    SetDBGrid(this);
-    // Several rows at once, to drag them onto a category.
-    DBGridEh1->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGridEh1->view()->setDragEnabled(true);
-    restoreLayouts();
-    render();
+void TF_Spgl_Spxx::StartRename()
+{
+    QTreeWidgetItem *n = RzTreeView1->currentItem();
+    if (!n || NodeNum(n) == QLatin1String(GoodsRootNum))
+        return;
+    n->setFlags(n->flags() | Qt::ItemIsEditable);
+    RzTreeView1->editItem(n);
 }
 
 TF_Spgl_Spxx::~TF_Spgl_Spxx()
@@ -375,13 +366,13 @@ void TF_Spgl_Spxx::DropOnNode(QTreeWidgetItem *node)
     if (rows.isEmpty() && CDS_Spxx.currentRow() >= 0)
         rows << CDS_Spxx.currentRow();
     std::sort(rows.begin(), rows.end());
-    Packet p;
-    p.fields = packets::retypeFields();
     const int keep = CDS_Spxx.currentRow();
+    QStringList ids;
     for (int r : rows) {
         CDS_Spxx.moveTo(r);
-        p.rows << PacketRow{CDS_Spxx.asString(QStringLiteral("Goods_ID"))};
+        ids << CDS_Spxx.asString(QStringLiteral("Goods_ID"));
     }
+    const Packet p = goods::retypePacket(ids);
     const QString target = d->Num;
     const QString caption = node->text(0);
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Spxx_lb(res, target, p); })) {

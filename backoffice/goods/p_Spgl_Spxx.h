@@ -35,6 +35,7 @@ public:
     void Query();                          // 查询
     void SelectNode(QTreeWidgetItem *node); // a click on the tree
     void AddCategory();                    // 增加 / 增加子类型
+    void StartRename();                    // 修改 / 修改类型: edits the caption in place
     void RenameCategory(const QString &name); // the end of a caption edit
     void DeleteCategory();                 // 删除 / 删除类型
     void AddClick();                       // 添加商品
@@ -51,6 +52,10 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void buildTreePane(QWidget *split);
+    void buildGoodsPane(QWidget *split);
+    void buildGridMenu();
+    void buildTreeMenu();
     void render();
 
     State m_state;

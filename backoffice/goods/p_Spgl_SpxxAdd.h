@@ -11,6 +11,7 @@
 class DataSet;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,9 +28,14 @@ public:
         const DataSet *row = nullptr;       // a change: the goods list's current row
         const QTreeWidget *tree = nullptr;  // copied into the type picker
     };
+    struct State {
+        goods::GoodsForm form;    // the boxes, read back before each change and the save
+        bool pickerShown = false; // the type picker under "商品类型："
+    };
     explicit TF_Spgl_SpxxAdd(const Input &in, QWidget *parent = nullptr);
 
-    const goods::GoodsForm &form() const { return m_form; }
+    const State &state() const { return m_state; }
+    const goods::GoodsForm &form() const { return m_state.form; }
     // The type picker: ">" opens it, "确定" takes the selected node.
     void OpenTypePicker();
     void PickType(); // 确定 (nothing for the node captioned "所有类型")
@@ -37,10 +43,16 @@ public:
     void EditUnits(); // the unit button: the goods units' list editor
 
 private:
+    void buildTypeRows(QFormLayout *f, const QTreeWidget *tree);
+    void buildGoodsRows(QFormLayout *f);
+    void buildKindPages(QFormLayout *f);
+    void buildPointsRows(QFormLayout *f);
+    void connectKeys();
+    void showForm();
     void readControls();
     void render();
 
-    goods::GoodsForm m_form;
+    State m_state;
     QLineEdit *AdvEditBtn_Lx, *AdvEdit_Spid, *AdvEdit_Spmc, *AdvEdit_Jhje, *AdvEdit_Xsje1, *AdvEdit_Kcsl, *AdvEdit_Tm,
         *AdvEdit_Xsje2, *AdvEdit_Dhjf, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Dw;

@@ -24,17 +24,9 @@
 
 namespace {
 
-using ui::button;
-
 QString day(const QDateEdit *d)
 {
     return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-// "查询日期：" from "至" to, the quick ranges and "查询".
-QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2)
-{
-    return AddPeriodBar(owner, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
 }
 
 } // namespace
@@ -51,7 +43,7 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
     m_edit->setObjectName(QStringLiteral("AdvEditBtn_Lx"));
     m_edit->setReadOnly(true);
     h->addWidget(m_edit);
-    QPushButton *open = button(this, "Button_Lx", QStringLiteral(">"));
+    QPushButton *open = ui::button(this, "Button_Lx", QStringLiteral(">"));
     h->addWidget(open);
     v->addLayout(h);
     m_panel = new QWidget(this);
@@ -64,8 +56,8 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
         m_tree->topLevelItem(0)->setExpanded(true);
     pv->addWidget(m_tree);
     auto *pb = new QHBoxLayout;
-    QPushButton *ok = button(m_panel, "Button_LxOk", QStringLiteral("确定"));
-    QPushButton *cancel = button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
+    QPushButton *ok = ui::button(m_panel, "Button_LxOk", QStringLiteral("确定"));
+    QPushButton *cancel = ui::button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
     pb->addWidget(ok);
     pb->addWidget(cancel);
     pv->addLayout(pb);
@@ -102,7 +94,7 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     info->addWidget(new QLabel(QStringLiteral("库存数量：") + QString::number(in.stock), this));
     v->addLayout(info);
     auto *bar = new QHBoxLayout;
-    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addStretch();
     v->addLayout(bar);
     auto *grid = new DataGrid(this);
@@ -160,7 +152,7 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
     bar->addWidget(AdvEdit1);
-    QPushButton *query = button(this, "BitBtn1", QStringLiteral("查询"));
+    QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     bar->addWidget(query);
     m_picker = new CategoryPicker(this);
     bar->addWidget(m_picker);
@@ -172,10 +164,10 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     bar->addWidget(CheckBox2);
     v->addLayout(bar);
     auto *buttons = new QHBoxLayout;
-    QPushButton *detail = button(this, "Button_Mx", QStringLiteral("查看明细"));
-    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *detail = ui::button(this, "Button_Mx", QStringLiteral("查看明细"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {detail, exp, print, exit})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -261,13 +253,14 @@ void TF_Spgl_Stock::DetailClick()
 // ---- purchase and sales queries ------------------------------------------------------------
 
 TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
-    : TListPage(mode == Mode::Purchases ? QStringLiteral("F_Spgl_Jhcx") : QStringLiteral("F_Spgl_Xfcx"), parent), m_mode(mode)
+    : TListPage(mode == Mode::Purchases ? QStringLiteral("F_Spgl_Jhcx") : QStringLiteral("F_Spgl_Xfcx"), parent)
 {
+    m_state.mode = mode;
     const bool sales = mode == Mode::Sales;
     setWindowTitle(sales ? QStringLiteral("商品消费查询") : QStringLiteral("商品采购查询"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    QPushButton *query = periodBar(this, bar, ds1, ds2);
+    QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
     AdvEdit1 = new QLineEdit(this);
     AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
@@ -280,9 +273,9 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
             AdvEdit1->setFocus();
         });
     }
-    QPushButton *exp = button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = button(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {exp, print, exit})
         bar->addWidget(b);
     bar->addStretch();
@@ -323,7 +316,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
         AddGridMenu(g, title);
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
-    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_search = t; });
+    connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
     connect(exp, &QPushButton::clicked, this, [active] { SaveExcel(active()); });
     connect(print, &QPushButton::clicked, this, [active, title] { PrintGrid(active(), title()); });
@@ -340,18 +333,24 @@ void TF_Spgl_Cx::setPeriod(const QDate &from, const QDate &to)
 
 void TF_Spgl_Cx::setSearch(const QString &text)
 {
-    AdvEdit1->setText(text);
+    m_state.search = text;
+    render();
+}
+
+void TF_Spgl_Cx::render()
+{
+    screen::setText(AdvEdit1, m_state.search);
 }
 
 void TF_Spgl_Cx::Query()
 {
     const QString from = day(ds1), to = day(ds2);
-    if (m_mode == Mode::Purchases) {
-        Select_SQL(goods::purchaseSummarySql(Chain_ID, from, to, m_search), CDS_Hz);
-        Select_SQL(goods::purchaseDetailSql(Chain_ID, from, to, m_search), CDS_Mx);
+    if (m_state.mode == Mode::Purchases) {
+        Select_SQL(goods::purchaseSummarySql(Chain_ID, from, to, m_state.search), CDS_Hz);
+        Select_SQL(goods::purchaseDetailSql(Chain_ID, from, to, m_state.search), CDS_Mx);
     } else {
         const QString cats = m_picker->selectID();
-        Select_SQL(goods::salesSummarySql(Chain_ID, from, to, cats, m_search), CDS_Hz);
-        Select_SQL(goods::salesDetailSql(Chain_ID, from, to, cats, m_search), CDS_Mx);
+        Select_SQL(goods::salesSummarySql(Chain_ID, from, to, cats, m_state.search), CDS_Hz);
+        Select_SQL(goods::salesDetailSql(Chain_ID, from, to, cats, m_state.search), CDS_Mx);
     }
 }

@@ -92,7 +92,12 @@ class TF_Spgl_Cx : public TListPage
     Q_OBJECT
 public:
     enum class Mode { Purchases, Sales };
+    struct State {
+        Mode mode = Mode::Purchases;
+        QString search; // as typed
+    };
     explicit TF_Spgl_Cx(Mode mode, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void setPeriod(const QDate &from, const QDate &to);
     void setSearch(const QString &text);
     CategoryPicker *categories() const { return m_picker; }
@@ -100,8 +105,8 @@ public:
     DataSet CDS_Hz, CDS_Mx;
 
 private:
-    Mode m_mode;
-    QString m_search;
+    void render();
+    State m_state;
     QDateEdit *ds1, *ds2;
     QLineEdit *AdvEdit1;
     CategoryPicker *m_picker = nullptr;

@@ -1,6 +1,7 @@
 #include "backoffice/reports/ReportsKit.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
@@ -16,11 +17,6 @@
 
 namespace reports {
 
-QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption)
-{
-    return AddPeriodBar(owner, bar, ds1, ds2, caption, "DateTimePicker1", "DateTimePicker2");
-}
-
 Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2)
 {
     return periodOf(ds1->date(), ds2->date());
@@ -28,8 +24,7 @@ Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2)
 
 DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns)
 {
-    auto *grid = new DataGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
+    auto *grid = screen::named(new DataGrid(parent), name);
     grid->setDataSet(ds);
     for (const Column &c : columns) {
         const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
@@ -45,8 +40,7 @@ DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector
 
 QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    QComboBox *c = ui::comboBox(parent, name);
     Load_Chain(c, ids);
     c->insertItem(0, QStringLiteral("所有分店"));
     ids.insert(0, QString());
@@ -56,8 +50,7 @@ QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids)
 
 QComboBox *cardTypeList(QWidget *parent, const char *name, QStringList &ids)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    QComboBox *c = ui::comboBox(parent, name);
     Load_Hylx(c, ids);
     c->insertItem(0, QStringLiteral("所有类型"));
     ids.insert(0, QString());
@@ -67,8 +60,7 @@ QComboBox *cardTypeList(QWidget *parent, const char *name, QStringList &ids)
 
 QComboBox *staffList(QWidget *parent, const char *name, const QString &zw, const QString &first)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
+    QComboBox *c = ui::comboBox(parent, name);
     Load_Ygxx(c, zw, U_Name == QLatin1String("admin") ? 0 : 1);
     c->insertItem(0, first);
     c->setCurrentIndex(0);
@@ -89,8 +81,8 @@ QString chosenId(const QComboBox *combo, const QStringList &ids)
 PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick)
 {
     bar->addWidget(QuickDateButton(owner, "SpeedButton_Date", CreateDateMenu(owner, onPick)));
-    PageButtons b{namedButton(owner, "Button_Export", QStringLiteral("导出")), namedButton(owner, "Button_Print", QStringLiteral("打印"))};
-    QPushButton *exit = namedButton(owner, "Button_Exit", QStringLiteral("退出"));
+    PageButtons b{ui::button(owner, "Button_Export", QStringLiteral("导出")), ui::button(owner, "Button_Print", QStringLiteral("打印"))};
+    QPushButton *exit = ui::button(owner, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *x : {b.exportButton, b.printButton, exit})
         bar->addWidget(x);
     bar->addStretch();

@@ -1,11 +1,9 @@
 #pragma once
-// The controls every statistics page builds the same way: named buttons
-// and date pickers, the "查询日期：" bar with its quick ranges, grids from a
-// column list, the branch, card-type and staff lists with their "all"
+// The pieces every statistics page shares: the period of its two pickers,
+// grids from a column list, the branch, card-type and staff lists with their "all"
 // entry first, and the chart colours.
 
 #include "backoffice/reports/ReportsLogic.h"
-#include "core/lists/UiBuilder.h"
 #include "platform/ui/chart/BarChart.h"
 
 #include <QString>
@@ -24,13 +22,8 @@ class QWidget;
 
 namespace reports {
 
-// Named buttons and date pickers are the builder's (core/lists/UiBuilder.h).
-inline QPushButton *namedButton(QWidget *parent, const char *name, const QString &text) { return ui::button(parent, name, text); }
-inline QDateEdit *datePicker(QWidget *parent, const char *name) { return ui::datePicker(parent, name); }
-// "查询日期：" ds1 "至" ds2, the quick-range button and "查询" (returned).
-// The quick ranges act on the pickers and click "查询".
-QPushButton *periodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2,
-                       const QString &caption = QStringLiteral("查询日期："));
+// The period the two pickers of a page's period bar (core/lists/ListKit.h
+// AddPeriodBar) show.
 Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2);
 
 enum class Footer { None, Count, Sum, Text };

@@ -6,6 +6,7 @@
 #include "backoffice/reports/p_Tjbb_Ygyj.h"
 #include "backoffice/reports/p_Tjbb_Yybb.h"
 #include "contract/JournalKind.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -92,7 +93,7 @@ TReportPage::TReportPage(const QString &name, const QString &caption, const QStr
     setWindowTitle(caption);
     m_v = new QVBoxLayout(this);
     m_bar = new QHBoxLayout;
-    QPushButton *query = periodBar(this, m_bar, DateTimePicker1, DateTimePicker2, dateCaption);
+    QPushButton *query = AddPeriodBar(this, m_bar, DateTimePicker1, DateTimePicker2, dateCaption, "DateTimePicker1", "DateTimePicker2");
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     AdvEdit1 = searchBox(this);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
@@ -110,9 +111,9 @@ QTabWidget *TReportPage::addTabs()
 void TReportPage::finish(const QList<DataGrid *> &grids)
 {
     m_grids = grids;
-    QPushButton *exp = namedButton(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = namedButton(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = namedButton(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {exp, print, exit})
         m_bar->addWidget(b);
     m_bar->addStretch();

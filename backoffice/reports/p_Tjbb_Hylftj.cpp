@@ -1,6 +1,7 @@
 #include "backoffice/reports/p_Tjbb_Hylftj.h"
 
 #include "backoffice/reports/ReportsKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
@@ -26,27 +27,17 @@ using namespace reports;
 
 namespace {
 
-QComboBox *consultants(QWidget *parent, const char *name)
+// The consultants in service, after "所有员工".
+void fillConsultants(QComboBox *c)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
     Load_Ygxx(c, QStringLiteral("会籍顾问"), 1);
     c->insertItem(0, QStringLiteral("所有员工"));
     c->setCurrentIndex(0);
-    return c;
-}
-
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 void addLabelled(QHBoxLayout *bar, QWidget *page, const QString &caption, QWidget *w)
 {
-    bar->addWidget(new QLabel(caption, page));
-    bar->addWidget(w);
+    ui::add(bar, {ui::label(page, caption), w});
 }
 
 const QVector<Column> kVisitColumns = {
@@ -75,114 +66,161 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     v->addWidget(PageControl1, 1);
 
-    QStringList swipeIds, typeIds;
-    auto newPage = [this](const QString &caption, QHBoxLayout *&bar) {
-        auto *page = new QWidget(PageControl1);
-        auto *pv = new QVBoxLayout(page);
-        bar = new QHBoxLayout;
-        pv->addLayout(bar);
-        PageControl1->addTab(page, caption);
-        return page;
-    };
-    auto finishBar = [this](QWidget *page, QHBoxLayout *bar, int tab) {
-        m_query[tab] = namedButton(page, QByteArray("BitBtn").append(QByteArray::number(tab + 1)).constData(), QStringLiteral("查询"));
-        bar->addWidget(m_query[tab]);
-        bar->addStretch();
-        connect(m_query[tab], &QPushButton::clicked, this, [this, tab] { Query(tab + 1); });
-    };
-    auto body = [](QWidget *page, QWidget *w) { static_cast<QVBoxLayout *>(page->layout())->addWidget(w, 1); };
+    buildVisitDetails();
+    buildVisitTotals();
+    buildMonthChart();
+    buildAbsentees();
+    buildTraffic();
+    buildInStudio();
+    connectQueries();
 
-    // "查询日期：" from "至" to, then the lists of tabs 1 and 2 and the search box.
-    auto dated = [&](QWidget *page, QHBoxLayout *bar, const char *from, const char *to, QDateEdit *&ds1, QDateEdit *&ds2) {
-        bar->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-        bar->addWidget(ds1 = datePicker(page, from));
-        bar->addWidget(new QLabel(QStringLiteral("至"), page));
-        bar->addWidget(ds2 = datePicker(page, to));
-    };
-    auto visitLists = [&](QWidget *page, QHBoxLayout *bar, const char *const names[4], QComboBox *&consultant, QComboBox *&branch,
-                          QComboBox *&type, QLineEdit *&search) {
-        addLabelled(bar, page, QStringLiteral("会籍顾问："), consultant = consultants(page, names[0]));
-        addLabelled(bar, page, QStringLiteral("刷卡分店："), branch = chainList(page, names[1], swipeIds));
-        addLabelled(bar, page, QStringLiteral("会员类型："), type = cardTypeList(page, names[2], typeIds));
-        addLabelled(bar, page, QStringLiteral("会员编码或名称："), search = edit(page, names[3]));
-    };
+    for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
+        AddGridMenu(g, [this] { return PageControl1->tabText(PageControl1->currentIndex()); });
+    connect(buttons.exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    connect(buttons.printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+    SetDBGrid(this);
+    restoreLayouts();
+}
 
-    // 1 会员来访明细
+QWidget *TF_Tjbb_Hylftj::addPage(const QString &caption, QHBoxLayout *&bar)
+{
+    auto *page = new QWidget(PageControl1);
+    auto *pv = new QVBoxLayout(page);
+    bar = new QHBoxLayout;
+    pv->addLayout(bar);
+    PageControl1->addTab(page, caption);
+    return page;
+}
+
+void TF_Tjbb_Hylftj::addQuery(QWidget *page, QHBoxLayout *bar, int tab)
+{
+    m_query[tab] = ui::button(page, QByteArray("BitBtn").append(QByteArray::number(tab + 1)).constData(),
+                              QStringLiteral("查询"), [this, tab] { Query(tab + 1); });
+    ui::add(bar, {m_query[tab], ui::stretch()});
+}
+
+void TF_Tjbb_Hylftj::addBody(QWidget *page, QWidget *body)
+{
+    static_cast<QVBoxLayout *>(page->layout())->addWidget(body, 1);
+}
+
+void TF_Tjbb_Hylftj::addDates(QWidget *page, QHBoxLayout *bar, int first, QDateEdit *&ds1, QDateEdit *&ds2)
+{
+    ui::add(bar, {ui::label(page, QStringLiteral("查询日期：")),
+                  ds1 = ui::datePicker(page, QByteArray("DateTimePicker").append(QByteArray::number(first)).constData()),
+                  ui::label(page, QStringLiteral("至")),
+                  ds2 = ui::datePicker(page, QByteArray("DateTimePicker").append(QByteArray::number(first + 1)).constData())});
+}
+
+void TF_Tjbb_Hylftj::addVisitLists(QWidget *page, QHBoxLayout *bar, const VisitListNames &names, QComboBox *&consultant,
+                                   QComboBox *&branch, QComboBox *&type, QLineEdit *&search)
+{
+    QStringList swipeIds, typeIds; // the lists filter by the chosen text
+    addLabelled(bar, page, QStringLiteral("会籍顾问："), consultant = ui::comboBox(page, names.consultant));
+    fillConsultants(consultant);
+    addLabelled(bar, page, QStringLiteral("刷卡分店："), branch = chainList(page, names.branch, swipeIds));
+    addLabelled(bar, page, QStringLiteral("会员类型："), type = cardTypeList(page, names.type, typeIds));
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), search = ui::lineEdit(page, names.search));
+}
+
+// Tabs 1 and 2: the period and the visit lists over the tab's grid.
+void TF_Tjbb_Hylftj::buildVisitPage(int tab, const QString &caption, const VisitListNames &names, const VisitControls &c,
+                                    DataSet *ds, const QVector<Column> &columns)
+{
     QHBoxLayout *bar = nullptr;
-    QWidget *page = newPage(QStringLiteral("会员来访明细"), bar);
-    dated(page, bar, "DateTimePicker1", "DateTimePicker2", DateTimePicker1, DateTimePicker2);
-    static const char *const tab1[4] = {"AdvComboBox1", "AdvComboBox2", "AdvComboBox3", "AdvEdit1"};
-    visitLists(page, bar, tab1, AdvComboBox1, AdvComboBox2, AdvComboBox3, AdvEdit1);
-    finishBar(page, bar, 0);
-    DBGridEh1 = makeGrid(page, "DBGridEh1", &CDS_Lfmx, kVisitColumns);
-    body(page, DBGridEh1);
+    QWidget *page = addPage(caption, bar);
+    addDates(page, bar, 2 * tab + 1, c.from, c.to);
+    addVisitLists(page, bar, names, c.consultant, c.branch, c.type, c.search);
+    addQuery(page, bar, tab);
+    addBody(page, c.grid = makeGrid(page, names.grid, ds, columns));
+}
 
-    // 2 会员来访汇总
-    page = newPage(QStringLiteral("会员来访汇总"), bar);
-    dated(page, bar, "DateTimePicker3", "DateTimePicker4", DateTimePicker3, DateTimePicker4);
-    static const char *const tab2[4] = {"AdvComboBox4", "AdvComboBox5", "AdvComboBox6", "AdvEdit2"};
-    visitLists(page, bar, tab2, AdvComboBox4, AdvComboBox5, AdvComboBox6, AdvEdit2);
-    finishBar(page, bar, 1);
-    DBGridEh2 = makeGrid(page, "DBGridEh2", &CDS_Lfhz,
-                         {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
-                          {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, Footer::Sum, 0}});
-    body(page, DBGridEh2);
+// 1 会员来访明细
+void TF_Tjbb_Hylftj::buildVisitDetails()
+{
+    buildVisitPage(0, QStringLiteral("会员来访明细"), {"AdvComboBox1", "AdvComboBox2", "AdvComboBox3", "AdvEdit1", "DBGridEh1"},
+                   {DateTimePicker1, DateTimePicker2, AdvComboBox1, AdvComboBox2, AdvComboBox3, AdvEdit1, DBGridEh1},
+                   &CDS_Lfmx, kVisitColumns);
+}
 
-    // 3 会员来访月报
-    page = newPage(QStringLiteral("会员来访月报"), bar);
-    addLabelled(bar, page, QStringLiteral("会员卡号或姓名："), AdvEdit3 = edit(page, "AdvEdit3"));
-    finishBar(page, bar, 2);
-    Chart1 = new BarChart(page);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    body(page, Chart1);
+// 2 会员来访汇总
+void TF_Tjbb_Hylftj::buildVisitTotals()
+{
+    buildVisitPage(1, QStringLiteral("会员来访汇总"), {"AdvComboBox4", "AdvComboBox5", "AdvComboBox6", "AdvEdit2", "DBGridEh2"},
+                   {DateTimePicker3, DateTimePicker4, AdvComboBox4, AdvComboBox5, AdvComboBox6, AdvEdit2, DBGridEh2},
+                   &CDS_Lfhz,
+                   {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
+                    {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, Footer::Sum, 0}});
+}
 
-    // 4 会员最近来访
-    page = newPage(QStringLiteral("会员最近来访"), bar);
-    bar->addWidget(new QLabel(QStringLiteral("最后一次来访超过"), page));
-    AdvEdit_Ts = edit(page, "AdvEdit_Ts");
+// 3 会员来访月报
+void TF_Tjbb_Hylftj::buildMonthChart()
+{
+    QHBoxLayout *bar = nullptr;
+    QWidget *page = addPage(QStringLiteral("会员来访月报"), bar);
+    addLabelled(bar, page, QStringLiteral("会员卡号或姓名："), AdvEdit3 = ui::lineEdit(page, "AdvEdit3"));
+    addQuery(page, bar, 2);
+    addBody(page, Chart1 = screen::named(new BarChart(page), "Chart1"));
+}
+
+// 4 会员最近来访
+void TF_Tjbb_Hylftj::buildAbsentees()
+{
+    QHBoxLayout *bar = nullptr;
+    QWidget *page = addPage(QStringLiteral("会员最近来访"), bar);
+    bar->addWidget(ui::label(page, QStringLiteral("最后一次来访超过")));
+    AdvEdit_Ts = ui::lineEdit(page, "AdvEdit_Ts");
     AdvEdit_Ts->setValidator(new QIntValidator(0, 36500, AdvEdit_Ts));
     AdvEdit_Ts->setText(QString::number(Xtcs_Lftx));
     AdvEdit_Ts->setMaximumWidth(60);
-    bar->addWidget(AdvEdit_Ts);
-    bar->addWidget(new QLabel(QStringLiteral("天的会员"), page));
-    addLabelled(bar, page, QStringLiteral("会籍顾问："), AdvComboBox7 = consultants(page, "AdvComboBox7"));
+    ui::add(bar, {AdvEdit_Ts, ui::label(page, QStringLiteral("天的会员"))});
+    QStringList typeIds;
+    addLabelled(bar, page, QStringLiteral("会籍顾问："), AdvComboBox7 = ui::comboBox(page, "AdvComboBox7"));
+    fillConsultants(AdvComboBox7);
     addLabelled(bar, page, QStringLiteral("所属分店："), AdvComboBox8 = chainList(page, "AdvComboBox8", m_chainIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox9 = cardTypeList(page, "AdvComboBox9", typeIds));
-    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit4 = edit(page, "AdvEdit4"));
-    finishBar(page, bar, 3);
-    DBGridEh3 = makeGrid(page, "DBGridEh3", &CDS_Zjlf,
-                         {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
-                          {"Hylx_Mc", "会员类型", 80}, {"Sk_Rq", "最后一次来访", 130}, {"M_Lxdh", "联系电话", 100},
-                          {"M_Hjgw", "会籍顾问", 80}, {"Chain_Name", "所属分店", 100}});
-    body(page, DBGridEh3);
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit4 = ui::lineEdit(page, "AdvEdit4"));
+    addQuery(page, bar, 3);
+    addBody(page, DBGridEh3 = makeGrid(page, "DBGridEh3", &CDS_Zjlf,
+                                    {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
+                                     {"Hylx_Mc", "会员类型", 80}, {"Sk_Rq", "最后一次来访", 130}, {"M_Lxdh", "联系电话", 100},
+                                     {"M_Hjgw", "会籍顾问", 80}, {"Chain_Name", "所属分店", 100}}));
     connect(AdvEdit_Ts, &QLineEdit::returnPressed, this, [this] { Query(4); });
+}
 
-    // 5 客流量分析
-    page = newPage(QStringLiteral("客流量分析"), bar);
-    dated(page, bar, "DateTimePicker5", "DateTimePicker6", DateTimePicker5, DateTimePicker6);
-    AdvComboBox10 = new QComboBox(page);
-    AdvComboBox10->setObjectName(QStringLiteral("AdvComboBox10"));
+// 5 客流量分析
+void TF_Tjbb_Hylftj::buildTraffic()
+{
+    QHBoxLayout *bar = nullptr;
+    QWidget *page = addPage(QStringLiteral("客流量分析"), bar);
+    addDates(page, bar, 5, DateTimePicker5, DateTimePicker6);
+    AdvComboBox10 = ui::comboBox(page, "AdvComboBox10");
     AdvComboBox10->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按类型分析"),
                              QStringLiteral("按性别分析")});
     addLabelled(bar, page, QStringLiteral("统计内容："), AdvComboBox10);
-    finishBar(page, bar, 4);
-    Chart2 = new BarChart(page);
-    Chart2->setObjectName(QStringLiteral("Chart2"));
-    body(page, Chart2);
+    addQuery(page, bar, 4);
+    addBody(page, Chart2 = screen::named(new BarChart(page), "Chart2"));
+}
 
-    // 6 会员在店情况
-    page = newPage(QStringLiteral("会员在店情况"), bar);
+// 6 会员在店情况
+void TF_Tjbb_Hylftj::buildInStudio()
+{
+    QHBoxLayout *bar = nullptr;
+    QWidget *page = addPage(QStringLiteral("会员在店情况"), bar);
+    QStringList swipeIds, typeIds;
     addLabelled(bar, page, QStringLiteral("刷卡分店："), AdvComboBox11 = chainList(page, "AdvComboBox11", swipeIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox12 = cardTypeList(page, "AdvComboBox12", typeIds));
-    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = edit(page, "AdvEdit5"));
-    bar->addWidget(new QLabel(QStringLiteral("提示：此功能必须启用会员刷卡离场功能"), page));
-    finishBar(page, bar, 5);
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = ui::lineEdit(page, "AdvEdit5"));
+    bar->addWidget(ui::label(page, QStringLiteral("提示：此功能必须启用会员刷卡离场功能")));
     QVector<Column> inStudio = kVisitColumns;
     inStudio.remove(4); // no check-out yet
-    DBGridEh4 = makeGrid(page, "DBGridEh4", &CDS_Zdqk, inStudio);
-    body(page, DBGridEh4);
+    addQuery(page, bar, 5);
+    addBody(page, DBGridEh4 = makeGrid(page, "DBGridEh4", &CDS_Zdqk, inStudio));
+}
 
-    // A list change runs its tab's query; Enter in a search box likewise.
+// A list change runs its tab's query; Enter in a search box likewise.
+void TF_Tjbb_Hylftj::connectQueries()
+{
     const std::pair<QComboBox *, int> lists[] = {{AdvComboBox1, 1}, {AdvComboBox2, 1},  {AdvComboBox3, 1},
                                                  {AdvComboBox4, 2}, {AdvComboBox5, 2},  {AdvComboBox6, 2},
                                                  {AdvComboBox7, 4}, {AdvComboBox8, 4},  {AdvComboBox9, 4},
@@ -192,12 +230,6 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
     const std::pair<QLineEdit *, int> boxes[] = {{AdvEdit1, 1}, {AdvEdit2, 2}, {AdvEdit3, 3}, {AdvEdit4, 4}, {AdvEdit5, 6}};
     for (const auto &[box, tab] : boxes)
         connect(box, &QLineEdit::returnPressed, this, [this, tab = tab] { Query(tab); });
-    for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
-        AddGridMenu(g, [this] { return PageControl1->tabText(PageControl1->currentIndex()); });
-    connect(buttons.exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(buttons.printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
-    SetDBGrid(this);
-    restoreLayouts();
 }
 
 void TF_Tjbb_Hylftj::Query(int tab)

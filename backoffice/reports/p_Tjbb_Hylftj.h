@@ -11,10 +11,15 @@
 #include <QStringList>
 
 class QComboBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+namespace reports {
+struct Column;
+}
 
 class TF_Tjbb_Hylftj : public TListPage
 {
@@ -34,6 +39,34 @@ public:
     DataSet CDS_Lfmx, CDS_Lfhz, CDS_Yb, CDS_Zjlf, CDS_Kll, CDS_Zdqk;
 
 private:
+    // The named controls of the filter bar of tabs 1 and 2.
+    struct VisitListNames {
+        const char *consultant, *branch, *type, *search, *grid;
+    };
+    // The members a visit tab's controls go to.
+    struct VisitControls {
+        QDateEdit *&from, *&to;
+        QComboBox *&consultant, *&branch, *&type;
+        QLineEdit *&search;
+        DataGrid *&grid;
+    };
+    // The widget tree: a tab each, then the queries its lists and boxes run.
+    QWidget *addPage(const QString &caption, QHBoxLayout *&bar);
+    void addQuery(QWidget *page, QHBoxLayout *bar, int tab); // "查询" closing the tab's bar
+    void addBody(QWidget *page, QWidget *body);
+    void addDates(QWidget *page, QHBoxLayout *bar, int first, QDateEdit *&ds1, QDateEdit *&ds2);
+    void addVisitLists(QWidget *page, QHBoxLayout *bar, const VisitListNames &names, QComboBox *&consultant,
+                       QComboBox *&branch, QComboBox *&type, QLineEdit *&search);
+    void buildVisitPage(int tab, const QString &caption, const VisitListNames &names, const VisitControls &c, DataSet *ds,
+                        const QVector<reports::Column> &columns);
+    void buildVisitDetails();
+    void buildVisitTotals();
+    void buildMonthChart();
+    void buildAbsentees();
+    void buildTraffic();
+    void buildInStudio();
+    void connectQueries();
+
     void queryMonths();
     void drawMonths(const QString &card, const QString &name);
     DataGrid *activeGrid() const;

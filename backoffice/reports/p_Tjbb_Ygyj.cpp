@@ -1,6 +1,7 @@
 #include "backoffice/reports/p_Tjbb_Ygyj.h"
 
 #include "backoffice/reports/ReportsKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -132,10 +133,10 @@ void TF_Tjbb_Ygyj::buildTab(int i)
     auto *bar = new QHBoxLayout;
     pv->addLayout(bar);
     bar->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-    t.from = datePicker(page, nameOf("DateTimePicker", 2 * i + 1).constData());
+    t.from = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 1).constData());
     bar->addWidget(t.from);
     bar->addWidget(new QLabel(QStringLiteral("至"), page));
-    t.to = datePicker(page, nameOf("DateTimePicker", 2 * i + 2).constData());
+    t.to = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 2).constData());
     bar->addWidget(t.to);
     bar->addWidget(new QLabel(i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问："), page));
     t.staff->setParent(page);
@@ -148,7 +149,7 @@ void TF_Tjbb_Ygyj::buildTab(int i)
         bar->addWidget(t.item);
         connect(t.item->lineEdit(), &QLineEdit::returnPressed, this, [this, i] { Query(i + 1); });
     }
-    t.query = namedButton(page, nameOf("BitBtn", i + 1).constData(), QStringLiteral("查询"));
+    t.query = ui::button(page, nameOf("BitBtn", i + 1).constData(), QStringLiteral("查询"));
     bar->addWidget(t.query);
     bar->addStretch();
     connect(t.query, &QPushButton::clicked, this, [this, i] { Query(i + 1); });

@@ -2,6 +2,7 @@
 
 #include "backoffice/reports/ReportsKit.h"
 #include "contract/packets/BusinessReportPacket.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shell/Login.h"
@@ -263,10 +264,10 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     RadioButton1->setChecked(true);
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         bar->addWidget(r);
-    DateTimePicker1 = datePicker(this, "DateTimePicker1");
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
     Label_Z = new QLabel(QStringLiteral("至"), this);
     Label_Z->setObjectName(QStringLiteral("Label_Z"));
-    DateTimePicker2 = datePicker(this, "DateTimePicker2");
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
     bar->addWidget(DateTimePicker1);
     bar->addWidget(Label_Z);
     bar->addWidget(DateTimePicker2);
@@ -280,10 +281,10 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
     bar->addWidget(AdvComboBox2);
-    QPushButton *query = namedButton(this, "BitBtn1", QStringLiteral("查询"));
-    QPushButton *exp = namedButton(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = namedButton(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = namedButton(this, "Button_Exit", QStringLiteral("退出"));
+    QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
+    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
+    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
+    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     for (QPushButton *b : {query, exp, print, exit})
         bar->addWidget(b);
     bar->addStretch();
@@ -448,10 +449,10 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
     bar->addWidget(DateTimePicker1);
     bar->addWidget(new QLabel(QStringLiteral("至"), this));
     bar->addWidget(DateTimePicker2);
-    QPushButton *query = namedButton(this, "BitBtn1", QStringLiteral("查询"));
-    QPushButton *print = namedButton(this, "BitBtn2", QStringLiteral("打印"));
-    QPushButton *handOver = namedButton(this, "BitBtn3", QStringLiteral("开始交班"));
-    QPushButton *exit = namedButton(this, "BitBtn4", QStringLiteral("退出"));
+    QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
+    QPushButton *print = ui::button(this, "BitBtn2", QStringLiteral("打印"));
+    QPushButton *handOver = ui::button(this, "BitBtn3", QStringLiteral("开始交班"));
+    QPushButton *exit = ui::button(this, "BitBtn4", QStringLiteral("退出"));
     for (QPushButton *b : {query, print, handOver, exit})
         bar->addWidget(b);
     bar->addStretch();

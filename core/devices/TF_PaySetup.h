@@ -20,7 +20,22 @@ class TF_PaySetup : public QDialog
 {
     Q_OBJECT
 public:
+    // The settings as shown: read from section VxPay when the dialog opens
+    // (a provider's account only while it is on with scanning, the receipt
+    // fields only while the receipt is on), taken back from the boxes when
+    // they are saved. Kept scrambled in the file, plain here.
+    struct State {
+        bool zfb = false, zfbLabelOnly = false;
+        QString zfbAppId, zfbTitle, zfbKeyFile;
+        bool wx = false, wxLabelOnly = false;
+        QString wxAppId, wxTitle, wxMerchant, wxKey;
+        bool receipt = false, cutPaper = false;
+        QString printer; // the chosen entry
+        QString storeId, storeName;
+        int copies = 1, blankLines = 10;
+    };
     explicit TF_PaySetup(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // The printers offered in AdvComboBox_Dyj; the system's printers unless
     // replaced (tests).
@@ -50,9 +65,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *buildAlipayPage();
+    QWidget *buildWeChatPage();
+    QWidget *buildReceiptPage();
     void load();
+    void read();
+    void render();
     void save();
     void browseKeyFile();
     bool refuse(QWidget *page, QWidget *field, const QString &text);
     void testPay(bool zfb);
+
+    State m_state;
 };

@@ -108,14 +108,20 @@ void TF_Picture::grab()
     buf.open(QIODevice::WriteOnly);
     if (!frame.save(&buf, "JPG"))
         return;
-    m_jpeg = bytes;
-    m_picture = QImage::fromData(m_jpeg, "JPG");
-    Image1->setPixmap(QPixmap::fromImage(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_state.jpeg = bytes;
+    m_state.picture = QImage::fromData(m_state.jpeg, "JPG");
+    render();
+}
+
+void TF_Picture::render()
+{
+    if (!m_state.picture.isNull())
+        Image1->setPixmap(QPixmap::fromImage(m_state.picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TF_Picture::save()
 {
-    if (!m_jpeg.isEmpty())
+    if (!m_state.jpeg.isEmpty())
         accept();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Photo dialog ("采集照片"): lists the video input devices, previews the
 // chosen one, grabs its current frame as a JPEG picture. The caller shows
-// it modally and, on OK, takes jpeg() as the member's or staff member's
-// photo. The chosen device is remembered in key ComboBox1 of section
+// it modally and, on OK, takes outcome().jpeg as the member's or staff
+// member's photo. The chosen device is remembered in key ComboBox1 of section
 // F_Picture of "SysSetup.ini".
 
 #include <QByteArray>
@@ -22,12 +22,22 @@ class TF_Picture : public QDialog
 {
     Q_OBJECT
 public:
+    // The grabbed photo: JPEG bytes (empty while none was grabbed) and
+    // the picture they make, shown in Image1.
+    struct State {
+        QByteArray jpeg;
+        QImage picture;
+    };
+    struct Result {
+        QByteArray jpeg;
+    };
     explicit TF_Picture(QWidget *parent = nullptr);
     ~TF_Picture() override;
 
-    // The grabbed photo as JPEG bytes; empty while none was grabbed.
-    QByteArray jpeg() const { return m_jpeg; }
-    QImage picture() const { return m_picture; }
+    const State &state() const { return m_state; }
+    Result outcome() const { return {m_state.jpeg}; }
+    QByteArray jpeg() const { return m_state.jpeg; }
+    QImage picture() const { return m_state.picture; }
     Camera *camera() const { return m_camera.get(); }
 
     QComboBox *ComboBox1;
@@ -43,8 +53,8 @@ public Q_SLOTS:
 
 private:
     void chooseDevice(int index);
+    void render();
 
     std::unique_ptr<Camera> m_camera;
-    QByteArray m_jpeg;
-    QImage m_picture;
+    State m_state;
 };

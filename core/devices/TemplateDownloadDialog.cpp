@@ -1,5 +1,6 @@
 #include "core/devices/TemplateDownloadDialog.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/data/DataSet.h"
@@ -25,45 +26,20 @@ TemplateDownloadDialog::TemplateDownloadDialog(const Texts &texts, const Source 
     setWindowTitle(texts.title);
     if (texts.modal)
         setModal(true);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(texts.intro, this));
-    RadioButton1 = new QRadioButton(texts.all, this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(texts.one, this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    AdvEdit1 = new QLineEdit(preset, this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    auto *one = new QHBoxLayout;
-    one->addWidget(RadioButton2);
-    one->addWidget(new QLabel(texts.oneLabel, this));
-    one->addWidget(AdvEdit1);
-    v->addWidget(RadioButton1);
-    v->addLayout(one);
-    CheckBox1 = new QCheckBox(QStringLiteral("下载指纹信息"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("下载照片信息"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
-    v->addWidget(CheckBox1);
-    v->addWidget(CheckBox2);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    v->addWidget(ProgressBar1);
-    v->addWidget(Label2);
-    auto *buttons = new QHBoxLayout;
-    BitBtn1 = new QPushButton(QStringLiteral("开始下载"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto *exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    exit->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(exit);
-    v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    QLabel *intro = ui::label(this, texts.intro);
+    RadioButton1 = screen::named(new QRadioButton(texts.all, this), "RadioButton1");
+    RadioButton2 = screen::named(new QRadioButton(texts.one, this), "RadioButton2");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1->setText(preset);
+    QLabel *oneLabel = ui::label(this, texts.oneLabel);
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下载指纹信息"), true);
+    CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("下载照片信息"), true);
+    ProgressBar1 = screen::named(new QProgressBar(this), "ProgressBar1");
+    Label2 = ui::label(this, QString(), "Label2");
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("开始下载"), [this] { BitBtn1Click(); });
+    QPushButton *exit = ui::button(this, "BitBtn2", QStringLiteral("退出(Esc)"), [this] { reject(); });
+    setLayout(ui::column({intro, RadioButton1, ui::row({RadioButton2, oneLabel, AdvEdit1}), CheckBox1, CheckBox2,
+                          ProgressBar1, Label2, ui::row({ui::stretch(), BitBtn1, exit})}));
     const bool presetOne = !preset.trimmed().isEmpty();
     (presetOne ? RadioButton2 : RadioButton1)->setChecked(true);
     AdvEdit1->setEnabled(presetOne);

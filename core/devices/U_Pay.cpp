@@ -25,11 +25,10 @@ bool runGate(const char *onKey, const char *labelKey, double fkje, QString &fkbz
     const QString sec = QString::fromLatin1(PaySection);
     if (!ini.readBool(sec, QString::fromLatin1(onKey), false) || ini.readBool(sec, QString::fromLatin1(labelKey), false))
         return true;
-    Dialog dlg;
+    Dialog dlg({fkje});
     fkbz.clear();
-    dlg.ssje = fkje;
     if (dlg.exec() == QDialog::Accepted) {
-        fkbz = dlg.orderNo();
+        fkbz = dlg.outcome().orderNo;
         return true;
     }
     return false;

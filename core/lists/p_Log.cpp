@@ -1,6 +1,7 @@
 #include "core/lists/p_Log.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
@@ -20,41 +21,21 @@ TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Log"));
     setWindowTitle(QStringLiteral("查看日志"));
 
-    SpeedButton8 = new QPushButton(QStringLiteral("删除日志"), this);
-    SpeedButton8->setObjectName(QStringLiteral("SpeedButton8"));
+    SpeedButton8 = ui::button(this, "SpeedButton8", QStringLiteral("删除日志"), [this] { SpeedButton8Click(); });
     SpeedButton8->setToolTip(QStringLiteral("快捷键是：F2"));
-    SpeedButton13 = new QPushButton(QStringLiteral("退出"), this);
-    SpeedButton13->setObjectName(QStringLiteral("SpeedButton13"));
+    SpeedButton13 = ui::button(this, "SpeedButton13", QStringLiteral("退出"), [this] { close(); });
     SpeedButton13->setToolTip(QStringLiteral("快捷键是：Esc"));
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(SpeedButton8);
-    bar->addWidget(SpeedButton13);
-    bar->addStretch();
+    QHBoxLayout *bar = ui::row({SpeedButton8, SpeedButton13, ui::stretch()});
 
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    for (QDateEdit *d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(false);
+    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
+    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
+    ComboBox1 = ui::comboBox(this, "ComboBox1");
     ComboBox1->setMinimumWidth(120);
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { SpeedButton6Click(); });
     BitBtn1->setAutoDefault(false);
-    auto *filter = new QHBoxLayout;
-    filter->addWidget(new QLabel(QStringLiteral("查询时间："), this));
-    filter->addWidget(DateTimePicker1);
-    filter->addWidget(new QLabel(QStringLiteral("至"), this));
-    filter->addWidget(DateTimePicker2);
-    filter->addWidget(new QLabel(QStringLiteral("操作员："), this));
-    filter->addWidget(ComboBox1);
-    filter->addWidget(BitBtn1);
-    filter->addStretch();
+    QHBoxLayout *filter = ui::row({ui::label(this, QStringLiteral("查询时间：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
+                                   DateTimePicker2, ui::label(this, QStringLiteral("操作员：")), ComboBox1, BitBtn1,
+                                   ui::stretch()});
 
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -65,8 +46,7 @@ TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
     DBGridEh1->setFooterText(time, QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(user);
 
-    StatusBar1 = new QLabel(QStringLiteral("  F2-删除日志 Esc-退出"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = ui::label(this, QStringLiteral("  F2-删除日志 Esc-退出"), "StatusBar1");
     StatusBar1->setFrameShape(QFrame::StyledPanel);
 
     auto *lay = new QVBoxLayout(this);
@@ -76,9 +56,6 @@ TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
     lay->addWidget(StatusBar1);
     setFixedSize(760, 520);
 
-    connect(SpeedButton8, &QPushButton::clicked, this, &TF_Log::SpeedButton8Click);
-    connect(SpeedButton13, &QPushButton::clicked, this, &QDialog::close);
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_Log::SpeedButton6Click);
     FormCreate();
 }
 

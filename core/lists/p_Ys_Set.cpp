@@ -1,6 +1,7 @@
 #include "core/lists/p_Ys_Set.h"
 
 #include "core/lists/ScreenKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -10,35 +11,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent)
+    : QDialog(parent), m_tag(in.Tag), m_state{in.caption, in.heading, in.hint, QString()}
 {
     setObjectName(QStringLiteral("F_Ys_Set"));
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5 = ui::label(this, QString(), "Label5");
     QFont f = Label5->font();
     f.setBold(true);
     Label5->setFont(f);
-    Label6 = new QLabel(this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    SpeedButton5 = new QPushButton(QStringLiteral("保存"), this);
-    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
-    SpeedButton6 = new QPushButton(QStringLiteral("退出"), this);
-    SpeedButton6->setObjectName(QStringLiteral("SpeedButton6"));
+    Label6 = ui::label(this, QString(), "Label6");
+    Memo1 = screen::named(new QPlainTextEdit(this), "Memo1");
+    SpeedButton5 = ui::button(this, "SpeedButton5", QStringLiteral("保存"), [this] { SpeedButton5Click(); });
+    SpeedButton6 = ui::button(this, "SpeedButton6", QStringLiteral("退出"), [this] { SpeedButton6Click(); });
     SpeedButton5->setAutoDefault(false);
     SpeedButton6->setAutoDefault(false);
-    connect(SpeedButton5, &QPushButton::clicked, this, &TF_Ys_Set::SpeedButton5Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TF_Ys_Set::SpeedButton6Click);
 
-    auto *side = new QVBoxLayout;
-    side->addWidget(Label6);
-    side->addStretch();
-    side->addWidget(SpeedButton5);
-    side->addWidget(SpeedButton6);
-    auto *body = new QHBoxLayout;
-    body->addWidget(Memo1, 1);
-    body->addLayout(side);
+    QHBoxLayout *body = ui::row({Memo1, ui::column({Label6, ui::stretch(), SpeedButton5, SpeedButton6})});
+    body->setStretch(0, 1);
     auto *lay = new QVBoxLayout(this);
     lay->addWidget(Label5);
     lay->addLayout(body, 1);
@@ -48,10 +37,10 @@ TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent) : QDialog(parent), m_in(i
 
 void TF_Ys_Set::render()
 {
-    setWindowTitle(m_in.caption);
-    screen::setText(Label5, labelText(m_in.heading));
-    screen::setText(Label6, labelText(m_in.hint));
-    screen::setText(Memo1, m_list);
+    setWindowTitle(m_state.caption);
+    screen::setText(Label5, labelText(m_state.heading));
+    screen::setText(Label6, labelText(m_state.hint));
+    screen::setText(Memo1, m_state.list);
 }
 
 TF_Ys_Set::Result TF_Ys_Set::outcome() const
@@ -88,20 +77,20 @@ void TF_Ys_Set::showEvent(QShowEvent *event)
 
 void TF_Ys_Set::FormShow()
 {
-    const QString column = columnOfTag(m_in.Tag);
+    const QString column = columnOfTag(m_tag);
     if (column.isEmpty())
         return;
     DataSet ds;
     if (!Select_SQL(QStringLiteral("select %1 from Xtcs").arg(column), ds) || ds.isEmpty())
         return;
-    m_list = ds.asString(column);
-    m_list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_state.list = ds.asString(column);
+    m_state.list.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     render();
 }
 
 void TF_Ys_Set::SpeedButton5Click()
 {
-    const QString column = columnOfTag(m_in.Tag);
+    const QString column = columnOfTag(m_tag);
     if (column.isEmpty())
         return;
     // Stored as the lists have always been: lines separated by CR LF.

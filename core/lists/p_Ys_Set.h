@@ -27,8 +27,15 @@ public:
     struct Result {
         QString text; // the list as saved, one entry per line
     };
+    // What the editor shows: its texts and the list as loaded (Memo1 holds
+    // it while it is edited).
+    struct State {
+        QString caption, heading, hint;
+        QString list;
+    };
     explicit TF_Ys_Set(QWidget *parent = nullptr) : TF_Ys_Set(Input(), parent) {}
     explicit TF_Ys_Set(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // The Xtcs column of a Tag (1 Personnel_Zw, 2 Goods_Dw, 3 Fkfs, 4 Jsxq,
     // 5 Xxly); empty for any other.
@@ -50,8 +57,8 @@ protected:
 private:
     void render();
 
-    const Input m_in;
-    QString m_list; // the list as loaded (Memo1 holds it while it is edited)
+    const int m_tag;
+    State m_state;
     bool m_loaded = false;
     QLabel *Label5; // heading
     QLabel *Label6; // hint

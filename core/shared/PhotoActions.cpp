@@ -25,8 +25,8 @@ void takePhoto(QLabel *label, const Allowed &allowed)
     if (!mayChange(allowed))
         return;
     TF_Picture dlg(label->window());
-    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.jpeg().isEmpty())
-        setPhoto(label, dlg.jpeg());
+    if (lists::execDialog(&dlg) == QDialog::Accepted && !dlg.outcome().jpeg.isEmpty())
+        setPhoto(label, dlg.outcome().jpeg);
 }
 
 void photoFromFile(QLabel *label, const Allowed &allowed)

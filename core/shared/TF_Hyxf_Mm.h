@@ -22,7 +22,12 @@ public:
         QString hykh, hymc;
         QString storedPassword; // M_Mm in its stored form
     };
+    // What the prompt shows: whose password it asks for.
+    struct State {
+        QString hykh, hymc;
+    };
     explicit TF_Hyxf_Mm(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
 public Q_SLOTS:
     void Button1Click();
@@ -30,7 +35,8 @@ public Q_SLOTS:
 private:
     void render();
 
-    Input m_in;
+    State m_state;
+    QString m_storedPassword; // compared with, never shown
     QLabel *Label_Hykh = nullptr;
     QLabel *Label_Hymc = nullptr;
     QLineEdit *AdvEdit_Mm1 = nullptr;

@@ -1,5 +1,6 @@
 #include "core/sms/TF_Send_SMS.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/sms/SmsWorkers.h"
 #include "core/sms/U_SMS.h"
@@ -18,67 +19,44 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-TF_Send_SMS::TF_Send_SMS(QWidget *parent) : QDialog(parent)
+TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
 {
+    m_state.kind = in.kind;
+    m_state.cardNumber = in.cardNumber;
+    m_state.name = in.name;
+    m_state.phone = in.phone;
     setObjectName(QStringLiteral("F_Send_SMS"));
     setWindowTitle(QStringLiteral("发送短信"));
 
     auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
     auto *grid = new QGridLayout(member);
-    Label2 = new QLabel(member);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label4 = new QLabel(member);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    AdvEdit1 = new QLineEdit(member);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
-    Label6 = new QLabel(member);
-    Label6->setObjectName(QStringLiteral("Label6"));
+    Label2 = ui::label(member, QString(), "Label2");
+    Label4 = ui::label(member, QString(), "Label4");
+    AdvEdit1 = ui::lineEdit(member, "AdvEdit1");
+    Label6 = ui::label(member, QString(), "Label6");
     Label6->setToolTip(QStringLiteral("点击修改联系电话"));
     Label6->setCursor(Qt::PointingHandCursor);
-    Label6->hide();
-    grid->addWidget(new QLabel(QStringLiteral("会员卡号："), member), 0, 0);
+    grid->addWidget(ui::label(member, QStringLiteral("会员卡号：")), 0, 0);
     grid->addWidget(Label2, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("会员姓名："), member), 1, 0);
+    grid->addWidget(ui::label(member, QStringLiteral("会员姓名：")), 1, 0);
     grid->addWidget(Label4, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("联系电话："), member), 2, 0);
-    auto *phoneRow = new QHBoxLayout;
-    phoneRow->addWidget(AdvEdit1);
-    phoneRow->addWidget(Label6);
-    grid->addLayout(phoneRow, 2, 1);
+    grid->addWidget(ui::label(member, QStringLiteral("联系电话：")), 2, 0);
+    grid->addLayout(ui::row({AdvEdit1, Label6}), 2, 1);
 
     auto *content = new QGroupBox(QStringLiteral("发送内容"), this);
-    auto *cl = new QVBoxLayout(content);
-    cl->addWidget(new QLabel(QStringLiteral("用户可以自己编辑发送内容，短信内容不要存在# % & [ ]等字符。"), content));
-    Label8 = new QLabel(QStringLiteral("您还可以输入60个汉字"), content);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    cl->addWidget(Label8);
-    Memo1 = new QPlainTextEdit(content);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    cl->addWidget(Memo1);
+    QLabel *rule = ui::label(content, QStringLiteral("用户可以自己编辑发送内容，短信内容不要存在# % & [ ]等字符。"));
+    Label8 = ui::label(content, QStringLiteral("您还可以输入60个汉字"), "Label8");
+    Memo1 = screen::named(new QPlainTextEdit(content), "Memo1");
+    content->setLayout(ui::column({rule, Label8, Memo1}));
 
-    Button1 = new QPushButton(QStringLiteral("发送(F5)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1 = ui::button(this, "Button1", QStringLiteral("发送(F5)"), [this] { Button1Click(); });
     Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2 = ui::button(this, "Button2", QStringLiteral("取消(Esc)"), [this] { reject(); });
     Button2->setAutoDefault(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("不再显示该窗口"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(SmsSendWithoutDialog());
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("不再显示该窗口"), SmsSendWithoutDialog());
+    setLayout(ui::column({member, content, ui::row({CheckBox1, ui::stretch(), Button1, Button2})}));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(member);
-    layout->addWidget(content);
-    layout->addLayout(buttons);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    render();
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TF_Send_SMS::updateCounter);
     connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) {
         IniFile(apppaths::sysSetupIni()).writeBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), on);
@@ -87,6 +65,7 @@ TF_Send_SMS::TF_Send_SMS(QWidget *parent) : QDialog(parent)
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Memo1->setFocus(); });
     AdvEdit1->installEventFilter(this);
     Label6->installEventFilter(this);
+    Memo1->setPlainText(in.text); // typed over from here on
     updateCounter();
 }
 
@@ -103,48 +82,46 @@ void TF_Send_SMS::keyPressEvent(QKeyEvent *event)
 bool TF_Send_SMS::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == AdvEdit1 && event->type() == QEvent::FocusOut) {
-        // Once edited, the phone is shown as a label that can be clicked
-        // to edit it again.
-        Label6->setText(AdvEdit1->text());
-        AdvEdit1->hide();
-        Label6->show();
+        read();
+        m_state.phoneAsLabel = true;
+        render();
     } else if (watched == Label6 && event->type() == QEvent::MouseButtonRelease) {
-        AdvEdit1->setText(Label6->text());
-        Label6->hide();
-        AdvEdit1->show();
+        m_state.phoneAsLabel = false;
+        render();
         AdvEdit1->setFocus();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TF_Send_SMS::setHint(const QString &kind)
+void TF_Send_SMS::read()
 {
-    setToolTip(kind);
-}
-
-QString TF_Send_SMS::hint() const
-{
-    return toolTip();
-}
-
-void TF_Send_SMS::setMember(const QString &cardNumber, const QString &name, const QString &phone)
-{
-    Label2->setText(cardNumber);
-    Label4->setText(name);
-    AdvEdit1->setText(phone);
-    Label6->setText(phone);
-}
-
-void TF_Send_SMS::setText(const QString &text)
-{
-    Memo1->setPlainText(text);
+    if (!m_state.phoneAsLabel)
+        m_state.phone = AdvEdit1->text();
 }
 
 void TF_Send_SMS::updateCounter()
 {
+    read();
     const int n = int(Memo1->toPlainText().trimmed().size());
-    Label8->setText(QStringLiteral("您还可以输入%1个字").arg(60 - n));
+    m_state.counter = QStringLiteral("您还可以输入%1个字").arg(60 - n);
+    render();
+}
+
+void TF_Send_SMS::render()
+{
+    setToolTip(m_state.kind);
+    screen::setText(Label2, m_state.cardNumber);
+    screen::setText(Label4, m_state.name);
+    screen::setText(Label6, m_state.phone);
+    if (m_state.phoneAsLabel)
+        AdvEdit1->hide();
+    else
+        screen::setText(AdvEdit1, m_state.phone);
+    Label6->setVisible(m_state.phoneAsLabel);
+    if (!m_state.phoneAsLabel)
+        AdvEdit1->show();
+    screen::setText(Label8, m_state.counter);
 }
 
 bool TF_Send_SMS::Button1Click()

@@ -3,6 +3,9 @@
 // the text with its character counter, and the option to stop showing the
 // dialog. "发送(F5)" checks the text and hands phone, text and kind to a
 // send worker of their own; the dialog never waits for the gateway.
+//
+//   TF_Send_SMS dialog({rec.Sms_lx, rec.hykh, rec.hymc, rec.lxdh, text});
+//   dialog.exec();
 
 #include <QDialog>
 
@@ -16,13 +19,24 @@ class TF_Send_SMS : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TF_Send_SMS(QWidget *parent = nullptr);
+    struct Input {
+        QString kind; // the message kind (the dialog's hint), recorded in the send log
+        QString cardNumber, name, phone;
+        QString text; // proposed; the operator may change it
+    };
+    // What the dialog shows besides the boxes the operator types into.
+    struct State {
+        QString kind;
+        QString cardNumber, name;
+        QString phone;             // as last left in the phone box
+        bool phoneAsLabel = false; // once edited the phone shows as a label, a click edits it again
+        QString counter;           // "您还可以输入n个字"
+    };
+    explicit TF_Send_SMS(QWidget *parent = nullptr) : TF_Send_SMS(Input(), parent) {}
+    explicit TF_Send_SMS(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
-    // The message kind (the dialog's hint), recorded in the send log.
-    void setHint(const QString &kind);
-    QString hint() const;
-    void setMember(const QString &cardNumber, const QString &name, const QString &phone);
-    void setText(const QString &text);
+    QString hint() const { return m_state.kind; }
 
     // "发送(F5)": checks the text; when it passes, starts the worker and
     // closes with OK. Returns true when a worker was started.
@@ -44,4 +58,8 @@ protected:
 
 private:
     void updateCounter();
+    void read(); // the phone box -> m_state
+    void render();
+
+    State m_state;
 };

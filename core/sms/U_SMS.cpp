@@ -262,10 +262,7 @@ void SMS_Send_ts(const Thyxx_SMS &rec)
         return;
     }
 
-    TF_Send_SMS dialog;
-    dialog.setHint(rec.Sms_lx);
-    dialog.setMember(rec.hykh, rec.hymc, rec.lxdh);
-    dialog.setText(text);
+    TF_Send_SMS dialog({rec.Sms_lx, rec.hykh, rec.hymc, rec.lxdh, text});
     if (withoutDialog || !rec.Send_zt)
         dialog.Button1Click();
     else

@@ -8,6 +8,7 @@
 #include "contract/packets/GoodsPacket.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
+#include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
@@ -211,6 +212,51 @@ private Q_SLOTS:
         QCOMPARE(cell(p, "zt").toBool(), false);
         QCOMPARE(cell(p, "Goods_Dhjf").toInt(), 30);
         QCOMPARE(cell(p, "Goods_Dhjfzt").toBool(), false);
+    }
+
+    // The change dialog starts from the goods list's row: the item the
+    // dialog booked above comes back as it was sent, and a change of it
+    // books the same again.
+    void goodsFormFromListRow()
+    {
+        DataSet ds;
+        QVERIFY(Select_SQL(goods::goodsListSql(QStringLiteral("G1"), true, QString()), ds));
+        QCOMPARE(ds.recordCount(), 1);
+        const goods::GoodsForm f = goods::goodsFormFromRow(ds);
+        QVERIFY(!f.isNew);
+        QCOMPARE(f.id, QStringLiteral("G1"));
+        QCOMPARE(f.name, QStringLiteral("毛巾"));
+        QCOMPARE(f.category, QStringLiteral("00000002"));
+        QCOMPARE(f.categoryName, QStringLiteral("饮料"));
+        QVERIFY(f.stocked);
+        QCOMPARE(f.purchasePrice, 3.0);
+        QCOMPARE(f.salePrice1, 6.0);
+        QCOMPARE(f.salePrice2, 0.0);
+        const goods::Operator op{QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("admin")};
+        const Packet p = goods::goodsPacket(f, op);
+        QCOMPARE(cell(p, "zt").toBool(), false);
+        QVERIFY2(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }), qPrintable(sink.last().text));
+        QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp from Goods where Goods_ID='G1'")),
+                 QStringLiteral("毛巾|00000002|3|6|0"));
+    }
+
+    // Every packet the goods pages send names each field of its layout.
+    void packetsFillEveryField()
+    {
+        const goods::Operator op{QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("admin")};
+        xls::Sheet sheet;
+        sheet.rows = {{QStringLiteral("商品编码")}, {QStringLiteral("1")}};
+        goods::PurchaseLine line;
+        line.id = QStringLiteral("1");
+        const QVector<Packet> all = {goods::goodsPacket(goods::GoodsForm(), op),
+                                     goods::importPacket(sheet, 1, goods::autoMapping(goods::sheetHeaders(sheet)), op),
+                                     goods::purchasePacket({line}), goods::retypePacket({QStringLiteral("1")})};
+        for (const Packet &p : all) {
+            QCOMPARE(p.rows.size(), 1);
+            QCOMPARE(p.rows[0].size(), p.fields.size());
+            for (int i = 0; i < p.fields.size(); ++i)
+                QVERIFY2(p.rows[0][i].isValid(), qPrintable(p.fields[i].name));
+        }
     }
 };
 

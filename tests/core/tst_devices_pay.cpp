@@ -181,8 +181,7 @@ private Q_SLOTS:
     {
         set(QStringLiteral("Zfb"), QStringLiteral("1"));
         set(QStringLiteral("SimOutcome"), QStringLiteral("refuse"));
-        TF_ZfbFk d;
-        d.ssje = 5;
+        TF_ZfbFk d(TF_ScanPay::Input{5});
         d.show();
         d.Button_Save->click();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("付款码不能为空！")});
@@ -209,8 +208,7 @@ private Q_SLOTS:
     void labelOnlyDialogShowsNoteAndClosesAtOnce()
     {
         set(QStringLiteral("WxZf"), QStringLiteral("1"));
-        TF_WxFk d;
-        d.ssje = 9;
+        TF_WxFk d(TF_ScanPay::Input{9});
         d.show();
         QVERIFY(d.Label6->isVisible());
         QCOMPARE(d.Label6->text(), QStringLiteral("未启动微信扫码功能，请直接保存。"));
@@ -242,8 +240,7 @@ private Q_SLOTS:
     {
         set(QStringLiteral("Provider"), QStringLiteral("nosuch"));
         set(QStringLiteral("Zfb"), QStringLiteral("1"));
-        TF_ZfbFk d;
-        d.ssje = 1;
+        TF_ZfbFk d(TF_ScanPay::Input{1});
         d.show();
         d.AdvEdit4->setText(QStringLiteral("1"));
         d.Button_Save->click();

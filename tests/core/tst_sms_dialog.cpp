@@ -184,9 +184,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QFETCH(int, selectionStart);
-        TF_Send_SMS d;
-        d.setMember(QStringLiteral("K9"), QStringLiteral("王五"), QStringLiteral("13800000000"));
-        d.setText(text);
+        TF_Send_SMS d({QString(), QStringLiteral("K9"), QStringLiteral("王五"), QStringLiteral("13800000000"), text});
         d.show();
         QVERIFY(!d.Button1Click());
         QCOMPARE(sink.count(), 1);
@@ -214,9 +212,8 @@ private Q_SLOTS:
     {
         QFETCH(int, length);
         QFETCH(QString, label);
-        TF_Send_SMS d;
-        d.setMember(QString(), QString(), QStringLiteral("13800000000"));
-        d.setText(QStringLiteral("  ") + QString(length, QChar(u'字')) + QStringLiteral(" \n"));
+        TF_Send_SMS d({QString(), QString(), QString(), QStringLiteral("13800000000"),
+                       QStringLiteral("  ") + QString(length, QChar(u'字')) + QStringLiteral(" \n")});
         QCOMPARE(d.Label8->text(), label);
         if (length > 0) {
             QVERIFY(d.Button1Click()); // long texts are sent too
@@ -224,6 +221,31 @@ private Q_SLOTS:
             QCOMPARE(gw->sent().size(), 1);
             QCOMPARE(gw->sent().first().text.size(), length);
         }
+    }
+
+    // Once the operator leaves the phone box the number shows as a label;
+    // a click on it edits it again, with the number typed kept.
+    void phoneShowsAsLabelOnceEdited()
+    {
+        TF_Send_SMS d({QString(), QStringLiteral("K9"), QStringLiteral("王五"), QStringLiteral("13800000000"), QStringLiteral("你好")});
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.AdvEdit1->setFocus();
+        QTRY_VERIFY(d.AdvEdit1->hasFocus());
+        d.AdvEdit1->setText(QStringLiteral("13900000000"));
+        d.Memo1->setFocus();
+        QTRY_VERIFY(d.Label6->isVisible());
+        QVERIFY(!d.AdvEdit1->isVisible());
+        QCOMPARE(d.Label6->text(), QStringLiteral("13900000000"));
+        QTest::mouseClick(d.Label6, Qt::LeftButton);
+        QVERIFY(d.AdvEdit1->isVisible());
+        QVERIFY(!d.Label6->isVisible());
+        QCOMPARE(d.AdvEdit1->text(), QStringLiteral("13900000000"));
+        QVERIFY(d.Button1Click());
+        QVERIFY(SmsWorkers::waitForIdle(20000));
+        QCOMPARE(gw->sent().size(), 1);
+        QCOMPARE(gw->sent().first().numbers, QStringList{QStringLiteral("13900000000")});
     }
 
     void optionStopsShowingTheDialog()

@@ -1,7 +1,9 @@
 #include "core/logic/goods/GoodsLogic.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
+#include "platform/base/data/DataSet.h"
 
 #include <QObject>
 
@@ -147,6 +149,30 @@ QString salesDetailSql(const QString &chainId, const QString &from, const QStrin
         + QStringLiteral(" order by StockChange.ID");
 }
 
+GoodsForm goodsFormFromRow(const DataSet &r)
+{
+    GoodsForm f;
+    f.isNew = false;
+    f.category = r.asString(QStringLiteral("Goods_Lx"));
+    f.categoryName = r.asString(QStringLiteral("NoteName"));
+    f.id = r.asString(QStringLiteral("Goods_ID"));
+    f.name = r.asString(QStringLiteral("Goods_Mc"));
+    f.unit = r.asString(QStringLiteral("Goods_dw"));
+    f.stocked = r.asInteger(QStringLiteral("Goods_Kcsp")) == 0;
+    if (f.stocked) {
+        f.purchasePrice = r.asFloat(QStringLiteral("Goods_Jhje"));
+        f.salePrice1 = r.asFloat(QStringLiteral("Goods_Xsje"));
+        f.barcode = r.asString(QStringLiteral("Goods_Tm"));
+    } else {
+        f.salePrice2 = r.asFloat(QStringLiteral("Goods_Xsje"));
+        f.personalService = r.value(QStringLiteral("Goods_Rgfw")).toBool();
+    }
+    f.exchangeable = r.value(QStringLiteral("Goods_Dhjfzt")).toBool();
+    f.points = r.asInteger(QStringLiteral("Goods_Dhjf"));
+    f.remark = r.asString(QStringLiteral("Goods_bz"));
+    return f;
+}
+
 Refusal checkGoodsForm(const GoodsForm &f)
 {
     if (f.category.isEmpty())
@@ -160,31 +186,38 @@ Refusal checkGoodsForm(const GoodsForm &f)
 
 Packet goodsPacket(const GoodsForm &f, const Operator &op)
 {
-    Packet p;
-    p.fields = packets::goodsFields();
     const bool s = f.stocked;
-    const PacketRow row = {
-        f.id.trimmed(),
-        f.name.trimmed(),
-        f.barcode,
-        f.unit,
-        f.category,
-        true,
-        s ? 0 : 1,
-        s ? roundedAmount(f.purchasePrice) : 0.0,
-        roundedAmount(s ? f.salePrice1 : f.salePrice2),
-        s ? false : f.personalService,
-        f.exchangeable,
-        f.points,
-        f.remark,
-        s ? f.openingStock : 0.0,
-        f.isNew,
-        op.chainId,
-        op.chainName,
-        op.userName,
-    };
-    p.rows << row;
-    return p;
+    DataSet ds;
+    packetrow::fillOne(ds, packets::goodsFields(), {
+        {"Goods_ID", f.id.trimmed()},
+        {"Goods_Mc", f.name.trimmed()},
+        {"Goods_Tm", f.barcode},
+        {"Goods_dw", f.unit},
+        {"Goods_Lx", f.category},
+        {"Goods_zt", true},
+        {"Goods_Kcsp", s ? 0 : 1},
+        {"Goods_Jhje", s ? roundedAmount(f.purchasePrice) : 0.0},
+        {"Goods_Xsje", roundedAmount(s ? f.salePrice1 : f.salePrice2)},
+        {"Goods_Rgfw", s ? false : f.personalService},
+        {"Goods_Dhjfzt", f.exchangeable},
+        {"Goods_Dhjf", f.points},
+        {"Goods_bz", f.remark},
+        {"Kcsl", s ? f.openingStock : 0.0},
+        {"zt", f.isNew},
+        {"Chain_ID", op.chainId},
+        {"Chain_Name", op.chainName},
+        {"U_Name", op.userName},
+    });
+    return ds.toPacket();
+}
+
+Packet retypePacket(const QStringList &ids)
+{
+    DataSet ds;
+    ds.createDataSet(packets::retypeFields());
+    for (const QString &id : ids)
+        packetrow::append(ds, {{"Goods_ID", id}});
+    return ds.toPacket();
 }
 
 Money PurchaseLine::total() const
@@ -199,12 +232,19 @@ QString checkPurchaseQuantity(double quantity)
 
 Packet purchasePacket(const QVector<PurchaseLine> &lines)
 {
-    Packet p;
-    p.fields = packets::purchaseLineFields();
+    DataSet ds;
+    ds.createDataSet(packets::purchaseLineFields());
     for (const PurchaseLine &l : lines)
-        p.rows << PacketRow{l.id,       l.name,  l.category,           roundedAmount(l.price), l.quantity,
-                            l.total().toDouble(), l.unit, l.stock, roundedAmount(l.referencePrice)};
-    return p;
+        packetrow::append(ds, {{"Goods_ID", l.id},
+                               {"Goods_Mc", l.name},
+                               {"NoteName", l.category},
+                               {"dj", roundedAmount(l.price)},
+                               {"sl", l.quantity},
+                               {"zje", l.total().toDouble()},
+                               {"Goods_dw", l.unit},
+                               {"Kcsl", l.stock},
+                               {"Goods_Jhje", roundedAmount(l.referencePrice)}});
+    return ds.toPacket();
 }
 
 QStringList importFieldNames()
@@ -257,30 +297,29 @@ double numberOrZero(const QString &text)
 Packet importPacket(const xls::Sheet &sheet, int row, const QVector<int> &mapping, const Operator &op)
 {
     auto cell = [&](int field) { return mapped(sheet, row, mapping, field); };
-    Packet p;
-    p.fields = packets::goodsImportFields();
-    p.rows << PacketRow{
-        cell(ImId).trimmed(),
-        cell(ImName).trimmed(),
-        cell(ImBarcode),
-        cell(ImUnit),
-        cell(ImCategory),
-        true,
-        0,
-        roundedAmount(numberOrZero(cell(ImPurchasePrice))),
-        roundedAmount(numberOrZero(cell(ImSalePrice))),
-        false,
-        false,
-        0,
-        cell(ImRemark),
-        numberOrZero(cell(ImStock)),
-        true,
-        op.chainId,
-        op.chainName,
-        cell(ImCategory),
-        op.userName,
-    };
-    return p;
+    DataSet ds;
+    packetrow::fillOne(ds, packets::goodsImportFields(), {
+        {"Goods_ID", cell(ImId).trimmed()},
+        {"Goods_Mc", cell(ImName).trimmed()},
+        {"Goods_Tm", cell(ImBarcode)},
+        {"Goods_dw", cell(ImUnit)},
+        {"Goods_Lx", cell(ImCategory)},
+        {"Goods_zt", true},
+        {"Goods_Kcsp", 0},
+        {"Goods_Jhje", roundedAmount(numberOrZero(cell(ImPurchasePrice)))},
+        {"Goods_Xsje", roundedAmount(numberOrZero(cell(ImSalePrice)))},
+        {"Goods_Rgfw", false},
+        {"Goods_Dhjfzt", false},
+        {"Goods_Dhjf", 0},
+        {"Goods_bz", cell(ImRemark)},
+        {"Kcsl", numberOrZero(cell(ImStock))},
+        {"zt", true},
+        {"Chain_ID", op.chainId},
+        {"Chain_Name", op.chainName},
+        {"splx", cell(ImCategory)},
+        {"U_Name", op.userName},
+    });
+    return ds.toPacket();
 }
 
 QStringList runImport(const xls::Sheet &sheet, const QVector<int> &mapping, const Operator &op, const ImportCall &call)

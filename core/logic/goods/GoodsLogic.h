@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <functional>
 
+class DataSet;
+
 namespace goods {
 
 // Who books: the login state's branch and operator.
@@ -62,6 +64,8 @@ struct GoodsForm {
     bool exchangeable = false;
     int points = 0;
 };
+// The form of a change: the goods list's current row.
+GoodsForm goodsFormFromRow(const DataSet &row);
 // Which box a refusal puts the focus on.
 enum class GoodsField { None, Category, Id, Name };
 struct Refusal {
@@ -72,6 +76,9 @@ struct Refusal {
 Refusal checkGoodsForm(const GoodsForm &f);
 // The one-row goods packet of Update_Goods.
 Packet goodsPacket(const GoodsForm &f, const Operator &op);
+
+// The re-type packet of Update_Spxx_lb: the goods moved to another category.
+Packet retypePacket(const QStringList &ids);
 
 // ---- purchase lines -----------------------------------------------------
 
