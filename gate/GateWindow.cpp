@@ -138,21 +138,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
 namespace {
 
-// The door's buttons never take Enter: the search box and the locker box do.
-QPushButton *doorButton(QWidget *parent, const char *name, const QString &text)
-{
-    QPushButton *b = ui::button(parent, name, text);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QToolButton *doorToolButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = ui::named(new QToolButton(parent), name);
-    b->setText(text);
-    return b;
-}
-
 // A value label under its caption "caption：", on the grid's next row.
 QLabel *valueRow(QGridLayout *g, QWidget *parent, const char *name, const QString &caption)
 {
@@ -173,11 +158,12 @@ QFrame *TForm1::buildTopBar()
     AdvEdit_Cx = ui::lineEdit(Panel2, "AdvEdit_Cx");
     AdvEdit_Cx->setMinimumWidth(220);
     AdvEdit_Cx->installEventFilter(this);
-    SpeedButton1 = doorToolButton(Panel2, "SpeedButton1", QStringLiteral("查找"));
+    SpeedButton1 = ui::named(new QToolButton(Panel2), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("查找"));
     SpeedButton1->setToolTip(QStringLiteral("查找会员"));
-    Button1 = doorButton(Panel2, "Button1", QStringLiteral("系统参数"));
-    Button2 = doorButton(Panel2, "Button2", QStringLiteral("清除会员"));
-    Button3 = doorButton(Panel2, "Button3", QStringLiteral("下载指纹"));
+    Button1 = ui::button(Panel2, "Button1", QStringLiteral("系统参数"));
+    Button2 = ui::button(Panel2, "Button2", QStringLiteral("清除会员"));
+    Button3 = ui::button(Panel2, "Button3", QStringLiteral("下载指纹"));
     auto *top = new QHBoxLayout(Panel2);
     ui::add(top, {Label_Cx, AdvEdit_Cx, SpeedButton1, Button1, Button2, Button3, ui::stretch()});
     return Panel2;
@@ -210,7 +196,8 @@ QHBoxLayout *TForm1::buildMemberPanels()
         auto *beside = new QWidget(Panel4);
         AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid");
         AdvEdit_Ygid->installEventFilter(this);
-        SpeedButton3 = doorToolButton(beside, "SpeedButton3", QStringLiteral("临时衣柜"));
+        SpeedButton3 = ui::named(new QToolButton(beside), "SpeedButton3");
+        SpeedButton3->setText(QStringLiteral("临时衣柜"));
         auto *h = new QHBoxLayout(beside);
         h->setContentsMargins(0, 0, 0, 0);
         ui::add(h, {AdvEdit_Ygid, SpeedButton3});
@@ -265,8 +252,8 @@ QFrame *TForm1::buildVisitsPanel()
     Image_Zp = ui::label(Panel7, QString(), "Image_Zp");
     Image_Zp->setFixedSize(180, 220);
     Image_Zp->setScaledContents(true);
-    Button5 = doorButton(Panel7, "Button5", QStringLiteral("从文件获取"));
-    Button4 = doorButton(Panel7, "Button4", QStringLiteral("采集照片"));
+    Button5 = ui::button(Panel7, "Button5", QStringLiteral("从文件获取"));
+    Button4 = ui::button(Panel7, "Button4", QStringLiteral("采集照片"));
     auto *h7 = new QHBoxLayout(Panel7);
     h7->addWidget(DBGridEh1, 1);
     h7->addLayout(ui::column({Image_Zp, Button5, Button4, ui::stretch()}));
