@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,19 @@ QFormLayout *form(std::initializer_list<std::pair<QString, Item>> lines)
         }
     }
     return f;
+}
+
+QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> pairs, int perLine,
+                         Qt::Alignment captionAlign, QGridLayout *into)
+{
+    QGridLayout *g = into ? into : new QGridLayout;
+    int i = 0;
+    for (const auto &[caption, w] : pairs) {
+        g->addWidget(label(owner, caption), i / perLine, (i % perLine) * 2, captionAlign);
+        g->addWidget(w, i / perLine, (i % perLine) * 2 + 1);
+        ++i;
+    }
+    return g;
 }
 
 QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name)

@@ -34,6 +34,7 @@ class QComboBox;
 class QDateEdit;
 class QDialog;
 class QFormLayout;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -95,6 +96,11 @@ QVBoxLayout *column(std::initializer_list<Item> items);
 void add(QBoxLayout *box, std::initializer_list<Item> items);
 // Caption and field per line; an empty caption spans the field over both.
 QFormLayout *form(std::initializer_list<std::pair<QString, Item>> lines);
+// Caption and field pairs, perLine of them to a line: each caption a label
+// in an even column (aligned by captionAlign), its field beside it, from
+// row 0 of `into` (a new grid when none is given).
+QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> pairs, int perLine = 1,
+                         Qt::Alignment captionAlign = {}, QGridLayout *into = nullptr);
 // A titled group holding `content`.
 QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name = nullptr);
 

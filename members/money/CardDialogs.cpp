@@ -28,18 +28,6 @@
 namespace {
 
 // "caption: widget" rows, `perLine` pairs to a line.
-QGridLayout *formRows(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> rows, int perLine = 1)
-{
-    auto *g = new QGridLayout;
-    int i = 0;
-    for (const auto &[caption, w] : rows) {
-        g->addWidget(ui::label(owner, caption), i / perLine, (i % perLine) * 2);
-        g->addWidget(w, i / perLine, (i % perLine) * 2 + 1);
-        ++i;
-    }
-    return g;
-}
-
 // Enter in the box runs `action`.
 void onEnter(QLineEdit *e, QObject *context, const std::function<void()> &action)
 {
@@ -62,7 +50,7 @@ TF_Hygl_Hyhk::TF_Hygl_Hyhk(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
     ui::Foot foot;
-    setLayout(ui::column({formRows(this, {{QStringLiteral("会员卡号："), Label_Hykh},
+    setLayout(ui::column({ui::captionGrid(this, {{QStringLiteral("会员卡号："), Label_Hykh},
                                           {QStringLiteral("会员姓名："), Label_Hymc},
                                           {QStringLiteral("会员类型："), Label_Hylx},
                                           {QStringLiteral("到期日期："), Label_Dqrq},
@@ -135,7 +123,7 @@ TF_Hygl_Xgmm::TF_Hygl_Xgmm(const Input &in, QWidget *parent) : QDialog(parent), 
     for (QLineEdit *e : {AdvEdit_yMm, AdvEdit_Mm1, AdvEdit_Mm2})
         e->setEchoMode(QLineEdit::Password);
     ui::Foot foot;
-    setLayout(ui::column({formRows(this, {{QStringLiteral("会员卡号："), Label2},
+    setLayout(ui::column({ui::captionGrid(this, {{QStringLiteral("会员卡号："), Label2},
                                           {QStringLiteral("会员姓名："), Label4},
                                           {QStringLiteral("原密码："), AdvEdit_yMm},
                                           {QStringLiteral("新密码："), AdvEdit_Mm1},
@@ -212,7 +200,7 @@ QGroupBox *TF_Integral::buildMemberBox()
     Label6 = ui::label(this, money::money2(m_in.xfje), "Label6");
     Label8 = ui::label(this, QString::number(m_in.hyjf), "Label8");
     return ui::group(this, QStringLiteral("会员信息"),
-                     formRows(this,
+                     ui::captionGrid(this,
                               {{QStringLiteral("会员卡号："), Label2},
                                {QStringLiteral("会员姓名："), Label4},
                                {QStringLiteral("累计消费："), Label6},

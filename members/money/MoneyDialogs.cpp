@@ -51,8 +51,7 @@ QLineEdit *holdsCount(QLineEdit *e)
 
 QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
+    QComboBox *c = ui::comboBox(parent, name);
     if (!Load_Fkfs(c))
         c->clear();
     if (storedValue)
@@ -61,23 +60,12 @@ QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
     return c;
 }
 
-// Rows of "caption: box" pairs, two to a line.
-void addRows(QGridLayout *g, const std::initializer_list<std::pair<QString, QWidget *>> &rows, int perLine = 2)
-{
-    int i = 0;
-    for (const auto &r : rows) {
-        g->addWidget(new QLabel(r.first), i / perLine, (i % perLine) * 2);
-        g->addWidget(r.second, i / perLine, (i % perLine) * 2 + 1);
-        ++i;
-    }
-}
-
 // A refund page: its first row, the note, then amount, remark and method.
 void refundPage(QWidget *page, const std::initializer_list<std::pair<QString, QWidget *>> &first, const QString &note,
                 QLineEdit *amount, QLineEdit *remark, QComboBox *methods)
 {
     auto *g = new QGridLayout(page);
-    addRows(g, first);
+    ui::captionGrid(page, first, 2, {}, g);
     g->addWidget(new QLabel(note), 1, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("实退金额：")), 2, 0);
     g->addWidget(amount, 2, 1);
@@ -435,10 +423,12 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");
-    addRows(g, {{QStringLiteral("还款金额："), AdvEdit_Hkje},
-                {QStringLiteral("优惠金额："), AdvEdit_Yhje},
-                {QStringLiteral("付款方式："), AdvComboBox_Fkfs},
-                {QStringLiteral("备注信息："), AdvEdit_Bz}});
+    ui::captionGrid(box,
+                    {{QStringLiteral("还款金额："), AdvEdit_Hkje},
+                     {QStringLiteral("优惠金额："), AdvEdit_Yhje},
+                     {QStringLiteral("付款方式："), AdvComboBox_Fkfs},
+                     {QStringLiteral("备注信息："), AdvEdit_Bz}},
+                    2, {}, g);
     m_body->addWidget(box);
     addButtons();
     chainEnter(AdvEdit_Hkje, AdvEdit_Yhje);

@@ -47,18 +47,6 @@ bool currentPoints(const QString &card, int *points)
 }
 
 // Captions right-aligned before their fields, `perRow` pairs to a line.
-QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString, QWidget *>> rows, int perRow)
-{
-    auto *g = new QGridLayout;
-    int i = 0;
-    for (const auto &[caption, w] : rows) {
-        g->addWidget(ui::label(owner, caption), i / perRow, (i % perRow) * 2, Qt::AlignRight);
-        g->addWidget(w, i / perRow, (i % perRow) * 2 + 1);
-        ++i;
-    }
-    return g;
-}
-
 } // namespace
 
 // ---- TF_Hyxf_DhspAdd ------------------------------------------------------------------
@@ -70,19 +58,17 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
     Label2 = ui::label(this, in.spid, "Label2");
     Label4 = ui::label(this, in.spmc, "Label4");
     QGroupBox *goodsBox = ui::group(this, QStringLiteral("商品信息"),
-                                    captionGrid(this, {{QStringLiteral("商品编号："), Label2}, {QStringLiteral("商品名称："), Label4}},
-                                                1));
+                                    ui::captionGrid(this, {{QStringLiteral("商品编号："), Label2}, {QStringLiteral("商品名称："), Label4}}, 1, Qt::AlignRight));
     AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
     AdvEdit_Jf->setText(QStringLiteral("0"));
     AdvEdit_Jjzj = ui::lineEdit(this, "AdvEdit_Jjzj");
     AdvEdit_Jjzj->setEnabled(false);
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
     QGroupBox *exchangeBox = ui::group(this, QStringLiteral("兑换信息"),
-                                       captionGrid(this,
+                                       ui::captionGrid(this,
                                                    {{QStringLiteral("兑换数量："), AdvEdit_Jf},
                                                     {QStringLiteral("所需积分："), AdvEdit_Jjzj},
-                                                    {QStringLiteral("备注信息："), AdvEdit_Bz}},
-                                                   1));
+                                                    {QStringLiteral("备注信息："), AdvEdit_Bz}}, 1, Qt::AlignRight));
     ui::Foot foot;
     setLayout(ui::column(
         {goodsBox, exchangeBox, ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
@@ -141,11 +127,10 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
     AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
     AdvEdit_Jf->setText(QStringLiteral("0"));
     auto *form = new QWidget(this);
-    form->setLayout(captionGrid(form,
+    form->setLayout(ui::captionGrid(form,
                                 {{QStringLiteral("可用积分："), Label_jf},
                                  {QStringLiteral("兑换比率："), Label_Bl},
-                                 {QStringLiteral("兑换积分："), AdvEdit_Jf}},
-                                1));
+                                 {QStringLiteral("兑换积分："), AdvEdit_Jf}}, 1, Qt::AlignRight));
     ui::Foot foot;
     setLayout(ui::column({form, Label5, hint, Label7,
                           ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
@@ -244,12 +229,11 @@ QGroupBox *TF_Hyxf_Dhsp::buildMemberBox()
     Label_Hylx = ui::label(this, QString(), "Label_Hylx");
     Label_Jf = ui::label(this, QString(), "Label_Jf");
     return ui::group(this, QStringLiteral("会员信息"),
-                     captionGrid(this,
+                     ui::captionGrid(this,
                                  {{QStringLiteral("会员卡号："), Label_Hykh},
                                   {QStringLiteral("会员姓名："), Label_Hymc},
                                   {QStringLiteral("会员类型："), Label_Hylx},
-                                  {QStringLiteral("会员积分："), Label_Jf}},
-                                 4));
+                                  {QStringLiteral("会员积分："), Label_Jf}}, 4, Qt::AlignRight));
 }
 
 QGroupBox *TF_Hyxf_Dhsp::buildGoodsBox()
