@@ -23,9 +23,9 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
 
-// Calls of this process looking for their reply at this moment (see
-// RpcClient::kSpinningCalls).
-std::atomic<int> g_spinning{0};
+// Connections of this process that are open: a call spins for its reply
+// only while its connection is the only one (RpcClient::kSpinForReplyUs).
+std::atomic<int> g_openConnections{0};
 
 qint64 steadyNowNs()
 {
@@ -87,6 +87,7 @@ void RpcClient::close()
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
+        g_openConnections.fetch_sub(1, std::memory_order_relaxed);
     }
     m_answeredAtNs = 0;
 }
@@ -125,6 +126,7 @@ void RpcClient::open()
         || !codec::mapValue(verdict, QLatin1String(logon::kLogon)).toBool())
         fail(QStringLiteral("服务器拒绝了连接"));
     m_fd = fd;
+    g_openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
 QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params)
@@ -136,11 +138,8 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
         close();
         throw RpcError(QStringLiteral("连接中断"));
     }
-    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000) {
-        if (g_spinning.fetch_add(1, std::memory_order_relaxed) < kSpinningCalls)
-            frame::spinUntilReadable(m_fd, kSpinForReplyUs);
-        g_spinning.fetch_sub(1, std::memory_order_relaxed);
-    }
+    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000 && g_openConnections.load(std::memory_order_relaxed) == 1)
+        frame::spinUntilReadable(m_fd, kSpinForReplyUs);
     QByteArray body;
     const frame::Result r = frame::readBody(m_fd, frame::kDefaultCap, m_timeoutMs, &body);
     if (r != frame::Result::Ok) {

@@ -50,16 +50,13 @@ public:
     // How long a call looks for its reply before it sleeps on the socket,
     // while the server answers this quickly: a look-up is answered sooner
     // than a sleeping thread is woken on an idle machine. A connection
-    // whose last reply took longer sleeps at once, so that many desks in
-    // one process do not spin against the server.
+    // whose last reply took longer sleeps at once. Only a process with one
+    // connection open (a desk, a door) spins: where several connections
+    // call at once, even one spinning thread takes a processor from the
+    // server it waits for whenever that runs on the same machine; ten
+    // connections in one process made 35 % fewer calls a second with one
+    // of them spinning than with none.
     static constexpr int kSpinForReplyUs = 300;
-    // Calls of one process that look for their reply at once; the others
-    // sleep at once. Several spinning threads, each yielding to the next,
-    // take the processors from the server they wait for whenever it runs
-    // on the same machine, which then answers them later: with ten
-    // connections in one process, all answered within the spin, a call
-    // cost about a fifth more processor time.
-    static constexpr int kSpinningCalls = 1;
 
     // Sends one call and returns the values of the reply (every parameter
     // after the call, then the return value or status). Throws RpcError when
