@@ -37,14 +37,6 @@ public:
     Result outcome() const { return {m_state.orderNo}; }
     QString orderNo() const { return m_state.orderNo; }
 
-    QLabel *Label2 = nullptr;   // order number
-    QLabel *Label4 = nullptr;   // amount
-    QLabel *Label6 = nullptr;   // "scanning is off" note
-    QLabel *Label5 = nullptr;   // "扫付款码："
-    QLineEdit *AdvEdit4 = nullptr;
-    QPushButton *Button_Save = nullptr;
-    QPushButton *Button_Exit = nullptr;
-
 public Q_SLOTS:
     void save(); // "保存"
 
@@ -59,6 +51,13 @@ private:
     double m_ssje;
     State m_state;
     std::unique_ptr<vxpay::Library> m_library;
+    QLabel *Label2 = nullptr;   // order number
+    QLabel *Label4 = nullptr;   // amount
+    QLabel *Label6 = nullptr;   // "scanning is off" note
+    QLabel *Label5 = nullptr;   // "扫付款码："
+    QLineEdit *AdvEdit4 = nullptr;
+    QPushButton *Button_Save = nullptr;
+    QPushButton *Button_Exit = nullptr;
 };
 
 class TF_ZfbFk : public TF_ScanPay

@@ -139,13 +139,13 @@ private Q_SLOTS:
         if (action != QLatin1String("none")) {
             onModal<TF_ScanPay>([&](TF_ScanPay *d) {
                 shown = true;
-                shownAmount = d->Label4->text();
+                shownAmount = control<QLabel>(d, "Label4")->text();
                 if (action == QLatin1String("cancel")) {
-                    d->Button_Exit->click();
+                    control<QPushButton>(d, "Button_Exit")->click();
                     return;
                 }
-                d->AdvEdit4->setText(QStringLiteral(" 28123456789 "));
-                QTest::keyClick(d->AdvEdit4, Qt::Key_Return);
+                control<QLineEdit>(d, "AdvEdit4")->setText(QStringLiteral(" 28123456789 "));
+                QTest::keyClick(control<QLineEdit>(d, "AdvEdit4"), Qt::Key_Return);
             });
         }
         QString fkbz = QStringLiteral("before");
@@ -183,19 +183,19 @@ private Q_SLOTS:
         set(QStringLiteral("SimOutcome"), QStringLiteral("refuse"));
         TF_ZfbFk d(TF_ScanPay::Input{5});
         d.show();
-        d.Button_Save->click();
+        control<QPushButton>(&d, "Button_Save")->click();
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("付款码不能为空！")});
         QVERIFY(SimulatedLibrary::calls().isEmpty());
 
-        d.AdvEdit4->setText(QStringLiteral("281"));
-        d.Button_Save->click();
+        control<QLineEdit>(&d, "AdvEdit4")->setText(QStringLiteral("281"));
+        control<QPushButton>(&d, "Button_Save")->click();
         QVERIFY(d.isVisible());
         QCOMPARE(sink.last().text, QStringLiteral("支付失败！"));
         set(QStringLiteral("SimOutcome"), QStringLiteral("fail"));
-        d.Button_Save->click();
+        control<QPushButton>(&d, "Button_Save")->click();
         QVERIFY(d.isVisible());
         set(QStringLiteral("SimOutcome"), QStringLiteral("pay"));
-        d.Button_Save->click();
+        control<QPushButton>(&d, "Button_Save")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(sink.last().text, QStringLiteral("支付成功！"));
         // No release after a failure; every attempt initialises again.
@@ -210,10 +210,10 @@ private Q_SLOTS:
         set(QStringLiteral("WxZf"), QStringLiteral("1"));
         TF_WxFk d(TF_ScanPay::Input{9});
         d.show();
-        QVERIFY(d.Label6->isVisible());
-        QCOMPARE(d.Label6->text(), QStringLiteral("未启动微信扫码功能，请直接保存。"));
-        QVERIFY(!d.AdvEdit4->isVisible());
-        d.Button_Save->click();
+        QVERIFY(control<QLabel>(&d, "Label6")->isVisible());
+        QCOMPARE(control<QLabel>(&d, "Label6")->text(), QStringLiteral("未启动微信扫码功能，请直接保存。"));
+        QVERIFY(!control<QLineEdit>(&d, "AdvEdit4")->isVisible());
+        control<QPushButton>(&d, "Button_Save")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(SimulatedLibrary::calls().isEmpty());
     }
@@ -242,8 +242,8 @@ private Q_SLOTS:
         set(QStringLiteral("Zfb"), QStringLiteral("1"));
         TF_ZfbFk d(TF_ScanPay::Input{1});
         d.show();
-        d.AdvEdit4->setText(QStringLiteral("1"));
-        d.Button_Save->click();
+        control<QLineEdit>(&d, "AdvEdit4")->setText(QStringLiteral("1"));
+        control<QPushButton>(&d, "Button_Save")->click();
         QCOMPARE(sink.last().text, QStringLiteral("支付失败！"));
         QVERIFY(d.isVisible());
     }

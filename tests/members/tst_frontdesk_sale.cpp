@@ -352,7 +352,7 @@ private Q_SLOTS:
         int scans = 0;
         onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
             ++scans;
-            s->AdvEdit4->setText(QStringLiteral("13012345678"));
+            control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
             s->save();
         });
         control<QPushButton>(&d, "Button_Pay")->click();

@@ -386,7 +386,7 @@ private Q_SLOTS:
         int scans = 0;
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
-            s->AdvEdit4->setText(QStringLiteral("28123456789"));
+            control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("28123456789"));
             s->save();
         });
         d->Button1Click();

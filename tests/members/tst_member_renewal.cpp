@@ -271,7 +271,7 @@ private Q_SLOTS:
             QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09-away' where M_Hykh='R09'")));
             onModal<TF_ScanPay>([&](TF_ScanPay *s) {
                 ++scans;
-                s->AdvEdit4->setText(QStringLiteral("13012345678"));
+                control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
                 s->save();
             });
             d->Button1Click();

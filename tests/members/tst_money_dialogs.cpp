@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T01-away' where M_Hykh='T01'")));
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
-            s->AdvEdit4->setText(QStringLiteral("13012345678"));
+            control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
             s->save();
         });
         dlg.Button1Click();
