@@ -47,6 +47,10 @@ public:
     void testZfb(); // "测试支付" of the Alipay page
     void testWx();  // "测试支付" of the WeChat page
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3;
     QCheckBox *CheckBox_Zfb, *CheckBox_Zfbzf;
@@ -61,10 +65,6 @@ public:
     QSpinBox *AdvEdit_Dysl, *AdvEdit_Dykh;
     QPushButton *Button_Save, *Button_Exit;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     QWidget *buildAlipayPage();
     QWidget *buildWeChatPage();
     QWidget *buildReceiptPage();

@@ -272,25 +272,25 @@ private Q_SLOTS:
         TF_PaySetup::printerNames = [] { return QStringList{QStringLiteral("Receipt on cups")}; };
         TF_PaySetup d;
         d.show();
-        d.CheckBox_Zfb->setChecked(true);
-        d.AdvEdit_ZfbAppID->setText(QStringLiteral("app"));
-        d.AdvEdit_Zfbsswj->setText(QStringLiteral("/nonexistent.pem"));
-        d.CheckBox_Wx->setChecked(true);
-        d.AdvEdit_APP_ID->setText(QStringLiteral("wx"));
-        d.AdvEdit_MCH_ID->setText(QStringLiteral("mch"));
-        d.AdvEdit_KEYID->setText(QStringLiteral("key"));
-        d.CheckBox_dyxp->setChecked(true);
-        d.AdvComboBox_Dyj->setCurrentIndex(0);
+        control<QCheckBox>(&d, "CheckBox_Zfb")->setChecked(true);
+        control<QLineEdit>(&d, "AdvEdit_ZfbAppID")->setText(QStringLiteral("app"));
+        control<QLineEdit>(&d, "AdvEdit_Zfbsswj")->setText(QStringLiteral("/nonexistent.pem"));
+        control<QCheckBox>(&d, "CheckBox_Wx")->setChecked(true);
+        control<QLineEdit>(&d, "AdvEdit_APP_ID")->setText(QStringLiteral("wx"));
+        control<QLineEdit>(&d, "AdvEdit_MCH_ID")->setText(QStringLiteral("mch"));
+        control<QLineEdit>(&d, "AdvEdit_KEYID")->setText(QStringLiteral("key"));
+        control<QCheckBox>(&d, "CheckBox_dyxp")->setChecked(true);
+        control<QComboBox>(&d, "AdvComboBox_Dyj")->setCurrentIndex(0);
         QWidget *field = d.findChild<QWidget *>(clear);
         QVERIFY(field);
         if (auto *e = qobject_cast<QLineEdit *>(field))
             e->setText(QStringLiteral("  "));
         else
-            d.AdvComboBox_Dyj->setCurrentIndex(-1);
-        d.PageControl1->setCurrentIndex(page == 0 ? 2 : 0);
+            control<QComboBox>(&d, "AdvComboBox_Dyj")->setCurrentIndex(-1);
+        control<QTabWidget>(&d, "PageControl1")->setCurrentIndex(page == 0 ? 2 : 0);
         QVERIFY(!d.SaveDate());
         QCOMPARE(sink.texts(), QStringList{message});
-        QCOMPARE(d.PageControl1->currentIndex(), page);
+        QCOMPARE(control<QTabWidget>(&d, "PageControl1")->currentIndex(), page);
         QCOMPARE(d.focusWidget(), field);
         QVERIFY(!ini().valueExists(QStringLiteral("VxPay"), QStringLiteral("Zfb"))); // nothing saved
     }
@@ -310,14 +310,14 @@ private Q_SLOTS:
         TF_PaySetup::printerNames = [] { return QStringList{QStringLiteral("Receipt on lp0")}; };
         {
             TF_PaySetup d;
-            d.CheckBox_Zfb->setChecked(true);
-            d.AdvEdit_ZfbAppID->setText(QStringLiteral(" 2088ID "));
-            d.AdvEdit_ZfbSpbt->setText(QStringLiteral(" 课程 "));
-            d.AdvEdit_Zfbsswj->setText(key);
-            d.CheckBox_Wx->setChecked(true);
-            d.CheckBox_WxZf->setChecked(true); // label only: its keys are kept
-            d.AdvEdit_MCH_ID->setText(QString());
-            d.Button_Save->click();
+            control<QCheckBox>(&d, "CheckBox_Zfb")->setChecked(true);
+            control<QLineEdit>(&d, "AdvEdit_ZfbAppID")->setText(QStringLiteral(" 2088ID "));
+            control<QLineEdit>(&d, "AdvEdit_ZfbSpbt")->setText(QStringLiteral(" 课程 "));
+            control<QLineEdit>(&d, "AdvEdit_Zfbsswj")->setText(key);
+            control<QCheckBox>(&d, "CheckBox_Wx")->setChecked(true);
+            control<QCheckBox>(&d, "CheckBox_WxZf")->setChecked(true); // label only: its keys are kept
+            control<QLineEdit>(&d, "AdvEdit_MCH_ID")->setText(QString());
+            control<QPushButton>(&d, "Button_Save")->click();
             QCOMPARE(sink.texts(), QStringList{QStringLiteral("保存完成！")});
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
@@ -343,29 +343,29 @@ private Q_SLOTS:
 
         // Reopened, the dialog shows what was saved.
         TF_PaySetup again;
-        QCOMPARE(again.AdvEdit_ZfbAppID->text(), QStringLiteral("2088ID"));
-        QCOMPARE(again.AdvEdit_ZfbSpbt->text(), QStringLiteral("课程"));
-        QVERIFY(again.CheckBox_WxZf->isChecked());
-        QCOMPARE(again.AdvEdit_MCH_ID->text(), QString()); // label only: not loaded
+        QCOMPARE(control<QLineEdit>(&again, "AdvEdit_ZfbAppID")->text(), QStringLiteral("2088ID"));
+        QCOMPARE(control<QLineEdit>(&again, "AdvEdit_ZfbSpbt")->text(), QStringLiteral("课程"));
+        QVERIFY(control<QCheckBox>(&again, "CheckBox_WxZf")->isChecked());
+        QCOMPARE(control<QLineEdit>(&again, "AdvEdit_MCH_ID")->text(), QString()); // label only: not loaded
     }
 
     void printerAfterOnAndReceiptKeys()
     {
         TF_PaySetup::printerNames = [] { return QStringList{QStringLiteral("A"), QStringLiteral("POS58 on usb")}; };
         TF_PaySetup d;
-        d.CheckBox_dyxp->setChecked(true);
-        d.AdvComboBox_Dyj->setCurrentIndex(1);
-        d.AdvEdit_Mdmc->setText(QStringLiteral(" 一店 "));
-        d.AdvEdit_Dysl->setValue(2);
+        control<QCheckBox>(&d, "CheckBox_dyxp")->setChecked(true);
+        control<QComboBox>(&d, "AdvComboBox_Dyj")->setCurrentIndex(1);
+        control<QLineEdit>(&d, "AdvEdit_Mdmc")->setText(QStringLiteral(" 一店 "));
+        control<QSpinBox>(&d, "AdvEdit_Dysl")->setValue(2);
         QVERIFY(d.SaveDate());
         QCOMPARE(get(QStringLiteral("Print_Name")), QStringLiteral("usb"));
         QCOMPARE(get(QStringLiteral("Mdmc")), QStringLiteral("一店"));
         QCOMPARE(get(QStringLiteral("fs")), QStringLiteral("2"));
         QCOMPARE(get(QStringLiteral("kh")), QStringLiteral("10"));
         // Alipay on with scanning off needs none of its fields.
-        d.CheckBox_Zfb->setChecked(true);
-        d.CheckBox_Zfbzf->setChecked(true);
-        d.AdvEdit_ZfbAppID->clear();
+        control<QCheckBox>(&d, "CheckBox_Zfb")->setChecked(true);
+        control<QCheckBox>(&d, "CheckBox_Zfbzf")->setChecked(true);
+        control<QLineEdit>(&d, "AdvEdit_ZfbAppID")->clear();
         QVERIFY(d.SaveDate());
         QCOMPARE(sink.count(), 0);
     }
@@ -374,22 +374,22 @@ private Q_SLOTS:
     {
         TF_PaySetup::printerNames = [] { return QStringList(); };
         TF_PaySetup d;
-        d.CheckBox_Wx->setChecked(true);
-        d.AdvEdit_APP_ID->setText(QStringLiteral("wxT"));
-        d.AdvEdit_MCH_ID->setText(QStringLiteral("m"));
-        d.AdvEdit_KEYID->setText(QStringLiteral("k"));
-        d.AdvEdit1->setText(QStringLiteral("0"));
-        d.Button_WxTest->click();
+        control<QCheckBox>(&d, "CheckBox_Wx")->setChecked(true);
+        control<QLineEdit>(&d, "AdvEdit_APP_ID")->setText(QStringLiteral("wxT"));
+        control<QLineEdit>(&d, "AdvEdit_MCH_ID")->setText(QStringLiteral("m"));
+        control<QLineEdit>(&d, "AdvEdit_KEYID")->setText(QStringLiteral("k"));
+        control<QLineEdit>(&d, "AdvEdit1")->setText(QStringLiteral("0"));
+        control<QPushButton>(&d, "Button_WxTest")->click();
         QCOMPARE(sink.last().text, QStringLiteral("请输入正确的测试金额！"));
-        d.AdvEdit1->setText(QStringLiteral("0.01"));
-        d.Button_WxTest->click();
+        control<QLineEdit>(&d, "AdvEdit1")->setText(QStringLiteral("0.01"));
+        control<QPushButton>(&d, "Button_WxTest")->click();
         QCOMPARE(sink.last().text, QStringLiteral("请输入或扫描支付码！"));
         QVERIFY(SimulatedLibrary::calls().isEmpty());
-        d.AdvEdit2->setText(QStringLiteral("134"));
-        QTest::keyClick(d.AdvEdit2, Qt::Key_Return); // Enter in the code field tests
+        control<QLineEdit>(&d, "AdvEdit2")->setText(QStringLiteral("134"));
+        QTest::keyClick(control<QLineEdit>(&d, "AdvEdit2"), Qt::Key_Return); // Enter in the code field tests
         QCOMPARE(sink.last().text, QStringLiteral("支付成功！"));
         set(QStringLiteral("SimOutcome"), QStringLiteral("refuse"));
-        d.Button_WxTest->click();
+        control<QPushButton>(&d, "Button_WxTest")->click();
         QCOMPARE(sink.last().text, QStringLiteral("支付失败！"));
         QCOMPARE(SimulatedLibrary::calls(),
                  (QStringList{"initialization_Pay", "Wx_Pay", "FreeDll", "initialization_Pay", "Wx_Pay", "FreeDll"}));
@@ -403,8 +403,8 @@ private Q_SLOTS:
 
         // A failing save stops the test payment before the library.
         SimulatedLibrary::resetJournal();
-        d.AdvEdit_KEYID->clear();
-        d.Button_WxTest->click();
+        control<QLineEdit>(&d, "AdvEdit_KEYID")->clear();
+        control<QPushButton>(&d, "Button_WxTest")->click();
         QCOMPARE(sink.last().text, QStringLiteral("密钥不能为空！"));
         QVERIFY(SimulatedLibrary::calls().isEmpty());
     }
