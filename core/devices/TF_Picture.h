@@ -40,10 +40,6 @@ public:
     QImage picture() const { return m_state.picture; }
     Camera *camera() const { return m_camera.get(); }
 
-    QComboBox *ComboBox1;
-    CameraPreview *VideoWindow;
-    QLabel *Image1;
-    QPushButton *Button_Grab, *Button_Save, *Button_Exit;
 
 public Q_SLOTS:
     void grab();   // "采集"
@@ -52,6 +48,11 @@ public Q_SLOTS:
     void done(int r) override;
 
 private:
+    QComboBox *ComboBox1;
+    CameraPreview *VideoWindow;
+    QLabel *Image1;
+    QPushButton *Button_Grab, *Button_Save, *Button_Exit;
+
     void chooseDevice(int index);
     void render();
 

@@ -42,6 +42,12 @@ public:
     // closes with OK. Returns true when a worker was started.
     bool Button1Click();
 
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
     QLabel *Label2 = nullptr;        // card number
     QLabel *Label4 = nullptr;        // member name
     QLineEdit *AdvEdit1 = nullptr;   // phone
@@ -52,11 +58,6 @@ public:
     QPushButton *Button2 = nullptr;  // "取消(Esc)"
     QCheckBox *CheckBox1 = nullptr;  // "不再显示该窗口"
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void updateCounter();
     void read(); // the phone box -> m_state
     void render();

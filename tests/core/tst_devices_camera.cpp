@@ -5,6 +5,7 @@
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/ui/camera/Camera.h"
+#include "tests/support/DialogDriving.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -55,8 +56,8 @@ private Q_SLOTS:
         if (!stored.isEmpty())
             ini().writeString(QStringLiteral("F_Picture"), QStringLiteral("ComboBox1"), stored);
         TF_Picture d;
-        QCOMPARE(d.ComboBox1->count(), devices.size());
-        QCOMPARE(d.ComboBox1->currentIndex(), selected);
+        QCOMPARE(control<QComboBox>(&d, "ComboBox1")->count(), devices.size());
+        QCOMPARE(control<QComboBox>(&d, "ComboBox1")->currentIndex(), selected);
         QCOMPARE(d.camera()->activeIndex(), selected);
         QCOMPARE(sim(d)->starts, selected >= 0 ? QList<int>{selected} : QList<int>{});
         if (selected < 0)
@@ -68,15 +69,15 @@ private Q_SLOTS:
         {
             TF_Picture d;
             d.show();
-            d.ComboBox1->setCurrentIndex(1);
+            control<QComboBox>(&d, "ComboBox1")->setCurrentIndex(1);
             QCOMPARE(d.camera()->activeIndex(), 1);
             QCOMPARE(remembered(), 1);
-            d.Button_Exit->click();
+            control<QPushButton>(&d, "Button_Exit")->click();
             QCOMPARE(d.result(), int(QDialog::Rejected));
             QCOMPARE(d.camera()->activeIndex(), -1); // preview stopped on close
         }
         TF_Picture again;
-        QCOMPARE(again.ComboBox1->currentIndex(), 1);
+        QCOMPARE(control<QComboBox>(&again, "ComboBox1")->currentIndex(), 1);
     }
 
     void saveNeedsAGrabbedPicture()
@@ -84,25 +85,25 @@ private Q_SLOTS:
         names.clear();
         TF_Picture none;
         none.show();
-        none.Button_Grab->click(); // no preview: nothing happens, still usable
-        none.Button_Save->click();
+        control<QPushButton>(&none, "Button_Grab")->click(); // no preview: nothing happens, still usable
+        control<QPushButton>(&none, "Button_Save")->click();
         QVERIFY(none.isVisible());
         QVERIFY(none.jpeg().isEmpty());
 
         names = {QStringLiteral("USB Camera")};
         TF_Picture d;
         d.show();
-        d.Button_Save->click();
+        control<QPushButton>(&d, "Button_Save")->click();
         QVERIFY(d.isVisible());
-        d.Button_Grab->click();
+        control<QPushButton>(&d, "Button_Grab")->click();
         const QByteArray first = d.jpeg();
         QVERIFY(first.startsWith("\xff\xd8")); // a JPEG
-        QVERIFY(!d.Image1->pixmap().isNull());
+        QVERIFY(!control<QLabel>(&d, "Image1")->pixmap().isNull());
         QCOMPARE(d.picture().size(), QSize(320, 240));
         sim(d)->pushFrame();
-        d.Button_Grab->click(); // each grab replaces the photo
+        control<QPushButton>(&d, "Button_Grab")->click(); // each grab replaces the photo
         QVERIFY(d.jpeg() != first);
-        d.Button_Save->click();
+        control<QPushButton>(&d, "Button_Save")->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(!d.jpeg().isEmpty());
     }

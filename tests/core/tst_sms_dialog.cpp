@@ -13,6 +13,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
@@ -147,12 +148,12 @@ private Q_SLOTS:
         whenShown([](TF_Send_SMS *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("发送短信"));
             QCOMPARE(d->hint(), QStringLiteral("健身登记"));
-            QCOMPARE(d->Label2->text(), QStringLiteral("K9"));
-            QCOMPARE(d->Label4->text(), QStringLiteral("王五"));
-            QCOMPARE(d->AdvEdit1->text(), QStringLiteral("13800000000"));
-            QCOMPARE(d->Memo1->toPlainText(), QStringLiteral("王五你好"));
+            QCOMPARE(control<QLabel>(d, "Label2")->text(), QStringLiteral("K9"));
+            QCOMPARE(control<QLabel>(d, "Label4")->text(), QStringLiteral("王五"));
+            QCOMPARE(control<QLineEdit>(d, "AdvEdit1")->text(), QStringLiteral("13800000000"));
+            QCOMPARE(control<QPlainTextEdit>(d, "Memo1")->toPlainText(), QStringLiteral("王五你好"));
             // The operator changes the phone and sends with F5.
-            d->AdvEdit1->setText(QStringLiteral("13900000000"));
+            control<QLineEdit>(d, "AdvEdit1")->setText(QStringLiteral("13900000000"));
             QTest::keyClick(d, Qt::Key_F5);
         });
         SMS_Send_ts(record(QStringLiteral("<会员姓名>你好"), true));
@@ -164,7 +165,7 @@ private Q_SLOTS:
 
     void cancelSendsNothing()
     {
-        whenShown([](TF_Send_SMS *d) { d->Button2->click(); });
+        whenShown([](TF_Send_SMS *d) { control<QPushButton>(d, "Button2")->click(); });
         SMS_Send_ts(record(QStringLiteral("你好"), true));
         SmsWorkers::waitForIdle();
         QVERIFY(gw->sent().isEmpty());
@@ -192,8 +193,8 @@ private Q_SLOTS:
         QCOMPARE(sink.last().title, QStringLiteral("系统信息"));
         QVERIFY(d.result() != QDialog::Accepted);
         if (selectionStart >= 0) {
-            QCOMPARE(d.Memo1->textCursor().selectionStart(), selectionStart);
-            QCOMPARE(d.Memo1->textCursor().selectedText(), QStringLiteral("#"));
+            QCOMPARE(control<QPlainTextEdit>(&d, "Memo1")->textCursor().selectionStart(), selectionStart);
+            QCOMPARE(control<QPlainTextEdit>(&d, "Memo1")->textCursor().selectedText(), QStringLiteral("#"));
         }
         SmsWorkers::waitForIdle();
         QVERIFY(gw->calls().isEmpty());
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         TF_Send_SMS d({QString(), QString(), QString(), QStringLiteral("13800000000"),
                        QStringLiteral("  ") + QString(length, QChar(u'字')) + QStringLiteral(" \n")});
-        QCOMPARE(d.Label8->text(), label);
+        QCOMPARE(control<QLabel>(&d, "Label8")->text(), label);
         if (length > 0) {
             QVERIFY(d.Button1Click()); // long texts are sent too
             QVERIFY(SmsWorkers::waitForIdle(20000));
@@ -231,17 +232,17 @@ private Q_SLOTS:
         d.show();
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.AdvEdit1->setFocus();
-        QTRY_VERIFY(d.AdvEdit1->hasFocus());
-        d.AdvEdit1->setText(QStringLiteral("13900000000"));
-        d.Memo1->setFocus();
-        QTRY_VERIFY(d.Label6->isVisible());
-        QVERIFY(!d.AdvEdit1->isVisible());
-        QCOMPARE(d.Label6->text(), QStringLiteral("13900000000"));
-        QTest::mouseClick(d.Label6, Qt::LeftButton);
-        QVERIFY(d.AdvEdit1->isVisible());
-        QVERIFY(!d.Label6->isVisible());
-        QCOMPARE(d.AdvEdit1->text(), QStringLiteral("13900000000"));
+        control<QLineEdit>(&d, "AdvEdit1")->setFocus();
+        QTRY_VERIFY(control<QLineEdit>(&d, "AdvEdit1")->hasFocus());
+        control<QLineEdit>(&d, "AdvEdit1")->setText(QStringLiteral("13900000000"));
+        control<QPlainTextEdit>(&d, "Memo1")->setFocus();
+        QTRY_VERIFY(control<QLabel>(&d, "Label6")->isVisible());
+        QVERIFY(!control<QLineEdit>(&d, "AdvEdit1")->isVisible());
+        QCOMPARE(control<QLabel>(&d, "Label6")->text(), QStringLiteral("13900000000"));
+        QTest::mouseClick(control<QLabel>(&d, "Label6"), Qt::LeftButton);
+        QVERIFY(control<QLineEdit>(&d, "AdvEdit1")->isVisible());
+        QVERIFY(!control<QLabel>(&d, "Label6")->isVisible());
+        QCOMPARE(control<QLineEdit>(&d, "AdvEdit1")->text(), QStringLiteral("13900000000"));
         QVERIFY(d.Button1Click());
         QVERIFY(SmsWorkers::waitForIdle(20000));
         QCOMPARE(gw->sent().size(), 1);
@@ -251,10 +252,10 @@ private Q_SLOTS:
     void optionStopsShowingTheDialog()
     {
         TF_Send_SMS d;
-        QVERIFY(!d.CheckBox1->isChecked());
-        d.CheckBox1->setChecked(true);
+        QVERIFY(!control<QCheckBox>(&d, "CheckBox1")->isChecked());
+        control<QCheckBox>(&d, "CheckBox1")->setChecked(true);
         QVERIFY(SmsSendWithoutDialog());
-        d.CheckBox1->setChecked(false);
+        control<QCheckBox>(&d, "CheckBox1")->setChecked(false);
         QVERIFY(!SmsSendWithoutDialog());
     }
 };
