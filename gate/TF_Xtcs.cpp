@@ -2,6 +2,7 @@
 
 #include "core/devices/IC4442.h"
 #include "core/lists/UiBuilder.h"
+#include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
@@ -34,12 +35,6 @@ const char *const kLineKeys[12] = {"CheckBox_Hykh", "CheckBox_Hymc", "CheckBox_H
 const char *const kLineTexts[12] = {"会员卡号", "会员姓名", "会员类型", "累计刷卡", "累计消费", "卡内余额",
                                     "会员积分", "剩余次数", "衣柜编号", "到期日期", "提醒内容", "健身教练"};
 } // namespace
-
-QString PrinterNameToSave(const QString &entry)
-{
-    const int at = entry.indexOf(QStringLiteral(" on "));
-    return at < 0 ? entry : entry.mid(at + 4);
-}
 
 TF_Xtcs::TF_Xtcs(QWidget *parent) : QDialog(parent)
 {
@@ -249,7 +244,7 @@ void TF_Xtcs::Button1Click()
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    ini.writeString(kXp, QStringLiteral("Print_Name"), PrinterNameToSave(m_state.printer));
+    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(m_state.printer));
     ini.writeString(kXp, QStringLiteral("bt1"), m_state.title1);
     ini.writeString(kXp, QStringLiteral("bt2"), m_state.title2);
     ini.writeString(kXp, QStringLiteral("jz1"), m_state.footer1);

@@ -18,10 +18,6 @@ class QSpinBox;
 
 namespace gate {
 
-// The spooler name saved for a printer entry: the text after the first
-// " on " when there is one, else the entry whole.
-QString PrinterNameToSave(const QString &entry);
-
 class TF_Xtcs : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "backoffice/settings/PrintSettingsLogic.h"
 
+#include "core/logic/PrinterName.h"
 #include "platform/base/ini/IniFile.h"
 
 namespace printsettings {
@@ -44,7 +45,7 @@ Refusal save(IniFile &ini, const PrintForm &f)
         return {QStringLiteral("请选择要打印的图片！"), Focus::Logo};
     if (f.qrCode && f.qrPath.trimmed().isEmpty())
         return {QStringLiteral("请选择要打印的二维码图片！"), Focus::QrCode};
-    ini.writeString(kXp, QStringLiteral("Print_Name"), printerNameToSave(f.printer));
+    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(f.printer));
     ini.writeString(kXp, QStringLiteral("bt1"), f.bt1);
     ini.writeString(kXp, QStringLiteral("bt2"), f.bt2);
     ini.writeString(kXp, QStringLiteral("jz1"), f.jz1);
@@ -58,12 +59,6 @@ Refusal save(IniFile &ini, const PrintForm &f)
     ini.writeString(kXp, QStringLiteral("AdvEdit_Image2"), f.qrCode ? f.qrPath : QString());
     ini.writeBool(kXp, QStringLiteral("CheckBox_Dylxdh"), f.phone);
     return {};
-}
-
-QString printerNameToSave(const QString &entry)
-{
-    const int at = entry.indexOf(QLatin1String(" on "));
-    return at < 0 ? entry : entry.mid(at + 4);
 }
 
 const Template *templates(int *count)

@@ -39,10 +39,6 @@ struct Refusal {
 // printer checks and writes the rest; a refusal leaves those unwritten.
 Refusal save(IniFile &ini, const PrintForm &form);
 
-// The spooler name kept for a printer entry: the text after the first
-// " on " when there is one, else the entry whole.
-QString printerNameToSave(const QString &entry);
-
 // The template files of the nine ordinary-printer buttons, in button order
 // (Button3 .. Button11): captions and file names under "report/".
 struct Template {

@@ -3,6 +3,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
@@ -313,11 +314,7 @@ bool TF_PaySetup::SaveDate()
     }
     ok &= ini.writeBool(sec(), QStringLiteral("Xp"), st.receipt);
     if (st.receipt) {
-        QString printer = st.printer;
-        const int on = printer.indexOf(QStringLiteral(" on "));
-        if (on >= 0)
-            printer = printer.mid(on + 4);
-        ok &= ini.writeString(sec(), QStringLiteral("Print_Name"), printer);
+        ok &= ini.writeString(sec(), QStringLiteral("Print_Name"), printing::printerNameToSave(st.printer));
         ok &= ini.writeBool(sec(), QStringLiteral("Qz"), st.cutPaper);
         ok &= ini.writeString(sec(), QStringLiteral("Mdid"), st.storeId.trimmed());
         ok &= ini.writeString(sec(), QStringLiteral("Mdmc"), st.storeName.trimmed());

@@ -1,11 +1,12 @@
 // The door's check-in ticket byte for byte, the settings dialog's save,
 // the banner's blinking and the door's locker rule, without a server.
 
-#include "gate/GateLogic.h"
-#include "gate/TF_Xtcs.h"
+#include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
+#include "gate/GateLogic.h"
+#include "gate/TF_Xtcs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/text/Gbk.h"
@@ -159,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, entry);
         QFETCH(QString, saved);
-        QCOMPARE(gate::PrinterNameToSave(entry), saved);
+        QCOMPARE(printing::printerNameToSave(entry), saved);
     }
 
     void bannerBlinks()
