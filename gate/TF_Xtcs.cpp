@@ -163,8 +163,8 @@ void TF_Xtcs::render()
     screen::setText(AdvEdit_Bt2, m_state.title2);
     screen::setText(AdvEdit_Jz1, m_state.footer1);
     screen::setText(AdvEdit_Jz2, m_state.footer2);
-    AdvEdit_Dykh->setValue(m_state.blankLines);
-    AdvEdit_Dysl->setValue(m_state.copies);
+    screen::setValue(AdvEdit_Dykh, m_state.blankLines);
+    screen::setValue(AdvEdit_Dysl, m_state.copies);
     for (int i = 0; i < 12; ++i)
         screen::setChecked(m_lines[i], m_state.lines[i]);
     screen::setChecked(CheckBox_Zw, m_state.finger);

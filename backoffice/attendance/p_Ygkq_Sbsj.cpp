@@ -101,7 +101,7 @@ void TF_Ygkq_SbsjAdd::render()
     DateTimePicker_Jsqd->setTime(f.signInTo);
     DateTimePicker_Ksqt->setTime(f.signOutFrom);
     DateTimePicker_Jsqt->setTime(f.signOutTo);
-    AdvEdit_Gzr->setValue(f.days);
+    screen::setValue(AdvEdit_Gzr, f.days);
 }
 
 void TF_Ygkq_SbsjAdd::Button1Click()

@@ -186,21 +186,21 @@ void TF_Ygkq_Setup::applyGroups()
 void TF_Ygkq_Setup::render()
 {
     const attendance::RulesForm &f = m_state.form;
-    AdvEdit_Sb1->setValue(f.lateFrom);
-    AdvEdit_Xb1->setValue(f.earlyFrom);
-    AdvEdit_Sb2->setValue(f.absentIn);
-    AdvEdit_Xb2->setValue(f.absentOut);
+    screen::setValue(AdvEdit_Sb1, f.lateFrom);
+    screen::setValue(AdvEdit_Xb1, f.earlyFrom);
+    screen::setValue(AdvEdit_Sb2, f.absentIn);
+    screen::setValue(AdvEdit_Xb2, f.absentOut);
     screen::setChecked(CheckBox_Sb, f.missingInCounts);
     AdvComboBox_Sb->setCurrentIndex(f.missingInAs == 1 ? 1 : 0);
-    AdvEdit_Sb3->setValue(f.missingInMinutes);
+    screen::setValue(AdvEdit_Sb3, f.missingInMinutes);
     screen::setChecked(CheckBox_Xb, f.missingOutCounts);
     AdvComboBox_Xb->setCurrentIndex(f.missingOutAs == 1 ? 1 : 0);
-    AdvEdit_Xb3->setValue(f.missingOutMinutes);
+    screen::setValue(AdvEdit_Xb3, f.missingOutMinutes);
     for (int d = 0; d < 7; ++d)
         screen::setChecked(CheckBox_Day[d], f.rest[d]);
     screen::setText(AdvEdit_Bz, f.restSymbol);
     screen::setChecked(CheckBox_Net, f.networkTime);
-    AdvEdit_Gzr->setValue(f.dayMinutes);
+    screen::setValue(AdvEdit_Gzr, f.dayMinutes);
     AdvComboBox_Sb->setEnabled(m_state.inEnabled);
     AdvEdit_Sb3->setEnabled(m_state.inEnabled);
     AdvEdit_Sb3->setVisible(m_state.inMinutesShown);

@@ -180,10 +180,8 @@ void TF_Xtsz_Print::render()
     screen::setText(AdvEdit_Bt2, f.bt2);
     screen::setText(AdvEdit_Jz1, f.jz1);
     screen::setText(AdvEdit_Jz2, f.jz2);
-    if (AdvEdit_Dysl->value() != f.copies)
-        AdvEdit_Dysl->setValue(f.copies);
-    if (AdvEdit_Dykh->value() != f.blankLines)
-        AdvEdit_Dykh->setValue(f.blankLines);
+    screen::setValue(AdvEdit_Dysl, f.copies);
+    screen::setValue(AdvEdit_Dykh, f.blankLines);
     screen::setChecked(CheckBox_Image1, f.logo);
     screen::setChecked(CheckBox_Image2, f.qrCode);
     screen::setText(AdvEdit_Image1, f.logoPath);

@@ -232,8 +232,8 @@ void TF_PaySetup::render()
     screen::setChecked(CheckBox_Qz, m_state.cutPaper);
     screen::setText(AdvEdit_Mdid, m_state.storeId);
     screen::setText(AdvEdit_Mdmc, m_state.storeName);
-    AdvEdit_Dysl->setValue(m_state.copies);
-    AdvEdit_Dykh->setValue(m_state.blankLines);
+    screen::setValue(AdvEdit_Dysl, m_state.copies);
+    screen::setValue(AdvEdit_Dykh, m_state.blankLines);
 }
 
 void TF_PaySetup::read()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace screen {
 
@@ -54,6 +55,18 @@ void setChecked(QAbstractButton *button, bool checked)
 {
     if (button->isChecked() != checked)
         button->setChecked(checked);
+}
+
+void setValue(QSpinBox *box, int value)
+{
+    if (box->value() != value)
+        box->setValue(value);
+}
+
+void setValue(QDoubleSpinBox *box, double value)
+{
+    if (box->value() != value)
+        box->setValue(value);
 }
 
 void limitTo(QLineEdit *box, const QVector<FieldDef> &layout, const char *field)

@@ -19,9 +19,11 @@
 class QAbstractButton;
 class QComboBox;
 class QDateTimeEdit;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace screen {
 
@@ -35,6 +37,10 @@ void setComboText(QComboBox *box, const QString &text);
 // unreadable one leaves the picker as it is.
 void setDateText(QDateTimeEdit *picker, const QString &text);
 void setChecked(QAbstractButton *button, bool checked);
+// A spin box takes a value only when it shows another: setting the same one
+// would rewrite the text being typed.
+void setValue(QSpinBox *box, int value);
+void setValue(QDoubleSpinBox *box, double value);
 
 // The box takes no more characters than the text field `field` of the
 // packet layout it fills (the size the server holds a save to).
