@@ -13,6 +13,7 @@
 #include "core/shell/ShellRegistry.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_SelectHy.h"
+#include "members/records/RecordSearchBar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -219,16 +220,13 @@ TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
         ui::button(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
         ui::stretch(),
     });
-    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
-    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
-    QPushButton *range = ui::button(this, "BitBtn_Date", QStringLiteral("▼"));
-    range->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
-    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-    QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
-                                   DateTimePicker2, range, ui::label(this, QStringLiteral("请输入会员编码或名称：")), AdvEdit1,
-                                   BitBtn1, ui::stretch()});
+    const records::SearchBar bar = records::searchBar(this, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
+                                                      [this] { BitBtn1Click(); });
+    DateTimePicker1 = bar.from;
+    DateTimePicker2 = bar.to;
+    AdvEdit1 = bar.text;
+    BitBtn1 = bar.query;
+    QHBoxLayout *search = bar.row;
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hyqj);
     for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{

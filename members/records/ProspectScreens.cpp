@@ -7,6 +7,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
+#include "members/records/RecordSearchBar.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -107,16 +108,13 @@ TF_Hygl_Yxhy::TF_Hygl_Yxhy(QWidget *parent) : TListPage(kPageName, parent)
              {"ToolButton_Add", "F2"}, {"ToolButton_Edit", "F3"}, {"ToolButton_Delete", "F4"}, {"ToolButton_Print", "F6"},
              {"ToolButton_Exit", "Esc"}})
         findChild<QPushButton *>(QLatin1String(name))->setToolTip(QStringLiteral("快捷键是：") + QLatin1String(key));
-    DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
-    DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
-    QPushButton *range = ui::button(this, "BitBtn_Date", QStringLiteral("▼"));
-    range->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
-    connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-    QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("添加日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
-                                   DateTimePicker2, range, ui::label(this, QStringLiteral("会员姓名或简码：")), AdvEdit1, BitBtn1,
-                                   ui::stretch()});
+    const records::SearchBar bar = records::searchBar(this, QStringLiteral("添加日期："), QStringLiteral("会员姓名或简码："),
+                                                      [this] { BitBtn1Click(); });
+    DateTimePicker1 = bar.from;
+    DateTimePicker2 = bar.to;
+    AdvEdit1 = bar.text;
+    BitBtn1 = bar.query;
+    QHBoxLayout *search = bar.row;
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Yxhy);
     for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{

@@ -1,0 +1,30 @@
+#include "members/records/RecordSearchBar.h"
+
+#include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace records {
+
+SearchBar searchBar(QWidget *page, const QString &dateCaption, const QString &textCaption,
+                    const std::function<void()> &onQuery)
+{
+    SearchBar b;
+    b.from = ui::datePicker(page, "DateTimePicker1");
+    b.to = ui::datePicker(page, "DateTimePicker2");
+    b.text = ui::lineEdit(page, "AdvEdit1");
+    b.query = ui::button(page, "BitBtn1", QStringLiteral("查询"), onQuery);
+    QPushButton *range = ui::button(page, "BitBtn_Date", QStringLiteral("▼"));
+    range->setMenu(CreateDateMenu(page, b.from, b.to, b.query));
+    QObject::connect(b.text, &QLineEdit::returnPressed, page, [onQuery] { onQuery(); });
+    b.row = ui::row({ui::label(page, dateCaption), b.from, ui::label(page, QStringLiteral("至")), b.to, range,
+                     ui::label(page, textCaption), b.text, b.query, ui::stretch()});
+    return b;
+}
+
+} // namespace records
