@@ -247,6 +247,21 @@ bool SmsSendWithoutDialog()
     return IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("SMS"), QStringLiteral("SMS_Send"), false);
 }
 
+Thyxx_SMS memberMessage(const QString &card, const DataSet &row, const QString &templateText, const QString &kind)
+{
+    Thyxx_SMS s;
+    s.hykh = card;
+    s.hymc = row.asString(QStringLiteral("M_Hymc"));
+    s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+    s.knje = row.asCurrency(QStringLiteral("M_Money"));
+    s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
+    s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
+    s.SMS_nr = templateText;
+    s.Sms_lx = kind;
+    s.Send_zt = true;
+    return s;
+}
+
 void SMS_Send_ts(const Thyxx_SMS &rec)
 {
     if (rec.SMS_nr.trimmed().isEmpty())

@@ -7,6 +7,7 @@
 // the routines may be called from any thread.
 
 #include "core/sms/SmsRecord.h"
+#include "platform/base/data/DataSet.h"
 
 #include <QChar>
 #include <QString>
@@ -54,6 +55,11 @@ struct SmsTextCheck {
     QString message; // the text the dialog shows
 };
 SmsTextCheck SmsCheckText(const QString &text);
+
+// A message to the member of `row` (M_Hymc, M_Lxdh, M_Money, M_Xfje, M_Jf
+// as read from Member): the member's values, the template and its kind,
+// shown for the operator to confirm. The caller adds what the occasion gives.
+Thyxx_SMS memberMessage(const QString &card, const DataSet &row, const QString &templateText, const QString &kind);
 
 // --- the templated send -----------------------------------------------------------
 // Nothing happens for a blank template. Otherwise the placeholders are

@@ -410,20 +410,11 @@ void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
                            + QuotedStr(in.card),
                        row)
             && !row.isEmpty()) {
-            Thyxx_SMS s;
-            s.hykh = in.card;
-            s.hymc = row.asString(QStringLiteral("M_Hymc"));
-            s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+            Thyxx_SMS s = memberMessage(in.card, row, hjjf_nr, QStringLiteral("会籍交费"));
             s.jfje = in.paid;
-            s.knje = row.asCurrency(QStringLiteral("M_Money"));
-            s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
-            s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
-            s.SMS_nr = hjjf_nr;
-            s.Sms_lx = QStringLiteral("会籍交费");
             s.hylx = in.typeName;
             s.ts = renewal::storedExpiryText(in);
             s.cs = in.visits == -1 ? QStringLiteral("不限次数") : QString::number(in.visits);
-            s.Send_zt = true;
             SMS_Send_ts(s);
         } else {
             failed << QStringLiteral("发送会籍交费短信");

@@ -8,6 +8,7 @@
 #include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
+#include "core/sms/U_SMS.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -206,18 +207,9 @@ TPrint_Czjf topUpReceipt(const TopUp &t, const QString &now, const QString &oper
 
 Thyxx_SMS topUpMessage(const TopUp &t, const DataSet &row, const QString &templateText)
 {
-    Thyxx_SMS s;
-    s.hykh = t.card;
-    s.hymc = row.asString(QStringLiteral("M_Hymc"));
-    s.lxdh = row.asString(QStringLiteral("M_Lxdh"));
+    Thyxx_SMS s = memberMessage(t.card, row, templateText, QStringLiteral("会员交费"));
     s.jfje = t.paid;
-    s.knje = row.asCurrency(QStringLiteral("M_Money"));
-    s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
-    s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
-    s.SMS_nr = templateText;
-    s.Sms_lx = QStringLiteral("会员交费");
     s.zsje = (Money::fromDouble(t.credited) - Money::fromDouble(t.paid)).toDouble();
-    s.Send_zt = true;
     return s;
 }
 
