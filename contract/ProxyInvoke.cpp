@@ -24,7 +24,8 @@ QVector<WireValue> TServerMethods1Client::invoke(int index, const QVector<WireVa
     const MethodSpec &spec = methods::table().at(index);
     if (m_commands[index].isEmpty())
         m_commands[index] = methods::kClassPrefix + QLatin1String(spec.name);
-    const QVector<WireValue> reply = m_connection->call(m_commands[index], params);
+    const quint64 requestId = methods::isSaving(spec) ? m_connection->takeRequestId() : 0;
+    const QVector<WireValue> reply = m_connection->call(m_commands[index], params, requestId);
     // Every parameter comes back, then the status (or the return value).
     if (reply.size() != spec.params.size() + 1)
         throw RpcError(QStringLiteral("服务器应答的参数个数不符（%1）").arg(QLatin1String(spec.name)));

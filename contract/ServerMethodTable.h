@@ -36,6 +36,11 @@ const QVector<MethodSpec> &table();
 // Looks a method up by its bare name ("Exe_SQL") or its command text
 // ("TServerMethods1.Exe_SQL"); nullptr when unknown.
 const MethodSpec *find(const QString &name);
+// A saving call changes the studio's data: it carries a request id, so
+// that a repeat of it (its reply lost) is booked once. The sign-in writes
+// only the connection's own session, which a new connection must make
+// again, so it is no saving call.
+inline bool isSaving(const MethodSpec &m) { return m.writes && qstrcmp(m.name, "czydl") != 0; }
 // The ordinal of the status (or the return value).
 inline int statusOrdinal(const MethodSpec &m) { return int(m.params.size()); }
 

@@ -28,6 +28,13 @@ const char *const kServerTables[] = {
     "CREATE TABLE IF NOT EXISTS Srv_Session (AppID varchar(64) COLLATE NOCASE PRIMARY KEY, "
     "U_Name varchar(50) COLLATE NOCASE NOT NULL DEFAULT '', Client_Ver int NOT NULL DEFAULT 0, "
     "Login_Time varchar(19) NOT NULL DEFAULT '', Peer varchar(64) NOT NULL DEFAULT '')",
+    // The saving calls carried out, by the identity of the connection and
+    // the request id it gave, with what was answered: a repeat of one (its
+    // reply lost) is answered from here, also after a restart, and by any
+    // server on the database. Old rows go as new ones come.
+    "CREATE TABLE IF NOT EXISTS Srv_Request (AppID varchar(64) NOT NULL, Seq integer NOT NULL, "
+    "Method varchar(40) NOT NULL, Digest blob NOT NULL, Reply blob NOT NULL, Done_At integer NOT NULL, PRIMARY KEY (AppID, Seq))",
+    "CREATE INDEX IF NOT EXISTS Srv_Request_Done ON Srv_Request (Done_At)",
 };
 
 const QString kServer = QStringLiteral("server");
@@ -357,6 +364,8 @@ bool ServerApp::start(QString *error)
     // lock, and a little more, before it is refused as busy.
     opt.writeWaitMs = m_settings.writeLockTimeoutMs > 0 ? m_settings.writeLockTimeoutMs + 5000 : -1;
     opt.replyMemory = m_settings.replyMemory;
+    opt.statementMs = m_settings.statementTimeoutMs;
+    opt.writeLockMs = m_settings.writeLockTimeoutMs;
     const QString dbPath = m_settings.databasePath;
     const QString configDir = m_settings.configDir;
     auto nowFn = [this] { return now(); };

@@ -8,7 +8,9 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -26,7 +28,8 @@ RpcClient &serverConnection();
 void GetGUID();
 // (Re)connects to host:port with the identity sGUID; false on any failure.
 bool Load_Server(const QString &HostName, const QString &port);
-// Probes the connection with EchoString and reconnects once.
+// Probes the connection with EchoString and reconnects (signing the
+// operator in again); false when no connection could be made.
 bool Test_Net();
 
 struct CallOptions {
@@ -50,9 +53,67 @@ public:
     QuietServerCalls &operator=(const QuietServerCalls &) = delete;
 };
 
+// The request ids of one save that the operator may make again. A save
+// whose link failed after it went out (and whose repeat by the call path
+// failed as well) may have been booked: its ids are kept, so that the same
+// save made again carries them and the server answers it with what it
+// recorded instead of booking it a second time. Once a save is answered,
+// done or refused, its ids are let go and the next one is new.
+class RepeatableSave {
+public:
+    // The last try's outcome is unknown.
+    bool unsure() const { return !m_ids.isEmpty(); }
+
+private:
+    friend class SameSave;
+    QVector<quint64> m_ids;
+};
+
+// The saves kept for the same action for the same member (a key such as
+// "checkin:" + card number), for screens that make a save anew each time.
+class RepeatableSaves {
+public:
+    RepeatableSave &forKey(const QString &key);
+
+private:
+    QHash<QString, RepeatableSave> m_saves;
+};
+
+// The save of the run kept under `key`: the same action for the same member.
+RepeatableSave &keptSave(const QString &key);
+
+// While one lives, the saving calls this thread makes belong to `save`:
+// the n-th of them carries the save's n-th kept id, or a new one it keeps.
+class SameSave {
+public:
+    explicit SameSave(RepeatableSave &save);
+    ~SameSave();
+    SameSave(const SameSave &) = delete;
+    SameSave &operator=(const SameSave &) = delete;
+
+    // The save the calls of this thread belong to now, or nullptr.
+    static SameSave *current();
+    // For the call path: the id the next saving call is to carry (0: a new
+    // one), the id a saving call carried, and that its outcome is unknown.
+    quint64 nextId() const;
+    void carried(quint64 id);
+    void markUnsure() { m_unsure = true; }
+
+private:
+    RepeatableSave &m_save;
+    SameSave *m_outer;
+    int m_next = 0;
+    bool m_unsure = false;
+};
+
 // Runs one proxy call under the call pattern. `call` returns the status;
 // it gets the caller's copy of the message text as its Result_Str.
 // Returns true on success; *message (optional) receives the server's text.
+// A saving call whose link fails under way is sent once more, with the
+// same request id, over a new connection; when that fails too the
+// operator is told the save may have gone through. A call made while the
+// thread waits for another's reply (from the window's painting) fails
+// without a message.
 bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call,
                 const CallOptions &options = {}, QString *message = nullptr);
 

@@ -468,8 +468,13 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     DataSet &packet = CM ? CM->CDS_Jsdj : local;
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
-    if (!Update_HySk(packet, &message))
-        return CheckinOutcome::Refused;
+    {
+        // A check-in whose outcome the link left unknown is made again as
+        // the same save: booked once, however often it is repeated.
+        SameSave same(keptSave(QStringLiteral("checkin:") + m.hykh));
+        if (!Update_HySk(packet, &message))
+            return CheckinOutcome::Refused;
+    }
 
     CheckinResult r;
     r.message = message;

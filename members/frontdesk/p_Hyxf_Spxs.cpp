@@ -475,6 +475,8 @@ bool TF_Hyxf_Add::save(const QString &method, Money change)
     const Packet cart = sale::cartPacket(m_state.lines);
     QString billId;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A sale whose outcome the link left unknown is the same save when made again.
+    SameSave same(keptSave(QStringLiteral("sale:") + m_in.card));
     const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf(r, billId, head, cart); });
     QApplication::restoreOverrideCursor();
     if (ok)

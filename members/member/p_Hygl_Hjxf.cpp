@@ -390,6 +390,8 @@ bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
     const Packet renewalPacket = CDS.toPacket();
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;
+    // A renewal whose outcome the link left unknown is the same save when made again.
+    SameSave same(keptSave(QStringLiteral("renewal:") + in.card));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, renewalPacket, commissions); },
                     {}, &serial))
         return false;

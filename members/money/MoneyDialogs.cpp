@@ -162,6 +162,9 @@ bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString 
 {
     const Packet p = CDS.toPacket();
     pickers::BusyCursor busy;
+    // Pressed again after a save whose outcome the link left unknown (the
+    // dialog still open, or opened again for the member), it is the same save.
+    SameSave same(keptSave(objectName() + QLatin1Char(':') + m_member.hykh));
     return CallServer([&](TServerMethods1Client &s, QString &r) { return call(s, r, p); });
 }
 

@@ -2,6 +2,9 @@
 
 #include "contract/packets/PacketLayouts.h"
 #include "server/methods/MethodContext.h"
+#include "server/methods/RequestRecord.h"
+
+#include <utility>
 
 ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
                              std::function<QDateTime()> now, std::function<void(const QString &)> log, QString configDir)
@@ -73,6 +76,7 @@ bool ServerSession::refuse(const QString &method, QVector<WireValue> &params, co
 
 bool ServerSession::call(const QString &method, QVector<WireValue> &params, QString *error)
 {
+    const quint64 requestId = std::exchange(m_requestId, 0);
     const MethodSpec *spec = checkedSpec(method, params, error);
     if (!spec)
         return false;
@@ -90,7 +94,7 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
         status = 1;
         params[0].text = QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name));
     } else {
-        status = methods::runCall(*spec, handler, ctx, params);
+        status = methods::runCall(*spec, handler, ctx, params, spec->writes ? requestId : 0);
     }
     if (spec->hasStatus)
         params.append(WireValue::ofInt(status));
@@ -110,7 +114,8 @@ QString methods::oversizeRefusal(const MethodSpec &spec, const QVector<WireValue
     return QString();
 }
 
-int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params)
+int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params,
+                     quint64 requestId)
 {
     const auto refuse = [&](const QString &message) {
         params[0].text = message;
@@ -128,9 +133,34 @@ int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &
     // handler can forget it: a refusal or a failure writes nothing. The
     // write lock is taken before the handler's first read.
     QString error;
+    const QByteArray asked = requestId ? requests::digest(params) : QByteArray();
     if (spec.writes && !db.begin(&error)) {
         ctx.log(QStringLiteral("%1: cannot begin: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
         return refuse(QStringLiteral("数据库忙，请稍后再试：") + error);
+    }
+    // A repeat of a call carried out before: looked up under the write
+    // lock, so that a repeat that overtakes the first on another
+    // connection (or another server) still finds it booked or not at all.
+    if (requestId) {
+        int answered = 0;
+        const requests::Seen seen = requests::replay(db, ctx.appId, requestId, spec, asked, params, &answered, &error);
+        if (seen != requests::Seen::New)
+            db.rollback();
+        switch (seen) {
+        case requests::Seen::New:
+            break;
+        case requests::Seen::Answered:
+            ctx.log(QStringLiteral("%1: request %2 was carried out before; answered from its record")
+                        .arg(QLatin1String(spec.name)).arg(requestId));
+            return answered;
+        case requests::Seen::Other:
+            return refuse(QStringLiteral("请求编号已用于另一项操作，本次未保存"));
+        case requests::Seen::Changed:
+            return refuse(QStringLiteral("本次内容与上一次未确认的保存不同，未保存：请先查看记录核对上一次是否已经保存，再重新保存。"));
+        case requests::Seen::Failed:
+            ctx.log(QStringLiteral("%1: request %2: %3").arg(QLatin1String(spec.name)).arg(requestId).arg(maskErrorText(error)));
+            return refuse(QStringLiteral("保存失败：") + error);
+        }
     }
     int status = 0;
     bool refused = false;
@@ -150,6 +180,11 @@ int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &
     if (spec.writes) {
         if (refused) {
             db.rollback();
+        } else if (requestId && !requests::record(db, ctx.appId, requestId, spec, asked, params, status,
+                                                  ctx.now().toSecsSinceEpoch(), &error)) {
+            ctx.log(QStringLiteral("%1: cannot record request %2: %3").arg(QLatin1String(spec.name)).arg(requestId).arg(maskErrorText(error)));
+            db.rollback();
+            status = refuse(QStringLiteral("保存失败：") + error);
         } else if (!db.commit(&error)) {
             ctx.log(QStringLiteral("%1: commit failed: %2").arg(QLatin1String(spec.name), maskErrorText(error)));
             status = refuse(QStringLiteral("保存失败：") + error);

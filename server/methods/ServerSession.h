@@ -13,7 +13,11 @@ namespace methods {
 // refusal (fail()), a status other than a success (isSuccessStatus), an
 // exception or a failed commit leave nothing written. A writing method's
 // packet whose text is longer than its declared field is refused first.
-int runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params);
+// A saving call with a request id (> 0) that was carried out before is
+// answered from its record, without running again; one carried out now is
+// recorded in its own transaction.
+int runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params,
+            quint64 requestId = 0);
 // The refusal of the first text in a packet parameter that is longer than
 // its field in the contract's layouts (packets::paramLayouts); empty when
 // every text fits.
@@ -35,6 +39,7 @@ public:
     bool refuse(const QString &method, QVector<WireValue> &params, const QString &message, QString *error) override;
     // A statement under way stops as soon as the peer has gone.
     void watchPeer(const std::atomic<bool> *peerGone) override { m_db->setInterruptFlag(peerGone); }
+    void setRequestId(quint64 id) override { m_requestId = id; }
 
 private:
     // The method of a call whose parameters fit it; nullptr with *error otherwise.
@@ -47,4 +52,5 @@ private:
     std::function<QDateTime()> m_now;
     std::function<void(const QString &)> m_log;
     QString m_configDir;
+    quint64 m_requestId = 0; // of the call carried out next
 };

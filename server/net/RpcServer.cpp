@@ -573,6 +573,11 @@ void RpcServer::logOn(Connection *c)
     wake(); // the accept loop starts watching this connection
     QCborMap yes;
     yes.insert(QLatin1String(logon::kLogon), true);
+    QCborMap limits;
+    limits.insert(QLatin1String(logon::kStatementMs), qMax(m_opt.statementMs, 0));
+    limits.insert(QLatin1String(logon::kWriteWaitMs), qMax(m_opt.writeWaitMs, 0));
+    limits.insert(QLatin1String(logon::kWriteLockMs), qMax(m_opt.writeLockMs, 0));
+    yes.insert(QLatin1String(logon::kLimits), limits);
     bool ending = !frame::write(fd, yes, kLogonTimeoutMs);
     if (!ending)
         m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user));
@@ -709,12 +714,13 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QB
 {
     QString method, error;
     QVector<WireValue> params;
+    quint64 requestId = 0;
     bool decoded = false;
     {
         // With the frame itself, a call's decoded packets then hold at
         // most four times what was sent (small calls get a floor).
         codec::DecodeBudget budget(qMax<qint64>(3 * qint64(request.size()), kDecodeFloor));
-        decoded = messages::decodeCall(request, &method, &params, &error);
+        decoded = messages::decodeCall(request, &method, &params, &error, &requestId);
     }
     if (!decoded) {
         // Bytes that are not one item leave the stream in doubt; a
@@ -728,7 +734,7 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QB
         return Answer::Reply;
     }
     if (c->session->writes(method))
-        return queueWrite(c, std::move(method), std::move(params)) ? Answer::Queued : Answer::Close;
+        return queueWrite(c, std::move(method), std::move(params), requestId) ? Answer::Queued : Answer::Close;
     bool ok = false;
     bool needsWriter = false;
     m_inCalls.fetch_add(1, std::memory_order_relaxed);
@@ -741,21 +747,21 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QB
     }
     m_inCalls.fetch_sub(1, std::memory_order_relaxed);
     if (needsWriter)
-        return queueWrite(c, std::move(method), std::move(params)) ? Answer::Queued : Answer::Close;
+        return queueWrite(c, std::move(method), std::move(params), requestId) ? Answer::Queued : Answer::Close;
     *reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
     return Answer::Reply;
 }
 
 // Calls carried out on the lane are the only ones that may wait for the
 // write lock; the connection is the lane's until the reply is made.
-bool RpcServer::queueWrite(Connection *c, QString method, QVector<WireValue> params)
+bool RpcServer::queueWrite(Connection *c, QString method, QVector<WireValue> params, quint64 requestId)
 {
     {
         std::lock_guard<std::mutex> g(m_laneMutex);
         if (m_laneStopping)
             return false;
         m_writes.push_back(WriteJob{c, std::move(method), std::move(params),
-                                    m_opt.writeWaitMs >= 0 ? nowMs() + m_opt.writeWaitMs : 0});
+                                    m_opt.writeWaitMs >= 0 ? nowMs() + m_opt.writeWaitMs : 0, requestId});
     }
     m_laneWake.notify_one();
     wake(); // the accept loop watches the deadline of the wait
@@ -795,6 +801,7 @@ void RpcServer::runWrite(WriteJob &job)
     bool ok = false;
     QString error;
     try {
+        c->session->setRequestId(job.requestId);
         ok = c->session->call(job.method, job.params, &error);
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());

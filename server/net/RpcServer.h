@@ -93,6 +93,10 @@ public:
         *error = message;
         return false;
     }
+    // Before a call that carries a request id (a saving call), and with 0
+    // before one that carries none: the session books the id with the
+    // call's outcome, and answers a repeat of it from that record.
+    virtual void setRequestId(quint64 id) { (void)id; }
     // Given once, before the first call: the flag is set (by another
     // thread) as soon as the peer has gone, so that a call under way can
     // stop its work. It outlives the session.
@@ -116,6 +120,11 @@ struct RpcServerOptions {
     // Bytes of replies held for peers that have not read them, across all
     // sessions; 0: no bound.
     qint64 replyMemory = 0;
+    // Told to a client at log-on, so that it bounds its wait for a reply by
+    // them: a statement's time and a saving call's whole time with the
+    // write lock (0: none), beside writeWaitMs.
+    int statementMs = 0;
+    int writeLockMs = 0;
 };
 
 class RpcServer {
@@ -197,8 +206,9 @@ private:
         QString method;
         QVector<WireValue> params;
         qint64 refuseAtMs = 0; // on the steady clock; 0: never
+        quint64 requestId = 0;
     };
-    bool queueWrite(Connection *c, QString method, QVector<WireValue> params);
+    bool queueWrite(Connection *c, QString method, QVector<WireValue> params, quint64 requestId);
     void writeLane();
     // Carries out a call on the lane and sends what the socket takes of
     // its reply at once; the rest, and the connection's next request, are

@@ -4,20 +4,27 @@
 
 namespace messages {
 
-QByteArray encodeCall(const QString &method, const QVector<WireValue> &params)
+QByteArray encodeCall(const QString &method, const QVector<WireValue> &params, quint64 requestId)
 {
     QByteArray b;
     CborWriter w(b);
-    w.mapHead(2);
+    w.mapHead(requestId ? 3 : 2);
     w.text("call", 4);
     w.text(method);
+    if (requestId) {
+        w.text("id", 2);
+        w.integer(qint64(requestId));
+    }
     w.text("params", 6);
     codec::writeValues(w, params);
     return b;
 }
 
-bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error)
+bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error, quint64 *requestId)
 {
+    if (requestId)
+        *requestId = 0;
+    bool haveId = false;
     CborReader r(body);
     quint64 n;
     if (!r.readMapHead(&n)) {
@@ -41,6 +48,15 @@ bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *par
             if (!codec::readValues(r, params, error))
                 return false;
             haveParams = true;
+        } else if (key == QLatin1String("id") && !haveId) {
+            qint64 id = 0;
+            if (!r.readInteger(&id) || id <= 0) {
+                *error = QStringLiteral("request id is not a positive integer");
+                return false;
+            }
+            if (requestId)
+                *requestId = quint64(id);
+            haveId = true;
         } else if (!r.skip()) {
             *error = QStringLiteral("malformed call");
             return false;

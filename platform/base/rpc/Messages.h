@@ -8,9 +8,13 @@
 
 namespace messages {
 
-QByteArray encodeCall(const QString &method, const QVector<WireValue> &params);
-// False when the bytes are not exactly one well-formed call.
-bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error);
+// A saving call carries its request id (> 0) in the frame beside the
+// method; 0 sends none.
+QByteArray encodeCall(const QString &method, const QVector<WireValue> &params, quint64 requestId = 0);
+// False when the bytes are not exactly one well-formed call. *requestId
+// (optional) is 0 when the call carries none.
+bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error,
+                quint64 *requestId = nullptr);
 
 QByteArray encodeReply(const QVector<WireValue> &values);
 QByteArray encodeError(const QString &text);

@@ -22,6 +22,14 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
+// A call waits this long before the waiting hook is first called, and
+// then calls it this often.
+constexpr int kQuietWaitMs = 100;
+constexpr int kHookEveryMs = 30;
+
+// Request ids of this process run: one counter for every connection, so
+// that an identity shared by two connections never meets an id twice.
+std::atomic<quint64> g_lastRequestId{0};
 
 // Connections of this process that are open: a call spins for its reply
 // only while its connection is the only one (RpcClient::kSpinForReplyUs).
@@ -77,6 +85,25 @@ int connectTo(const QString &host, const QString &port)
 
 } // namespace
 
+int ServerLimits::replyBoundMs() const
+{
+    // A limit of 0 is none: the bound falls back on the server's default
+    // for it, since a wait without end is what this bound is there to stop.
+    const ServerLimits d;
+    const qint64 statement = statementMs > 0 ? statementMs : d.statementMs;
+    const qint64 wait = writeWaitMs > 0 ? writeWaitMs : d.writeWaitMs;
+    const qint64 lock = writeLockMs > 0 ? writeLockMs : d.writeLockMs;
+    const qint64 longest = statement + wait + lock;
+    return int(qMin<qint64>(longest + qMax<qint64>(3000, longest / 10), 3600 * 1000));
+}
+
+quint64 RpcClient::takeRequestId()
+{
+    m_lastId = m_reuseId ? m_reuseId : g_lastRequestId.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_reuseId = 0;
+    return m_lastId;
+}
+
 RpcClient::~RpcClient()
 {
     close();
@@ -125,26 +152,68 @@ void RpcClient::open()
     if (frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &verdict) != frame::Result::Ok
         || !codec::mapValue(verdict, QLatin1String(logon::kLogon)).toBool())
         fail(QStringLiteral("服务器拒绝了连接"));
+    m_limits = ServerLimits();
+    const QCborValue limits = codec::mapValue(verdict, QLatin1String(logon::kLimits));
+    if (limits.isMap()) {
+        const auto limit = [&](const char *key, int fallback) {
+            const QCborValue v = codec::mapValue(limits, QLatin1String(key));
+            return v.isInteger() && v.toInteger() >= 0 && v.toInteger() <= 24 * 3600 * 1000 ? int(v.toInteger()) : fallback;
+        };
+        m_limits.statementMs = limit(logon::kStatementMs, m_limits.statementMs);
+        m_limits.writeWaitMs = limit(logon::kWriteWaitMs, m_limits.writeWaitMs);
+        m_limits.writeLockMs = limit(logon::kWriteLockMs, m_limits.writeLockMs);
+    }
     m_fd = fd;
     g_openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
-QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params)
+bool RpcClient::readReply(QByteArray *body, bool *timedOut)
+{
+    *timedOut = false;
+    const int bound = replyTimeoutMs();
+    const qint64 startedNs = steadyNowNs();
+    QByteArray pending;
+    for (;;) {
+        const frame::Result r = frame::takeBody(m_fd, frame::kDefaultCap, &pending, body);
+        if (r == frame::Result::Ok)
+            return true;
+        if (r != frame::Result::NeedMore)
+            return false;
+        const qint64 waitedMs = (steadyNowNs() - startedNs) / 1000000;
+        if (waitedMs >= bound) {
+            *timedOut = true;
+            return false;
+        }
+        // Quiet at first: most replies come before anything needs painting.
+        const bool hooked = m_whileWaiting && waitedMs >= kQuietWaitMs;
+        qint64 slice = bound - waitedMs;
+        if (m_whileWaiting)
+            slice = qMin<qint64>(slice, hooked ? kHookEveryMs : kQuietWaitMs - waitedMs);
+        pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
+        const int n = ::poll(&p, 1, int(qMax<qint64>(slice, 1)));
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n == 0 && hooked)
+            m_whileWaiting();
+    }
+}
+
+QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params, quint64 requestId)
 {
     if (m_fd < 0)
         throw RpcError(QStringLiteral("连接未打开"));
     const qint64 sentAt = steadyNowNs();
-    if (!frame::writeBody(m_fd, messages::encodeCall(method, params), m_timeoutMs)) {
+    if (!frame::writeBody(m_fd, messages::encodeCall(method, params, requestId), replyTimeoutMs())) {
         close();
-        throw RpcError(QStringLiteral("连接中断"));
+        throw RpcLinkError(QStringLiteral("连接中断"), false);
     }
     if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000 && g_openConnections.load(std::memory_order_relaxed) == 1)
         frame::spinUntilReadable(m_fd, kSpinForReplyUs);
     QByteArray body;
-    const frame::Result r = frame::readBody(m_fd, frame::kDefaultCap, m_timeoutMs, &body);
-    if (r != frame::Result::Ok) {
+    bool timedOut = false;
+    if (!readReply(&body, &timedOut)) {
         close();
-        throw RpcError(r == frame::Result::Timeout ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"));
+        throw RpcLinkError(timedOut ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"), timedOut);
     }
     QVector<WireValue> values;
     bool isError = false;

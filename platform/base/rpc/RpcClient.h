@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 class RpcError : public std::runtime_error {
@@ -17,6 +18,31 @@ public:
 
 private:
     QString m_text;
+};
+
+// The link failed while a call was under way (it could not be sent whole,
+// or its reply did not come): the server may have carried it out.
+class RpcLinkError : public RpcError {
+public:
+    RpcLinkError(const QString &text, bool timedOut) : RpcError(text), m_timedOut(timedOut) {}
+    // No reply within the bound (the link may still be up, the call running).
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    bool m_timedOut;
+};
+
+// What the server may rightfully take for a call, as it tells a client at
+// log-on: a statement's time, the time a saving call may wait in line for
+// the writer's turn, and its whole time with the write lock.
+struct ServerLimits {
+    int statementMs = 30000;
+    int writeWaitMs = 65000;
+    int writeLockMs = 60000;
+    // How long a client waits for a reply: just past the longest a call can
+    // rightfully take (a look-up that turns out to write goes on to the
+    // writer's line), with a margin for the transfer and a busy machine.
+    int replyBoundMs() const;
 };
 
 class RpcClient {
@@ -30,6 +56,7 @@ public:
     void setPort(const QString &port) { m_port = port; }
     void setUser(const QString &user) { m_user = user; }
     void setPassword(const QString &password) { m_password = password; }
+    // A fixed wait for replies instead of the bound the server's limits give.
     void setTimeout(int ms) { m_timeoutMs = ms; }
     QString host() const { return m_host; }
     QString port() const { return m_port; }
@@ -58,13 +85,35 @@ public:
     // of them spinning than with none.
     static constexpr int kSpinForReplyUs = 300;
 
+    // The limits the server gave at log-on (its defaults before, or for a
+    // server that gives none), and the wait for a reply they give.
+    const ServerLimits &serverLimits() const { return m_limits; }
+    int replyTimeoutMs() const { return m_timeoutMs > 0 ? m_timeoutMs : m_limits.replyBoundMs(); }
+
+    // Called every few tens of milliseconds while a call waits for its
+    // reply, once it has waited a moment: the program keeps its window
+    // painted there. Not called for quick replies.
+    void setWhileWaiting(std::function<void()> hook) { m_whileWaiting = std::move(hook); }
+
+    // Request ids of saving calls: a counter of this process run, which with
+    // the connection identity names one save. The next saving call carries
+    // `id` instead of a new one (a repeat of a call whose reply was lost);
+    // takeRequestId hands out that or a new one and remembers it as the last.
+    void reuseRequestId(quint64 id) { m_reuseId = id; }
+    quint64 takeRequestId();
+    quint64 lastRequestId() const { return m_lastId; }
+    void forgetRequestIds() { m_reuseId = m_lastId = 0; }
+
     // Sends one call and returns the values of the reply (every parameter
     // after the call, then the return value or status). Throws RpcError when
-    // the call cannot be made or the server reports an error; the connection
-    // is closed after a transport fault.
-    QVector<WireValue> call(const QString &method, const QVector<WireValue> &params);
+    // the call cannot be made or the server reports an error, RpcLinkError
+    // when the link failed under way (the connection is then closed).
+    QVector<WireValue> call(const QString &method, const QVector<WireValue> &params, quint64 requestId = 0);
 
 private:
+    // Waits for the reply frame, calling the waiting hook meanwhile.
+    bool readReply(QByteArray *body, bool *timedOut);
+
     int m_fd = -1;
     qint64 m_answeredAtNs = 0; // steady clock, 0 = never
     qint64 m_lastRoundTripNs = 0;
@@ -72,5 +121,9 @@ private:
     QString m_port = QStringLiteral("8080");
     QString m_user;
     QString m_password;
-    int m_timeoutMs = 300000;
+    int m_timeoutMs = 0; // 0: the bound of the server's limits
+    ServerLimits m_limits;
+    std::function<void()> m_whileWaiting;
+    quint64 m_reuseId = 0;
+    quint64 m_lastId = 0;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// The record of saving calls carried out, by the connection identity and
+// the request id the client gave: a call whose reply was lost is sent
+// again with the same id, and is answered from here instead of being
+// booked twice. The record lives in the database (Srv_Request), written in
+// the call's own transaction, so that it holds across a restart and for
+// every server on the database.
+
+#include "contract/ServerMethodTable.h"
+#include "server/db/Database.h"
+
+#include <QString>
+#include <QVector>
+
+namespace requests {
+
+// Per identity, the ids kept after the newest (ids of one client run only
+// grow), and the age after which any is let go.
+constexpr quint64 kKeptPerIdentity = 1000;
+constexpr qint64 kKeptSeconds = 7 * 24 * 3600;
+
+enum class Seen {
+    New,      // not carried out before: carry it out
+    Answered, // carried out: params and *status hold what was answered
+    Other,    // the id was given to another method: refused
+    Changed,  // the same id with other values: not the same save, refused
+    Failed,   // the record could not be read (*error)
+};
+
+// What the call was asked to do: its values as sent but the message text
+// (which a client sends as its last call left it). Taken before the
+// handler runs.
+QByteArray digest(const QVector<WireValue> &params);
+// Within the saving call's transaction, before its handler runs.
+Seen replay(Database &db, const QString &appId, quint64 id, const MethodSpec &spec, const QByteArray &digest,
+            QVector<WireValue> &params, int *status, QString *error);
+// Within the same transaction, before it commits: the call's answer (its
+// var parameters and status), and the pruning of old ids.
+bool record(Database &db, const QString &appId, quint64 id, const MethodSpec &spec, const QByteArray &digest,
+            const QVector<WireValue> &params, int status, qint64 nowSecs, QString *error);
+
+} // namespace requests

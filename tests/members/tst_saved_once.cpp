@@ -1,0 +1,310 @@
+// Saves whose reply is lost: the desk talks to a real Pranaserver through a
+// relay that closes the link once the server's reply to a chosen call has
+// come, so the save is booked and the desk never hears of it. A check-in,
+// a top-up, a sale and a renewal are each booked once, whether the call
+// path's own repeat gets through, the operator repeats the save, or the
+// server is restarted before the repeat; a reply held back frees the desk
+// at the bound the server's limits give.
+
+#include "core/net/CallPath.h"
+#include "core/net/TCM.h"
+#include "core/public/AppPaths.h"
+#include "core/public/Login.h"
+#include "core/shell/Setup.h"
+#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/frontdesk/p_Hyxf_Spxs.h"
+#include "members/member/p_Hygl_Hjxf.h"
+#include "members/member/p_Hygl_HyxxAdd.h"
+#include "members/money/MoneyDialogs.h"
+#include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/ClientStateFixture.h"
+#include "tests/support/DialogDriving.h"
+#include "tests/support/MemberScreensCase.h"
+#include "tests/support/Relay.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace frontdesk;
+
+namespace {
+
+const char kFixture[] =
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('03', '十次卡', 10, 0, 500, 1);"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, Chain_ID) values "
+    "('C01', '上课', '03', 10, -1, '2026-01-01', '', 0, 0, 0, '01'),"
+    "('T01', '充值', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
+    "('S01', '买家', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 1000, 0, '01'),"
+    "('R01', '续费', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, '01');"
+    "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values ('W1', '矿泉水', '瓶', 0, 5, 1);"
+    "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W1', '01', '总店', 1000);"
+    "update Xtcs set Fkfs = '现金'";
+
+// What the operator is told when the save may have gone through.
+const QString kMayHaveSaved = QStringLiteral("刚才的保存可能已经完成");
+
+// How a save's lost reply is met: by the call path's own repeat (one reply
+// lost), by the operator's (two lost: the repeat's too), or by the
+// operator's after the server was restarted.
+enum class Repeat { CallPath, Operator, AfterRestart };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Repeat)
+
+class TstSavedOnce : public QObject {
+    Q_OBJECT
+    // Small limits: the desk's bound for a reply is a few seconds.
+    TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00"), QStringLiteral("qhwbnt"), 0,
+                                          QByteArray("statement_timeout=2\nwrite_lock_timeout=2\n")}};
+    RecordingSink sink;
+    QTemporaryDir tmp;
+    TCM *cm = nullptr;
+    ClientStateFixture state;
+    MemberScreensCase client{server, sink, tmp, state, cm};
+    std::unique_ptr<Relay> relay;
+    std::function<void(TF_Hygl_Hjxf *)> renew;
+
+    bool throughRelay()
+    {
+        relay = std::make_unique<Relay>(server.port());
+        return Load_Server(QStringLiteral("127.0.0.1"), relay->portText()) && signInOnServer();
+    }
+
+    // Loses the reply to `method` once or twice; with a restart, the
+    // server goes down and up again before `repeat` runs.
+    void loseReply(const QString &method, Repeat how)
+    {
+        relay->dropReplyTo(method, how == Repeat::CallPath ? 1 : 2);
+    }
+    bool afterLoss(Repeat how)
+    {
+        const bool told = sink.texts().join(QLatin1Char('\n')).contains(kMayHaveSaved);
+        if (how == Repeat::CallPath)
+            return !told && sink.texts().isEmpty();
+        if (!told)
+            return false;
+        sink.clear();
+        return how != Repeat::AfterRestart || server.restart();
+    }
+
+    // Presses a dialog's save with the reply to `method` lost and, where the
+    // call path's repeat was lost too, presses it again with the dialog
+    // still open; true when the dialog ended accepted, the operator told
+    // what happened.
+    bool pressLosingReply(QDialog &d, QPushButton *save, const QString &method, Repeat how)
+    {
+        loseReply(method, how);
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (!afterLoss(how)) {
+            qWarning() << sink.texts();
+            return false;
+        }
+        if (how != Repeat::CallPath) {
+            if (d.result() == QDialog::Accepted)
+                return false;
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        return d.result() == QDialog::Accepted;
+    }
+
+    static MoneyMemberSection section(const QString &card)
+    {
+        DataSet row;
+        Select_SQL(Member_SQL + QStringLiteral(" and M_Hykh=") + QuotedStr(card), row);
+        return moneyMemberSection(row);
+    }
+
+    struct Desk : CheckinUi {
+        bool askPassword(const CheckinMember &) override { return true; }
+        bool confirm(const CheckinMember &, CheckinChoice &) override { return true; }
+    };
+    static CheckinMember member(const QString &card)
+    {
+        CheckinMember m;
+        m.hykh = card;
+        m.hyzt = QStringLiteral("可用");
+        m.cs = 10;
+        return m;
+    }
+
+    static void repeatTable()
+    {
+        QTest::addColumn<Repeat>("how");
+        QTest::newRow("the call path's repeat") << Repeat::CallPath;
+        QTest::newRow("the operator's repeat") << Repeat::Operator;
+        QTest::newRow("the operator's repeat after a restart") << Repeat::AfterRestart;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
+        QVERIFY(throughRelay());
+        lists::setDialogRunner([this](QDialog *d) -> int {
+            if (auto *r = qobject_cast<TF_Hygl_Hjxf *>(d)) {
+                r->show();
+                renew(r);
+                r->hide();
+                return r->result();
+            }
+            return QDialog::Accepted; // the renewal's prompts
+        });
+    }
+    void init() { sink.clear(); }
+    void cleanupTestCase()
+    {
+        relay.reset();
+        client.finish();
+        apppaths::setBaseDir(QString());
+    }
+
+    // The desk's check-in for a member, repeated for the same member.
+    void checkinBookedOnce_data() { repeatTable(); }
+    void checkinBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const int before = queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt();
+        const int visits = queryValue(QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'")).toInt();
+        Desk desk;
+        loseReply(QStringLiteral("Update_HySk"), how);
+        const CheckinOutcome first = RunCheckin(member(QStringLiteral("C01")), desk, nullptr);
+        QVERIFY2(afterLoss(how), qPrintable(sink.texts().join(QLatin1Char('\n'))));
+        if (how == Repeat::CallPath) {
+            QCOMPARE(first, CheckinOutcome::Done);
+        } else {
+            QCOMPARE(first, CheckinOutcome::Refused);
+            QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        }
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt(), before - 1);
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'")).toInt(), visits + 1);
+    }
+
+    // The top-up dialog: its save pressed again while it is still open.
+    void topUpBookedOnce_data() { repeatTable(); }
+    void topUpBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const double before = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='T01'")).toDouble();
+        TF_Hygl_Hycz dlg({section(QStringLiteral("T01")), QString()});
+        dlg.show();
+        auto *credit = control<QLineEdit>(&dlg, "AdvEdit_Crje");
+        credit->setText(QStringLiteral("500"));
+        emit credit->textEdited(credit->text());
+        QVERIFY(pressLosingReply(dlg, control<QPushButton>(&dlg, "Button1"), QStringLiteral("Update_Hyxf_Hycz"), how));
+        QCOMPARE(queryValue(QStringLiteral("select M_Money from Member where M_Hykh='T01'")).toDouble(), before + 500);
+    }
+
+    // The sale dialog, paid from the card: paid again while still open.
+    void saleBookedOnce_data() { repeatTable(); }
+    void saleBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const double before = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble();
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("S01");
+        in.name = QStringLiteral("买家");
+        in.knje = before;
+        TF_Hyxf_Add d(in);
+        d.show();
+        control<QLineEdit>(&d, "AdvEdit_Sl")->setText(QStringLiteral("1"));
+        QTest::keyClicks(control<QLineEdit>(&d, "AdvEdit1"), QStringLiteral("W1"));
+        QTest::mouseClick(control<QPushButton>(&d, "Button_Search"), Qt::LeftButton);
+        QCOMPARE(d.state().lines.size(), 1);
+        QTest::mouseClick(control<QRadioButton>(&d, "RadioButton1"), Qt::LeftButton);
+        QVERIFY(pressLosingReply(d, control<QPushButton>(&d, "Button_Pay"), QStringLiteral("Update_Hyxf"), how));
+        QCOMPARE(queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble(), before - 5);
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_djid=") + QuotedStr(d.state().billId)).toInt(),
+                 1);
+    }
+
+    // The renewal dialog opened from the member's actions: saved again
+    // while it is still open.
+    void renewalBookedOnce_data() { repeatTable(); }
+    void renewalBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const int before = queryValue(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='R01'")).toInt();
+        bool toldFirst = false, acceptedFirst = false;
+        renew = [&](TF_Hygl_Hjxf *d) {
+            auto *types = control<QComboBox>(d, "AdvComboBox_Hylx");
+            types->setCurrentIndex(types->findText(QStringLiteral("月卡")));
+            emit types->activated(types->currentIndex());
+            auto *save = control<QPushButton>(d, "Button1");
+            loseReply(QStringLiteral("Update_Hyxf_Hj"), how);
+            QTest::mouseClick(save, Qt::LeftButton);
+            toldFirst = afterLoss(how);
+            acceptedFirst = d->result() == QDialog::Accepted;
+            if (how != Repeat::CallPath && !acceptedFirst)
+                QTest::mouseClick(save, Qt::LeftButton);
+        };
+        QVERIFY(memberactions::renewMember(nullptr, QStringLiteral("R01")));
+        QVERIFY(toldFirst);
+        QCOMPARE(acceptedFirst, how == Repeat::CallPath);
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='R01'")).toInt(), before + 1);
+    }
+
+    // The link lost again during the quiet sign-in of the reconnect: one
+    // more connection, and the save goes out on it, never on a closed one.
+    void signInLostOnReconnectStillSaves()
+    {
+        const int before = queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt();
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 1);
+        relay->dropReplyTo(QStringLiteral("czydl"), 1);
+        Desk desk;
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt(), before - 1);
+    }
+
+    // A reply held back: the desk is freed once the bound the server's
+    // limits give has passed, its window painted meanwhile and the
+    // operator's clicks dropped; the check-in made again is booked once.
+    void heldReplyFreesTheDesk()
+    {
+        const int before = queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt();
+        const int bound = serverConnection().replyTimeoutMs();
+        QVERIFY2(bound < 30000, qPrintable(QString::number(bound)));
+        QWidget window;
+        auto *other = new QPushButton(QStringLiteral("别的操作"), &window);
+        int pressed = 0, ticks = 0;
+        connect(other, &QPushButton::clicked, this, [&] { ++pressed; });
+        window.show();
+        QTimer meanwhile;
+        meanwhile.setInterval(200);
+        connect(&meanwhile, &QTimer::timeout, this, [&] {
+            ++ticks;
+            QTest::mouseClick(other, Qt::LeftButton);
+        });
+        meanwhile.start();
+        relay->holdReplyTo(QStringLiteral("Update_HySk"));
+        Desk desk;
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        meanwhile.stop();
+        relay->release();
+        const QString told = sink.texts().join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QStringLiteral("服务器响应超时")) && told.contains(kMayHaveSaved), qPrintable(told));
+        QVERIFY(waited.elapsed() >= bound);
+        QVERIFY(ticks > 0);   // the event loop ran during the wait
+        QCOMPARE(pressed, 0); // but not the operator's input
+        sink.clear();
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        QCOMPARE(queryValue(QStringLiteral("select M_Cs from Member where M_Hykh='C01'")).toInt(), before - 1);
+    }
+};
+
+QTEST_MAIN(TstSavedOnce)
+#include "tst_saved_once.moc"

@@ -1,0 +1,134 @@
+// Saving calls and their request ids at the server: a repeat is answered
+// from the record without being carried out again (also after a restart),
+// the same id with other values or for another method is refused, a call
+// refused by the rules leaves no record, old ids go as new ones come, and
+// the server tells a client its limits at log-on.
+
+#include "contract/ServerProxy.h"
+#include "server/db/Database.h"
+#include "tests/support/TestServer.h"
+
+#include <QtTest>
+
+namespace {
+
+// The rows of the server's own record, read from the database file.
+int recorded(const TestServer &server)
+{
+    Database db;
+    if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
+        return -1;
+    return db.scalar(QStringLiteral("SELECT count(*) FROM Srv_Request")).toInt();
+}
+
+} // namespace
+
+class TstRequestIds : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
+                                          QByteArray("statement_timeout=3\nwrite_lock_timeout=4\n")}};
+
+    // Exe_SQL carrying `id`; the status, the message in *text.
+    static int exec(RpcClient &con, quint64 id, const QString &sql, QString *text = nullptr)
+    {
+        TServerMethods1Client proxy(&con);
+        QString r;
+        con.reuseRequestId(id);
+        const int status = proxy.Exe_SQL(r, sql);
+        if (text)
+            *text = r;
+        return status;
+    }
+    static int rows(RpcClient &con)
+    {
+        TServerMethods1Client proxy(&con);
+        QString r;
+        Packet p;
+        proxy.GetSearchData(r, QStringLiteral("select count(*) from Kq_Xm where Xm_Mc = 'id'"), p);
+        return p.rows.isEmpty() ? -1 : p.rows.first().at(0).toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(server.start());
+    }
+
+    void repeatAnsweredFromTheRecord()
+    {
+        auto con = server.connect(QStringLiteral("vemrix-AAAA"));
+        const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '1')");
+        const int before = rows(*con);
+        QString first, again;
+        QCOMPARE(exec(*con, 7, insert, &first), 0);
+        QCOMPARE(exec(*con, 7, insert, &again), 0);
+        QCOMPARE(again, first);
+        QCOMPARE(rows(*con), before + 1);
+
+        // Another connection of the same identity, after a restart.
+        QVERIFY(server.restart());
+        con = server.connect(QStringLiteral("vemrix-AAAA"));
+        QCOMPARE(exec(*con, 7, insert), 0);
+        QCOMPARE(rows(*con), before + 1);
+        // The same number under another identity is another save.
+        auto other = server.connect(QStringLiteral("vemrix-BBBB"));
+        QCOMPARE(exec(*other, 7, insert), 0);
+        QCOMPARE(rows(*con), before + 2);
+    }
+
+    void sameIdOtherCallRefused()
+    {
+        auto con = server.connect(QStringLiteral("vemrix-CCCC"));
+        const int before = rows(*con);
+        QCOMPARE(exec(*con, 3, QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '1')")), 0);
+        QString text;
+        QCOMPARE(exec(*con, 3, QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '2')"), &text), 1);
+        QVERIFY2(text.contains(QStringLiteral("不同")), qPrintable(text));
+        TServerMethods1Client proxy(con.get());
+        con->reuseRequestId(3);
+        QString r;
+        QCOMPARE(proxy.Update_Hydq(r), 1);
+        QVERIFY2(r.contains(QStringLiteral("另一项")), qPrintable(r));
+        QCOMPARE(rows(*con), before + 1);
+    }
+
+    void refusedCallLeavesNoRecord()
+    {
+        auto con = server.connect(QStringLiteral("vemrix-DDDD"));
+        const int kept = recorded(server);
+        const int before = rows(*con);
+        QVERIFY(exec(*con, 5, QStringLiteral("insert into NoSuchTable (n) values (1)")) != 0);
+        QCOMPARE(recorded(server), kept);
+        // Carried out for real when it can be.
+        QCOMPARE(exec(*con, 5, QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '5')")), 0);
+        QCOMPARE(rows(*con), before + 1);
+    }
+
+    void oldIdsPruned()
+    {
+        auto con = server.connect(QStringLiteral("vemrix-EEEE"));
+        const int kept = recorded(server);
+        for (quint64 id = 1; id <= 5; ++id)
+            QCOMPARE(exec(*con, id, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where Xm_Mc = 'id'")), 0);
+        QCOMPARE(recorded(server), kept + 5);
+        // An id far ahead lets the identity's old ones go.
+        QCOMPARE(exec(*con, 5000, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where Xm_Mc = 'id'")), 0);
+        QCOMPARE(recorded(server), kept + 1);
+    }
+
+    void limitsToldAtLogOn()
+    {
+        auto con = server.connect();
+        QCOMPARE(con->serverLimits().statementMs, 3000);
+        QCOMPARE(con->serverLimits().writeLockMs, 4000);
+        QCOMPARE(con->serverLimits().writeWaitMs, 9000);
+        QVERIFY(con->replyTimeoutMs() > 3000 + 9000 + 4000);
+        QVERIFY(con->replyTimeoutMs() < 30000);
+        // The record is the server's own: client SQL cannot reach it.
+        QString text;
+        QVERIFY(exec(*con, 0, QStringLiteral("delete from Srv_Request"), &text) != 0);
+    }
+};
+
+QTEST_MAIN(TstRequestIds)
+#include "tst_request_ids.moc"
