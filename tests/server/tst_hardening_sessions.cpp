@@ -259,45 +259,47 @@ private Q_SLOTS:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizers' allocator keeps freed memory: resident memory is measured in the plain build");
 #endif
-        // Sixteen peers ask for a reply of 20 MB each and never read it,
-        // with room for two; one worker, so that the closed peers' turns
-        // come behind the requests still to be answered. The server's peak
-        // resident memory stays within what it had before, reply_memory,
-        // and what one call under way takes (its request, its decoded text
-        // and its reply: well under four replies).
-        constexpr qint64 kReplyMemory = 48ll * 1024 * 1024;
-        constexpr int kPeers = 16;
+        // Thirty-two peers ask at once for a result of 4 MB each and never
+        // read it, with room for three; one worker, so that the closed
+        // peers' turns come behind the requests still to be answered. The
+        // server's peak resident memory stays within what it had before,
+        // reply_memory, and what one call under way takes (its rows, its
+        // encoded reply: well under six replies).
+        constexpr qint64 kReplyMemory = 12ll * 1024 * 1024;
+        constexpr qint64 kReply = 4ll * 1000 * 1000;
+        constexpr int kPeers = 32;
         TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
                                               QByteArray("max_running_calls=1\nreply_memory=") + QByteArray::number(kReplyMemory) + '\n'}};
         QVERIFY(server.start());
-        QVERIFY(serving(server));
-        const qint64 before = memoryOf(server.processId(), "VmRSS");
-        QVERIFY(before > 0);
-        const QByteArray request = echoFrame(QString(10 * 1024 * 1024, QLatin1Char('m')));
-        const qint64 reply = 2 * 10 * 1024 * 1024;
+        const QByteArray request = frame::encodeBody(messages::encodeCall(
+            QStringLiteral("TServerMethods1.GetSearchData"),
+            {WireValue::ofText(QString()),
+             WireValue::ofText(QStringLiteral("select replicate('a', 1000000), replicate('b', 1000000), replicate('c', 1000000), "
+                                              "replicate('d', 1000000)")),
+             WireValue::ofPacket(Packet())}));
         std::vector<std::unique_ptr<RawPeer>> peers;
         for (int i = 0; i < kPeers; ++i) {
             peers.push_back(std::make_unique<RawPeer>());
             QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-MEM%1").arg(i)));
         }
-        std::atomic<int> sent{0};
-        std::vector<std::thread> senders;
+        // With every session open, and one such call made and read.
+        QVERIFY(sendRaw(*peers.front(), request));
+        QVERIFY(peers.front()->readFrame().isMap());
+        const qint64 before = memoryOf(server.processId(), "VmRSS");
+        QVERIFY(before > 0);
         for (auto &p : peers)
-            senders.emplace_back([&sent, &request, peer = p.get()] { sent += sendRaw(*peer, request, 120000) ? 1 : 0; });
-        for (auto &t : senders)
-            t.join();
-        QCOMPARE(sent.load(), kPeers);
+            QVERIFY(sendRaw(*p, request));
         // Every request has been taken up: each peer has its reply coming,
         // or has been closed.
         for (auto &p : peers)
             QVERIFY(answerBegun(*p));
         QVERIFY(serving(server));
         const qint64 peak = memoryOf(server.processId(), "VmHWM");
-        const qint64 bound = before + kReplyMemory + 4 * reply;
+        const qint64 bound = before + kReplyMemory + 6 * kReply;
         const QString figures = QStringLiteral("resident before %1 MB, peak %2 MB, bound %3 MB (reply_memory %4 MB, %5 replies of %6 MB unread)")
                                     .arg(inMb(before), inMb(peak), inMb(bound), inMb(kReplyMemory))
                                     .arg(kPeers)
-                                    .arg(inMb(reply));
+                                    .arg(inMb(kReply));
         qInfo("%s", qPrintable(figures));
         peers.clear();
         QVERIFY(serving(server));
