@@ -31,6 +31,10 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
   fi
 fi
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# The system libraries' own leaks (PulseAudio and GLib under Qt Multimedia,
+# GStreamer) are no verdict on this project: they are named in a
+# suppressions file; every other leak still fails its test.
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-system.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600
 
 # The plain pass, alone on the machine (the flood case measures the
@@ -54,4 +58,5 @@ plain_cases() {
   fi
 }
 plain_cases platform_tst_codec oneCellRowsStayWithinFourTimesTheFrame decodeBudgetStopsFullDecoding
-plain_cases server_tst_hardening_sessions floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut floodLeavesDescriptorsForEverySessionTheCapAllows
+plain_cases server_tst_hardening_sessions floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut floodLeavesDescriptorsForEverySessionTheCapAllows \
+  unreadRepliesHoldNoMoreMemoryThanReplyMemory

@@ -375,16 +375,39 @@ bool ServerApp::start(QString *error)
         *error = QStringLiteral("the settings folder does not exist: %1 (it is not created; check --config-dir)").arg(configDir);
         return false;
     }
+    // The sign-ins of sessions that have ended are cleared through one
+    // connection of the server's, opened when first needed: an ended
+    // session gives its own back at once, though its clean-up waits for
+    // the writer's lane behind a long write. Session ends run one at a
+    // time there; the lock only keeps that so.
+    struct SignInClearer {
+        std::mutex mutex;
+        std::unique_ptr<Database> db;
+    };
+    auto clearer = std::make_shared<SignInClearer>();
+    auto endSignIn = [clearer, settings = m_settings, nowFn](const QString &appId) {
+        std::lock_guard<std::mutex> g(clearer->mutex);
+        if (!clearer->db) {
+            auto db = std::make_unique<Database>();
+            QString err;
+            if (!openSessionDatabase(*db, settings, nowFn, &err)) {
+                log(QStringLiteral("cannot open the database to end the sign-in of %1: %2").arg(appId, err));
+                return;
+            }
+            clearer->db = std::move(db);
+        }
+        ServerSession::clearSignIn(*clearer->db, appId);
+    };
     m_server = std::make_unique<RpcServer>(
         opt,
-        [settings = m_settings, nowFn](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
+        [settings = m_settings, nowFn, endSignIn](const QString &user, const QString &peer) -> std::unique_ptr<RpcSession> {
             auto db = std::make_unique<Database>();
             QString err;
             if (!openSessionDatabase(*db, settings, nowFn, &err)) {
                 log(QStringLiteral("cannot open the database for %1: %2").arg(peer, err));
                 return nullptr;
             }
-            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, settings.configDir);
+            return std::make_unique<ServerSession>(std::move(db), user, peer, nowFn, &ServerApp::log, settings.configDir, endSignIn);
         },
         &ServerApp::log);
     // The port first: a server that cannot listen leaves no new database behind.

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -19,6 +20,13 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Buffers of a megabyte or more (long requests, replies held for slow
+    // readers) are mapped on their own and go back to the system when
+    // freed, so that the bound on held replies holds for resident memory
+    // too. Left to itself the allocator raises this threshold to the size
+    // of the last large buffer freed, and keeps the next ones of that size
+    // in its heap after they are freed.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // Every session holds descriptors; take all the system grants, so that
     // the session cap, not the default soft limit, decides how many fit.
     rlimit files{};

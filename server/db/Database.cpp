@@ -561,10 +561,30 @@ bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByt
     return ok;
 }
 
+void Database::translateAhead(const QString &mssql)
+{
+    TranslatedAhead ahead;
+    ahead.text = mssql;
+    ahead.ok = mssql::translateBatchBound(mssql, &ahead.statements, &ahead.error);
+    m_ahead = std::move(ahead);
+}
+
+bool Database::translated(const QString &mssql, QList<mssql::BoundStatement> *statements, QString *error)
+{
+    std::optional<TranslatedAhead> ahead;
+    ahead.swap(m_ahead);
+    if (!ahead || ahead->text != mssql)
+        return mssql::translateBatchBound(mssql, statements, error);
+    *statements = std::move(ahead->statements);
+    if (!ahead->ok && error)
+        *error = ahead->error;
+    return ahead->ok;
+}
+
 bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error)
 {
     QList<mssql::BoundStatement> statements;
-    if (!mssql::translateBatchBound(mssql, &statements, error))
+    if (!translated(mssql, &statements, error))
         return false;
     if (statements.isEmpty()) {
         if (error)
@@ -590,14 +610,17 @@ bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *enc
         }
         return exec(s.sql, s.params, error);
     };
-    if (statements.size() == 1 && !inTransaction())
-        return runOne(statements.first());
-    return ::inTransaction(*this, [&] {
+    const bool ok = statements.size() == 1 && !inTransaction() ? runOne(statements.first()) : ::inTransaction(*this, [&] {
         for (const mssql::BoundStatement &s : statements)
             if (!runOne(s))
                 return false;
         return true;
     }, error);
+    // A reading call that met a write is run again where writes wait:
+    // its translation goes with it.
+    if (!ok && m_wantedToWrite)
+        m_ahead = TranslatedAhead{mssql, std::move(statements), QString(), true};
+    return ok;
 }
 
 bool Database::execClientSql(const QString &mssql, QString *error)

@@ -4,12 +4,14 @@
 
 #include "platform/base/data/Packet.h"
 #include "server/db/StatementLimits.h"
+#include "server/sql/MsSqlDialect.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,6 +61,11 @@ public:
     // written straight from the database rows.
     bool queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error);
     bool queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error);
+    // Translates a client's batch now, before its call waits for the write
+    // lock, for the next call on this connection that runs the same text:
+    // within the lock a long text then costs only its run, which the lock's
+    // time limit bounds.
+    void translateAhead(const QString &mssql);
 
     // Whether this connection may write now. Where it may not (a call on a
     // worker, which must never wait for the write lock), a transaction is
@@ -85,6 +92,15 @@ private:
     // other finalized.
     void release(sqlite3_stmt *stmt);
     bool runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error);
+    // The batch's statements: those translated ahead for it, or a new translation.
+    bool translated(const QString &mssql, QList<mssql::BoundStatement> *statements, QString *error);
+    struct TranslatedAhead {
+        QString text;
+        QList<mssql::BoundStatement> statements;
+        QString error;
+        bool ok = false;
+    };
+    std::optional<TranslatedAhead> m_ahead;
 
     sqlite3 *m_db = nullptr;
     struct CachedStatement {

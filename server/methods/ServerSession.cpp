@@ -7,16 +7,41 @@
 #include <utility>
 
 ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
-                             std::function<QDateTime()> now, std::function<void(const QString &)> log, QString configDir)
+                             std::function<QDateTime()> now, std::function<void(const QString &)> log, QString configDir,
+                             std::function<void(const QString &)> endSignIn)
     : m_db(std::move(db)), m_appId(std::move(appId)), m_peer(std::move(peer)), m_now(std::move(now)), m_log(std::move(log)),
-      m_configDir(std::move(configDir))
+      m_configDir(std::move(configDir)), m_endSignIn(std::move(endSignIn))
 {
 }
 
 ServerSession::~ServerSession()
 {
     if (m_db)
-        m_db->exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {m_appId});
+        clearSignIn(*m_db, m_appId);
+    else if (m_endSignIn)
+        m_endSignIn(m_appId);
+}
+
+bool ServerSession::clearSignIn(Database &db, const QString &appId)
+{
+    return db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {appId});
+}
+
+void ServerSession::release()
+{
+    if (m_endSignIn)
+        m_db.reset();
+}
+
+void ServerSession::prepareWrite(const QString &method, const QVector<WireValue> &params)
+{
+    QString error;
+    const MethodSpec *spec = checkedSpec(method, params, &error);
+    if (!spec)
+        return;
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i].type == WireType::Text && qstrcmp(spec->params[i].name, "SqlStr") == 0)
+            return m_db->translateAhead(params[i].text);
 }
 
 const MethodSpec *ServerSession::checkedSpec(const QString &method, const QVector<WireValue> &params, QString *error)

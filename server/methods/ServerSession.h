@@ -28,17 +28,29 @@ QString oversizeRefusal(const MethodSpec &spec, const QVector<WireValue> &params
 // identity and the operator it signed in.
 class ServerSession : public RpcSession {
 public:
+    // `endSignIn`, when given, clears the sign-in of a session that has
+    // given its own database connection back (release()) elsewhere.
     ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
                   std::function<QDateTime()> now, std::function<void(const QString &)> log,
-                  QString configDir = QString());
+                  QString configDir = QString(), std::function<void(const QString &appId)> endSignIn = {});
     // Ends the connection's sign-in: a write, run where writes wait.
     ~ServerSession() override;
+    // The statement that clears the sign-in of `appId`.
+    static bool clearSignIn(Database &db, const QString &appId);
     bool writes(const QString &method) const override;
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
     bool callOnWorker(const QString &method, QVector<WireValue> &params, QString *error, bool *needsWriter) override;
     bool refuse(const QString &method, QVector<WireValue> &params, const QString &message, QString *error) override;
     // A statement under way stops as soon as the peer has gone.
-    void watchPeer(const std::atomic<bool> *peerGone) override { m_db->setInterruptFlag(peerGone); }
+    void watchPeer(const std::atomic<bool> *peerGone) override
+    {
+        if (m_db)
+            m_db->setInterruptFlag(peerGone);
+    }
+    // A client's statement text is translated here, on the worker.
+    void prepareWrite(const QString &method, const QVector<WireValue> &params) override;
+    // With somewhere else to clear the sign-in, the connection is closed at once.
+    void release() override;
     void setRequestId(quint64 id) override { m_requestId = id; }
 
 private:
@@ -53,4 +65,5 @@ private:
     std::function<void(const QString &)> m_log;
     QString m_configDir;
     quint64 m_requestId = 0; // of the call carried out next
+    std::function<void(const QString &)> m_endSignIn;
 };

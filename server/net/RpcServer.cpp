@@ -37,8 +37,6 @@ constexpr int kAcceptPauseMs = 100;
 // sleeps: a desk's calls come in runs, and a sleeping thread's wake-up on
 // an idle machine costs about as much as a look-up itself.
 constexpr int kLookAheadUs = 200;
-// A reply the peer has not read whole within this ends its connection.
-constexpr int kReplyTimeoutMs = 60000;
 // How often the accept loop looks at the deadlines while one may pass.
 constexpr int kSweepMs = 250;
 // What the packets of any call may take decoded, however small its frame.
@@ -519,7 +517,11 @@ void RpcServer::endSession(Connection *c)
     releaseReply(c);
     // The session's own clean-up must not meet the flag of a peer that has gone.
     c->session->watchPeer(nullptr);
+    c->session->release();
     retire(std::move(c->session));
+    // Nothing more goes out or comes in.
+    c->out = QByteArray();
+    c->in = QByteArray();
     m_log(QStringLiteral("%1 disconnected").arg(c->peer));
     closeConnection(c);
 }
@@ -598,7 +600,10 @@ void RpcServer::arm(Connection *c, bool forWriting, int op)
         c->deadlineMs.store(m_opt.idleTimeoutMs >= 0 ? nowMs() + m_opt.idleTimeoutMs : 0);
     c->armedForWriting.store(forWriting);
     epoll_event ev{};
-    ev.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLRDHUP | EPOLLONESHOT;
+    // A reply still goes to a peer that has closed only its sending end:
+    // waiting to write, its close is no event (it would come again at
+    // once, every time); a peer gone for good fails the send.
+    ev.events = (forWriting ? EPOLLOUT : EPOLLIN | EPOLLRDHUP) | EPOLLONESHOT;
     ev.data.ptr = c;
     const int fd = c->fd;
     // Before the event can come: the worker that takes it claims the turn.
@@ -646,6 +651,11 @@ void RpcServer::work()
         } else if (turn == Expired) {
             if (!c->waitingForReader)
                 m_log(QStringLiteral("%1: idle for %2 s, connection closed").arg(c->peer).arg(m_opt.idleTimeoutMs / 1000));
+            else if (!c->evict.load())
+                m_log(QStringLiteral("%1: a reply of %2 MB was not read for %3 s (%4 MB of it taken): connection closed")
+                          .arg(c->peer, megabytes(c->out.size()))
+                          .arg(m_opt.replyTimeoutMs / 1000)
+                          .arg(megabytes(qMax<qsizetype>(0, c->outSent - 4))));
             endSession(c);
         }
     }
@@ -661,10 +671,13 @@ void RpcServer::serveReady(Connection *c)
             if (sent < c->out.size() + 4) {
                 // The rest goes as the peer reads it, within its own time
                 // and while the replies held for slow readers leave room.
+                // The time runs from the last bytes the peer took: a slow
+                // but steady reader keeps its connection.
+                if (!c->waitingForReader || sent > c->outSent)
+                    c->deadlineMs.store(nowMs() + m_opt.replyTimeoutMs);
                 c->outSent = sent;
                 if (!c->waitingForReader) {
                     c->waitingForReader = true;
-                    c->deadlineMs.store(nowMs() + kReplyTimeoutMs);
                     if (!holdReply(c)) {
                         m_log(QStringLiteral("%1: a reply of %2 MB is over reply_memory (%3 MB) and is not read: connection closed")
                                   .arg(c->peer, megabytes(c->out.size()), megabytes(m_opt.replyMemory)));
@@ -696,12 +709,11 @@ void RpcServer::serveReady(Connection *c)
                 m_log(QStringLiteral("%1: frame over the cap, connection closed").arg(c->peer));
             return endSession(c);
         }
-        // A whole request is no silence, whatever waits for it.
+        // A whole request is no silence, whatever waits for it. It is
+        // carried out even when the peer's end has closed since: a peer
+        // that half-closes after its request still reads the reply, and
+        // one that has gone fails the send.
         c->deadlineMs.store(0);
-        // A request whose peer has gone is never carried out: nobody
-        // awaits its reply, and its turn is another's.
-        if (c->peerGone.load())
-            return endSession(c);
         switch (answer(c, request, &c->out)) {
         case Answer::Reply: break;
         case Answer::Queued: return; // the writer's lane has the connection now
@@ -733,8 +745,10 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QB
         *reply = messages::encodeError(QStringLiteral("调用无效：%1").arg(error));
         return Answer::Reply;
     }
-    if (c->session->writes(method))
+    if (c->session->writes(method)) {
+        c->session->prepareWrite(method, params);
         return queueWrite(c, std::move(method), std::move(params), requestId) ? Answer::Queued : Answer::Close;
+    }
     bool ok = false;
     bool needsWriter = false;
     m_inCalls.fetch_add(1, std::memory_order_relaxed);
@@ -906,9 +920,16 @@ bool RpcServer::holdReply(Connection *c)
         o->evict.store(true);
         // Waiting for the peer: the worker that takes its event ends it.
         // In a worker's hands: that worker sees the flag.
+        // Its reply is freed here, not when a worker next takes the
+        // connection up behind the queued work: the bound is one of memory.
+        // The worker that ends it touches its buffers only after this lock
+        // (in releaseReply).
         int armed = Armed;
-        if (o->turn.compare_exchange_strong(armed, Expired))
+        if (o->turn.compare_exchange_strong(armed, Expired)) {
+            o->out = QByteArray();
+            o->in = QByteArray();
             ::shutdown(o->fd, SHUT_RDWR);
+        }
     }
     if (m_heldBytes <= m_opt.replyMemory)
         return true;

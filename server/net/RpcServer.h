@@ -101,6 +101,19 @@ public:
     // thread) as soon as the peer has gone, so that a call under way can
     // stop its work. It outlives the session.
     virtual void watchPeer(const std::atomic<bool> *peerGone) { (void)peerGone; }
+    // On a worker, before a writing call goes into the writer's line: work
+    // of the call that needs no lock (so that the lane does not carry it
+    // for every writer behind).
+    virtual void prepareWrite(const QString &method, const QVector<WireValue> &params)
+    {
+        (void)method;
+        (void)params;
+    }
+    // When the session ends, before its clean-up waits for the writer's
+    // lane: gives back at once what the clean-up does not need (its own
+    // database connection), so that sessions ending behind a long write
+    // hold no descriptors while they wait.
+    virtual void release() {}
 };
 
 struct RpcServerOptions {
@@ -125,6 +138,9 @@ struct RpcServerOptions {
     // write lock (0: none), beside writeWaitMs.
     int statementMs = 0;
     int writeLockMs = 0;
+    // A reply the peer has read nothing of for this long ends its
+    // connection; a peer that keeps reading, however slowly, keeps it.
+    int replyTimeoutMs = 60000;
 };
 
 class RpcServer {

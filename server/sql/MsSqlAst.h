@@ -53,6 +53,13 @@ enum class ExprKind {
 };
 
 struct Expr {
+    Expr() = default;
+    Expr(Expr &&) = default;
+    Expr &operator=(Expr &&) = default;
+    // An operator chain of any length is a tree as deep as it is long: it
+    // is taken apart without a level of the stack per link.
+    ~Expr();
+
     ExprKind kind = ExprKind::Null;
     QString text;
     std::vector<Name> names;

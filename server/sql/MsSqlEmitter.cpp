@@ -426,16 +426,22 @@ private:
         return QString();
     }
 
-    static bool isNumeric(const Expr &e)
+    static bool isNumeric(const Expr &top)
     {
+        // Along the left side of an operator chain in a loop, however long.
+        const Expr *left = &top;
+        while (left->kind == ExprKind::Binary && arithmeticOperators().contains(left->text)) {
+            if (!isNumeric(*left->args[1]))
+                return false;
+            left = left->args[0].get();
+        }
+        const Expr &e = *left;
         switch (e.kind) {
         case ExprKind::Number:
         case ExprKind::Identity:
             return true;
         case ExprKind::Unary:
             return (e.text == QLatin1String("-") || e.text == QLatin1String("+")) && isNumeric(*e.args[0]);
-        case ExprKind::Binary:
-            return arithmeticOperators().contains(e.text) && isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
         case ExprKind::Func:
             return numericFunctions().contains(e.text.toLower());
         case ExprKind::Convert:
@@ -662,15 +668,10 @@ private:
             const auto [a, b] = comparedPair(*e.args[0], *e.args[1]);
             return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
         }
+        if (e.text == QLatin1String("+") || e.text == QLatin1String("-"))
+            return additive(e);
         const QString a = expr(*e.args[0]);
         const QString b = expr(*e.args[1]);
-        const bool numeric = isNumeric(*e.args[0]) && isNumeric(*e.args[1]);
-        // SQLite's + and - are numeric only; SQL Server's + also joins
-        // texts, and both move a date by days.
-        if (e.text == QLatin1String("+") && !numeric)
-            return call("ms_add", {a, b});
-        if (e.text == QLatin1String("-") && !numeric)
-            return call("ms_sub", {a, b});
         if (e.text == QLatin1String("^"))
             return call("ms_bitxor", {a, b});
         if (e.text == QLatin1String("/"))
@@ -679,6 +680,65 @@ private:
             return call("ms_mod", {a, b});
         return QLatin1Char('(') + a + QLatin1Char(' ') + e.text + QLatin1Char(' ') + b + QLatin1Char(')');
     }
+
+    // A chain a + b - c ...: written along the chain in a loop, with no
+    // level of nesting per link, so that neither this nor SQLite's parser
+    // runs out of stack on a line of many fields joined. A short chain of
+    // numbers keeps SQLite's own + and -. Otherwise SQL Server's
+    // + also joins texts, and both move a date by days: the operands are
+    // folded from the left, in one call for a short chain of + and in
+    // lists joined in a shallow tree for any other.
+    Q_NEVER_INLINE QString additive(const Expr &top)
+    {
+        std::vector<const Expr *> links; // from the last link down to the first
+        const Expr *first = &top;
+        bool numeric = true;
+        bool minus = false;
+        while (first->kind == ExprKind::Binary && (first->text == QLatin1String("+") || first->text == QLatin1String("-"))) {
+            links.push_back(first);
+            numeric = numeric && isNumeric(*first->args[1]);
+            minus = minus || first->text == QLatin1String("-");
+            first = first->args[0].get();
+        }
+        numeric = numeric && isNumeric(*first);
+        QStringList operands{expr(*first)};
+        QStringList signs{QStringLiteral("0")};
+        operands.reserve(qsizetype(links.size()) + 1);
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            operands << expr(*(*it)->args[1]);
+            signs << ((*it)->text == QLatin1String("-") ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        // SQLite's own chain is a tree as deep as it is long, within its
+        // limit of depth: a long one is folded like the others.
+        if (numeric && operands.size() <= kMostArguments) {
+            QString out = QLatin1Char('(') + operands.first();
+            for (qsizetype i = 1; i < operands.size(); ++i)
+                out += (signs[i] == QLatin1String("1") ? QStringLiteral(" - ") : QStringLiteral(" + ")) + operands[i];
+            return out + QLatin1Char(')');
+        }
+        if (!minus && operands.size() <= kMostArguments)
+            return call("ms_add", operands);
+        if (operands.size() == 2)
+            return call("ms_sub", operands);
+        // Lists of (sign, value) pairs, then lists of lists, each call
+        // within SQLite's count of arguments.
+        QStringList level;
+        for (qsizetype i = 0; i < operands.size(); i += kMostArguments / 2) {
+            QStringList pairs;
+            for (qsizetype j = i; j < qMin(operands.size(), i + kMostArguments / 2); ++j)
+                pairs << signs[j] << operands[j];
+            level << call("ms_list", pairs);
+        }
+        while (level.size() > 1) {
+            QStringList up;
+            for (qsizetype i = 0; i < level.size(); i += kMostArguments)
+                up << call("ms_lists", level.mid(i, kMostArguments));
+            level = up;
+        }
+        return call("ms_fold", level);
+    }
+    // Arguments SQLite takes in one call of a function.
+    static constexpr qsizetype kMostArguments = 126;
 
     Q_NEVER_INLINE QString convert(const Expr &e)
     {

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mssql {
@@ -438,89 +439,246 @@ void fnBitxor(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // date text + days; the result keeps the date-only form when it can.
-void resultShiftedDate(sqlite3_context *ctx, const dates::Parsed &date, const Number &days)
+// A date moved by a number of days, as its text; false with *error when
+// it leaves SQL Server's calendar.
+bool shiftedDate(const dates::Parsed &date, const Number &days, QString *out, QString *error)
 {
     QDateTime r;
     bool withTime = date.hasTime || !date.hasDate;
+    const QString overflow = QStringLiteral("Adding a value to a 'datetime' column caused an overflow.");
     if (days.isInt) {
         r = date.value.addDays(days.i);
     } else {
         const double ms = days.d * 86400000.0;
-        if (!std::isfinite(ms) || std::fabs(ms) > 3.2e14)
-            return resultError(ctx, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
+        if (!std::isfinite(ms) || std::fabs(ms) > 3.2e14) {
+            *error = overflow;
+            return false;
+        }
         r = date.value.addMSecs(qint64(std::llround(ms)));
         if (std::fmod(days.d, 1.0) != 0)
             withTime = true;
     }
-    if (!r.isValid() || r.date().year() < 1753 || r.date().year() > 9999)
-        return resultError(ctx, QStringLiteral("Adding a value to a 'datetime' column caused an overflow."));
-    resultText(ctx, dates::toText(r, withTime));
-}
-
-void arithmetic(sqlite3_context *ctx, const Number &a, const Number &b, bool subtract)
-{
-    if (a.isInt && b.isInt) {
-        qint64 r = 0;
-        const bool overflow = subtract ? __builtin_sub_overflow(a.i, b.i, &r) : __builtin_add_overflow(a.i, b.i, &r);
-        if (!overflow)
-            return sqlite3_result_int64(ctx, r);
+    if (!r.isValid() || r.date().year() < 1753 || r.date().year() > 9999) {
+        *error = overflow;
+        return false;
     }
-    sqlite3_result_double(ctx, subtract ? a.real() - b.real() : a.real() + b.real());
+    *out = dates::toText(r, withTime);
+    return true;
 }
 
-// SQL Server's +: two texts are joined, two numbers added, a text beside a
-// number is converted to a number - except a date text, which moves by days.
+// One operand of SQL Server's + and -, held apart from SQLite: in a chain
+// what the links so far made is the left operand of the next.
+struct Operand {
+    int type = SQLITE_NULL; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
+    qint64 i = 0;
+    double d = 0;
+    QByteArray bytes; // a text in UTF-8, or a blob
+    bool textual() const { return type == SQLITE_TEXT || type == SQLITE_BLOB; }
+};
+
+Operand operandOf(sqlite3_value *v)
+{
+    Operand o;
+    o.type = sqlite3_value_type(v);
+    switch (o.type) {
+    case SQLITE_INTEGER: o.i = sqlite3_value_int64(v); break;
+    case SQLITE_FLOAT: o.d = sqlite3_value_double(v); break;
+    case SQLITE_TEXT: o.bytes = QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)); break;
+    case SQLITE_BLOB: o.bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)); break;
+    default: o.type = SQLITE_NULL; break;
+    }
+    return o;
+}
+
+void resultOperand(sqlite3_context *ctx, const Operand &o)
+{
+    switch (o.type) {
+    case SQLITE_INTEGER: return sqlite3_result_int64(ctx, o.i);
+    case SQLITE_FLOAT: return sqlite3_result_double(ctx, o.d);
+    case SQLITE_TEXT: return sqlite3_result_text64(ctx, o.bytes.constData(), sqlite3_uint64(o.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    case SQLITE_BLOB: return sqlite3_result_blob64(ctx, o.bytes.constData(), sqlite3_uint64(o.bytes.size()), SQLITE_TRANSIENT);
+    default: return sqlite3_result_null(ctx);
+    }
+}
+
+bool numberOf(const Operand &o, Number *n, QString *error)
+{
+    if (o.type == SQLITE_INTEGER) {
+        *n = Number{true, o.i, 0};
+        return true;
+    }
+    if (o.type == SQLITE_FLOAT) {
+        *n = Number{false, 0, o.d};
+        return true;
+    }
+    const QString t = QString::fromUtf8(o.bytes);
+    if (textToNumber(t, n))
+        return true;
+    *error = QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(t);
+    return false;
+}
+
+// A date text beside a number of days moves by them (back for -).
+bool shiftIfDate(const Operand &text, const Operand &number, bool subtract, Operand *out, bool *shifted, QString *error)
+{
+    *shifted = false;
+    const QString t = QString::fromUtf8(text.bytes);
+    const bool looksLikeDate = t.contains(QLatin1Char('-')) || t.contains(QLatin1Char('/')) || (!subtract && t.contains(QLatin1Char(':')));
+    dates::Parsed date;
+    if (!looksLikeDate || !dates::parse(t, &date) || !date.hasDate)
+        return true;
+    Number days;
+    numberOf(number, &days, error); // a number, not a text: always one
+    if (subtract) {
+        days.i = -days.i;
+        days.d = -days.d;
+    }
+    QString moved;
+    if (!shiftedDate(date, days, &moved, error))
+        return false;
+    out->type = SQLITE_TEXT;
+    out->bytes = moved.toUtf8();
+    *shifted = true;
+    return true;
+}
+
+// SQL Server's acc + b (acc - b when `subtract`), into acc: two texts are
+// joined, two numbers added, a text beside a number is converted to a
+// number - except a date text, which moves by days.
+bool applyLink(Operand *acc, const Operand &b, bool subtract, QString *error)
+{
+    if (acc->type == SQLITE_NULL || b.type == SQLITE_NULL) {
+        *acc = Operand();
+        return true;
+    }
+    if (!subtract && acc->textual() && b.textual()) {
+        if (!(acc->type == SQLITE_BLOB && b.type == SQLITE_BLOB))
+            acc->type = SQLITE_TEXT;
+        acc->bytes += b.bytes;
+        return true;
+    }
+    bool shifted = false;
+    if (acc->textual() && !b.textual()) {
+        if (!shiftIfDate(*acc, b, subtract, acc, &shifted, error))
+            return false;
+    } else if (!subtract && !acc->textual() && b.textual()) {
+        const Operand number = *acc;
+        if (!shiftIfDate(b, number, false, acc, &shifted, error))
+            return false;
+    }
+    if (shifted)
+        return true;
+    Number x, y;
+    if (!numberOf(*acc, &x, error) || !numberOf(b, &y, error))
+        return false;
+    qint64 r = 0;
+    if (x.isInt && y.isInt && !(subtract ? __builtin_sub_overflow(x.i, y.i, &r) : __builtin_add_overflow(x.i, y.i, &r))) {
+        *acc = Operand{SQLITE_INTEGER, r, 0, {}};
+        return true;
+    }
+    *acc = Operand{SQLITE_FLOAT, 0, subtract ? x.real() - y.real() : x.real() + y.real(), {}};
+    return true;
+}
+
+// a + b + c ...: folded from the left.
 void fnAdd(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
-    const bool textA = isTextual(argv[0]), textB = isTextual(argv[1]);
-    if (textA && textB) {
-        if (sqlite3_value_type(argv[0]) == SQLITE_BLOB && sqlite3_value_type(argv[1]) == SQLITE_BLOB) {
-            QByteArray joined(static_cast<const char *>(sqlite3_value_blob(argv[0])), sqlite3_value_bytes(argv[0]));
-            joined.append(static_cast<const char *>(sqlite3_value_blob(argv[1])), sqlite3_value_bytes(argv[1]));
-            return sqlite3_result_blob(ctx, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
-        }
-        return resultText(ctx, rawText(argv[0]) + rawText(argv[1]));
-    }
-    if (textA != textB) {
-        sqlite3_value *text = textA ? argv[0] : argv[1];
-        sqlite3_value *num = textA ? argv[1] : argv[0];
-        dates::Parsed date;
-        const QString t = rawText(text);
-        if (t.contains(QLatin1Char('-')) || t.contains(QLatin1Char(':')) || t.contains(QLatin1Char('/'))) {
-            if (dates::parse(t, &date) && date.hasDate) {
-                Number days;
-                asNumber(ctx, num, &days);
-                return resultShiftedDate(ctx, date, days);
-            }
-        }
-    }
-    Number a, b;
-    if (!asNumber(ctx, argv[0], &a) || !asNumber(ctx, argv[1], &b))
-        return;
-    arithmetic(ctx, a, b, false);
+    if (argc < 2)
+        return resultError(ctx, QStringLiteral("ms_add needs two operands or more."));
+    Operand acc = operandOf(argv[0]);
+    QString error;
+    for (int i = 1; i < argc; ++i)
+        if (!applyLink(&acc, operandOf(argv[i]), false, &error))
+            return resultError(ctx, error);
+    resultOperand(ctx, acc);
 }
 
-void fnSub(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+void fnSub(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
-    if (isTextual(argv[0]) && !isTextual(argv[1])) {
-        dates::Parsed date;
-        const QString t = rawText(argv[0]);
-        if ((t.contains(QLatin1Char('-')) || t.contains(QLatin1Char('/'))) && dates::parse(t, &date) && date.hasDate) {
-            Number days;
-            asNumber(ctx, argv[1], &days);
-            days.i = -days.i;
-            days.d = -days.d;
-            return resultShiftedDate(ctx, date, days);
-        }
+    Operand acc = operandOf(argv[0]);
+    QString error;
+    if (!applyLink(&acc, operandOf(argv[1]), true, &error))
+        return resultError(ctx, error);
+    resultOperand(ctx, acc);
+}
+
+// A long chain of + and - travels as lists of (sign, operand), joined in a
+// shallow tree of calls and folded from the left at the end. A list is a
+// blob: per entry its sign, its type and its value.
+void appendEntry(QByteArray *list, bool subtract, const Operand &o)
+{
+    list->append(char(subtract ? 1 : 0));
+    list->append(char(o.type));
+    if (o.type == SQLITE_INTEGER) {
+        list->append(reinterpret_cast<const char *>(&o.i), sizeof o.i);
+    } else if (o.type == SQLITE_FLOAT) {
+        list->append(reinterpret_cast<const char *>(&o.d), sizeof o.d);
+    } else if (o.textual()) {
+        const quint32 n = quint32(o.bytes.size());
+        list->append(reinterpret_cast<const char *>(&n), sizeof n);
+        list->append(o.bytes);
     }
-    Number a, b;
-    if (!asNumber(ctx, argv[0], &a) || !asNumber(ctx, argv[1], &b))
-        return;
-    arithmetic(ctx, a, b, true);
+}
+
+void fnList(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QByteArray list;
+    for (int i = 0; i + 1 < argc; i += 2)
+        appendEntry(&list, sqlite3_value_int(argv[i]) != 0, operandOf(argv[i + 1]));
+    sqlite3_result_blob64(ctx, list.constData(), sqlite3_uint64(list.size()), SQLITE_TRANSIENT);
+}
+
+void fnLists(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    QByteArray joined;
+    for (int i = 0; i < argc; ++i)
+        joined.append(static_cast<const char *>(sqlite3_value_blob(argv[i])), sqlite3_value_bytes(argv[i]));
+    sqlite3_result_blob64(ctx, joined.constData(), sqlite3_uint64(joined.size()), SQLITE_TRANSIENT);
+}
+
+void fnFold(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *p = static_cast<const char *>(sqlite3_value_blob(argv[0]));
+    const qsizetype size = sqlite3_value_bytes(argv[0]);
+    Operand acc;
+    QString error;
+    bool first = true;
+    for (qsizetype at = 0; at + 2 <= size;) {
+        const bool subtract = p[at] != 0;
+        Operand o;
+        o.type = p[at + 1];
+        at += 2;
+        const auto take = [&](void *into, qsizetype n) {
+            if (at + n > size)
+                return false;
+            std::memcpy(into, p + at, size_t(n));
+            at += n;
+            return true;
+        };
+        bool whole = true;
+        if (o.type == SQLITE_INTEGER) {
+            whole = take(&o.i, sizeof o.i);
+        } else if (o.type == SQLITE_FLOAT) {
+            whole = take(&o.d, sizeof o.d);
+        } else if (o.textual()) {
+            quint32 n = 0;
+            whole = take(&n, sizeof n) && at + qsizetype(n) <= size;
+            if (whole) {
+                o.bytes = QByteArray(p + at, qsizetype(n));
+                at += n;
+            }
+        } else {
+            o.type = SQLITE_NULL;
+        }
+        if (!whole)
+            return resultError(ctx, QStringLiteral("ms_fold: a list that no ms_list made."));
+        if (first)
+            acc = std::move(o);
+        else if (!applyLink(&acc, o, subtract, &error))
+            return resultError(ctx, error);
+        first = false;
+    }
+    resultOperand(ctx, acc);
 }
 
 // / and %: SQL Server stops on a zero divisor where SQLite gives NULL.
@@ -1007,8 +1165,11 @@ bool registerFunctions(sqlite3 *db, std::function<QDateTime()> now)
         {"ms_floor", 1, fnFloor, true},
         {"ms_bitnot", 1, fnBitnot, true},
         {"ms_bitxor", 2, fnBitxor, true},
-        {"ms_add", 2, fnAdd, true},
+        {"ms_add", -1, fnAdd, true},
         {"ms_sub", 2, fnSub, true},
+        {"ms_list", -1, fnList, true},
+        {"ms_lists", -1, fnLists, true},
+        {"ms_fold", 1, fnFold, true},
         {"ms_datediff", 3, fnDatediff, true},
         {"ms_dateadd", 3, fnDateadd, true},
         {"ms_datepart", 2, fnDatepart, true},

@@ -4,6 +4,22 @@
 
 namespace mssql {
 
+Expr::~Expr()
+{
+    std::vector<ExprPtr> pending;
+    for (ExprPtr &a : args)
+        if (a && !a->args.empty())
+            pending.push_back(std::move(a));
+    while (!pending.empty()) {
+        ExprPtr e = std::move(pending.back());
+        pending.pop_back();
+        for (ExprPtr &a : e->args)
+            if (a && !a->args.empty())
+                pending.push_back(std::move(a));
+        // `e` goes here, holding only arguments without arguments of their own.
+    }
+}
+
 namespace {
 
 struct ParseError {
@@ -673,13 +689,18 @@ private:
 
     ExprPtr parseAdditive()
     {
+        // A chain of + and - costs no level of the depth: everything that
+        // walks it (the emitter, the tree's end) goes along it in a loop,
+        // so a line of any number of fields joined is taken. Other links
+        // of the same rank are a level each.
         ExprPtr left = parseMultiplicative();
         ChainGuard chain(this);
         for (;;) {
             const Token &t = at();
             if (t.kind == TokKind::Op && (t.text == "+" || t.text == "-" || t.text == "&" || t.text == "|" || t.text == "^")) {
                 ++m_pos;
-                chain.step();
+                if (t.text != "+" && t.text != "-")
+                    chain.step();
                 left = binary(t.text, std::move(left), parseMultiplicative());
             } else {
                 return left;

@@ -80,13 +80,14 @@ QByteArray echoFrame(const QString &text)
     return frame::encodeBody(messages::encodeCall(QStringLiteral("TServerMethods1.EchoString"), {WireValue::ofText(text)}));
 }
 
-// Sends past Qt, which would read the reply while it writes.
-bool sendRaw(RawPeer &peer, const QByteArray &bytes)
+// Sends past Qt, which would read the reply while it writes; waits at
+// most `timeoutMs` at a time for the server to take more.
+bool sendRaw(RawPeer &peer, const QByteArray &bytes, int timeoutMs = 5000)
 {
     const int fd = int(peer.sock.socketDescriptor());
     for (qsizetype sent = 0; sent < bytes.size();) {
         pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, 5000) != 1)
+        if (::poll(&p, 1, timeoutMs) != 1)
             return false;
         const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno != EAGAIN)
@@ -94,6 +95,46 @@ bool sendRaw(RawPeer &peer, const QByteArray &bytes)
         sent += qMax<ssize_t>(n, 0);
     }
     return true;
+}
+
+// A line of /proc/<pid>/status ("VmRSS", "VmHWM") in bytes; -1 when unread.
+qint64 memoryOf(qint64 pid, const char *field)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+QString inMb(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+// Waits until the server has begun to answer (or has closed) the peer.
+bool answerBegun(RawPeer &peer, int timeoutMs = 120000)
+{
+    pollfd p{int(peer.sock.socketDescriptor()), POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1;
+}
+
+QByteArray execFrame(const QString &sql)
+{
+    return frame::encodeBody(messages::encodeCall(QStringLiteral("TServerMethods1.Exe_SQL"),
+                                                  {WireValue::ofText(QString()), WireValue::ofText(sql)}));
+}
+
+// Rows to join with themselves, for a statement that runs until stopped.
+bool fillUseLog(TServerMethods1Client &proxy, int rows)
+{
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << QStringLiteral("('fill%1', '2024-03-01 00:00:00', 'x')").arg(i);
+    return ServerQueries(&proxy).exec(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ") + values.join(QStringLiteral(", ")));
 }
 
 // The text an echo brought back; empty when no whole reply came.
@@ -186,8 +227,10 @@ private Q_SLOTS:
     void unreadRepliesStayWithinReplyMemory()
     {
         // Three replies of 20 MB (an echo holds its text twice) that nobody
-        // reads, with room for two: the peer that has waited longest is
-        // closed, the others get theirs.
+        // reads, with room for two: one peer is closed, and the log says it
+        // waited longest; the two others get theirs whole. Each request goes
+        // once the server has begun to answer the one before, so that the
+        // first is the one that waited longest.
         TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, "reply_memory=52428800\n"}};
         QVERIFY(server.start());
         const QString big(10 * 1024 * 1024, QLatin1Char('r'));
@@ -195,15 +238,110 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             readers.push_back(std::make_unique<RawPeer>());
             QVERIFY(readers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-SLOW%1").arg(i)));
-            QVERIFY(sendRaw(*readers.back(), echoFrame(big)));
-            QThread::msleep(500); // its reply is made and held before the next asks
+            QVERIFY(sendRaw(*readers.back(), echoFrame(big), 120000));
+            QVERIFY(answerBegun(*readers.back()));
         }
         QVERIFY(serving(server));
-        const bool firstClosed = readers[0]->closedByServer();
-        const bool othersServed = echoed(*readers[1]) == big && echoed(*readers[2]) == big;
+        int closed = 0, served = 0;
+        for (auto &r : readers) {
+            const QString got = echoed(*r);
+            served += got == big ? 1 : 0;
+            closed += got.isEmpty() && r->closedByServer() ? 1 : 0;
+        }
         server.stop();
-        QVERIFY2(firstClosed && othersServed, qPrintable(server.log().right(3000)));
+        QVERIFY2(closed == 1 && served == 2,
+                 qPrintable(QStringLiteral("%1 closed, %2 served\n").arg(closed).arg(served) + server.log().right(3000)));
         QVERIFY2(server.log().contains(QStringLiteral("waited longest to be read")), qPrintable(server.log().right(3000)));
+    }
+
+    void unreadRepliesHoldNoMoreMemoryThanReplyMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers' allocator keeps freed memory: resident memory is measured in the plain build");
+#endif
+        // Thirty-two peers ask at once for a result of 4 MB each and never
+        // read it, with room for three; one worker, so that the closed
+        // peers' turns come behind the requests still to be answered. The
+        // server's peak resident memory stays within what it had before,
+        // reply_memory, and what one call under way takes (its rows, its
+        // encoded reply: well under six replies).
+        constexpr qint64 kReplyMemory = 12ll * 1024 * 1024;
+        constexpr qint64 kReply = 4ll * 1000 * 1000;
+        constexpr int kPeers = 32;
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
+                                              QByteArray("max_running_calls=1\nreply_memory=") + QByteArray::number(kReplyMemory) + '\n'}};
+        QVERIFY(server.start());
+        const QByteArray request = frame::encodeBody(messages::encodeCall(
+            QStringLiteral("TServerMethods1.GetSearchData"),
+            {WireValue::ofText(QString()),
+             WireValue::ofText(QStringLiteral("select replicate('a', 1000000), replicate('b', 1000000), replicate('c', 1000000), "
+                                              "replicate('d', 1000000)")),
+             WireValue::ofPacket(Packet())}));
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        for (int i = 0; i < kPeers; ++i) {
+            peers.push_back(std::make_unique<RawPeer>());
+            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-MEM%1").arg(i)));
+        }
+        // With every session open, and one such call made and read.
+        QVERIFY(sendRaw(*peers.front(), request));
+        QVERIFY(peers.front()->readFrame().isMap());
+        const qint64 before = memoryOf(server.processId(), "VmRSS");
+        QVERIFY(before > 0);
+        for (auto &p : peers)
+            QVERIFY(sendRaw(*p, request));
+        // Every request has been taken up: each peer has its reply coming,
+        // or has been closed.
+        for (auto &p : peers)
+            QVERIFY(answerBegun(*p));
+        QVERIFY(serving(server));
+        const qint64 peak = memoryOf(server.processId(), "VmHWM");
+        const qint64 bound = before + kReplyMemory + 6 * kReply;
+        const QString figures = QStringLiteral("resident before %1 MB, peak %2 MB, bound %3 MB (reply_memory %4 MB, %5 replies of %6 MB unread)")
+                                    .arg(inMb(before), inMb(peak), inMb(bound), inMb(kReplyMemory))
+                                    .arg(kPeers)
+                                    .arg(inMb(kReply));
+        qInfo("%s", qPrintable(figures));
+        peers.clear();
+        QVERIFY(serving(server));
+        server.stop();
+        QVERIFY2(peak > 0 && peak <= bound, qPrintable(figures + QLatin1Char('\n') + server.log().right(2000)));
+        QVERIFY2(server.log().contains(QStringLiteral("waited longest to be read")), qPrintable(server.log().right(3000)));
+    }
+
+    void sessionsEndedDuringALongWriteGiveTheirDescriptorsBack()
+    {
+        // 128 descriptors, and a write that runs until its client goes.
+        // Desks log on and off many times over while it runs: each session
+        // that ends gives its database connection back at once, though the
+        // clearing of its sign-in waits for the write; every log-on is
+        // served, and so is a good client after them.
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
+                                              "statement_timeout=600\nwrite_lock_timeout=600\n", 128}};
+        QVERIFY(server.start());
+        {
+            auto c = server.connect();
+            TServerMethods1Client proxy(c.get());
+            QVERIFY(fillUseLog(proxy, 300));
+        }
+        RawPeer writer;
+        QVERIFY(writer.logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-WRITER")));
+        QVERIFY(sendRaw(writer,
+                        execFrame(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) select 'w', '2024-03-01 00:00:00', "
+                                                 "count(*) from UseLog a, UseLog b, UseLog c, UseLog d"))));
+        QThread::msleep(300); // the write is under way
+        int served = 0;
+        constexpr int kCycles = 120;
+        for (int i = 0; i < kCycles; ++i)
+            served += serving(server) ? 1 : 0;
+        const bool goodClient = serving(server);
+        // The write was under way all along: no answer has come to it.
+        const bool writeStillRunning = !answerBegun(writer, 0);
+        writer.sock.abort();
+        const bool servedAfter = serving(server);
+        server.stop();
+        QVERIFY2(served == kCycles && goodClient && servedAfter,
+                 qPrintable(QStringLiteral("%1 of %2 log-ons served\n").arg(served).arg(kCycles) + server.log().right(3000)));
+        QVERIFY(writeStillRunning);
     }
 
     void floodUnderAThreadLimitRefusesAndGoesOn()

@@ -13,6 +13,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -58,6 +59,29 @@ std::unique_ptr<TServerMethods1Client> impatientProxy(const TestServer &server)
     auto c = server.connect();
     c->setTimeout(20000);
     return std::make_unique<TServerMethods1Client>(c.release(), true);
+}
+
+// Starts `server` with the seed rows; a proxy for the test's own queries,
+// and a raw peer logged on.
+bool startSeeded(TestServer &server, std::unique_ptr<TServerMethods1Client> *setup, RawPeer *peer)
+{
+    if (!server.start())
+        return false;
+    *setup = connectProxy(server);
+    return seed(ServerQueries(setup->get())) && peer->logOn(server.port(), QStringLiteral("qhwbnt"));
+}
+
+// Sends a client statement past the proxy, which would wait for its reply.
+bool sendExeSql(RawPeer &peer, const QString &sql)
+{
+    QCborMap call;
+    call.insert(QStringLiteral("call"), QStringLiteral("TServerMethods1.Exe_SQL"));
+    call.insert(QStringLiteral("params"), codec::encodeValues({WireValue::ofText(QString()), WireValue::ofText(sql)}));
+    peer.sock.write(frame::encode(call));
+    while (peer.sock.bytesToWrite() > 0)
+        if (!peer.sock.waitForBytesWritten(60000))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -119,17 +143,10 @@ private Q_SLOTS:
     {
         // A limit of minutes: only the client's leaving can end the batch.
         TestServer patient{TestServer::Options{QString::fromLatin1(kNow), QStringLiteral("qhwbnt"), 0, "statement_timeout=600\n"}};
-        QVERIFY(patient.start());
-        auto setup = connectProxy(patient);
-        QVERIFY(seed(ServerQueries(setup.get())));
+        std::unique_ptr<TServerMethods1Client> setup;
         RawPeer leaver;
-        QVERIFY(leaver.logOn(patient.port(), QStringLiteral("qhwbnt")));
-        QCborMap call;
-        call.insert(QStringLiteral("call"), QStringLiteral("TServerMethods1.Exe_SQL"));
-        call.insert(QStringLiteral("params"), codec::encodeValues({WireValue::ofText(QString()),
-                                                                   WireValue::ofText(QString::fromUtf8(kLongBatch))}));
-        leaver.sock.write(frame::encode(call));
-        leaver.sock.flush();
+        QVERIFY(startSeeded(patient, &setup, &leaver));
+        QVERIFY(sendExeSql(leaver, QString::fromUtf8(kLongBatch)));
         QThread::msleep(300);
         leaver.sock.abort();
         auto desk = impatientProxy(patient);
@@ -145,6 +162,37 @@ private Q_SLOTS:
                  QString());
         patient.stop();
         QVERIFY2(patient.log().contains(QStringLiteral("客户端已断开")), qPrintable(patient.log()));
+    }
+
+    void hugeStatementLeavesTheWritersLineToALockLimit()
+    {
+        // A lock limit of 1 s: a writer waits in line at most 6 s. One
+        // client sends a statement of several megabytes; its translation
+        // takes far longer than that, and is done before it joins the
+        // writers' line, so a check-in sent beside it goes through.
+        TestServer small{TestServer::Options{QString::fromLatin1(kNow), QStringLiteral("qhwbnt"), 0, "write_lock_timeout=1\n"}};
+        std::unique_ptr<TServerMethods1Client> setup;
+        RawPeer sender;
+        QVERIFY(startSeeded(small, &setup, &sender));
+        QStringList rows;
+        for (int i = 0; i < 150000; ++i)
+            rows << QStringLiteral("('huge%1', '2024-03-01 00:00:00', 'x')").arg(i);
+        const QString huge = QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ") + rows.join(QStringLiteral(", "));
+        QVERIFY(sendExeSql(sender, huge));
+        QThread::msleep(300); // the server has the whole statement
+        auto desk = connectProxy(small);
+        QString msg;
+        const int status = desk->Update_HySk(msg, checkin(QStringLiteral("H001")));
+        QVERIFY2(status == 0, qPrintable(msg));
+        QCOMPARE(msg, packets::checkinEntryText());
+        // The huge statement is answered too (within its lock limit or
+        // refused by it), and the connection goes on.
+        pollfd answered{int(sender.sock.socketDescriptor()), POLLIN, 0};
+        QVERIFY(::poll(&answered, 1, 300000) == 1);
+        QVERIFY(sender.readFrame().isMap());
+        sender.sock.abort();
+        small.stop();
+        QVERIFY2(!small.log().contains(QStringLiteral("refused as busy")), qPrintable(small.log().right(3000)));
     }
 
     void resultOverTheCapIsRefused_data()

@@ -2,12 +2,17 @@
 // so stopping it leaves no thread and no session behind, and a connection
 // the peer closes leaves the set of live connections.
 
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/rpc/RpcClient.h"
 #include "server/net/RpcServer.h"
+#include "tests/support/RawPeer.h"
 
 #include <QtTest>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -26,16 +31,37 @@ public:
             g_inCall = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+        if (method == QLatin1String("Big"))
+            params.append(WireValue::ofText(QString(16 * 1024 * 1024, QLatin1Char('b'))));
         params.append(WireValue::ofInt(0));
         return true;
     }
 };
 
+RpcServerOptions testOptions()
+{
+    return RpcServerOptions{QStringLiteral("127.0.0.1"), 0, 1u << 20, QStringLiteral("pw")};
+}
+
 struct RunningServer {
-    RpcServer server{RpcServerOptions{QStringLiteral("127.0.0.1"), 0, 1u << 20, QStringLiteral("pw")},
-                     [](const QString &, const QString &) { return std::make_unique<CountedSession>(); },
-                     [](const QString &) {}};
+    explicit RunningServer(RpcServerOptions options = testOptions())
+        : server(std::move(options), [](const QString &, const QString &) { return std::make_unique<CountedSession>(); },
+                 [this](const QString &line) {
+                     std::lock_guard<std::mutex> g(logMutex);
+                     logged << line;
+                 })
+    {
+    }
+    std::mutex logMutex;
+    QStringList logged;
+    RpcServer server;
     std::thread loop;
+
+    QString log()
+    {
+        std::lock_guard<std::mutex> g(logMutex);
+        return logged.join(QLatin1Char('\n'));
+    }
 
     bool start()
     {
@@ -72,6 +98,44 @@ struct RunningServer {
         return false;
     }
 };
+
+// Sends bytes past Qt on the peer's socket.
+bool sendAll(int fd, const QByteArray &bytes)
+{
+    for (qsizetype sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+// Reads one whole frame `chunk` bytes at a time, pausing between reads:
+// a slow but steady reader. Returns the bytes of the frame read, however
+// many came before the server closed.
+qint64 readSteadily(int fd, qsizetype chunk, int pauseMs, qint64 *frameSize)
+{
+    QByteArray buf(chunk, Qt::Uninitialized);
+    qint64 got = 0;
+    *frameSize = -1;
+    unsigned char head[4];
+    while (*frameSize < 0 || got < *frameSize) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1)
+            return got;
+        const ssize_t n = ::recv(fd, buf.data(), size_t(chunk), 0);
+        if (n <= 0)
+            return got;
+        for (ssize_t i = 0; i < n && got + i < 4; ++i)
+            head[got + i] = static_cast<unsigned char>(buf.at(qsizetype(i)));
+        got += n;
+        if (*frameSize < 0 && got >= 4)
+            *frameSize = 4 + ((qint64(head[0]) << 24) | (qint64(head[1]) << 16) | (qint64(head[2]) << 8) | qint64(head[3]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    return got;
+}
 
 } // namespace
 
@@ -143,6 +207,55 @@ private Q_SLOTS:
         for (int i = 0; i < 500 && g_sessions.load() != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         QCOMPARE(g_sessions.load(), 0);
+    }
+
+    void slowButSteadyReaderKeepsItsConnection()
+    {
+        // A reply of 16 MB that the peer takes 32 KB every 20 ms, for far
+        // longer than the time a reply may go unread: it comes whole. A
+        // peer that stops reading is closed, and the log says why.
+        RpcServerOptions o = testOptions();
+        o.replyTimeoutMs = 3000;
+        RunningServer s(o);
+        QVERIFY(s.start());
+        const QByteArray big = frame::encodeBody(messages::encodeCall(QStringLiteral("Big"), {}));
+        RawPeer steady, stalled;
+        QVERIFY(steady.logOn(s.server.port(), QStringLiteral("pw")));
+        QVERIFY(stalled.logOn(s.server.port(), QStringLiteral("pw")));
+        const int steadyFd = int(steady.sock.socketDescriptor());
+        const int stalledFd = int(stalled.sock.socketDescriptor());
+        QVERIFY(sendAll(steadyFd, big) && sendAll(stalledFd, big));
+        qint64 frameSize = 0;
+        const qint64 got = readSteadily(steadyFd, 32 * 1024, 20, &frameSize);
+        QVERIFY2(frameSize > 16 * 1024 * 1024 && got == frameSize,
+                 qPrintable(QStringLiteral("%1 of %2 bytes\n").arg(got).arg(frameSize) + s.log()));
+        // The stalled peer reads only once it is closed: what it gets ends
+        // short of its reply.
+        qint64 stalledFrame = 0;
+        const qint64 stalledGot = readSteadily(stalledFd, 1024 * 1024, 0, &stalledFrame);
+        QVERIFY(stalledGot < stalledFrame);
+        QVERIFY2(s.log().contains(QStringLiteral("was not read for 3 s")), qPrintable(s.log()));
+    }
+
+    void requestFollowedByAHalfCloseIsAnswered()
+    {
+        RunningServer s;
+        QVERIFY(s.start());
+        int answered = 0;
+        for (int i = 0; i < 50; ++i) {
+            RawPeer peer;
+            QVERIFY(peer.logOn(s.server.port(), QStringLiteral("pw")));
+            const int fd = int(peer.sock.socketDescriptor());
+            QVERIFY(sendAll(fd, frame::encodeBody(messages::encodeCall(QStringLiteral("Echo"), {WireValue::ofText(QStringLiteral("half"))}))));
+            ::shutdown(fd, SHUT_WR);
+            QVector<WireValue> values;
+            bool isError = true;
+            QString serverError, error;
+            if (messages::decodeReply(peer.readFrame().toCbor(), &values, &isError, &serverError, &error) && !isError
+                && values.size() == 2 && values.first().text == QLatin1String("half"))
+                ++answered;
+        }
+        QCOMPARE(answered, 50);
     }
 };
 

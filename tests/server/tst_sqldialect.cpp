@@ -514,8 +514,31 @@ private slots:
         QTest::newRow("update from target") << "update Member set M_Jf = 0 from Member, Hylx where M_Hylx = Hylx_ID";
         QTest::newRow("deep parens") << QString(5000, QLatin1Char('(')) + QLatin1Char('1') + QString(5000, QLatin1Char(')'));
         QTest::newRow("deep not") << QStringLiteral("select 1 where ") + QStringLiteral("not ").repeated(5000) + QStringLiteral("1=1");
-        QTest::newRow("long chain") << QStringLiteral("select 1") + QStringLiteral(" + 1").repeated(100000);
         QTest::newRow("deep subqueries") << QStringLiteral("select (select ").repeated(3000) + QStringLiteral("1") + QStringLiteral(")").repeated(3000);
+    }
+
+    // A line of fields joined with ', ' and chains of thousands of links,
+    // of texts, of numbers and of both with -, are taken whole: no stack
+    // runs out, in the translation or in SQLite, and the values are SQL
+    // Server's, folded from the left.
+    void longChains()
+    {
+        QStringList fields;
+        QString expected;
+        for (int i = 0; i < 17; ++i) {
+            fields << QStringLiteral("M_Hymc");
+            expected += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("张三");
+        }
+        QCOMPARE(run(QStringLiteral("select ") + fields.join(QStringLiteral(" + ', ' + ")) + QStringLiteral(" from Member where ID = 1")),
+                 expected);
+        QCOMPARE(run(QStringLiteral("select 'a'") + QStringLiteral(" + 'b'").repeated(5000)), QStringLiteral("a") + QStringLiteral("b").repeated(5000));
+        QCOMPARE(run(QStringLiteral("select 1") + QStringLiteral(" + 1").repeated(100000)), QStringLiteral("100001"));
+        // Numbers, then a text that is a number: added.
+        QCOMPARE(run(QStringLiteral("select 1") + QStringLiteral(" + 1").repeated(3000) + QStringLiteral(" + '5'")), QStringLiteral("3006"));
+        QCOMPARE(run(QStringLiteral("select M_Dqrq") + QStringLiteral(" + 1 - 1").repeated(2000) + QStringLiteral(" + 3 from Member where ID = 1")),
+                 QStringLiteral("2025-01-03"));
+        QCOMPARE(run(QStringLiteral("select 'a'") + QStringLiteral(" + 'b'").repeated(300) + QStringLiteral(" + null")), QStringLiteral("NULL"));
+        QVERIFY(run(QStringLiteral("select 'a'") + QStringLiteral(" + 'b'").repeated(300) + QStringLiteral(" + 1")).startsWith(QLatin1String("ERROR")));
     }
 
     void malformed()
