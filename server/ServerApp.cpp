@@ -27,7 +27,8 @@ const char kDefaultPassword[] = "qhwbnt";
 const char *const kServerTables[] = {
     "CREATE TABLE IF NOT EXISTS Srv_Session (AppID varchar(64) COLLATE NOCASE PRIMARY KEY, "
     "U_Name varchar(50) COLLATE NOCASE NOT NULL DEFAULT '', Client_Ver int NOT NULL DEFAULT 0, "
-    "Login_Time varchar(19) NOT NULL DEFAULT '', Peer varchar(64) NOT NULL DEFAULT '')",
+    "Login_Time varchar(19) NOT NULL DEFAULT '', Peer varchar(64) NOT NULL DEFAULT '', "
+    "Session_Key varchar(32) NOT NULL DEFAULT '')",
     // The saving calls carried out, by the identity of the connection and
     // the request id it gave, with what was answered: a repeat of one (its
     // reply lost) is answered from here, also after a restart, and by any
@@ -331,6 +332,10 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         for (const QString &s : schema::ddl())
             if (!db.exec(s, {}, error))
                 return false;
+        // Sessions of an earlier run are over; their table is made anew, so
+        // that its shape follows this build's.
+        if (!db.exec(QStringLiteral("DROP TABLE IF EXISTS Srv_Session"), {}, error))
+            return false;
         for (const char *s : kServerTables)
             if (!db.exec(QString::fromLatin1(s), {}, error))
                 return false;
@@ -345,8 +350,7 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         for (const QString &s : smsSecretDdl(db.handle()))
             if (!db.exec(s, {}, error))
                 return false;
-        // Sessions of an earlier run are over.
-        return db.exec(QStringLiteral("DELETE FROM Srv_Session"), {}, error);
+        return true;
     }, error);
 }
 
@@ -385,7 +389,7 @@ bool ServerApp::start(QString *error)
         std::unique_ptr<Database> db;
     };
     auto clearer = std::make_shared<SignInClearer>();
-    auto endSignIn = [clearer, settings = m_settings, nowFn](const QString &appId) {
+    auto endSignIn = [clearer, settings = m_settings, nowFn](const QString &appId, const QString &sessionKey) {
         std::lock_guard<std::mutex> g(clearer->mutex);
         if (!clearer->db) {
             auto db = std::make_unique<Database>();
@@ -396,7 +400,7 @@ bool ServerApp::start(QString *error)
             }
             clearer->db = std::move(db);
         }
-        ServerSession::clearSignIn(*clearer->db, appId);
+        ServerSession::clearSignIn(*clearer->db, appId, sessionKey);
     };
     m_server = std::make_unique<RpcServer>(
         opt,

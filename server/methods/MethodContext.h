@@ -20,6 +20,10 @@ struct MethodContext {
     std::function<QDateTime()> now;
     std::function<void(const QString &)> log;
     QString configDir; // the server's settings folder (Pranaserver.ini lies there)
+    // This session's own mark on its sign-in row: a client that reconnects
+    // under the same identity signs in on a new session, and the old one's
+    // clean-up must not take that new row with it.
+    QString sessionKey;
 
     QString today() const { return now().toString(QStringLiteral("yyyy-MM-dd")); }
     QString nowText() const { return now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

@@ -4,27 +4,32 @@
 #include "server/methods/MethodContext.h"
 #include "server/methods/RequestRecord.h"
 
+#include <QUuid>
+
 #include <utility>
 
 ServerSession::ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
                              std::function<QDateTime()> now, std::function<void(const QString &)> log, QString configDir,
-                             std::function<void(const QString &)> endSignIn)
+                             std::function<void(const QString &, const QString &)> endSignIn)
     : m_db(std::move(db)), m_appId(std::move(appId)), m_peer(std::move(peer)), m_now(std::move(now)), m_log(std::move(log)),
-      m_configDir(std::move(configDir)), m_endSignIn(std::move(endSignIn))
+      m_configDir(std::move(configDir)), m_sessionKey(QUuid::createUuid().toString(QUuid::Id128)),
+      m_endSignIn(std::move(endSignIn))
 {
 }
 
 ServerSession::~ServerSession()
 {
     if (m_db)
-        clearSignIn(*m_db, m_appId);
+        clearSignIn(*m_db, m_appId, m_sessionKey);
     else if (m_endSignIn)
-        m_endSignIn(m_appId);
+        m_endSignIn(m_appId, m_sessionKey);
 }
 
-bool ServerSession::clearSignIn(Database &db, const QString &appId)
+bool ServerSession::clearSignIn(Database &db, const QString &appId, const QString &sessionKey)
 {
-    return db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {appId});
+    // Only this session's own row: a client that reconnected under the same
+    // identity may have signed in anew on another session meanwhile.
+    return db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ? AND Session_Key = ?"), {appId, sessionKey});
 }
 
 void ServerSession::release()
@@ -113,7 +118,7 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
             return false;
         }
     }
-    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir};
+    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir, m_sessionKey};
     int status = 0;
     if (!handler) {
         status = 1;

@@ -32,11 +32,11 @@ public:
     // given its own database connection back (release()) elsewhere.
     ServerSession(std::unique_ptr<Database> db, QString appId, QString peer,
                   std::function<QDateTime()> now, std::function<void(const QString &)> log,
-                  QString configDir = QString(), std::function<void(const QString &appId)> endSignIn = {});
+                  QString configDir = QString(), std::function<void(const QString &appId, const QString &sessionKey)> endSignIn = {});
     // Ends the connection's sign-in: a write, run where writes wait.
     ~ServerSession() override;
     // The statement that clears the sign-in of `appId`.
-    static bool clearSignIn(Database &db, const QString &appId);
+    static bool clearSignIn(Database &db, const QString &appId, const QString &sessionKey);
     bool writes(const QString &method) const override;
     bool call(const QString &method, QVector<WireValue> &params, QString *error) override;
     bool callOnWorker(const QString &method, QVector<WireValue> &params, QString *error, bool *needsWriter) override;
@@ -64,6 +64,7 @@ private:
     std::function<QDateTime()> m_now;
     std::function<void(const QString &)> m_log;
     QString m_configDir;
+    QString m_sessionKey;
     quint64 m_requestId = 0; // of the call carried out next
-    std::function<void(const QString &)> m_endSignIn;
+    std::function<void(const QString &, const QString &)> m_endSignIn;
 };

@@ -35,8 +35,8 @@ int handlers::czydl(MethodContext &c, args::czydl &a)
                     {name, a.AppID()}, &elsewhere, &error))
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     const bool ok = c.db.exec(QStringLiteral("DELETE FROM Srv_Session WHERE AppID = ?"), {a.AppID()}, &error)
-        && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer) VALUES (?, ?, ?, ?, ?)"),
-                     {a.AppID(), name, a.Client_Ver(), c.nowText(), c.peer}, &error);
+        && c.db.exec(QStringLiteral("INSERT INTO Srv_Session (AppID, U_Name, Client_Ver, Login_Time, Peer, Session_Key) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {a.AppID(), name, a.Client_Ver(), c.nowText(), c.peer, c.sessionKey}, &error);
     if (!ok)
         return a.fail(QStringLiteral("操作员登录失败：") + error);
     c.operatorName = name;

@@ -116,6 +116,39 @@ private Q_SLOTS:
         QCOMPARE(recorded(server), kept + 1);
     }
 
+    void reconnectKeepsItsSignIn()
+    {
+        // A desk whose link broke connects again under the same identity and
+        // signs in anew; the old connection's end, noticed by the server
+        // only afterwards, must not take the new sign-in with it.
+        const QString id = QStringLiteral("vemrix-RECONNECT");
+        auto signedIn = [&](RpcClient &con) {
+            TServerMethods1Client proxy(&con);
+            QString r;
+            return proxy.czydl(r, QStringLiteral("admin"), id, 0);
+        };
+        auto old = server.connect(id);
+        QCOMPARE(signedIn(*old), 0);
+        auto fresh = server.connect(id);
+        QCOMPARE(signedIn(*fresh), 0);
+        old.reset();
+        auto rowsFor = [&] {
+            Database db;
+            if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
+                return -1;
+            return db.scalar(QStringLiteral("SELECT count(*) FROM Srv_Session WHERE AppID = '%1'").arg(id)).toInt();
+        };
+        // The old session's clean-up runs on the server's writer lane; the
+        // writes sent meanwhile pass through the same lane after it.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 2000) {
+            QCOMPARE(exec(*fresh, 0, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0")), 0);
+            QCOMPARE(rowsFor(), 1);
+            QTest::qWait(50);
+        }
+    }
+
     void limitsToldAtLogOn()
     {
         auto con = server.connect();

@@ -301,7 +301,7 @@ class TstWriteGuard : public QObject {
     {
         const MethodSpec spec{999, name, {{"Result_Str", WireType::Text, true}}, true, true, true};
         MethodContext ctx{db, QStringLiteral("app"), QStringLiteral("peer"), operatorName,
-                          [] { return QDateTime::currentDateTime(); }, [](const QString &) {}, QString()};
+                          [] { return QDateTime::currentDateTime(); }, [](const QString &) {}, QString(), QString()};
         return methods::runCall(spec, handler, ctx, params);
     }
     int rows()
