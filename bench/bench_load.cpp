@@ -322,8 +322,10 @@ int main(int argc, char **argv)
     // Judged by the best round of each (wall time per call is the inverse
     // of the throughput); no allowance, the figures are far above a
     // wake-up's noise.
-    bench::verdictRatio(QStringLiteral("calls/s at 10 >= at 200"), perCall[1], perCall[3], 1.0, 0, "call", 0.0);
-    bench::verdictRatio(QStringLiteral("calls/s at 200 >= 90% of at 10"), perCall[3], perCall[1], 1.0 / 0.9, 0, "call", 0.0);
+    bench::verdictRatio(QStringLiteral("calls/s at 10 >= at 200"), perCall[1], perCall[3], 1.0, 1, "call", 0.0,
+                        "10 desks, per call", "200 desks, per call");
+    bench::verdictRatio(QStringLiteral("calls/s at 200 >= 90% of at 10"), perCall[3], perCall[1], 1.0 / 0.9, 1, "call", 0.0,
+                        "200 desks, per call", "10 desks, per call");
     std::printf("processor time per call through the server: %.1f us at 10, %.1f us at 200 (direct %.1f and %.1f)\n",
                 1000 * perCall[1].minCpuMs(), 1000 * perCall[3].minCpuMs(), 1000 * perCall[0].minCpuMs(),
                 1000 * perCall[2].minCpuMs());

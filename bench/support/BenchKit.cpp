@@ -273,18 +273,20 @@ bool verdict(const QString &name, bool met, bool unsure, const QString &figures)
 }
 
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items,
-                  const char *itemName, double allowanceMs)
+                  const char *itemName, double allowanceMs, const char *sideA, const char *sideB)
 {
     const double a = server.minMs(), b = direct.minMs();
     const double spread = std::max(server.spread(), direct.spread());
     const double cpuA = server.minCpuMs(), cpuB = direct.minCpuMs();
-    QString figures = QStringLiteral("ratio %1 x (goal <= %2 x + %3 ms), cpu ratio %4 x; server %5; direct %6; %7 rounds")
+    QString figures = QStringLiteral("ratio %1 x (goal <= %2 x + %3 ms), cpu ratio %4 x; ")
                           .arg(b > 0 ? a / b : 0, 0, 'f', 2)
                           .arg(ratio, 0, 'f', 1)
                           .arg(allowanceMs, 0, 'f', 2)
-                          .arg(cpuB > 0 ? cpuA / cpuB : 0, 0, 'f', 2)
-                          .arg(describe(server, items, itemName), describe(direct, items, itemName))
-                          .arg(server.samples.size());
+                          .arg(cpuB > 0 ? cpuA / cpuB : 0, 0, 'f', 2);
+    figures += QStringLiteral("%1 %2; %3 %4; %5 rounds")
+                   .arg(QLatin1String(sideA), describe(server, items, itemName), QLatin1String(sideB),
+                        describe(direct, items, itemName))
+                   .arg(server.samples.size());
     if (spread > kWideSpread)
         figures += QStringLiteral(" (spread too wide for a verdict)");
     return verdict(name, a <= ratio * b + allowanceMs, spread > kWideSpread, figures);

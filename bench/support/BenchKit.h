@@ -99,11 +99,13 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
 //   VERDICT <name>: met|missed|unsure <figures>
 // `unsure` is printed whatever `met` says. Returns whether it was met.
 bool verdict(const QString &name, bool met, bool unsure, const QString &figures);
-// A goal of the server within `ratio` times direct (with kAllowanceMs),
+// A goal of the server (sideA) within `ratio` times direct (sideB; with
+// kAllowanceMs),
 // judged by the minima, unsure when either spread is wide. `items` (rows
 // or calls per round, 0 for none) adds the processor time per item.
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items = 0,
-                  const char *itemName = "row", double allowanceMs = kAllowanceMs);
+                  const char *itemName = "row", double allowanceMs = kAllowanceMs, const char *sideA = "server",
+                  const char *sideB = "direct");
 // A goal of `rounds`' minimum under `limitMs`, unsure when the spread is
 // wide.
 bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items = 0, const char *itemName = "row");
