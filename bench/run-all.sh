@@ -4,13 +4,14 @@
 # as they come. Compare two runs with bench/compare-runs.py.
 #   bench/run-all.sh [build folder] [output folder]
 # Defaults: build/ and bench-runs/<date-time>/. PRANA_BENCH_TIMEOUT bounds
-# one program (seconds, default 900); PRANA_BENCH_ONLY limits the run to
+# one program (seconds, default 1800: the reports run ten rounds of
+# statements of up to seconds each); PRANA_BENCH_ONLY limits the run to
 # the programs named (separated by spaces).
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 OUT="${2:-$ROOT/bench-runs/$(date -u +%Y%m%d-%H%M%S)}"
-LIMIT="${PRANA_BENCH_TIMEOUT:-900}"
+LIMIT="${PRANA_BENCH_TIMEOUT:-1800}"
 PROGRAMS="${PRANA_BENCH_ONLY:-bench_server bench_checkin bench_load bench_goods bench_lessons bench_money bench_import bench_reminders bench_reports bench_attendance}"
 mkdir -p "$OUT" || exit 2
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
