@@ -6,15 +6,16 @@
 // the call path's probe before each and every result loaded into a
 // dataset, then the sheet built from them; and once as the server's own
 // translation of the same three queries run directly on SQLite in this
-// process, every value read. The sheet build is the client's and the same
-// on both sides: the ratio compares the page's whole time with the direct
-// queries plus that build. Goal: within 3x. Prints the figures; this is a
+// process, every value read. Goals: the three queries within 1.5x of the
+// same SQL run directly; the page (queries plus the client's sheet build,
+// the same on both sides) within 3x. Prints the figures; this is a
 // benchmark, not a test.
 
 #include "backoffice/attendance/SummarySheet.h"
 #include "bench/support/BenchKit.h"
 #include "contract/ServerProxy.h"
 #include "platform/base/data/DataSet.h"
+#include "platform/base/wire/Codec.h"
 #include "server/ServerApp.h"
 #include "server/db/Database.h"
 #include "server/sql/MsSqlDialect.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int kStaff = 100;
-constexpr int kRounds = 5;
+constexpr int kRounds = bench::kMinRounds;
 
 bool fill(const QString &path, QString *err)
 {
@@ -90,7 +91,14 @@ bool viaServer(TServerMethods1Client &s, const QString &sql, DataSet &ds)
     s.EchoString(QString());
     QString msg;
     Packet p;
-    if (s.GetSearchData(msg, sql, p) != 0) {
+    int status;
+    {
+        // As Select_SQL reads a query: the rows stay in their wire form
+        // and the dataset decodes each on its first use.
+        codec::KeepPacketsInWireForm wireForm;
+        status = s.GetSearchData(msg, sql, p);
+    }
+    if (status != 0) {
         std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
         return false;
     }
@@ -130,56 +138,67 @@ int main(int argc, char **argv)
     const summary::Scope scope{true, QStringLiteral("01"), QStringLiteral("总店"), QString()};
     const QString sqls[3] = {summary::staffSql(scope), summary::leavesSql(scope, from, to),
                              summary::punchesSql(scope, from, to)};
-    QString translated[3], err;
+    QByteArray direct[3];
+    QVariantList params[3];
     for (int i = 0; i < 3; ++i)
-        if (!mssql::translate(sqls[i], &translated[i], &err)) {
-            std::fprintf(stderr, "%s\n", qPrintable(err));
+        if (!bench::serverForm(sqls[i], &direct[i], &params[i]))
             return 1;
-        }
-
-    std::vector<double> server3, build, direct3;
     int rows[3] = {}, directRows[3] = {};
     int sheetRows = 0, cells = 0;
-    for (int round = -1; round < kRounds; ++round) { // round -1 warms both
-        DataSet lists[3];
-        t.restart();
-        for (int i = 0; i < 3; ++i)
-            if (!viaServer(proxy, sqls[i], lists[i]))
-                return 1;
-        const double a = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        const summary::Sheet sheet = summary::buildSheet(ref, lists[0], lists[1], lists[2], from, to);
-        DataSet cds;
-        summary::fillSummary(sheet, cds);
-        const double b = double(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        for (int i = 0; i < 3; ++i)
-            directRows[i] = bench::directRows(db, translated[i].toUtf8());
-        const double c = double(t.nsecsElapsed()) / 1e6;
-        for (int i = 0; i < 3; ++i)
-            rows[i] = lists[i].recordCount();
-        sheetRows = cds.recordCount();
-        cells = sheetRows * int(sheet.days.size());
-        if (round < 0)
-            continue;
-        server3.push_back(a);
-        build.push_back(b);
-        direct3.push_back(c);
+    DataSet lists[3];
+    // Each round: the three queries through the server, the sheet built
+    // from what they loaded, the three directly.
+    const std::vector<bench::Rounds> r = bench::interleave(kRounds, {
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                if (!viaServer(proxy, sqls[i], lists[i]))
+                    return false;
+            return true;
+        },
+        [&] {
+            const summary::Sheet sheet = summary::buildSheet(ref, lists[0], lists[1], lists[2], from, to);
+            DataSet cds;
+            summary::fillSummary(sheet, cds);
+            for (int i = 0; i < 3; ++i)
+                rows[i] = lists[i].recordCount();
+            sheetRows = cds.recordCount();
+            cells = sheetRows * int(sheet.days.size());
+            return true;
+        },
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                if ((directRows[i] = bench::directRows(db, direct[i], params[i])) < 0)
+                    return false;
+            return true;
+        },
+    });
+    if (r.size() != 3)
+        return 1;
+    const bench::Rounds &server3 = r[0], &build = r[1], &direct3 = r[2];
+    const int allRows = directRows[0] + directRows[1] + directRows[2];
+    // The page on either side: the queries plus the same build, round by round.
+    bench::Rounds pageServer, pageDirect;
+    for (size_t i = 0; i < build.samples.size(); ++i) {
+        const bench::Sample &b = build.samples[i];
+        pageServer.add({server3.samples[i].wallMs + b.wallMs, server3.samples[i].cpuMs + b.cpuMs});
+        pageDirect.add({direct3.samples[i].wallMs + b.wallMs, direct3.samples[i].cpuMs + b.cpuMs});
     }
-    const double ma = bench::median(server3), mb = bench::median(build), mc = bench::median(direct3);
+    const double ma = server3.minMs(), mb = build.minMs();
     std::printf("rows: %d staff, %d leaves, %d punches (direct: %d, %d, %d); sheet %d rows x %d days = %d cells\n",
                 rows[0], rows[1], rows[2], directRows[0], directRows[1], directRows[2], sheetRows, cells / std::max(1, sheetRows),
                 cells);
-    std::printf("%-40s %10s\n", "step (median of 5 rounds)", "ms");
-    std::printf("%-40s %10.1f\n", "three queries through the server", ma);
-    std::printf("%-40s %10.1f\n", "sheet build (buildSheet + fillSummary)", mb);
-    std::printf("%-40s %10.1f\n", "page total", ma + mb);
-    std::printf("%-40s %10.1f\n", "three queries directly on SQLite", mc);
-    const double ratio = (ma + mb) / (mc + mb);
-    std::printf("queries alone: server / direct %.2f x\n", mc > 0 ? ma / mc : 0);
-    std::printf("page (queries + build) / (direct queries + build): %.2f x; goal <= 3 x + %.2f ms: %s\n", ratio,
-                bench::kAllowanceMs, ma + mb <= bench::ratioGoalMs(mc + mb, 3) ? "met" : "MISSED");
+    std::printf("%-40s %s\n", "step (interleaved rounds)", "");
+    std::printf("%-40s %s\n", "three queries through the server", qPrintable(bench::describe(server3, allRows)));
+    std::printf("%-40s %s\n", "sheet build (buildSheet + fillSummary)", qPrintable(bench::describe(build)));
+    std::printf("%-40s %s\n", "three queries directly on SQLite", qPrintable(bench::describe(direct3, allRows)));
     std::printf("the build's share of the page: %.0f %%\n", 100.0 * mb / (ma + mb));
+    bench::verdictRatio(QStringLiteral("three queries"), server3, direct3, 1.5, allRows);
+    bench::verdictRatio(QStringLiteral("page (queries + build)"), pageServer, pageDirect, 3);
+    bool same = true;
+    for (int i = 0; i < 3; ++i)
+        same = same && rows[i] == directRows[i];
+    bench::verdict(QStringLiteral("row counts"), same, false, QStringLiteral("%1/%2/%3 through the server, %4/%5/%6 direct")
+                   .arg(rows[0]).arg(rows[1]).arg(rows[2]).arg(directRows[0]).arg(directRows[1]).arg(directRows[2]));
     sqlite3_close(db);
     server.stop();
     return 0;

@@ -1,27 +1,30 @@
-// The member import on 10,000 generated rows of an .xlsx file: once as
+// The member import on 10,000 generated rows in ten .xlsx files: once as
 // the import dialog runs it (the sheet read, each row checked and turned
 // into a member packet, one Update_Member per row through the call path
 // to an in-process Pranaserver, which commits each member on its own),
 // and once as the same checks and inserts run directly on SQLite in this
-// process, one transaction per member. Goal: the server within 3x.
+// process, one transaction per member, the files interleaved. Goal: the
+// server within 3x.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "core/net/CallPath.h"
 #include "members/records/RecordsLogic.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 #include "platform/base/xls/XlsxWriter.h"
+#include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int kRows = 10000;
+constexpr int kFiles = 10;
+constexpr int kRows = 1000; // a file
 
 bool writeSheet(const QString &path, const QString &prefix, QString *err)
 {
@@ -121,11 +124,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(err));
         return 1;
     }
-    const QString viaServer = dir.filePath(QStringLiteral("server.xlsx"));
-    const QString direct = dir.filePath(QStringLiteral("direct.xlsx"));
-    if (!writeSheet(viaServer, QStringLiteral("S"), &err) || !writeSheet(direct, QStringLiteral("D"), &err)) {
-        std::fprintf(stderr, "cannot write the sheets: %s\n", qPrintable(err));
-        return 1;
+    // A file for each round of each side, every one of new numbers.
+    QStringList viaServer, direct;
+    for (int f = 0; f < kFiles; ++f) {
+        viaServer << dir.filePath(QStringLiteral("server-%1.xlsx").arg(f));
+        direct << dir.filePath(QStringLiteral("direct-%1.xlsx").arg(f));
+        if (!writeSheet(viaServer.last(), QStringLiteral("S%1").arg(f), &err)
+            || !writeSheet(direct.last(), QStringLiteral("D%1").arg(f), &err)) {
+            std::fprintf(stderr, "cannot write the sheets: %s\n", qPrintable(err));
+            return 1;
+        }
     }
     ServerApp server(s);
     if (!server.start(&err)) {
@@ -146,32 +154,38 @@ int main(int argc, char **argv)
     }
     const records::ImportContext ctx{records::activeCardTypes(), QDate::currentDate(), QStringLiteral("admin"), QStringLiteral("01")};
 
-    QElapsedTimer t;
-    t.start();
-    xls::Sheet sheet;
-    if (!xls::readFirstSheet(viaServer, &sheet, &err)) {
-        std::fprintf(stderr, "cannot read: %s\n", qPrintable(err));
-        return 1;
-    }
-    const records::ImportTotals totals =
-        records::importSheet(sheet, records::autoMap(records::sheetHeaders(sheet)), ctx, [](const QString &) {});
-    const double serverMs = double(t.nsecsElapsed()) / 1e6;
-
     sqlite3 *db = nullptr;
     sqlite3_open_v2(s.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(db, 30000);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    t.restart();
-    const int directDone = importDirect(db, direct, ctx);
-    const double directMs = double(t.nsecsElapsed()) / 1e6;
+    // Every file is imported once: the rounds are the files, no warm-up.
+    bench::Rounds serverRounds, directRounds;
+    int imported = 0, failed = 0, directDone = 0;
+    for (int f = 0; f < kFiles; ++f) {
+        bench::Stopwatch w;
+        xls::Sheet sheet;
+        if (!xls::readFirstSheet(viaServer[f], &sheet, &err)) {
+            std::fprintf(stderr, "cannot read: %s\n", qPrintable(err));
+            return 1;
+        }
+        const records::ImportTotals totals =
+            records::importSheet(sheet, records::autoMap(records::sheetHeaders(sheet)), ctx, [](const QString &) {});
+        serverRounds.add(w.elapsed());
+        imported += totals.ok;
+        failed += totals.failed;
+        w.start();
+        directDone += std::max(0, importDirect(db, direct[f], ctx));
+        directRounds.add(w.elapsed());
+    }
     sqlite3_close(db);
     server.stop();
 
-    std::printf("10,000-row .xlsx member import (read + check + one commit per member)\n");
-    std::printf("  through the server: %d imported, %d failed, %.0f ms (%.3f ms a member)\n", totals.ok, totals.failed, serverMs,
-                serverMs / kRows);
-    std::printf("  direct on SQLite:   %d imported, %.0f ms (%.3f ms a member)\n", directDone, directMs, directMs / kRows);
-    const double ratio = directMs > 0 ? serverMs / directMs : 0;
-    std::printf("  server / direct: %.2f x; goal <= 3 x: %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
-    return totals.ok == kRows && directDone == kRows ? 0 : 1;
+    std::printf("%d-row .xlsx member import in %d files (read + check + one commit per member)\n", kFiles * kRows, kFiles);
+    std::printf("  through the server: %d imported, %d failed; %s\n", imported, failed,
+                qPrintable(bench::describe(serverRounds, kRows, "member")));
+    std::printf("  direct on SQLite:   %d imported; %s\n", directDone, qPrintable(bench::describe(directRounds, kRows, "member")));
+    bench::verdict(QStringLiteral("every member imported"), imported == kFiles * kRows && directDone == kFiles * kRows, false,
+                   QStringLiteral("%1 through the server, %2 direct").arg(imported).arg(directDone));
+    bench::verdictRatio(QStringLiteral("member import"), serverRounds, directRounds, 3, kRows, "member");
+    return imported == kFiles * kRows && directDone == kFiles * kRows ? 0 : 1;
 }

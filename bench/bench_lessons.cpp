@@ -5,7 +5,8 @@
 // client sends them (the call path's probe before every call, every result
 // loaded into a dataset as Select_SQL loads it), and once as the server's own translation of the
 // same statements run directly on SQLite in this process, every value of
-// every row read. Goal: the page's lists within 1.5x of direct SQLite.
+// every row read. Goal: each of the page's lists within 1.5x of direct
+// SQLite.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int kMembers = 100000;
 constexpr int kPackages = 200000;
 constexpr int kUses = 1000000;
-constexpr int kRounds = 5;
+constexpr int kRounds = bench::kMinRounds;
 
 bool fill(const QString &path, QString *err)
 {
@@ -111,8 +112,10 @@ int main(int argc, char **argv)
         {"bought, never used", lessons::memberPageSql(memberSql, chain, QString(), lessons::MemberList::BoughtNeverUsed)},
     };
 
+    if (app.arguments().contains(QStringLiteral("--plans")))
+        for (const Query &q : queries)
+            bench::printPlan(db, q.name, q.sql);
     std::printf("%-26s %8s %12s %12s %8s\n", "query", "rows", "server ms", "direct ms", "ratio");
-    double worst = 0;
     for (const Query &q : queries) {
         const bench::SideBySide r = bench::timeSideBySide(proxy, db, q.sql, kRounds);
         if (!r.ok) {
@@ -120,13 +123,15 @@ int main(int argc, char **argv)
             return 1;
         }
         const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
-        if (q.goal)
-            worst = std::max(worst, ratio);
         std::printf("%-26s %8d %12.2f %12.2f %7.2fx%s%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
                     q.goal ? "" : "  (not under the goal)", r.serverRows == r.directRows ? "" : "  (row counts differ!)");
+        if (q.goal)
+            bench::verdictRatio(QString::fromUtf8(q.name), r.server, r.direct, 1.5, r.directRows);
+        if (r.serverRows != r.directRows)
+            bench::verdict(QStringLiteral("%1 rows").arg(QString::fromUtf8(q.name)), false, false,
+                           QStringLiteral("%1 through the server, %2 direct").arg(r.serverRows).arg(r.directRows));
     }
-    std::printf("median of %d rounds each; worst server / direct of the page's lists: %.2f x; goal <= 1.5 x: %s\n", kRounds, worst,
-                worst <= 1.5 ? "met" : "MISSED");
+    std::printf("minimum of %d interleaved rounds each; goal for the page's lists <= 1.5 x direct\n", kRounds);
     sqlite3_close(db);
     server.stop();
     return 0;

@@ -6,9 +6,10 @@
 // window sends it, once through an in-process Pranaserver as the client
 // does it (the call path's probe, GetSearchData, the result loaded into a
 // dataset) and once directly on SQLite in this process (the statement as
-// the server translates it, every value of every row read as text). Both
-// paths run side by side in one run. Goals: members and debts within 3x of
-// direct SQLite, the others within 2x.
+// the server translates it, every value of every row read). Both paths
+// run side by side in one run. Goals: the long lists (members, journal,
+// ranking) within 1.5x of direct SQLite, the short debts look and the
+// analysis's few rows within 3x and 2x.
 // Prints the figures; this is a benchmark, not a test.
 
 #include "contract/ServerProxy.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr int kMembers = 100000;
 constexpr int kJournal = 1000000;
-constexpr int kRounds = 5;
+constexpr int kRounds = bench::kMinRounds;
 
 bool fill(const QString &path, QString *err)
 {
@@ -81,55 +82,43 @@ struct Query {
     QStringList sql; // the statements of one look, in order
 };
 
-// The client's way: probe, query, load the dataset.
+// The client's way for each statement: probe, query, load the dataset.
 int viaServer(TServerMethods1Client &s, const QStringList &sql)
 {
     int rows = 0;
     for (const QString &q : sql) {
-        s.EchoString(QString());
-        QString msg;
-        Packet p;
-        if (s.GetSearchData(msg, q, p) != 0) {
-            std::fprintf(stderr, "query failed: %s\n", qPrintable(msg));
+        const int n = bench::serverRows(s, q);
+        if (n < 0)
             return -1;
-        }
-        DataSet ds;
-        ds.loadPacket(p);
-        rows += ds.recordCount();
+        rows += n;
     }
     return rows;
 }
 
-// The translated statements stepped on SQLite, every value read as text.
-int direct(sqlite3 *db, const QStringList &translated)
+// The statements in the server's form stepped on SQLite, every value read.
+struct Direct {
+    QByteArray sql;
+    QVariantList params;
+};
+int direct(sqlite3 *db, const QList<Direct> &translated)
 {
     int rows = 0;
-    for (const QString &q : translated) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, q.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+    for (const Direct &q : translated) {
+        const int n = bench::directRows(db, q.sql, q.params);
+        if (n < 0)
             return -1;
-        }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                sqlite3_column_text(st, c);
-            ++rows;
-        }
-        sqlite3_finalize(st);
+        rows += n;
     }
     return rows;
 }
 
 } // namespace
 
-using bench::median;
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const ServerSettings s = bench::loopbackSettings(dir.path());
-    QString err;
     QElapsedTimer t;
     t.start();
     if (!bench::prepareDatabase(s, fill))
@@ -141,51 +130,49 @@ int main(int argc, char **argv)
     if (!bench::startAndSignIn(server, s, con))
         return 1;
     TServerMethods1Client proxy(&con);
-    QString msg;
 
     sqlite3 *db = bench::openDirect(s.databasePath);
     mssql::registerFunctions(db, {});
 
     const QDate today(2026, 12, 14);
     const Query queries[] = {
-        {"one branch's members", 3.0, {money::membersQuery(BuildMember_SQL(), QStringLiteral("03"), QString(), false, false)}},
+        {"one branch's members", 1.5, {money::membersQuery(BuildMember_SQL(), QStringLiteral("03"), QString(), false, false)}},
         {"debts with one detail", 3.0, {money::debtsQuery(QString()), money::debtDetailQuery(QStringLiteral("00000070"))}},
-        {"a month of journal", 2.0, {money::journalQuery(QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), 0, QString())}},
-        {"the year's ranking", 2.0, {money::rankingQuery(QDate(2026, 1, 1), today, QString())}},
+        {"a month of journal", 1.5, {money::journalQuery(QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), 0, QString())}},
+        {"the year's ranking", 1.5, {money::rankingQuery(QDate(2026, 1, 1), today, QString())}},
         {"year analysis", 2.0, {money::analysisQuery(QDate(2016, 1, 1), today, 2)}},
     };
-    std::printf("%d rounds each, median of the rounds, both paths interleaved\n", kRounds);
+    if (app.arguments().contains(QStringLiteral("--plans")))
+        for (const Query &q : queries)
+            for (const QString &sql : q.sql)
+                bench::printPlan(db, q.name, sql);
+    std::printf("%d interleaved rounds each, judged by the minimum\n", kRounds);
     std::printf("  %-24s %8s %10s %10s %8s %6s\n", "query", "rows", "server ms", "sqlite ms", "ratio", "goal");
-    bool allMet = true;
     for (const Query &q : queries) {
-        QStringList translated;
+        QList<Direct> translated;
         for (const QString &sql : q.sql) {
-            QString lite;
-            if (!mssql::translate(sql, &lite, &err)) {
-                std::fprintf(stderr, "%s: %s\n", q.name, qPrintable(err));
+            Direct d;
+            if (!bench::serverForm(sql, &d.sql, &d.params)) {
+                std::fprintf(stderr, "%s cannot be translated\n", q.name);
                 return 1;
             }
-            translated << lite;
+            translated << d;
         }
-        viaServer(proxy, q.sql); // warm both
-        const int rows = direct(db, translated);
-        std::vector<double> ms, md;
-        int rowsServer = 0;
-        for (int i = 0; i < kRounds; ++i) {
-            t.restart();
-            rowsServer = viaServer(proxy, q.sql);
-            ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            t.restart();
-            direct(db, translated);
-            md.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-        const double a = median(ms), b = median(md), ratio = b > 0 ? a / b : 0;
-        const bool met = a <= bench::ratioGoalMs(b, q.goal) && rowsServer == rows;
-        allMet = allMet && met;
-        std::printf("  %-24s %8d %10.1f %10.1f %7.2fx %5.0fx %s\n", q.name, rows, a, b, ratio, q.goal, met ? "met" : "MISSED");
+        int rowsServer = 0, rows = 0;
+        const std::vector<bench::Rounds> r = bench::interleave(kRounds, {
+            [&] { return (rowsServer = viaServer(proxy, q.sql)) >= 0; },
+            [&] { return (rows = direct(db, translated)) >= 0; },
+        });
+        if (r.size() != 2)
+            return 1;
+        const double a = r[0].minMs(), b = r[1].minMs();
+        std::printf("  %-24s %8d %10.1f %10.1f %7.2fx %5.1fx\n", q.name, rows, a, b, b > 0 ? a / b : 0, q.goal);
+        bench::verdictRatio(QString::fromUtf8(q.name), r[0], r[1], q.goal, rows);
+        if (rowsServer != rows)
+            bench::verdict(QStringLiteral("%1 rows").arg(QString::fromUtf8(q.name)), false, false,
+                           QStringLiteral("%1 through the server, %2 direct").arg(rowsServer).arg(rows));
     }
     sqlite3_close(db);
     server.stop();
-    std::printf("all goals: %s\n", allMet ? "met" : "MISSED");
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr int kLockers = 5000;
 constexpr int kReminders = 50000;
 constexpr int kVisits = 300000;
 constexpr int kPackages = 20000;
-constexpr int kRounds = 5;
+constexpr int kRounds = bench::kMinRounds;
 
 bool fill(const QString &path, QString *err)
 {
@@ -127,8 +127,7 @@ int main(int argc, char **argv)
     };
 
     std::printf("%-24s %8s %12s %12s %8s\n", "query", "rows", "server ms", "direct ms", "ratio");
-    double worst = 0, dailyA = 0, dailyB = 0;
-    bool allMet = true;
+    double dailyA = 0, dailyB = 0;
     for (const Query &q : queries) {
         const bench::SideBySide r = bench::timeSideBySide(proxy, db, q.sql, kRounds);
         if (!r.ok) {
@@ -136,18 +135,19 @@ int main(int argc, char **argv)
             return 1;
         }
         const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
-        worst = std::max(worst, ratio);
-        allMet = allMet && r.serverMs <= bench::ratioGoalMs(r.directMs, 3);
         if (QByteArray(q.name).startsWith("daily")) {
             dailyA += r.serverMs;
             dailyB += r.directMs;
         }
         std::printf("%-24s %8d %12.2f %12.2f %7.2fx%s\n", q.name, r.serverRows, r.serverMs, r.directMs, ratio,
                     r.serverRows == r.directRows ? "" : "  (row counts differ!)");
+        bench::verdictRatio(QString::fromUtf8(q.name), r.server, r.direct, 3, r.directRows);
+        if (r.serverRows != r.directRows)
+            bench::verdict(QStringLiteral("%1 rows").arg(QString::fromUtf8(q.name)), false, false,
+                           QStringLiteral("%1 through the server, %2 direct").arg(r.serverRows).arg(r.directRows));
     }
     std::printf("%-24s %8s %12.2f %12.2f %7.2fx\n", "daily: the six lists", "", dailyA, dailyB, dailyB > 0 ? dailyA / dailyB : 0);
-    std::printf("median of %d interleaved rounds each; worst server / direct: %.2f x; goal <= 3 x + %.2f ms each: %s\n", kRounds,
-                worst, bench::kAllowanceMs, allMet ? "met" : "MISSED");
+    std::printf("minimum of %d interleaved rounds each; goal <= 3 x + %.2f ms each\n", kRounds, bench::kAllowanceMs);
     sqlite3_close(db);
     server.stop();
     return 0;

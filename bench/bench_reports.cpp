@@ -9,7 +9,7 @@
 // a dataset) and as the server's translation stepped directly on SQLite,
 // every value read; Select_Yybb runs through the server (probe, call, both
 // packets loaded) and as the method's own reading on a connection of this
-// process. Side by side, the median of interleaved rounds. Goals: a
+// process. Side by side, the minimum of interleaved rounds. Goals: a
 // report over a month within 300 ms and one over the year (or all the
 // data: the absence lists, the reminders) within 1 s through the server;
 // Select_Yybb and grouped results within 2x the direct figure, detail
@@ -47,7 +47,7 @@ constexpr int kBranches = 20;
 int kMembers = 200000;
 int kVisits = 5000000;
 int kJournal = 1000000;
-constexpr int kRounds = 5;
+constexpr int kRounds = bench::kMinRounds;
 constexpr double kMonthGoalMs = 300;
 constexpr double kYearGoalMs = 1000;
 
@@ -147,17 +147,15 @@ struct Row {
     double goal;
     double limitMs;
     int rows;
-    double serverMs, directMs;
+    bench::Rounds server, direct;
 };
 
-void print(const Row &r, bool *allMet)
+void print(const Row &r)
 {
-    const double ratio = r.directMs > 0 ? r.serverMs / r.directMs : 0;
-    const bool ratioMet = r.serverMs <= bench::ratioGoalMs(r.directMs, r.goal);
-    const bool limitMet = r.serverMs <= r.limitMs;
-    *allMet = *allMet && ratioMet && limitMet;
-    std::printf("  %-34s %9d %10.1f %10.1f %7.2fx %4.0fx %s %6.0f %s\n", r.name, r.rows, r.serverMs, r.directMs, ratio, r.goal,
-                ratioMet ? "met   " : "MISSED", r.limitMs, limitMet ? "met" : "MISSED");
+    const double a = r.server.minMs(), b = r.direct.minMs();
+    std::printf("  %-34s %9d %10.1f %10.1f %7.2fx %4.0fx %6.0f\n", r.name, r.rows, a, b, b > 0 ? a / b : 0, r.goal, r.limitMs);
+    bench::verdictRatio(QString::fromUtf8(r.name), r.server, r.direct, r.goal, r.rows);
+    bench::verdictLimit(QStringLiteral("%1 limit").arg(QString::fromUtf8(r.name)), r.server, r.limitMs);
 }
 
 // The rows' texts, cells by '|' and rows by newline: a digest of the rows
@@ -240,19 +238,15 @@ bool timeBusiness(TServerMethods1Client &proxy, Database &db, const report::Busi
         report::businessReport(db, q, &totals, &detail, &err);
         std::printf("  digest %-34s %s / %s\n", row->name, qPrintable(digest(packetRows(totals))), qPrintable(digest(packetRows(detail))));
     }
-    std::vector<double> a, b;
-    QElapsedTimer t;
-    for (int i = 0; i < kRounds; ++i) {
-        t.start();
-        row->rows = server();
-        a.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.start();
-        direct();
-        b.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    row->serverMs = bench::median(a);
-    row->directMs = bench::median(b);
-    return row->rows >= 0;
+    const std::vector<bench::Rounds> r = bench::interleave(kRounds, {
+        [&] { return (row->rows = server()) >= 0; },
+        [&] { return direct() >= 0; },
+    });
+    if (r.size() != 2)
+        return false;
+    row->server = r[0];
+    row->direct = r[1];
+    return true;
 }
 
 } // namespace
@@ -299,16 +293,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d rounds each, median, both paths interleaved\n", kRounds);
+    std::printf("%d interleaved rounds each, judged by the minimum\n", kRounds);
     std::printf("  %-34s %9s %10s %10s %8s %5s %6s %6s\n", "query", "rows", "server ms", "direct ms", "ratio", "goal", "", "limit");
-    bool allMet = true;
     const report::BusinessQuery month{QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), QString(), QString()};
     const report::BusinessQuery yearAll{QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), QString(), QString()};
     for (const auto &[name, q] : {std::pair{"Select_Yybb, a month", month}, {"Select_Yybb, the year", yearAll}}) {
-        Row r{name, 2.0, q.from == month.from ? kMonthGoalMs : kYearGoalMs, 0, 0, 0};
+        Row r{name, 2.0, q.from == month.from ? kMonthGoalMs : kYearGoalMs, 0, {}, {}};
         if (!timeBusiness(proxy, own, q, &r, digests))
             return 1;
-        print(r, &allMet);
+        print(r);
     }
 
     using namespace reports;
@@ -355,7 +348,7 @@ int main(int argc, char **argv)
         const bench::SideBySide r = bench::timeSideBySide(proxy, db, st.sql, kRounds);
         if (!r.ok)
             return 1;
-        print({st.name, st.goal, st.limitMs, r.serverRows, r.serverMs, r.directMs}, &allMet);
+        print({st.name, st.goal, st.limitMs, r.serverRows, r.server, r.direct});
         if (digests)
             std::printf("  digest %-34s %s\n", st.name, qPrintable(digest(directRowTexts(db, st.sql))));
     }
@@ -375,6 +368,5 @@ int main(int argc, char **argv)
     sqlite3_close(db);
     own.close();
     server.stop();
-    std::printf("all goals: %s\n", allMet ? "met" : "MISSED");
     return 0;
 }

@@ -2,7 +2,7 @@
 // a member look-up by card number among 100,000 members through
 // GetSearchData, and a 50,000-row member list loaded into a dataset.
 // Goals: the look-up within 2x of direct SQLite plus 0.15 ms, the list
-// within 1.5x. Each figure is followed by where its time goes:
+// within 1.5x, each judged by the least disturbed of interleaved rounds. Each figure is followed by where its time goes:
 // the parts are timed one by one outside the server, in this process, and
 // what is left of the total is the transport (framing, the loopback
 // round trip, the server's dispatch). Beside it, the machine's own floor:
@@ -53,38 +53,16 @@ bool fill(const QString &path)
     }, &err);
 }
 
-// Look-ups from the `from`-th card on, `count` of them; ms each.
-double directLookup(sqlite3 *db, int from = 0, int count = kLookups)
+// Look-ups from the `from`-th card on, `count` of them.
+void directLookup(sqlite3 *db, int from = 0, int count = kLookups)
 {
-    QElapsedTimer t;
-    t.start();
-    for (int i = from; i < from + count; ++i) {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray sql = QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)).toUtf8();
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                sqlite3_column_value(st, c);
-        sqlite3_finalize(st);
-    }
-    return double(t.nsecsElapsed()) / 1e6 / count;
+    for (int i = from; i < from + count; ++i)
+        bench::directValues(db, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)).toUtf8());
 }
 
-double directList(sqlite3 *db)
+int directList(sqlite3 *db)
 {
-    QElapsedTimer t;
-    t.start();
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = QStringLiteral("select * from Member order by M_Hykh limit %1").arg(kListRows).toUtf8();
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    int rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sqlite3_column_value(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::directValues(db, QStringLiteral("select * from Member order by M_Hykh limit %1").arg(kListRows).toUtf8());
 }
 
 } // namespace
@@ -117,17 +95,17 @@ int main(int argc, char **argv)
     TServerMethods1Client proxy(&con);
 
     sqlite3 *direct = nullptr;
-    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &direct, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(s.databasePath.toUtf8().constData(), &direct, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     directLookup(direct); // warm the page cache
 
-    // Interleaved rounds, server then direct, judged by their medians: a
+    // Interleaved rounds, server then direct, judged by their minima: a
     // burst of other work on the machine lands in one round, not in one path.
     constexpr int kLookupRounds = 10;
     constexpr int kPerRound = kLookups / kLookupRounds;
-    std::vector<double> serverRounds, directRounds;
-    QElapsedTimer t;
+    bench::Rounds serverRounds, directRounds;
+    auto perLookup = [](bench::Sample x) { return bench::Sample{x.wallMs / kPerRound, x.cpuMs / kPerRound}; };
     for (int round = 0; round < kLookupRounds; ++round) {
-        t.start();
+        bench::Stopwatch w;
         for (int i = round * kPerRound; i < (round + 1) * kPerRound; ++i) {
             QString msg;
             Packet p;
@@ -138,34 +116,45 @@ int main(int argc, char **argv)
             DataSet ds;
             ds.loadPacket(std::move(p));
         }
-        serverRounds.push_back(double(t.nsecsElapsed()) / 1e6 / kPerRound);
-        directRounds.push_back(directLookup(direct, round * kPerRound, kPerRound));
+        serverRounds.add(perLookup(w.elapsed()));
+        w.start();
+        directLookup(direct, round * kPerRound, kPerRound);
+        directRounds.add(perLookup(w.elapsed()));
     }
-    const double serverLookup = bench::median(serverRounds);
-    const double sqliteLookup = bench::median(directRounds);
+    const double serverLookup = serverRounds.minMs();
 
     // The list as a screen loads it: until the dataset holds the rows. The
-    // dataset is let go after the clock stops, as a screen keeps its list.
-    std::vector<double> listRuns, directRuns;
-    for (int run = 0; run < 3; ++run) {
-        auto ds = std::make_unique<DataSet>();
-        t.restart();
-        QString msg;
-        Packet p;
-        {
-            codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
-            proxy.GetSearchData(msg, QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), p);
-        }
-        ds->loadPacket(std::move(p));
-        ds->last(); // a grid shows the first rows and the last
-        listRuns.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (ds->recordCount() != kListRows)
-            std::fprintf(stderr, "list returned %d rows\n", ds->recordCount());
-        ds.reset();
-        directRuns.push_back(directList(direct));
+    // dataset is let go outside the clock, as a screen keeps its list.
+    std::unique_ptr<DataSet> kept;
+    int listRows = 0, directListRows = 0;
+    const std::vector<bench::Rounds> list = bench::interleave(bench::kMinRounds, {
+        [&] {
+            kept.reset();
+            return true;
+        },
+        [&] {
+            auto ds = std::make_unique<DataSet>();
+            QString msg;
+            Packet p;
+            {
+                codec::KeepPacketsInWireForm wireForm; // as Select_SQL reads it
+                proxy.GetSearchData(msg, QStringLiteral("select top %1 * from Member order by M_Hykh").arg(kListRows), p);
+            }
+            ds->loadPacket(std::move(p));
+            ds->last(); // a grid shows the first rows and the last
+            listRows = ds->recordCount();
+            kept = std::move(ds);
+            return listRows == kListRows;
+        },
+        [&] { return (directListRows = directList(direct)) == kListRows; },
+    });
+    kept.reset();
+    if (list.size() != 3) {
+        std::fprintf(stderr, "list returned %d rows through the server, %d direct\n", listRows, directListRows);
+        return 1;
     }
-    const double serverList = bench::median(listRuns);
-    const double sqliteList = bench::median(directRuns);
+    const double serverList = list[1].minMs();
+    QElapsedTimer t;
 
     // Where a look-up's time goes, each part on its own in this process.
     double lookTranslate = 0, lookQuery = 0, lookDecode = 0, lookLoad = 0;
@@ -242,21 +231,21 @@ int main(int argc, char **argv)
     const double floorSleep = bench::loopbackRoundTripMs(kLookups, 1200, 60, 0);
     const double floorPoll = bench::loopbackRoundTripMs(kLookups, 1200, 60, RpcClient::kSpinForReplyUs);
 
-    const double lookGoal = bench::ratioGoalMs(sqliteLookup, 2);
-    std::printf("member look-up by card (%d members, %d look-ups in %d interleaved rounds, medians)\n", kMembers, kLookups,
+    std::printf("member look-up by card (%d members, %d look-ups in %d interleaved rounds)\n", kMembers, kLookups,
                 kLookupRounds);
-    std::printf("  through the server: %8.3f ms each\n  SQLite directly:    %8.3f ms each\n", serverLookup, sqliteLookup);
-    std::printf("  goal <= 2 x direct + 0.15 ms = %.3f ms: %s\n", lookGoal, serverLookup <= lookGoal ? "met" : "MISSED");
+    std::printf("  through the server: %s\n  SQLite directly:    %s\n", qPrintable(bench::describe(serverRounds, 1, "look-up")),
+                qPrintable(bench::describe(directRounds, 1, "look-up")));
+    bench::verdictRatio(QStringLiteral("member look-up"), serverRounds, directRounds, 2, 1, "look-up");
     std::printf("  parts: translation %.3f ms (kept translations skip it), query and encoding %.3f ms, decoding %.3f ms, "
                 "dataset load %.3f ms, transport and dispatch %.3f ms\n",
                 lookTranslate, lookQuery, lookDecode, lookLoad,
                 qMax(0.0, serverLookup - lookTranslate - lookQuery - lookDecode - lookLoad));
     std::printf("  loopback floor, no server work: %.3f ms; with 0.060 ms of work, asker sleeping %.3f ms, asker polling %.3f ms\n",
                 floorIdle, floorSleep, floorPoll);
-    std::printf("member list of %d rows into a dataset (%.1f MB on the wire; median of 3)\n", kListRows, double(listBytes) / 1e6);
-    std::printf("  through the server: %8.1f ms\n  SQLite directly:    %8.1f ms\n", serverList, sqliteList);
-    std::printf("  server / direct: %.2f x; goal <= 1.5 x = %.1f ms: %s\n", sqliteList > 0 ? serverList / sqliteList : 0,
-                1.5 * sqliteList, serverList <= 1.5 * sqliteList ? "met" : "MISSED");
+    std::printf("member list of %d rows into a dataset (%.1f MB on the wire)\n", kListRows, double(listBytes) / 1e6);
+    std::printf("  through the server: %s\n  SQLite directly:    %s\n", qPrintable(bench::describe(list[1], kListRows)),
+                qPrintable(bench::describe(list[2], kListRows)));
+    bench::verdictRatio(QStringLiteral("member list"), list[1], list[2], 1.5, kListRows);
     std::printf("  parts: query and encoding %.1f ms, checking the packet in wire form %.1f ms, dataset load %.1f ms, "
                 "transport %.1f ms\n", partQuery, partDecode, partLoad, qMax(0.0, serverList - partQuery - partDecode - partLoad));
     std::printf("  (every row decoded at once instead would take %.1f ms; the dataset decodes a row on its first use)\n",

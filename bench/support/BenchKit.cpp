@@ -3,6 +3,7 @@
 #include "platform/base/data/DataSet.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
+#include "server/db/Binding.h"
 #include "server/sql/MsSqlDialect.h"
 
 #include <QElapsedTimer>
@@ -16,14 +17,16 @@
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace bench {
 
 namespace {
 const QString kUser = QStringLiteral("vemrix-BENCH");
+} // namespace
 
-int viaServer(TServerMethods1Client &s, const QString &sql)
+int serverRows(TServerMethods1Client &s, const QString &sql)
 {
     s.EchoString(QString());
     QString msg;
@@ -44,13 +47,13 @@ int viaServer(TServerMethods1Client &s, const QString &sql)
     ds.last(); // a grid shows the first rows and the last
     return ds.recordCount();
 }
-} // namespace
 
-int directRows(sqlite3 *db, const QByteArray &sql)
+int directRows(sqlite3 *db, const QByteArray &sql, const QVariantList &params)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK || !bindParams(st, params)) {
         std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
+        sqlite3_finalize(st);
         return -1;
     }
     int rows = 0;
@@ -63,6 +66,61 @@ int directRows(sqlite3 *db, const QByteArray &sql)
     }
     sqlite3_finalize(st);
     return chars >= 0 ? rows : -1;
+}
+
+int directValues(sqlite3 *db, const QByteArray &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        return -1;
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sqlite3_column_value(st, c);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+bool serverForm(const QString &clientSql, QByteArray *sql, QVariantList *params)
+{
+    QList<mssql::BoundStatement> statements;
+    QString err;
+    if (!mssql::translateBatchBound(clientSql, &statements, &err) || statements.size() != 1) {
+        std::fprintf(stderr, "cannot translate into one statement: %s\n", qPrintable(err));
+        return false;
+    }
+    *sql = statements.first().sql.toUtf8();
+    *params = statements.first().params;
+    return true;
+}
+
+void printPlan(sqlite3 *db, const char *name, const QString &clientSql)
+{
+    QByteArray sql;
+    QVariantList params;
+    if (!serverForm(clientSql, &sql, &params))
+        return;
+    std::printf("plan of %s:\n    %s\n", name, sql.constData());
+    for (const QVariant &p : std::as_const(params))
+        std::printf("    param %s\n", qPrintable(p.toString()));
+    sqlite3_stmt *ps = nullptr;
+    const QByteArray q = "EXPLAIN QUERY PLAN " + sql;
+    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &ps, nullptr) == SQLITE_OK && bindParams(ps, params))
+        while (sqlite3_step(ps) == SQLITE_ROW)
+            std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(ps, 3)));
+    sqlite3_finalize(ps);
+    // Beside it the plan of the same text with its literals in place.
+    QString literal, err;
+    if (!mssql::translate(clientSql, &literal, &err))
+        return;
+    const QByteArray l = "EXPLAIN QUERY PLAN " + literal.toUtf8();
+    std::printf("  with the literals in place:\n");
+    if (sqlite3_prepare_v2(db, l.constData(), int(l.size()), &ps, nullptr) == SQLITE_OK)
+        while (sqlite3_step(ps) == SQLITE_ROW)
+            std::printf("    %s\n", reinterpret_cast<const char *>(sqlite3_column_text(ps, 3)));
+    sqlite3_finalize(ps);
 }
 
 ServerSettings loopbackSettings(const QString &dir)
@@ -105,7 +163,9 @@ bool startAndSignIn(ServerApp &server, const ServerSettings &s, RpcClient &con)
 sqlite3 *openDirect(const QString &path)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // As the server opens its own: one thread uses a connection, so SQLite
+    // takes no lock of its own around every call.
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 30000);
     return db;
 }
@@ -114,6 +174,135 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double percentile(std::vector<double> ms, double q)
+{
+    if (ms.empty())
+        return 0;
+    std::sort(ms.begin(), ms.end());
+    return ms[std::min(ms.size() - 1, size_t(double(ms.size()) * q))];
+}
+
+namespace {
+qint64 clockNs(clockid_t id)
+{
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+} // namespace
+
+void Stopwatch::start()
+{
+    wallNs_ = clockNs(CLOCK_MONOTONIC);
+    cpuNs_ = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+Sample Stopwatch::elapsed() const
+{
+    return {double(clockNs(CLOCK_MONOTONIC) - wallNs_) / 1e6, double(clockNs(CLOCK_PROCESS_CPUTIME_ID) - cpuNs_) / 1e6};
+}
+
+namespace {
+double least(const std::vector<Sample> &samples, double Sample::*figure)
+{
+    double m = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        m = i == 0 ? samples[i].*figure : std::min(m, samples[i].*figure);
+    return m;
+}
+} // namespace
+
+double Rounds::minMs() const
+{
+    return least(samples, &Sample::wallMs);
+}
+
+double Rounds::medianMs() const
+{
+    std::vector<double> v;
+    for (const Sample &s : samples)
+        v.push_back(s.wallMs);
+    return median(std::move(v));
+}
+
+double Rounds::minCpuMs() const
+{
+    return least(samples, &Sample::cpuMs);
+}
+
+double Rounds::spread() const
+{
+    const double m = minMs();
+    return m > 0 ? (medianMs() - m) / m : 0;
+}
+
+std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool()>> &steps)
+{
+    std::vector<Rounds> out(steps.size());
+    rounds = std::max(rounds, kMinRounds);
+    for (int round = -1; round < rounds; ++round) // round -1 warms every step
+        for (size_t i = 0; i < steps.size(); ++i) {
+            Stopwatch w;
+            if (!steps[i]())
+                return {};
+            if (round >= 0)
+                out[i].add(w.elapsed());
+        }
+    return out;
+}
+
+QString describe(const Rounds &r, int items, const char *itemName)
+{
+    QString s = QStringLiteral("min %1 ms, median %2 ms, spread %3 %, cpu %4 ms")
+                    .arg(r.minMs(), 0, 'f', 3)
+                    .arg(r.medianMs(), 0, 'f', 3)
+                    .arg(100 * r.spread(), 0, 'f', 0)
+                    .arg(r.minCpuMs(), 0, 'f', 3);
+    if (items > 0)
+        s += QStringLiteral(" (%1 us cpu/%2)").arg(1000 * r.minCpuMs() / items, 0, 'f', 2).arg(QLatin1String(itemName));
+    return s;
+}
+
+bool verdict(const QString &name, bool met, bool unsure, const QString &figures)
+{
+    std::printf("VERDICT %s: %s %s\n", qPrintable(name), unsure ? "unsure" : met ? "met" : "missed", qPrintable(figures));
+    std::fflush(stdout);
+    return met && !unsure;
+}
+
+bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items,
+                  const char *itemName, double allowanceMs, const char *sideA, const char *sideB)
+{
+    const double a = server.minMs(), b = direct.minMs();
+    const double spread = std::max(server.spread(), direct.spread());
+    const double cpuA = server.minCpuMs(), cpuB = direct.minCpuMs();
+    QString figures = QStringLiteral("ratio %1 x (goal <= %2 x + %3 ms), cpu ratio %4 x; ")
+                          .arg(b > 0 ? a / b : 0, 0, 'f', 2)
+                          .arg(ratio, 0, 'f', 1)
+                          .arg(allowanceMs, 0, 'f', 2)
+                          .arg(cpuB > 0 ? cpuA / cpuB : 0, 0, 'f', 2);
+    figures += QStringLiteral("%1 %2; %3 %4; %5 rounds")
+                   .arg(QLatin1String(sideA), describe(server, items, itemName), QLatin1String(sideB),
+                        describe(direct, items, itemName))
+                   .arg(server.samples.size());
+    if (spread > kWideSpread)
+        figures += QStringLiteral(" (spread too wide for a verdict)");
+    return verdict(name, a <= ratio * b + allowanceMs, spread > kWideSpread, figures);
+}
+
+bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items, const char *itemName)
+{
+    QString figures = QStringLiteral("%1 ms (goal < %2 ms); %3; %4 rounds")
+                          .arg(rounds.minMs(), 0, 'f', 3)
+                          .arg(limitMs, 0, 'f', 1)
+                          .arg(describe(rounds, items, itemName))
+                          .arg(rounds.samples.size());
+    const bool wide = rounds.spread() > kWideSpread;
+    if (wide)
+        figures += QStringLiteral(" (spread too wide for a verdict)");
+    return verdict(name, rounds.minMs() < limitMs, wide, figures);
 }
 
 namespace {
@@ -185,27 +374,21 @@ double loopbackRoundTripMs(int rounds, int replyBytes, int workUs, int spinUs)
 SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QString &clientSql, int rounds)
 {
     SideBySide out;
-    QString translated, err;
-    if (!mssql::translate(clientSql, &translated, &err)) {
-        std::fprintf(stderr, "cannot translate: %s\n", qPrintable(err));
+    QByteArray sql;
+    QVariantList params;
+    if (!serverForm(clientSql, &sql, &params))
         return out;
-    }
-    const QByteArray sql = translated.toUtf8();
-    if (viaServer(proxy, clientSql) < 0 || directRows(db, sql) < 0)
+    const std::vector<Rounds> r = interleave(rounds, {
+        [&] { return (out.serverRows = serverRows(proxy, clientSql)) >= 0; },
+        [&] { return (out.directRows = directRows(db, sql, params)) >= 0; },
+    });
+    if (r.size() != 2)
         return out;
-    std::vector<double> a, b;
-    QElapsedTimer t;
-    for (int i = 0; i < rounds; ++i) {
-        t.start();
-        out.serverRows = viaServer(proxy, clientSql);
-        a.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.start();
-        out.directRows = directRows(db, sql);
-        b.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    out.serverMs = median(a);
-    out.directMs = median(b);
-    out.ok = out.serverRows >= 0 && out.directRows >= 0;
+    out.server = r[0];
+    out.direct = r[1];
+    out.serverMs = out.server.minMs();
+    out.directMs = out.direct.minMs();
+    out.ok = true;
     return out;
 }
 

@@ -2,12 +2,13 @@
 // What every benchmark program sets up the same way: a Pranaserver on a
 // temporary database on a free loopback port, a client signed in to it,
 // the same database opened directly for the side-by-side figures, and the
-// median of a round's timings.
+// interleaved rounds every figure is judged by.
 
 #include "contract/ServerProxy.h"
 #include "server/ServerApp.h"
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -31,13 +32,108 @@ double median(std::vector<double> v);
 // A goal of `ratio` times the direct figure, with an absolute allowance of
 // kAllowanceMs so that a sub-millisecond figure is not judged by the
 // machine's scheduling noise alone (on a loaded machine a wake-up costs
-// more than a small query). Judge medians of interleaved rounds.
+// more than a small query).
 inline constexpr double kAllowanceMs = 0.15;
 inline double ratioGoalMs(double directMs, double ratio) { return ratio * directMs + kAllowanceMs; }
-// Runs a statement (already in SQLite's form) on `db` and reads every value
-// of every row as text, as a client would; the row count, -1 after the
+
+// One timed stretch: its wall time and the processor time the whole
+// process spent in it (the in-process server's threads included), so that
+// a loaded machine, where wall time waits for a core, can still be
+// compared by the work done.
+struct Sample {
+    double wallMs = 0, cpuMs = 0;
+};
+class Stopwatch {
+public:
+    Stopwatch() { start(); }
+    void start();
+    Sample elapsed() const;
+
+private:
+    qint64 wallNs_ = 0, cpuNs_ = 0;
+};
+
+// The rounds of one side. Judged by the least disturbed round (the
+// minimum: the machine only ever adds time); the spread says how far the
+// typical round lay above it.
+struct Rounds {
+    std::vector<Sample> samples;
+    void add(Sample s) { samples.push_back(s); }
+    double minMs() const;
+    double medianMs() const;
+    double minCpuMs() const;
+    // (median - minimum) / minimum of the wall times.
+    double spread() const;
+};
+
+// The q-quantile (0..1) of `ms`.
+double percentile(std::vector<double> ms, double q);
+
+// Calls timed one by one in rounds: a round's figure is its mean call
+// (wall and processor time) and its 95th percentile beside it.
+struct CallRounds {
+    Rounds perCall, p95;
+    void add(const std::vector<double> &callMs, Sample round)
+    {
+        const double n = callMs.empty() ? 1 : double(callMs.size());
+        perCall.add({round.wallMs / n, round.cpuMs / n});
+        p95.add({percentile(callMs, 0.95), 0});
+    }
+};
+
+// Every side is timed in at least this many rounds, the sides interleaved
+// so that a burst of other work lands in one round of each rather than in
+// all rounds of one.
+inline constexpr int kMinRounds = 9;
+// A spread above this says the machine disturbed most rounds: the minimum
+// may not be the real cost, and the verdict is "unsure" instead.
+inline constexpr double kWideSpread = 0.25;
+
+// Runs one untimed warm-up round, then `rounds` (at least kMinRounds)
+// rounds of every step in turn; one Rounds per step. Empty when a step
+// fails (it prints why).
+std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool()>> &steps);
+
+// The uniform verdict line, one per goal, so that two runs compare line by
+// line (bench/compare-runs.py):
+//   VERDICT <name>: met|missed|unsure <figures>
+// `unsure` is printed whatever `met` says. Returns whether it was met.
+bool verdict(const QString &name, bool met, bool unsure, const QString &figures);
+// A goal of the server (sideA) within `ratio` times direct (sideB; with
+// kAllowanceMs),
+// judged by the minima, unsure when either spread is wide. `items` (rows
+// or calls per round, 0 for none) adds the processor time per item.
+bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items = 0,
+                  const char *itemName = "row", double allowanceMs = kAllowanceMs, const char *sideA = "server",
+                  const char *sideB = "direct");
+// A goal of `rounds`' minimum under `limitMs`, unsure when the spread is
+// wide.
+bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items = 0, const char *itemName = "row");
+// Prints a side's figures: minimum, median, spread, processor time.
+QString describe(const Rounds &r, int items = 0, const char *itemName = "row");
+
+// Runs a statement (already in SQLite's form, with `params` bound to its
+// parameters as the server binds them) on `db` and reads every value of
+// every row as text, as a client would; the row count, -1 after the
 // message when it fails.
-int directRows(sqlite3 *db, const QByteArray &sql);
+int directRows(sqlite3 *db, const QByteArray &sql, const QVariantList &params = {});
+// The same with every value only fetched, not read as text; the row
+// count, -1 when it cannot be prepared.
+int directValues(sqlite3 *db, const QByteArray &sql);
+// A client statement in the very form the server runs it: translated, its
+// literals made parameters. False after the message when it cannot be
+// translated or is not one statement.
+bool serverForm(const QString &clientSql, QByteArray *sql, QVariantList *params);
+
+// A client statement as the client sends it (the call path's probe,
+// GetSearchData, the rows loaded into a dataset as Select_SQL loads them,
+// decoded on first use); the row count, -1 after the message when it
+// fails.
+int serverRows(TServerMethods1Client &proxy, const QString &clientSql);
+
+// Prints the statement in the server's form and SQLite's plan for it
+// (EXPLAIN QUERY PLAN), for a benchmark's --plans.
+void printPlan(sqlite3 *db, const char *name, const QString &clientSql);
 
 // The machine's own floor for one call: a small request and a reply of
 // `replyBytes` bounced over loopback TCP between two threads, the answering
@@ -46,16 +142,19 @@ int directRows(sqlite3 *db, const QByteArray &sql);
 // that long before it sleeps.
 double loopbackRoundTripMs(int rounds, int replyBytes, int workUs, int spinUs);
 
-// A client statement timed side by side, the median of `rounds` after one
-// warm-up of each: through the server as the client sends it (the call
+// A client statement timed side by side in `rounds` interleaved rounds
+// after one warm-up of each: through the server as the client sends it (the call
 // path's probe, GetSearchData, the rows loaded into a dataset as
 // Select_SQL loads them, decoded on first use) and as the
 // server's own translation run directly on `db`, every value of every row
-// read. ok is false (after the message) when either way fails.
+// read, the server's parameters bound as it binds them (so that both run
+// with the same plan). ok is false (after the message) when either way
+// fails.
 struct SideBySide {
     bool ok = false;
     int serverRows = 0, directRows = 0;
-    double serverMs = 0, directMs = 0;
+    double serverMs = 0, directMs = 0; // the minima
+    Rounds server, direct;
 };
 SideBySide timeSideBySide(TServerMethods1Client &proxy, sqlite3 *db, const QString &clientSql, int rounds);
 

@@ -1,4 +1,5 @@
 #include "server/db/Database.h"
+#include "server/db/Binding.h"
 
 #include "platform/base/wire/Cbor.h"
 #include "platform/base/wire/Codec.h"
@@ -14,43 +15,6 @@ namespace {
 QString lastError(sqlite3 *db)
 {
     return StatementLimits::errorText(db);
-}
-
-bool bindAll(sqlite3_stmt *stmt, const QVariantList &params)
-{
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
-        const int ix = i + 1;
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(stmt, ix);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool: rc = sqlite3_bind_int(stmt, ix, v.toBool() ? 1 : 0); break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::Short: rc = sqlite3_bind_int64(stmt, ix, v.toLongLong()); break;
-            case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(stmt, ix, v.toDouble()); break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, ix, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray s = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt, ix, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            return false;
-    }
-    return true;
 }
 
 QVariant columnValue(sqlite3_stmt *stmt, int c)
@@ -217,6 +181,43 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
 }
 
 } // namespace
+
+bool bindParams(sqlite3_stmt *stmt, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        const int ix = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, ix);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(stmt, ix, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short: rc = sqlite3_bind_int64(stmt, ix, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt, ix, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, ix, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, ix, s.constData(), sqlite3_uint64(s.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
 
 namespace {
 FieldDef fieldForDeclTypeUncached(const QString &name, const QString &declType);
@@ -394,7 +395,7 @@ bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_s
         *stmt = nullptr;
         return false;
     }
-    if (!bindAll(*stmt, params)) {
+    if (!bindParams(*stmt, params)) {
         if (error)
             *error = lastError(m_db);
         release(*stmt);
