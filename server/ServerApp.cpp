@@ -2,6 +2,7 @@
 
 #include "platform/base/config/PrivateFile.h"
 #include "platform/base/ini/IniFile.h"
+#include "platform/base/text/Pinyin.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
 #include "server/db/SmsSecret.h"
@@ -260,19 +261,17 @@ bool ServerApp::openSessionDatabase(Database &db, const ServerSettings &settings
 
 namespace {
 
-// Text columns compare by the collation the dialect registers in place of
-// SQLite's NOCASE (trailing blanks ignored). Indexes built before it, by
-// SQLite's own NOCASE, are rebuilt once; the database's user version
-// records that its indexes follow the registered order.
+// The database's user version records which one-time data steps it has
+// had. 1: text columns compare by the collation the dialect registers in
+// place of SQLite's NOCASE (trailing blanks ignored); indexes built before
+// it, by SQLite's own NOCASE, are rebuilt. 2: the name initials stored by
+// earlier servers, whose pinyin table gave some common characters a rare
+// first reading (瑜伽 "yg", 咖啡 "gf"), are recomputed from the names.
 constexpr int kTextOrderVersion = 1;
+constexpr int kInitialsVersion = 2;
 
 bool rebuildTextIndexes(Database &db, QString *error)
 {
-    QVariant version;
-    if (!db.value(QStringLiteral("PRAGMA user_version"), {}, &version, error))
-        return false;
-    if (version.toInt() >= kTextOrderVersion)
-        return true;
     QString why;
     if (!db.exec(QStringLiteral("REINDEX NOCASE"), {}, &why)) {
         *error = QStringLiteral("rebuilding the text indexes failed: %1 (two rows of a unique text column differ "
@@ -280,7 +279,70 @@ bool rebuildTextIndexes(Database &db, QString *error)
                      .arg(why);
         return false;
     }
-    return db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kTextOrderVersion), {}, error);
+    return true;
+}
+
+struct InitialsColumn {
+    const char *table;
+    const char *name;
+    const char *initials;
+};
+// Every stored initials column beside the name it is made from.
+const InitialsColumn kInitialsColumns[] = {
+    {"Member", "M_Hymc", "M_Mcjm"},
+    {"Goods", "Goods_Mc", "Goods_Mcjm"},
+    {"Personnel", "Personnel_Mc", "Personnel_Mcjm"},
+    {"Temp_Hyxx", "Temp_Mc", "Temp_Mcjm"},
+};
+
+QVariant columnText(sqlite3_stmt *st, int col)
+{
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return QVariant();
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+bool recomputeInitials(Database &db, QString *error)
+{
+    for (const InitialsColumn &c : kInitialsColumns) {
+        struct Row {
+            qint64 id;
+            QVariant name;
+            QVariant stored;
+        };
+        QList<Row> rows;
+        const QString select = QStringLiteral("SELECT rowid, %2, %3 FROM %1 WHERE %2 IS NOT NULL")
+                                   .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.initials));
+        if (!db.eachRow(select, {}, [&](sqlite3_stmt *st) {
+                rows.append({sqlite3_column_int64(st, 0), columnText(st, 1), columnText(st, 2)});
+            }, error))
+            return false;
+        const QString update = QStringLiteral("UPDATE %1 SET %3 = ?1 WHERE rowid = ?2 AND %2 IS ?3 AND %3 IS ?4")
+                                   .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.initials));
+        for (const Row &r : rows) {
+            const QString now = GetStrPYIndex(r.name.toString());
+            if (r.stored.isValid() && r.stored.toString() == now)
+                continue;
+            if (!db.exec(update, {now, r.id, r.name, r.stored}, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool upgradeData(Database &db, QString *error)
+{
+    QVariant version;
+    if (!db.value(QStringLiteral("PRAGMA user_version"), {}, &version, error))
+        return false;
+    const int was = version.toInt();
+    if (was < kTextOrderVersion && !rebuildTextIndexes(db, error))
+        return false;
+    if (was < kInitialsVersion && !recomputeInitials(db, error))
+        return false;
+    if (was >= kInitialsVersion)
+        return true;
+    return db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kInitialsVersion), {}, error);
 }
 
 } // namespace
@@ -339,7 +401,7 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         for (const char *s : kServerTables)
             if (!db.exec(QString::fromLatin1(s), {}, error))
                 return false;
-        if (!rebuildTextIndexes(db, error))
+        if (!upgradeData(db, error))
             return false;
         if (fresh) {
             for (const QString &s : schema::seed())

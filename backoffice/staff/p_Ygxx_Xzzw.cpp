@@ -19,6 +19,7 @@ TemplateDownloadDialog::Texts staffTexts()
     t.noneToDownload = QStringLiteral("没有相应的员工信息下载！");
     t.notFound = QStringLiteral("没有该员工信息！");
     t.refusedLead = QStringLiteral("以下员工姓名不能作为文件名，没有下载：");
+    t.emptyLead = QStringLiteral("以下员工在服务器上没有可下载的指纹或照片：");
     t.modal = true;
     return t;
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -54,10 +55,12 @@ void TemplateDownloadDialog::prompt(const QString &text) const
         msg::info(text);
 }
 
-bool TemplateDownloadDialog::store(const QString &key, const QVariant &fp1, const QVariant &fp2, const QVariant &image)
+TemplateDownloadDialog::Stored TemplateDownloadDialog::store(const QString &key, const QVariant &fp1, const QVariant &fp2,
+                                                              const QVariant &image)
 {
     if (apppaths::safeFileName(key).isEmpty())
-        return false;
+        return Stored::Refused;
+    int files = 0;
     if (CheckBox1->isChecked() && m_engine) {
         const QVariant fp[2] = {fp1, fp2};
         for (int finger = 1; finger <= 2; ++finger) {
@@ -66,8 +69,12 @@ bool TemplateDownloadDialog::store(const QString &key, const QVariant &fp1, cons
             if (text.isEmpty())
                 continue;
             const QString file = m_source.templateFile(key, finger);
-            if (!file.isEmpty())
-                m_engine->SaveTemplate(file, m_engine->DecodeTemplate1(text));
+            if (!file.isEmpty() && m_engine->SaveTemplate(file, m_engine->DecodeTemplate1(text))) {
+                ++m_templates;
+                ++files;
+            } else {
+                m_failed << (file.isEmpty() ? key : QDir::toNativeSeparators(file));
+            }
         }
     }
     if (CheckBox2->isChecked() && image.isValid()) {
@@ -75,11 +82,49 @@ bool TemplateDownloadDialog::store(const QString &key, const QVariant &fp1, cons
         QImage picture;
         if (!bytes.isEmpty() && picture.loadFromData(bytes)) {
             const QString file = m_source.photoFile(key);
-            if (!file.isEmpty())
-                picture.save(file, "JPG");
+            if (!file.isEmpty() && picture.save(file, "JPG")) {
+                ++m_photos;
+                ++files;
+            } else {
+                m_failed << (file.isEmpty() ? key : QDir::toNativeSeparators(file));
+            }
         }
     }
-    return true;
+    return files > 0 ? Stored::Written : Stored::Nothing;
+}
+
+namespace {
+
+// At most ten names, then how many more: a chain's "everyone" can be long.
+QString nameList(const QStringList &names)
+{
+    const int shown = 10;
+    QString out = names.mid(0, shown).join(QStringLiteral("、"));
+    if (names.size() > shown)
+        out += QStringLiteral(" 等%1个").arg(names.size());
+    return out;
+}
+
+} // namespace
+
+QString TemplateDownloadDialog::summary() const
+{
+    const bool any = m_templates + m_photos > 0;
+    QStringList lines;
+    lines << (any ? QStringLiteral("下载完成！") : QStringLiteral("没有写入任何文件！"));
+    QStringList what;
+    if (CheckBox1->isChecked())
+        what << QStringLiteral("指纹模板%1个").arg(m_templates);
+    if (CheckBox2->isChecked())
+        what << QStringLiteral("照片%1张").arg(m_photos);
+    lines << QStringLiteral("已写入") + what.join(QStringLiteral("，")) + QStringLiteral("。");
+    if (!m_empty.isEmpty())
+        lines << m_texts.emptyLead + nameList(m_empty);
+    if (!m_failed.isEmpty())
+        lines << QStringLiteral("以下文件写入失败：") + nameList(m_failed);
+    if (!m_refused.isEmpty())
+        lines << m_texts.refusedLead + nameList(m_refused);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TemplateDownloadDialog::BitBtn1Click()
@@ -88,8 +133,10 @@ void TemplateDownloadDialog::BitBtn1Click()
         prompt(QStringLiteral("请选择要下载的指纹信息或照片！"));
         return;
     }
-    m_written = 0;
+    m_written = m_templates = m_photos = 0;
     m_refused.clear();
+    m_empty.clear();
+    m_failed.clear();
     QStringList keys;
     const bool one = RadioButton2->isChecked();
     if (one) {
@@ -121,19 +168,23 @@ void TemplateDownloadDialog::BitBtn1Click()
                 return;
             }
             if (!row.isEmpty()) {
-                if (store(keys[i], row.value(QStringLiteral("FingerPrint1")), row.value(QStringLiteral("FingerPrint2")),
-                          row.value(m_source.imageField)))
+                switch (store(keys[i], row.value(QStringLiteral("FingerPrint1")),
+                              row.value(QStringLiteral("FingerPrint2")), row.value(m_source.imageField))) {
+                case Stored::Written:
                     ++m_written;
-                else
+                    break;
+                case Stored::Nothing:
+                    m_empty << keys[i];
+                    break;
+                case Stored::Refused:
                     m_refused << keys[i];
+                    break;
+                }
             }
         }
         ProgressBar1->setValue(i + 1);
         Label2->setText(QStringLiteral("%1/%2").arg(i + 1).arg(keys.size()));
         QApplication::processEvents();
     }
-    QString done = QStringLiteral("下载完成！");
-    if (!m_refused.isEmpty())
-        done += QLatin1Char('\n') + m_texts.refusedLead + m_refused.join(QStringLiteral("、"));
-    msg::info(done);
+    msg::info(summary());
 }

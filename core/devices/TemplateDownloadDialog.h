@@ -27,7 +27,10 @@ public:
     // What the operator reads. The prompts before a download ("choose
     // something", "enter a name", "nothing to download", "not found") are
     // warnings when `warnPrompts`, information otherwise; the closing
-    // "下载完成！" is always information.
+    // summary is always information: "下载完成！" when a file was
+    // written ("没有写入任何文件！" when none was), then how many templates
+    // and photos were written, who had nothing to write, which files could
+    // not be written and which keys cannot be file names.
     struct Texts {
         QString objectName;
         QString title;
@@ -39,6 +42,7 @@ public:
         QString noneToDownload; // the "everyone" query found nobody
         QString notFound;       // the one asked for is not on the server
         QString refusedLead;    // heads the keys that cannot be file names
+        QString emptyLead;      // heads the people the server holds nothing usable for
         bool modal = false;
         bool warnPrompts = false;
     };
@@ -61,20 +65,26 @@ protected:
     TemplateDownloadDialog(const Texts &texts, const Source &source, FingerprintEngine *engine, const QString &preset,
                            QWidget *parent);
 
-    int written() const { return m_written; }                // people whose files were written
+    int written() const { return m_written; }                // people with at least one file written
     const QStringList &refused() const { return m_refused; } // keys that cannot be file names
 
 private:
+    enum class Stored { Written, Nothing, Refused };
     void prompt(const QString &text) const;
-    // Writes one person's files as the boxes ask; false when the key cannot
-    // be a file name (nothing written).
-    bool store(const QString &key, const QVariant &fp1, const QVariant &fp2, const QVariant &image);
+    // Writes one person's files as the boxes ask; Refused when the key
+    // cannot be a file name, Nothing when no file was written.
+    Stored store(const QString &key, const QVariant &fp1, const QVariant &fp2, const QVariant &image);
+    QString summary() const;
 
     Texts m_texts;
     Source m_source;
     FingerprintEngine *m_engine;
     int m_written = 0;
+    int m_templates = 0;
+    int m_photos = 0;
     QStringList m_refused;
+    QStringList m_empty;  // on the server, but nothing there to write
+    QStringList m_failed; // files the system would not write
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     QLineEdit *AdvEdit1;

@@ -153,14 +153,16 @@ QString FaceLogSection(const QString &prefix, const QString &id)
 
 QString FaceKeyFile() { return apppaths::file(QStringLiteral("face.key")); }
 
-QString ReadFacePassword()
+QString ReadFacePassword(bool *ok)
 {
     const QString stored = ini().readString(FaceSection, QStringLiteral("AdvEdit_FaceMm"));
     bool wasProtected = false;
-    bool ok = true;
-    const QString clear = face::unprotectText(stored, FaceKeyFile(), &wasProtected, &ok);
+    bool readable = true;
+    const QString clear = face::unprotectText(stored, FaceKeyFile(), &wasProtected, &readable);
     if (!wasProtected && !stored.isEmpty())
         WriteFacePassword(clear); // a value left in clear is protected at once
+    if (ok)
+        *ok = readable;
     return clear;
 }
 
@@ -181,7 +183,12 @@ bool GetIPList(QStringList &IPList, QString &Pass)
     if (!f.readBool(FaceSection, QStringLiteral("CheckBox_Face"), false))
         return false;
     IPList = splitAddresses(f.readString(FaceSection, QStringLiteral("AdvEdit_Face")));
-    Pass = ReadFacePassword();
+    bool readable = true;
+    Pass = ReadFacePassword(&readable);
+    // An empty password sent in place of the stored one would be refused by
+    // every terminal while the desk believes the update went through.
+    if (!readable)
+        throw face::FaceHttpError(FacePasswordUnreadable);
     return true;
 }
 

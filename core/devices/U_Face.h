@@ -23,8 +23,13 @@
 // zt: 0 new member, 1 changed member, 2 deleted member.
 bool UpdateFace(const QString &hykh, const QString &id, const QString &name, int zt, QString *why = nullptr);
 
-// False when terminals are off; otherwise the address list and the clear password.
+// False when terminals are off; otherwise the address list and the clear
+// password. Throws face::FaceHttpError (FacePasswordUnreadable) when a
+// password is stored but cannot be read back (key file missing or another
+// key): the terminals would refuse every request.
 bool GetIPList(QStringList &IPList, QString &Pass);
+inline const QString FacePasswordUnreadable =
+    QStringLiteral("人脸终端的密码无法读取（密钥文件缺失或不符），请在“其它设置”中重新输入人脸终端密码！");
 // The file as one line of standard Base64.
 QString BaseImage(const QString &fileName);
 
@@ -50,6 +55,8 @@ QString FaceLogSection(const QString &prefix, const QString &id);
 // is read as it is, and protected on the spot); written protected, under a
 // key file that only the program's account can read. The other-settings
 // dialog saves AdvEdit_FaceMm through WriteFacePassword.
-QString ReadFacePassword();
+// `ok` is false when a protected value cannot be read back (the password
+// returned is then empty).
+QString ReadFacePassword(bool *ok = nullptr);
 bool WriteFacePassword(const QString &clear);
 QString FaceKeyFile();

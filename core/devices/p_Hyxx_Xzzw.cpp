@@ -23,6 +23,7 @@ TemplateDownloadDialog::Texts memberTexts()
     t.noneToDownload = QStringLiteral("没有相应的会员信息下载！");
     t.notFound = QStringLiteral("没有该会员信息！");
     t.refusedLead = QStringLiteral("以下会员卡号不能作为文件名，没有下载：");
+    t.emptyLead = QStringLiteral("以下会员在服务器上没有可下载的指纹或照片：");
     t.warnPrompts = true;
     return t;
 }

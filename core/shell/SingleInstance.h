@@ -1,7 +1,9 @@
 #pragma once
-// The single-instance lock: a named lock file in the temporary folder,
-// held for the life of the process and released by the system when the
-// process ends (a crashed holder's stale lock is taken over).
+// The single-instance lock: one copy per account and login session. A
+// named lock file in the account's own runtime folder (never the machine's
+// shared temporary folder, where another account's lock could not be taken
+// over), held for the life of the process and released by the system when
+// the process ends (a crashed holder's stale lock is taken over).
 
 #include <QString>
 #include <memory>
@@ -16,6 +18,8 @@ public:
     // False when another running process holds the lock.
     bool tryLock();
     QString lockPath() const { return m_path; }
+    // The lock file of `name` for one session key (empty: no session known).
+    static QString lockPathFor(const QString &name, const QString &session);
 
 private:
     QString m_path;

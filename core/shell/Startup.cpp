@@ -24,9 +24,11 @@ namespace {
 
 const QString kUser = QStringLiteral("user");
 
-// The executable of a process as the system reports it: the target of
-// /proc/<pid>/exe, else the first word of its command line, else its short
-// name (scripts show their own name only there).
+// The program a process runs as the system reports it: the target of
+// /proc/<pid>/exe, the first word of its command line and its short name
+// (a script started by its own name shows that name only there). Later
+// arguments are never a program's name: a pager, an editor or a debugger
+// holding the server's file is not the server.
 QStringList processNames(const QString &pidDir)
 {
     QStringList names;
@@ -39,9 +41,6 @@ QStringList processNames(const QString &pidDir)
         const QList<QByteArray> args = all.split('\0');
         if (!args.isEmpty() && !args.first().isEmpty())
             names << QString::fromLocal8Bit(args.first());
-        // A script started through its interpreter: the script is argument 1.
-        if (args.size() > 1 && !args.at(1).isEmpty())
-            names << QString::fromLocal8Bit(args.at(1));
     }
     QFile comm(pidDir + QStringLiteral("/comm"));
     if (comm.open(QIODevice::ReadOnly))

@@ -483,7 +483,8 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     ui.recorded(m, r);
     if (choice.sms)
         Send_hyjsSms(m, r.visitsLeft);
-    if (choice.print)
+    // An exit uses no visit: there is no check-in ticket to hand over.
+    if (choice.print && !r.exit)
         ui.printTicket(m, r, choice);
     ui.afterCheckin(m);
     if (result)

@@ -235,6 +235,26 @@ private Q_SLOTS:
         QVERIFY(log.isEmpty());
     }
 
+    // A stored password whose key file is gone is a failed update, said as
+    // such, with nothing sent under an empty password.
+    void unreadablePasswordFailsTheUpdate()
+    {
+        QVERIFY(QFile::remove(FaceKeyFile()));
+        for (int zt : {0, 1, 2}) {
+            QString why;
+            QVERIFY(!UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), zt, &why));
+            QCOMPARE(why, FacePasswordUnreadable);
+        }
+        QVERIFY(log.isEmpty());
+        bool ok = true;
+        QCOMPARE(ReadFacePassword(&ok), QString());
+        QVERIFY(!ok);
+        // No password at all is a choice, not a fault.
+        QVERIFY(WriteFacePassword(QString()));
+        QVERIFY(UpdateFace(QStringLiteral("K001"), QStringLiteral("123"), QStringLiteral("Li"), 2));
+        QVERIFY(!log.isEmpty());
+    }
+
     void replyThatIsNotAnObjectEndsQuietly()
     {
         a->replies.insert(QStringLiteral("/person/create"), {200, "<html>busy</html>"});

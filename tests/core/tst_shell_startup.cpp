@@ -14,10 +14,13 @@
 #include "tests/support/TestServer.h"
 
 #include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +81,48 @@ private Q_SLOTS:
         QVERIFY(!SingleInstance(name).tryLock());
     }
 
+    // One copy per account and session: the lock is in the account's own
+    // folder, another session has its own, and a crashed copy's lock does
+    // not stop the next start.
+    void lockIsPerSessionAndAStaleOneIsTakenOver()
+    {
+        const QString name = QStringLiteral("PranaTest-") + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance here(name);
+        const QFileInfo lock(here.lockPath());
+        QVERIFY(lock.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(QFileInfo(lock.absolutePath()).ownerId(), ::getuid());
+        QVERIFY(!(QFile::permissions(lock.absolutePath()) & (QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(SingleInstance::lockPathFor(name, QStringLiteral("DISPLAY=:1"))
+                != SingleInstance::lockPathFor(name, QStringLiteral("DISPLAY=:2")));
+        QCOMPARE(QFileInfo(SingleInstance::lockPathFor(name, QStringLiteral("DISPLAY=:1"))).absolutePath(),
+                 lock.absolutePath());
+
+        // The lock a copy left when it died: its process is gone.
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(deadPid > 0);
+        QVERIFY(gone.waitForFinished());
+        QByteArray content;
+        {
+            QLockFile model(here.lockPath());
+            QVERIFY(model.tryLock(0));
+            QFile f(here.lockPath());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            content = f.readAll();
+        }
+        const qsizetype eol = content.indexOf('\n');
+        QVERIFY(eol > 0);
+        content = QByteArray::number(deadPid) + content.mid(eol);
+        QFile stale(here.lockPath());
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(content);
+        stale.close();
+        QVERIFY(here.tryLock());
+        QVERIFY(!SingleInstance(name).tryLock());
+    }
+
     void localServerStartsOnlyWhenNeeded()
     {
         // A stand-in server program beside the client that records its start.
@@ -92,6 +137,18 @@ private Q_SLOTS:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!FindProcess(prog));
+        {
+            // A program that merely has the server's file open is not the server.
+            QProcess pager;
+            pager.start(QStringLiteral("tail"), {script.fileName(), QStringLiteral("-f")});
+            QVERIFY(pager.waitForStarted());
+            const QString exe = QStringLiteral("/proc/%1/exe").arg(pager.processId());
+            QTRY_VERIFY(QFileInfo(exe).symLinkTarget().endsWith(QLatin1String("/tail")));
+            QVERIFY(!FindProcess(prog));
+            QVERIFY(!FindProcess(script.fileName()));
+            pager.kill();
+            pager.waitForFinished();
+        }
 
         for (int softVer : {0, 3}) {
             ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), softVer);

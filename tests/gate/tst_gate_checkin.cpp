@@ -524,7 +524,7 @@ private Q_SLOTS:
         });
         QTest::mouseClick(control<QPushButton>("Button3"), Qt::LeftButton);
         QCOMPARE(title, QStringLiteral("下载指纹或照片"));
-        QCOMPARE(sink.texts(), QStringList{QStringLiteral("下载完成！")});
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("下载完成！\n已写入指纹模板1个，照片0张。")});
         QVERIFY(QFileInfo::exists(apppaths::file("FingerPrint/F01_2.tpl")));
         // The download is what a finger now matches against.
         engine.placeFinger("f01");

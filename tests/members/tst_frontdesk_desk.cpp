@@ -222,7 +222,11 @@ private Q_SLOTS:
         QFETCH(bool, entryFirst);
         QFETCH(QString, refusal);
         ClientStateFixture keep;
-        answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *) { return int(QDialog::Accepted); };
+        // "打印" ticked each time: an entry prints its ticket, an exit none.
+        answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *d) {
+            control<QCheckBox>(d, "CheckBox1")->setChecked(true);
+            return int(QDialog::Accepted);
+        };
         const auto rows = [&] {
             return queryRow(QStringLiteral("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=") + QuotedStr(card));
         };
@@ -234,9 +238,12 @@ private Q_SLOTS:
             QCOMPARE(sink.texts(), QStringList());
             QCOMPARE(rows(), QStringLiteral("1|0"));
         }
+        const qsizetype ticketsBefore = printer.jobs().size();
+        QCOMPARE(ticketsBefore, entryFirst ? 1 : 0);
         f->Button8Click(); // the exit
         const QStringList afterExit = sink.texts();
         const QString exitRows = rows();
+        QCOMPARE(printer.jobs().size(), ticketsBefore);
         f->Button8Click(); // outside again: an entry, refused
         const QStringList afterEntry = sink.texts();
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
@@ -263,7 +270,11 @@ private Q_SLOTS:
         QFETCH(QString, card);
         QFETCH(QString, stop);
         ClientStateFixture keep;
-        answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *) { return int(QDialog::Accepted); };
+        // "打印" ticked each time: an entry prints its ticket, an exit none.
+        answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *d) {
+            control<QCheckBox>(d, "CheckBox1")->setChecked(true);
+            return int(QDialog::Accepted);
+        };
         const auto rows = [&] {
             return queryRow(QStringLiteral("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=") + QuotedStr(card));
         };

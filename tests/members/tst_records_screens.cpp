@@ -220,13 +220,20 @@ private Q_SLOTS:
         f.write("kept");
         f.close();
         TF_Hyxx_Xzzw d({&engine, QStringLiteral("S04")});
-        d.BitBtn1Click();
-        QCOMPARE(sink.last().text, QStringLiteral("下载完成！"));
+        QTest::mouseClick(control<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("下载完成！\n已写入指纹模板1个，照片0张。"));
         QVERIFY(QFile::exists(apppaths::file(QStringLiteral("FingerPrint/S04_2.tpl"))));
         QVERIFY(!QFile::exists(apppaths::file(QStringLiteral("FingerPrint/S04_1.tpl"))));
         QFile kept(photoFile);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("kept"));
+
+        // Photos only, and the server has none: nothing was written, and
+        // the message says so and for whom.
+        control<QCheckBox>(&d, "CheckBox1")->setChecked(false);
+        QTest::mouseClick(control<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(sink.last().text, QStringLiteral("没有写入任何文件！\n已写入照片0张。\n"
+                                                  "以下会员在服务器上没有可下载的指纹或照片：S04"));
     }
 
     void leaveDialogs()

@@ -502,11 +502,64 @@ private slots:
             QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
             QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
             QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Member WHERE M_Hykh = 'K1'")).toInt(), 1);
-            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
         }
         QVERIFY(raw("PRAGMA user_version = 0; INSERT INTO Member (M_Hykh) VALUES ('a  ')"));
         QVERIFY(!ServerApp::prepareDatabase(path, &error));
         QVERIFY2(error.contains(QLatin1String("trailing blanks")), qPrintable(error));
+    }
+
+    // Initials stored by an earlier server are recomputed once from the
+    // names when it starts with the current table: "yjd" then finds the
+    // mat. Initials that are right are left alone, and a later start does
+    // not touch what has been written since.
+    void olderInitialsAreRecomputedOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.db"));
+        QString error;
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        auto raw = [&](const char *sql) {
+            sqlite3 *db = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &db);
+            const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            return rc == SQLITE_OK;
+        };
+        // As today's server left them.
+        QVERIFY(raw("PRAGMA user_version = 1;"
+                    "INSERT INTO Goods (Goods_ID, Goods_Mc, Goods_Mcjm) VALUES ('G1', '瑜伽垫', 'ygd'), ('G2', '毛巾', 'mj'),"
+                    " ('G3', NULL, NULL);"
+                    "INSERT INTO Member (M_Hykh, M_Hymc, M_Mcjm) VALUES ('K1', '俞敏', 'sm'), ('K2', 'Anna咖啡', NULL);"
+                    "INSERT INTO Personnel (Personnel_Mc, Personnel_Mcjm) VALUES ('纤纤', 'qq');"
+                    "INSERT INTO Temp_Hyxx (Temp_Mc, Temp_Mcjm) VALUES ('尾生', 'ys');"));
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        {
+            Database db;
+            QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Goods_Mc FROM Goods WHERE Goods_Mcjm LIKE '%yjd%'")).toString(),
+                     QStringLiteral("瑜伽垫"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(coalesce(Goods_Mcjm, '-'), ' ') FROM "
+                                              "(SELECT Goods_Mcjm FROM Goods ORDER BY Goods_ID)"))
+                         .toString(),
+                     QStringLiteral("yjd mj -"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(M_Mcjm, ' ') FROM (SELECT M_Mcjm FROM Member "
+                                              "WHERE M_Hykh IN ('K1', 'K2') ORDER BY M_Hykh)"))
+                         .toString(),
+                     QStringLiteral("ym Annakf"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Personnel_Mcjm FROM Personnel WHERE Personnel_Mc = '纤纤'")).toString(),
+                     QStringLiteral("xx"));
+            QCOMPARE(db.scalar(QStringLiteral("SELECT Temp_Mcjm FROM Temp_Hyxx WHERE Temp_Mc = '尾生'")).toString(),
+                     QStringLiteral("ws"));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
+        }
+        // Once only: a value written since (whatever it is) stays.
+        QVERIFY(raw("UPDATE Goods SET Goods_Mcjm = 'kept' WHERE Goods_ID = 'G1'"));
+        QVERIFY2(ServerApp::prepareDatabase(path, &error), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(path, [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT Goods_Mcjm FROM Goods WHERE Goods_ID = 'G1'")).toString(),
+                 QStringLiteral("kept"));
     }
 };
 

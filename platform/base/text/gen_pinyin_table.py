@@ -7,7 +7,14 @@ Sources (Debian packages, installed only to regenerate the table):
       /usr/share/gocode/src/github.com/mozillazg/go-pinyin/pinyin_dict.go
 
 A character listed in the Rime dictionary takes its readings from there,
-most used first (by the dictionary's weight; equal weights keep file order).
+most used first. How much a reading is used is the weight the dictionary
+gives the character alone in that reading plus the weights of every word of
+the dictionary in which the character takes that reading: the weight of the
+character alone ranks some rare readings first (伽 ga before jia, 咖 ga
+before ka, 尾 yi, 纤 qian), while the words a person types (瑜伽, 咖啡,
+尾巴, 纤维) show the reading in use. Equal sums keep the weight of the
+character alone, then file order. FIRST_BY_HAND names the few characters
+whose usual reading is set by hand.
 Any other character takes the readings of the Unihan-derived go-pinyin
 dictionary in its order. Each reading gives its first letter (tone marks
 removed: zh, ch and sh give z, c and s); repeated letters are dropped and
@@ -32,6 +39,13 @@ FIRST, LAST, SLOTS, PER_LINE = 0x4E00, 0x9FA5, 3, 20
 BY_HAND = {'兙': 's', '兡': 'b', '嗧': 'j', '瓧': 's', '瓰': 'f', '瓱': 'm',
            '瓼': 'l', '甅': 'l', '桛': 'k', '烪': 'c'}
 
+# Characters whose first reading is set by hand, the others keeping the
+# dictionary's order: 长 alone reads chang (its zhang words are mostly titles,
+# 校长 部长, which outweigh it); 俞 is the surname Yu (the dictionary weighs
+# the literary shu equally and has no word to tell them apart); 镐 is the
+# pickaxe gao (十字镐), its hao words name an ancient capital.
+FIRST_BY_HAND = {'长': 'chang', '俞': 'yu', '镐': 'gao'}
+
 HEADER = '''\
 // Pinyin initials of the CJK Unified Ideographs U+4E00..U+9FA5, three slots
 // per character in code order: the initial of the first (most used) reading,
@@ -40,7 +54,9 @@ HEADER = '''\
 //
 // Generated, not edited by hand: common characters take their readings from
 // the simplified-script pinyin dictionary of the Rime data (Debian package
-// rime-data-pinyin-simp), ordered by its usage weights; the other characters
+// rime-data-pinyin-simp), ordered by use (the weight of the character alone
+// plus the weights of the words it takes the reading in; 长, 俞 and 镐 are
+// put to chang, yu and gao by hand); the other characters
 // take the readings of the Unihan-derived pinyin dictionary of go-pinyin
 // (golang-github-mozillazg-go-pinyin-dev) in its order. Found in neither:
 // eight compound unit characters (兙 兡 嗧 瓧 瓰 瓱 瓼 甅) take the initial of
@@ -58,7 +74,7 @@ def initial(reading):
 
 
 def rime_readings():
-    readings, order, body = {}, 0, False
+    alone, order, used, body = {}, {}, {}, False
     with open(RIME, encoding='utf-8') as f:
         for line in f:
             line = line.rstrip('\n')
@@ -68,12 +84,29 @@ def rime_readings():
             if not body or not line or line.startswith('#'):
                 continue
             parts = line.split('\t')
-            if len(parts) < 2 or len(parts[0]) != 1:
-                continue  # words, not single characters
+            if len(parts) < 2:
+                continue
             weight = int(parts[2]) if len(parts) > 2 and parts[2] else 0
-            readings.setdefault(parts[0], []).append((-weight, order, parts[1]))
-            order += 1
-    return {ch: [r for _, _, r in sorted(v)] for ch, v in readings.items()}
+            text, syllables = parts[0], parts[1].split(' ')
+            if len(text) == 1:
+                alone.setdefault(text, {}).setdefault(parts[1], weight)
+                order.setdefault((text, parts[1]), len(order))
+            elif len(syllables) == len(text):
+                for ch, syl in zip(text, syllables):
+                    used[(ch, syl)] = used.get((ch, syl), 0) + weight
+    out = {}
+    for ch, readings in alone.items():
+        def rank(r):
+            return (-(readings[r] + used.get((ch, r), 0)), -readings[r], order[(ch, r)])
+        ranked = sorted(readings, key=rank)
+        first = FIRST_BY_HAND.get(ch)
+        if first is not None:
+            if first not in ranked:
+                sys.exit('%s has no reading %s' % (ch, first))
+            ranked.remove(first)
+            ranked.insert(0, first)
+        out[ch] = ranked
+    return out
 
 
 def go_pinyin_readings():
