@@ -7,7 +7,7 @@ build-essential cmake ninja-build ccache pkg-config git
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
 qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
 qt6-translations-l10n
-libsqlite3-dev libcups2-dev libfreexl-dev libzip-dev libjemalloc-dev cups-daemon
+libsqlite3-dev libcups2-dev libfreexl-dev libzip-dev libjemalloc-dev cups-daemon libicu-dev
 python3 python3-lunardate
 clang libclang-rt-14-dev
 fonts-noto-cjk
