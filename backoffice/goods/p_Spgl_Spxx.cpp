@@ -340,9 +340,11 @@ void TF_Spgl_Spxx::ToggleDisabled()
     if (!CDS_Spxx.active() || CDS_Spxx.currentRow() < 0)
         return;
     const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
-    if (!Exec_SQL(QStringLiteral("update Goods set Goods_zt=~Goods_zt where Goods_ID=%1").arg(QuotedStr(id))))
-        return;
+    // The state the operator chose from what the list shows, not a flip of
+    // what is stored: two desks stopping one item both leave it stopped.
     const bool now = !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool();
+    if (!Exec_SQL(QStringLiteral("update Goods set Goods_zt=%1 where Goods_ID=%2").arg(now ? 1 : 0).arg(QuotedStr(id))))
+        return;
     CDS_Spxx.edit();
     CDS_Spxx.setValue(QStringLiteral("Goods_zt"), now);
     CDS_Spxx.post();

@@ -33,26 +33,18 @@ Refusal checkLocker(const LockerForm &f)
     return {};
 }
 
-QString updateBatch(const LockerForm &f, const QString &chainId)
+void fillEditPacket(DataSet &cds, const LockerForm &f, const QString &chainId)
 {
-    const QString oldId = QuotedStr(f.oldId);
-    const QString chain = QuotedStr(chainId);
-    const QString newId = QuotedStr(f.id.trimmed());
-    const QString tenant = QStringLiteral("M_Hykh in (select Ygxx_Hykh from Ygxx where Ygxx_ID=%1 and Chain_ID=%2) "
-                                          "and M_Ygbh=%1")
-                               .arg(oldId, chain);
-    QStringList batch;
-    const bool release = f.state == packets::LockerFree;
-    if (release)
-        batch << QStringLiteral("update Member set M_Ygbh='' where ") + tenant;
-    else if (f.id.trimmed() != f.oldId)
-        batch << QStringLiteral("update Member set M_Ygbh=%1 where ").arg(newId) + tenant;
-    batch << QStringLiteral("update Ygxx set Ygxx_ID=%1, Ygxx_Mc=%2, Ygxx_Yj=%3, Ygxx_zt=%4, Ygxx_bz=%5%6 "
-                            "where Ygxx_ID=%7 and Chain_ID=%8")
-                 .arg(newId, QuotedStr(f.name.trimmed()), SqlNumber(f.deposit), QString::number(f.state),
-                      QuotedStr(f.remark), release ? QStringLiteral(", Ygxx_Hykh='', Ygxx_Dqrq=''") : QString(), oldId,
-                      chain);
-    return batch.join(QStringLiteral(";"));
+    packetrow::fillOne(cds, packets::lockerEditFields(),
+                       {{"Old_ID", f.oldId},
+                        {"Ygxx_ID", f.id.trimmed()},
+                        {"Ygxx_Mc", f.name.trimmed()},
+                        {"Ygxx_Yj", f.deposit},
+                        {"Ygxx_zt", f.state},
+                        {"Ygxx_bz", f.remark},
+                        {"Chain_ID", chainId},
+                        {"Old_zt", f.shownState},
+                        {"Old_Hykh", f.shownTenant}});
 }
 
 QString deleteSql(const QString &id, const QString &chainId)

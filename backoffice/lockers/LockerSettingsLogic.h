@@ -1,6 +1,6 @@
 #pragma once
 // The widget-free half of the locker settings: the range dialog's packet
-// and check, and the edit dialog's one batch of statements.
+// and check, and the edit dialog's packet.
 
 #include "platform/base/data/DataSet.h"
 
@@ -28,6 +28,11 @@ struct LockerForm {
     int state = 0; // the state list's index
     double deposit = 0;
     QString remark;
+    // The state and tenant the list showed: the server changes the locker
+    // only while they still hold, so a locker rented or returned since the
+    // list was loaded is left alone.
+    int shownState = 0;
+    QString shownTenant;
 };
 enum class FormFocus { None, Id, Name };
 struct Refusal {
@@ -36,10 +41,11 @@ struct Refusal {
     bool ok() const { return focus == FormFocus::None; }
 };
 Refusal checkLocker(const LockerForm &f);
-// One batch: a locker set free ("可用") loses its tenant, end and the
-// tenant's locker number; a renumbered locker takes the tenant's locker
-// number along; then the locker row itself.
-QString updateBatch(const LockerForm &f, const QString &chainId);
+// Recreates the dataset with the edit layout and one row at the branch.
+// The server sets a locker set free ("可用") without its tenant, end and
+// the tenant's locker number, and a renumbered locker takes the tenant's
+// locker number along.
+void fillEditPacket(DataSet &cds, const LockerForm &f, const QString &chainId);
 
 // The delete of one locker at the branch (the schema refuses a rented one).
 QString deleteSql(const QString &id, const QString &chainId);

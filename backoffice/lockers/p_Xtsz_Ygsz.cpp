@@ -86,6 +86,8 @@ void TF_Xtsz_Ygsz::EditClick()
     f.state = qBound(0, CDS_Ygxx.asInteger(QStringLiteral("Ygxx_zt")), 3);
     f.deposit = CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj"));
     f.remark = CDS_Ygxx.asString(QStringLiteral("Ygxx_bz"));
+    f.shownState = CDS_Ygxx.asInteger(QStringLiteral("Ygxx_zt"));
+    f.shownTenant = CDS_Ygxx.asString(QStringLiteral("Ygxx_Hykh")).trimmed();
     TF_Xtsz_YgszMod dlg(f, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;

@@ -77,6 +77,8 @@ void TF_Xtsz_YgszMod::Button1Click()
         return;
     }
     pickers::BusyCursor busy;
-    if (Exec_SQL(lockersettings::updateBatch(m_state.form, Chain_ID)))
+    lockersettings::fillEditPacket(CDS, m_state.form, Chain_ID);
+    const Packet packet = CDS.toPacket();
+    if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

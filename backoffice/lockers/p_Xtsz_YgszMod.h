@@ -1,10 +1,12 @@
 #pragma once
 // The edit dialog "修改衣柜": one locker's number, name, state, deposit and
-// remark, saved as one batch (lockersettings::updateBatch). It closes with
-// OK only when the batch ran; a refused statement (a number in use at the
-// branch) leaves it open with the server's message.
+// remark, saved through Update_Ygxx with the edit packet, guarded by the
+// state and tenant the list showed. It closes with OK only when the server
+// booked it; a refusal (a number in use at the branch, a locker rented or
+// returned since the list was loaded) leaves it open with the message.
 
 #include "backoffice/lockers/LockerSettingsLogic.h"
+#include "platform/base/data/DataSet.h"
 
 #include <QDialog>
 
@@ -35,6 +37,7 @@ private:
     void render();
 
     State m_state;
+    DataSet CDS; // the edit packet of the last save
     QLineEdit *AdvEdit_ID, *AdvEdit_Mc, *AdvEdit_Yj, *AdvEdit_Bz;
     QComboBox *AdvComboBox_zt;
     QPushButton *Button1, *Button2;

@@ -25,6 +25,25 @@ inline QVector<FieldDef> lockerRangeFields()
     };
 }
 
+// The settings' edit of one locker (Update_Ygxx with this layout): the
+// locker `Old_ID` at the branch takes the new number, name, deposit, state
+// and remark, but only while its state and tenant are still `Old_zt` and
+// `Old_Hykh`, what the list showed when the edit began.
+inline QVector<FieldDef> lockerEditFields()
+{
+    return {
+        {QStringLiteral("Old_ID"), FieldType::String, 20},
+        {QStringLiteral("Ygxx_ID"), FieldType::String, 20},
+        {QStringLiteral("Ygxx_Mc"), FieldType::String, 50},
+        {QStringLiteral("Ygxx_Yj"), FieldType::Currency, 0},
+        {QStringLiteral("Ygxx_zt"), FieldType::Integer, 0},
+        {QStringLiteral("Ygxx_bz"), FieldType::String, 100},
+        {QStringLiteral("Chain_ID"), FieldType::String, 20},
+        {QStringLiteral("Old_zt"), FieldType::Integer, 0},
+        {QStringLiteral("Old_Hykh"), FieldType::String, 20},
+    };
+}
+
 // Naming rules of a range (`mcgz`).
 enum LockerNaming : int {
     NameNumberAndWord = 0, // "[编号]+衣柜"

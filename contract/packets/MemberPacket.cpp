@@ -49,6 +49,13 @@ QVector<FieldDef> memberFields()
         S("OpenID", 50),
         S("NickName", 50),
         S("fkbz", 50),
+        // An edit's visits and days as it read them: written back only
+        // when the edit changed them, and only while still stored so.
+        T("Old_Cs", FieldType::Integer),
+        T("Old_Ts", FieldType::Integer),
+        // The stored password form the edit read: sent back unchanged, it
+        // leaves the stored one as it is by then.
+        S("Old_Mm", 128),
     };
 }
 

@@ -23,7 +23,7 @@ const QVector<ParamLayout> &paramLayouts()
 {
     static const QVector<ParamLayout> all = {
         {"Update_Hylx", "v0", {cardTypeFields}},
-        {"Update_Ygxx", "v0", {lockerRangeFields}},
+        {"Update_Ygxx", "v0", {lockerRangeFields, lockerEditFields}},
         {"Update_Personnel", "v0", {staffFields}},
         {"Update_Chain", "v0", {chainFields}},
         {"Update_Goods", "v0", {goodsFields, goodsImportFields}},

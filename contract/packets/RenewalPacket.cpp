@@ -35,6 +35,11 @@ QVector<FieldDef> renewalFields()
         {QStringLiteral("M_Fkfs"), FieldType::String, 50},
         {QStringLiteral("bz"), FieldType::String, 200},
         {QStringLiteral("fkbz"), FieldType::String, 50},
+        {QStringLiteral("Old_Hylx"), FieldType::String, 20},
+        {QStringLiteral("Old_Cs"), FieldType::Integer, 0},
+        {QStringLiteral("Old_Ts"), FieldType::Integer, 0},
+        {QStringLiteral("Old_Kkrq"), FieldType::String, 10},
+        {QStringLiteral("Old_Dqrq"), FieldType::String, 10},
     };
 }
 

@@ -11,7 +11,9 @@
 namespace packets {
 
 // Fifteen fields, then `fkbz`, the order number of a scanned-code payment
-// (empty when nothing was scanned).
+// (empty when nothing was scanned), then the member's terms as the dialog
+// read them (`Old_Hylx`, `Old_Cs`, `Old_Ts`, `Old_Kkrq`, `Old_Dqrq`): the
+// server books the renewal's change on the row as it is stored by then.
 QVector<FieldDef> renewalFields();
 
 // Remark prefixes of the two renewal modes.

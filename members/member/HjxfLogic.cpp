@@ -76,6 +76,7 @@ RenewalInput customInput(const THyxx_Hylx &cur, const QString &card, const QStri
     in.payment = payment;
     in.remark = remark;
     in.card = card;
+    in.read = cur.terms();
     return in;
 }
 
@@ -102,6 +103,11 @@ void fillRenewalPacket(DataSet &cds, const RenewalInput &in, const QString &orde
     cds.setValue(QStringLiteral("bz"), (in.custom ? packets::customRenewalRemarkPrefix() : packets::renewalRemarkPrefix())
                                            + in.remark);
     cds.setValue(QStringLiteral("fkbz"), orderNo);
+    cds.setValue(QStringLiteral("Old_Hylx"), in.read.typeId);
+    cds.setValue(QStringLiteral("Old_Cs"), in.read.visits);
+    cds.setValue(QStringLiteral("Old_Ts"), in.read.days);
+    cds.setValue(QStringLiteral("Old_Kkrq"), in.read.openDate);
+    cds.setValue(QStringLiteral("Old_Dqrq"), in.read.expiry);
     cds.post();
 }
 

@@ -59,6 +59,7 @@ struct RenewalInput {
     QString payment;
     QString remark;          // as typed, without the prefix
     QString card;
+    packets::MemberTerms read; // the member's terms as the dialog read them
 };
 
 // The refusals of the save before any prompt, in order; empty when none.

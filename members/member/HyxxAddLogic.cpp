@@ -46,6 +46,8 @@ void applyMemberRow(MemberForm &f, const DataSet &row)
     const int ts = row.asInteger(QStringLiteral("M_Ts"));
     f.visits = QString::number(cs);
     f.days = QString::number(ts);
+    f.readVisits = cs;
+    f.readDays = ts;
     f.openDateShown = !s("M_Kkrq").isEmpty();
     if (f.openDateShown) {
         f.openDate = s("M_Kkrq");
@@ -189,6 +191,11 @@ void fillMemberPacket(DataSet &cds, const MemberForm &f, double discount, const 
     cds.setValue(QStringLiteral("OpenID"), f.openId);
     cds.setValue(QStringLiteral("NickName"), f.nickName);
     cds.setValue(QStringLiteral("fkbz"), f.addMode ? orderNo : QString());
+    if (!f.addMode) {
+        cds.setValue(QStringLiteral("Old_Cs"), f.readVisits);
+        cds.setValue(QStringLiteral("Old_Ts"), f.readDays);
+        cds.setValue(QStringLiteral("Old_Mm"), f.storedPassword);
+    }
     cds.post();
 }
 

@@ -39,6 +39,8 @@ struct MemberForm {
     QString visits;        // AdvEdit_Cs text
     bool daysEnabled = true;
     QString days;          // AdvEdit_Ts text
+    int readVisits = -1;   // edit mode: the row's M_Cs and M_Ts as loaded
+    int readDays = -1;
     QString joinDate;      // "yyyy-MM-dd"
     int paymentIndex = -1; // AdvComboBox_Fkfs; -1 = none chosen
     QString payment;       // combo text

@@ -376,6 +376,7 @@ void TF_Hygl_Hjxf::Button1Click()
         in.payment = method;
         in.remark = AdvEdit_Bz1->text();
         in.card = m_in.hykh.trimmed();
+        in.read = Hyxx_Hylx.terms();
     }
     if (!save(in))
         return;
@@ -400,18 +401,31 @@ bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
     return true;
 }
 
-void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &in)
+void TF_Hygl_Hjxf::afterSave(const renewal::RenewalInput &sent)
 {
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QStringList failed;
+    // The server books the renewal on the member as stored by then (a
+    // check-in or a leave at another desk stays): the receipt and the
+    // message show the terms it booked.
+    renewal::RenewalInput in = sent;
+    DataSet row;
+    const bool reread =
+        Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh, M_Cs, M_Ts, M_Kkrq, M_Dqrq "
+                                  "from Member where M_Hykh=")
+                       + QuotedStr(in.card),
+                   row)
+        && !row.isEmpty();
+    if (reread) {
+        in.visits = row.asInteger(QStringLiteral("M_Cs"));
+        in.days = row.asInteger(QStringLiteral("M_Ts"));
+        in.openDate = row.asString(QStringLiteral("M_Kkrq"));
+        in.expiry = row.asString(QStringLiteral("M_Dqrq"));
+    }
     // A receipt that fails says why itself.
     PrintHjjf(renewal::renewalReceipt(in, m_in.hymc, now, U_Name, m_serial), false);
     if (hjjf_SMS) {
-        DataSet row;
-        if (Select_SQL(QStringLiteral("select M_Hykh, M_Hymc, M_Jf, M_Money, M_Xfje, M_Lxdh from Member where M_Hykh=")
-                           + QuotedStr(in.card),
-                       row)
-            && !row.isEmpty()) {
+        if (reread) {
             Thyxx_SMS s = memberMessage(in.card, row, hjjf_nr, QStringLiteral("会籍交费"));
             s.jfje = in.paid;
             s.hylx = in.typeName;

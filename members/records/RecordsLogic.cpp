@@ -53,6 +53,11 @@ QString listQuery(const QString &memberSql, const ListFilter &f)
     return sql;
 }
 
+int enabledState(int status)
+{
+    return status == 2 ? 0 : 2;
+}
+
 QString enableStatement(const QString &card, int status, QString *refusal)
 {
     refusal->clear();
@@ -60,7 +65,10 @@ QString enableStatement(const QString &card, int status, QString *refusal)
         *refusal = QStringLiteral("到期的会员不能禁用！");
         return QString();
     }
-    return QStringLiteral("update Member set M_zt=%1 where M_Hykh=").arg(status == 2 ? 0 : 2) + QuotedStr(card);
+    // Only over the state the list showed: a member expired or switched
+    // at another desk meanwhile keeps that state.
+    return QStringLiteral("update Member set M_zt=%1 where M_Hykh=").arg(enabledState(status)) + QuotedStr(card)
+        + QStringLiteral(" and M_zt=%1").arg(status);
 }
 
 QString openedText(const QString &openDate, const QString &expiry)

@@ -34,7 +34,9 @@ struct ListFilter {
 QString listQuery(const QString &memberSql, const ListFilter &f);
 
 // The statement of "禁用该会员": enabling a disabled member, disabling a
-// usable one; empty with *refusal set for an expired member.
+// usable one, guarded by the state shown; empty with *refusal set for an
+// expired member. enabledState(): the state it sets.
+int enabledState(int status);
 QString enableStatement(const QString &card, int status, QString *refusal);
 
 // The success text of a manual opening.

@@ -286,14 +286,19 @@ void TF_Hygl_Hyxx::enableClick()
     if (!hasRow())
         return;
     QString refusal;
-    const QString sql = records::enableStatement(card(), CDS_Hyxx.asInteger(QStringLiteral("M_zt")), &refusal);
+    const int shown = CDS_Hyxx.asInteger(QStringLiteral("M_zt"));
+    const QString sql = records::enableStatement(card(), shown, &refusal);
     if (!refusal.isEmpty()) {
         msg::warn(refusal);
         return;
     }
     const QString c = card();
-    if (Exec_SQL(sql))
-        requeryAt(c);
+    if (!Exec_SQL(sql))
+        return;
+    requeryAt(c);
+    // The statement changes nothing where the state moved on meanwhile.
+    if (hasRow() && card() == c && CDS_Hyxx.asInteger(QStringLiteral("M_zt")) != records::enabledState(shown))
+        msg::info(QStringLiteral("该会员的状态已经改变，请确认后再操作！"));
 }
 
 void TF_Hygl_Hyxx::openCardClick()

@@ -872,11 +872,21 @@ QStringList ddl()
                           "BEGIN %1; END")
                .arg(groupTaken);
 
+    // A group without a name could not be found again, and a group in use
+    // renamed to none would leave its operators without their rights.
+    const QString noName = QStringLiteral("SELECT RAISE(ABORT, '%1')").arg(QStringLiteral("权限组名称不能为空！"));
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_name_empty_ins BEFORE INSERT ON U_Qx "
+                          "WHEN NEW.Qx_Name IS NULL OR trim(NEW.Qx_Name) = '' BEGIN %1; END")
+               .arg(noName);
+    out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_name_empty_upd BEFORE UPDATE OF Qx_Name ON U_Qx "
+                          "WHEN NEW.Qx_Name IS NULL OR trim(NEW.Qx_Name) = '' BEGIN %1; END")
+               .arg(noName);
+
     // Operators name their group, and find their rights through that name:
     // a group's rename carries into its operators, a group in use stays,
     // and an operator names a group that exists (or none).
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_rename AFTER UPDATE OF Qx_Name ON U_Qx "
-                          "WHEN OLD.Qx_Name <> NEW.Qx_Name COLLATE BINARY "
+                          "WHEN OLD.Qx_Name IS NOT NEW.Qx_Name COLLATE BINARY "
                           "BEGIN UPDATE Users SET Qx_Name = NEW.Qx_Name WHERE Qx_Name = OLD.Qx_Name; END");
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_U_Qx_in_use_del BEFORE DELETE ON U_Qx "
                           "WHEN EXISTS (SELECT 1 FROM Users WHERE Qx_Name = OLD.Qx_Name) "

@@ -389,4 +389,53 @@ bool createRange(Database &db, const Range &r, Outcome &out)
     return true;
 }
 
+QString lockerChangedText()
+{
+    return QStringLiteral("该衣柜的状态已经改变，请刷新后再修改！");
+}
+
+bool editLocker(Database &db, const Edit &e, Outcome &out)
+{
+    if (e.id.isEmpty())
+        return out.refuse(QStringLiteral("衣柜编号不能为空，请重新输入！"));
+    if (e.name.isEmpty())
+        return out.refuse(QStringLiteral("衣柜名称不能为空，请重新输入！"));
+    if (e.state < packets::LockerFree || e.state > packets::LockerOccupied)
+        return out.refuse(QStringLiteral("衣柜状态不正确！"));
+    if (!isAmount(e.deposit))
+        return out.refuse(rules::amountRefusal());
+    if (e.deposit < 0)
+        return out.refuse(QStringLiteral("衣柜押金不能为负数！"));
+    Packet p;
+    if (!db.query(QStringLiteral("SELECT rowid, Ygxx_zt, coalesce(Ygxx_Hykh, '') FROM Ygxx WHERE Ygxx_ID = ? AND Chain_ID = ?"),
+                  {e.oldId, e.chainId}, &p, &out.error))
+        return false;
+    if (p.rows.isEmpty())
+        return out.refuse(QStringLiteral("衣柜[%1]不存在！").arg(e.oldId));
+    const qint64 rowid = p.rows[0][0].toLongLong();
+    if (p.rows[0][1].toInt() != e.shownState || p.rows[0][2].toString().trimmed() != e.shownTenant)
+        return out.refuse(lockerChangedText());
+    const bool release = e.state == packets::LockerFree;
+    if (!e.shownTenant.isEmpty()) {
+        if (release) {
+            if (!db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = '' WHERE M_Hykh = ? AND M_Ygbh = ?"),
+                         {e.shownTenant, e.oldId}, &out.error))
+                return false;
+        } else if (e.id != e.oldId) {
+            if (!db.exec(QStringLiteral("UPDATE Member SET M_Ygbh = ? WHERE M_Hykh = ? AND M_Ygbh = ?"),
+                         {e.id, e.shownTenant, e.oldId}, &out.error))
+                return false;
+        }
+    }
+    const QString clear = release ? QStringLiteral(", Ygxx_Hykh = '', Ygxx_Dqrq = ''") : QString();
+    if (!db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_ID = ?, Ygxx_Mc = ?, Ygxx_Yj = ?, Ygxx_zt = ?, Ygxx_bz = ?%1 "
+                                "WHERE rowid = ? AND Ygxx_zt = ? AND coalesce(Ygxx_Hykh, '') = ?")
+                     .arg(clear),
+                 {e.id, e.name, e.deposit, e.state, e.remark, rowid, e.shownState, e.shownTenant}, &out.error))
+        return false;
+    if (db.changes() != 1)
+        return out.refuse(lockerChangedText());
+    return true;
+}
+
 } // namespace lockers

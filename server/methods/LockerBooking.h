@@ -78,6 +78,20 @@ struct Range {
 };
 bool createRange(Database &db, const Range &r, Outcome &out);
 
+// The settings' edit of one locker, guarded by the state and tenant the
+// list showed (refused with lockerChangedText() when either changed).
+// Setting it free releases that tenant, and only that one; a new number
+// goes with the tenant's locker number.
+struct Edit {
+    QString oldId, id, name, remark, chainId;
+    double deposit = 0;
+    int state = 0;
+    int shownState = -1;
+    QString shownTenant;
+};
+QString lockerChangedText();
+bool editLocker(Database &db, const Edit &e, Outcome &out);
+
 // The most lockers one range may create.
 constexpr int kMaxRange = 10000;
 

@@ -1,4 +1,4 @@
-// Lockers: Update_Ygxx creates a range of lockers, Update_Ygcz rents or
+// Lockers: Update_Ygxx creates a range of lockers (or changes one), Update_Ygcz rents or
 // renews one, Update_Hytg takes one back and Update_Hyhg moves a rental to
 // another locker. Each call is one transaction; the booking itself is the
 // locker module's (LockerBooking.h), shared with the member dialog's save
@@ -33,6 +33,22 @@ int handlers::Update_Ygxx(MethodContext &c, args::Update_Ygxx &a)
     if (!oneRow(p))
         return a.fail(QStringLiteral("衣柜数据包应有且只有一行！"));
     const RowView v(p);
+    Outcome out;
+    if (v.has("Old_ID")) {
+        lockers::Edit e;
+        e.oldId = v.text("Old_ID").trimmed();
+        e.id = v.text("Ygxx_ID").trimmed();
+        e.name = v.text("Ygxx_Mc").trimmed();
+        e.deposit = v.money("Ygxx_Yj");
+        e.state = v.integer("Ygxx_zt", -1);
+        e.remark = v.text("Ygxx_bz");
+        e.chainId = v.text("Chain_ID").trimmed();
+        e.shownState = v.integer("Old_zt", -1);
+        e.shownTenant = v.text("Old_Hykh").trimmed();
+        if (!lockers::editLocker(c.db, e, out))
+            return failed(c, a, out, QStringLiteral("修改衣柜"));
+        return 0;
+    }
     lockers::Range r;
     r.first = v.integer("Ygxx_ID1", -1);
     r.last = v.integer("Ygxx_ID2", -1);
@@ -41,7 +57,6 @@ int handlers::Update_Ygxx(MethodContext &c, args::Update_Ygxx &a)
     r.deposit = v.money("Ygxx_Yj");
     r.remark = v.text("Ygxx_bz");
     r.chainId = v.text("Chain_ID").trimmed();
-    Outcome out;
     if (!lockers::createRange(c.db, r, out))
         return failed(c, a, out, QStringLiteral("添加衣柜"));
     return 0;

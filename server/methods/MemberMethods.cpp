@@ -269,8 +269,8 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
 {
     Database &db = c.db;
     Packet cur;
-    if (!db.query(QStringLiteral("SELECT M_Kkrq, M_Dqrq, M_Cs, M_Ts, M_zt, M_Hylx FROM Member WHERE M_Hykh = ?"), {f.card},
-                  &cur, &out.error))
+    if (!db.query(QStringLiteral("SELECT M_Kkrq, M_Dqrq, M_Cs, M_Ts, M_zt, M_Hylx, M_Mm FROM Member WHERE M_Hykh = ?"),
+                  {f.card}, &cur, &out.error))
         return false;
     if (cur.rows.isEmpty())
         return out.refuse(QStringLiteral("会员卡号[%1]不存在！").arg(f.card));
@@ -280,6 +280,10 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
     int visits = row.value(2).toInt();
     int days = row.value(3).toInt();
     const int oldStatus = row.value(4).toInt();
+    // An edit that typed no new password sends back the one it read; the
+    // member may have changed it at another desk since.
+    const QString password =
+        m.has("Old_Mm") && m.text("Old_Mm") == m.text("M_Mm") ? row.value(6).toString() : f.password;
 
     if (!a.v1().rows.isEmpty())
         return out.refuse(QStringLiteral("修改会员信息时不能出租衣柜，请使用衣柜出租功能！"));
@@ -292,10 +296,23 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
     const QString sentOpen = m.text("M_Kkrq").trimmed();
     if (!sentOpen.isEmpty() && !isDate(sentOpen))
         return out.refuse(QStringLiteral("开卡日期[%1]不是正确的日期！").arg(sentOpen));
+    const int storedVisits = visits, storedDays = days;
     if (oldOpen.isEmpty()) {
-        // Not yet opened: the visits and days may still change.
-        visits = m.integer("M_Cs", visits);
-        days = m.integer("M_Ts", days);
+        // Not yet opened: the visits and days may still change. The edit
+        // may have been opened before a renewal or a check-in elsewhere, so
+        // a count goes back only when the edit changed it, and only over
+        // the value it read; a packet that does not say what it read
+        // changes neither.
+        const int readVisits = m.integer("Old_Cs", -2), readDays = m.integer("Old_Ts", -2);
+        const int sentVisits = m.integer("M_Cs", visits), sentDays = m.integer("M_Ts", days);
+        const bool visitsEdited = readVisits >= -1 && sentVisits != readVisits;
+        const bool daysEdited = readDays >= -1 && sentDays != readDays;
+        if ((visitsEdited && visits != readVisits) || (daysEdited && days != readDays))
+            return out.refuse(QStringLiteral("会员的有效次数或有效天数已经改变，请重新打开后再修改！"));
+        if (visitsEdited)
+            visits = sentVisits;
+        if (daysEdited)
+            days = sentDays;
         if (!checkVisitsAndDays(visits, days, out))
             return false;
     }
@@ -315,12 +332,17 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
     if (!db.exec(QStringLiteral("UPDATE Member SET M_Hymc = ?, M_Mcjm = ?, M_Cs = ?, M_Ts = ?, M_Jrrq = ?, M_Lxdh = ?, "
                                 "M_Mm = ?, M_Zjhm = ?, M_Xb = ?, M_Lxdz = ?, M_Jsjl = ?, M_Hjgw = ?, M_Jsxq = ?, "
                                 "M_JsrID = ?, M_JsrMc = ?, M_Xxly = ?, M_Bz = ?, M_Idkh = ?, M_Srzt = ?, M_Csrq = ?, "
-                                "M_Kkrq = ?, M_Dqrq = ?, M_zt = ?, OpenID = ?, NickName = ? WHERE M_Hykh = ?"),
-                 {f.name, f.initials, visits, days, f.joinDate, f.phone, f.password, f.idNumber, f.sex, f.address, f.coach,
+                                "M_Kkrq = ?, M_Dqrq = ?, M_zt = ?, OpenID = ?, NickName = ? "
+                                "WHERE M_Hykh = ? AND coalesce(M_Cs, 0) = ? AND coalesce(M_Ts, 0) = ? "
+                                "AND coalesce(M_Kkrq, '') = ? AND coalesce(M_Dqrq, '') = ?"),
+                 {f.name, f.initials, visits, days, f.joinDate, f.phone, password, f.idNumber, f.sex, f.address, f.coach,
                   f.consultant, f.need, f.introducer, f.introducerName, f.source, f.remark, f.innerCard,
-                  f.birthdayCalendar, f.birthday, openDate, expiry, status, f.openId, f.nickName, f.card},
+                  f.birthdayCalendar, f.birthday, openDate, expiry, status, f.openId, f.nickName, f.card, storedVisits,
+                  storedDays, oldOpen, oldExpiry},
                  &out.error))
         return false;
+    if (db.changes() != 1)
+        return out.refuse(QStringLiteral("会员的有效次数或有效天数已经改变，请重新打开后再修改！"));
 
     CardType type;
     if (!readCardType(db, row.value(5).toString(), type, out))

@@ -1,6 +1,14 @@
 // Update_Hyxf_Hj: a membership renewal. The renewal dialog computes the new
 // terms; the server checks that they are well formed and books them with
 // the payment, the commissions and the points, all in one transaction.
+//
+// The dialog computed its terms from the member as it read them, which may
+// be minutes old: a check-in, a leave or another desk's renewal may have
+// changed the row since. The renewal is therefore booked as the change it
+// makes (visits, days and expiry moved by the dialog's difference) on the
+// row as stored under the write lock; where that change cannot be carried
+// over (another card type, another opening date, a limit turned unlimited)
+// it is refused and nothing is paid.
 
 #include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
@@ -11,11 +19,84 @@ using namespace membership;
 
 namespace {
 
+// A member's card terms: type, visits, days, opening date and expiry.
+struct CardTerms {
+    QString typeId, openDate, expiry;
+    int visits = -1, days = -1; // -1 unlimited
+};
+
 struct Terms {
     QString card, typeId, typeName, openDate, expiry, method, remark, orderNo;
     int visits = -1, days = -1;
     double due = 0, paid = 0, discount = 0;
+    CardTerms read; // the member as the dialog read it
 };
+
+QString staleText()
+{
+    return QStringLiteral("会员的会籍已经改变，请重新打开会籍续费后再保存！");
+}
+
+// A count the dialog moved from `read` to `sent`, carried over to what is
+// stored now; false when the change cannot be carried over.
+bool carryCount(int read, int sent, int stored, int *out)
+{
+    if (stored == read) {
+        *out = sent;
+        return true;
+    }
+    if (sent == -1 && read != -1) { // the renewal lifts the limit
+        *out = -1;
+        return true;
+    }
+    if (read == -1 || sent == -1 || stored == -1)
+        return false;
+    const qint64 v = qint64(stored) + sent - read;
+    if (!rules::countInRange(v))
+        return false;
+    *out = int(v);
+    return true;
+}
+
+// The expiry the dialog computed, carried over to the stored one. The
+// dialog added `added` days either to the expiry it read or, when that had
+// passed, to today; the same rule applies to the stored expiry.
+bool carryExpiry(const CardTerms &read, const Terms &sent, const QString &stored, const QString &today, QString *out)
+{
+    if (stored == read.expiry) {
+        *out = sent.expiry;
+        return true;
+    }
+    if (sent.expiry == read.expiry) {
+        *out = stored;
+        return true;
+    }
+    if (!isDate(read.expiry) || !isDate(sent.expiry) || !isDate(stored) || sent.days == -1)
+        return false;
+    const int added = read.days == -1 ? sent.days : sent.days - read.days;
+    if (daysBetween(read.expiry, sent.expiry) == added)
+        *out = plusDays(stored, added);
+    else if (read.expiry < today && daysBetween(today, sent.expiry) == added)
+        *out = plusDays(stored >= today ? stored : today, added);
+    else
+        return false;
+    return isDate(*out);
+}
+
+// The renewal's terms on the stored row, or false (refused) when they
+// cannot be carried over.
+bool carryOver(const Terms &t, const CardTerms &stored, const QString &today, CardTerms *booked)
+{
+    const CardTerms &read = t.read;
+    booked->typeId = t.typeId;
+    booked->openDate = t.openDate;
+    if (stored.typeId.compare(read.typeId, Qt::CaseInsensitive) != 0 || stored.openDate != read.openDate)
+        return false;
+    return carryCount(read.visits, t.visits, stored.visits, &booked->visits)
+        && carryCount(read.days, t.days, stored.days, &booked->days)
+        && carryExpiry(read, t, stored.expiry, today, &booked->expiry)
+        && (booked->openDate.isEmpty() || booked->expiry.isEmpty() || booked->expiry >= booked->openDate);
+}
 
 bool readTerms(const RowView &r, Terms &t, Outcome &out)
 {
@@ -32,7 +113,16 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
     t.method = r.text("M_Fkfs").trimmed();
     t.remark = r.text("bz");
     t.orderNo = r.text("fkbz").trimmed();
+    t.read.typeId = r.text("Old_Hylx").trimmed();
+    t.read.visits = r.integer("Old_Cs", -2);
+    t.read.days = r.integer("Old_Ts", -2);
+    t.read.openDate = r.text("Old_Kkrq").trimmed();
+    t.read.expiry = r.text("Old_Dqrq").trimmed();
 
+    // Without what the dialog read, the terms cannot be booked relative
+    // to the stored row.
+    if (!r.has("Old_Hylx") || !r.has("Old_Kkrq") || !r.has("Old_Dqrq") || t.read.visits < -1 || t.read.days < -1)
+        return out.refuse(staleText());
     if (t.card.isEmpty())
         return out.refuse(QStringLiteral("会员卡号不能为空！"));
     if (t.typeId.isEmpty())
@@ -78,13 +168,25 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
 {
     Database &db = c.db;
     Packet cur;
-    if (!db.query(QStringLiteral("SELECT M_Hylx, M_zt, M_JsrID FROM Member WHERE M_Hykh = ?"), {t.card}, &cur, &out.error))
+    if (!db.query(QStringLiteral("SELECT coalesce(M_Hylx, ''), M_zt, M_JsrID, coalesce(M_Cs, 0), coalesce(M_Ts, 0), coalesce(M_Kkrq, ''), "
+                                 "coalesce(M_Dqrq, '') FROM Member WHERE M_Hykh = ?"),
+                  {t.card}, &cur, &out.error))
         return false;
     if (cur.rows.isEmpty())
         return out.refuse(QStringLiteral("会员卡号[%1]不存在！").arg(t.card));
-    const QString oldType = cur.rows.first().value(0).toString();
-    const int oldStatus = cur.rows.first().value(1).toInt();
-    const QString introducer = cur.rows.first().value(2).toString().trimmed();
+    const PacketRow &row = cur.rows.first();
+    const QString oldType = row.value(0).toString();
+    const int oldStatus = row.value(1).toInt();
+    const QString introducer = row.value(2).toString().trimmed();
+    CardTerms stored;
+    stored.typeId = oldType.trimmed();
+    stored.visits = row.value(3).toInt();
+    stored.days = row.value(4).toInt();
+    stored.openDate = row.value(5).toString().trimmed();
+    stored.expiry = row.value(6).toString().trimmed();
+    CardTerms booked;
+    if (!carryOver(t, stored, c.today(), &booked))
+        return out.refuse(staleText());
 
     Packet type;
     if (!db.query(QStringLiteral("SELECT Hylx_Mc, Hylx_zt, Hylx_Hyxf_je, Hylx_Sj FROM Hylx WHERE Hylx_ID = ?"), {t.typeId}, &type,
@@ -103,12 +205,17 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
     if (!checkOrderUnbooked(db, t.orderNo, out))
         return false;
 
+    // Guarded by the row just read: the terms were carried over onto it.
     if (!db.exec(QStringLiteral("UPDATE Member SET M_Hylx = ?, M_Cs = ?, M_Ts = ?, M_Kkrq = ?, M_Dqrq = ?, M_zt = ?, "
-                                "M_Jf = M_Jf + ? WHERE M_Hykh = ?"),
-                 {t.typeId, t.visits, t.days, t.openDate, t.expiry, statusFor(oldStatus, t.expiry, c.today()), points,
-                  t.card},
+                                "M_Jf = M_Jf + ? WHERE M_Hykh = ? AND coalesce(M_Hylx, '') = ? AND coalesce(M_Cs, 0) = ? AND coalesce(M_Ts, 0) = ? "
+                                "AND coalesce(M_Kkrq, '') = ? AND coalesce(M_Dqrq, '') = ?"),
+                 {booked.typeId, booked.visits, booked.days, booked.openDate, booked.expiry,
+                  statusFor(oldStatus, booked.expiry, c.today()), points, t.card, oldType, stored.visits, stored.days,
+                  row.value(5), row.value(6)},
                  &out.error))
         return false;
+    if (db.changes() != 1)
+        return out.refuse(staleText());
     if (t.method == packets::storedValuePayment() && !chargeStoredValue(db, t.card, t.paid, out))
         return false;
     if (!addMembershipPayment(db, b, t.card, typeName, t.due, t.paid, t.discount, t.method, t.remark, out))

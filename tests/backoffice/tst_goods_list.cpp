@@ -183,6 +183,15 @@ private Q_SLOTS:
         QCOMPARE(page.CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool(), false);
         page.ToggleDisabled();
         QCOMPARE(queryValue(QStringLiteral("select Goods_zt from Goods where Goods_ID='B1'")).toInt(), 1);
+
+        // Another desk stopped it since the list showed it in use: stopping
+        // it here too leaves it stopped.
+        QVERIFY(Exec_SQL(QStringLiteral("update Goods set Goods_zt=0 where Goods_ID='B1'")));
+        page.ToggleDisabled();
+        QCOMPARE(queryValue(QStringLiteral("select Goods_zt from Goods where Goods_ID='B1'")).toInt(), 0);
+        QCOMPARE(page.CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool(), false);
+        page.ToggleDisabled();
+        QCOMPARE(queryValue(QStringLiteral("select Goods_zt from Goods where Goods_ID='B1'")).toInt(), 1);
     }
 
     void dropThreeRows()

@@ -2,8 +2,9 @@
 // what the server made of it, its checks, a range refused whole; the list
 // of the operator's branch; the edit dialog (a number in use refused with
 // the dialog open, "损坏" stored, "可用" releasing the tenant, a renumbered
-// rental keeping its member); the delete of a rented locker refused with
-// its row kept.
+// rental keeping its member, an edit from a list loaded before a rental or
+// a return refused); the delete of a rented locker refused with its row
+// kept.
 
 #include "backoffice/backoffice.h"
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
@@ -21,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -195,6 +197,43 @@ private Q_SLOTS:
         QCOMPARE(sink.last().defaultButton, int(MsgNo));
         QCOMPARE(page.CDS_Ygxx.recordCount(), count - 1);
         QCOMPARE(queryRows(QStringLiteral("select count(*) from Ygxx where Ygxx_ID='A22'")), QStringLiteral("0"));
+    }
+
+    // The list was loaded before another desk rented a locker, and again
+    // before it was given back: an edit from that list is refused with the
+    // dialog open, and the locker keeps what the other desk booked.
+    void editFromAStaleListIsRefused()
+    {
+        TF_Xtsz_Ygsz page;
+        const auto saveFromList = [&](const QString &id) {
+            QVERIFY(page.CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id));
+            int shownResult = -1;
+            lists::setDialogRunner([&](QDialog *d) {
+                control<QLineEdit>(d, "AdvEdit_Bz")->setText(QStringLiteral("换锁"));
+                for (QPushButton *b : d->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("保存"))
+                        QTest::mouseClick(b, Qt::LeftButton);
+                shownResult = d->result();
+                return d->result();
+            });
+            page.EditClick();
+            QCOMPARE(shownResult, 0);
+            QCOMPARE(sink.last().text, QStringLiteral("服务器返回提示！该衣柜的状态已经改变，请刷新后再修改！"));
+        };
+
+        // Listed free, rented since: not freed.
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Ygbh) values ('K2', '新租客', 'A3');"
+                                        "update Ygxx set Ygxx_zt=1, Ygxx_Hykh='K2', Ygxx_Dqrq='2027-01-01' where Ygxx_ID='A3'")));
+        saveFromList(QStringLiteral("A3"));
+        QCOMPARE(queryRows(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_bz from Ygxx where Ygxx_ID='A3'")), QStringLiteral("1,K2,"));
+        QCOMPARE(queryRows(QStringLiteral("select M_Ygbh from Member where M_Hykh='K2'")), QStringLiteral("A3"));
+
+        // Listed rented, returned since: not marked rented again.
+        page.Query();
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Ygbh='' where M_Hykh='K2';"
+                                        "update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='A3'")));
+        saveFromList(QStringLiteral("A3"));
+        QCOMPARE(queryRows(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_bz from Ygxx where Ygxx_ID='A3'")), QStringLiteral("0,,"));
     }
 
     void editChecksNumberAndName()

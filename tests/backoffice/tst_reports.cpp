@@ -131,7 +131,9 @@ Packet renewal(const QString &card, double paid)
 {
     return packetOf(packets::renewalFields(), {{QStringLiteral("02"), -1, 60, QStringLiteral("2026-01-01"),
                                                 QStringLiteral("2027-12-31"), 0, card, QStringLiteral("月卡"), 300.0, paid, 0.0,
-                                                kAmy, QStringLiteral("01"), QStringLiteral("现金"), QString(), QString()}});
+                                                kAmy, QStringLiteral("01"), QStringLiteral("现金"), QString(), QString(),
+                                                QStringLiteral("02"), -1, 30, QStringLiteral("2026-01-01"),
+                                                QStringLiteral("2027-12-31")}});
 }
 
 // One check-in at the server's time with the fitness coach, then moved to

@@ -170,6 +170,25 @@ private Q_SLOTS:
         QCOMPARE(value(QStringLiteral("select Qx_Name from U_Qx where ID=%1").arg(front)), QStringLiteral("Front"));
     }
 
+    // A group has a name, also when the statement comes past the dialog:
+    // one in use renamed to none would leave its operators without rights.
+    void groupWithoutANameRefused()
+    {
+        exec(QStringLiteral("insert into U_Qx (Qx_Name) values ('无名组')"));
+        exec(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, Qx_Name) values ('g9', 'nina', '01', '总店', '无名组')"));
+        for (const QString &sql : {QStringLiteral("update U_Qx set Qx_Name=NULL where Qx_Name='无名组'"),
+                                   QStringLiteral("update U_Qx set Qx_Name='  ' where Qx_Name='无名组'"),
+                                   QStringLiteral("insert into U_Qx (Qx_Name) values (NULL)"),
+                                   QStringLiteral("insert into U_Qx (Qx_Name) values ('')")}) {
+            sink.clear();
+            QVERIFY2(!Exec_SQL(sql), qPrintable(sql));
+            QVERIFY2(sink.last().text.contains(QStringLiteral("权限组名称不能为空！")), qPrintable(sink.last().text));
+        }
+        QCOMPARE(value(QStringLiteral("select count(*) from U_Qx where Qx_Name is null or ltrim(Qx_Name) = ''")), QStringLiteral("0"));
+        QCOMPARE(value(QStringLiteral("select Qx_Name from Users where ID='g9'")), QStringLiteral("无名组"));
+        exec(QStringLiteral("delete from Users where ID='g9'; delete from U_Qx where Qx_Name='无名组'"));
+    }
+
     void groupDeleteKeptWhileInUse()
     {
         exec(QStringLiteral("insert into U_Qx (Qx_Name) values ('临时组')"));

@@ -91,7 +91,7 @@ private Q_SLOTS:
         f.openDate = QStringLiteral("2026-01-01"); // not shown: not sent
         DataSet ds;
         fillMemberPacket(ds, f, 50, QStringLiteral("ZFK1"), QStringLiteral("admin"), QStringLiteral("01"));
-        QCOMPARE(ds.fieldCount(), 41);
+        QCOMPARE(ds.fieldCount(), 44);
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.asBoolean("zt"), true);
         QCOMPARE(ds.asString("M_Hykh"), QStringLiteral("1001"));
@@ -223,7 +223,11 @@ private Q_SLOTS:
                                                         QStringLiteral("现金"), QStringLiteral("补"));
         DataSet ds;
         renewal::fillRenewalPacket(ds, in, QString(), QStringLiteral("admin"), QStringLiteral("01"));
-        QCOMPARE(ds.fieldCount(), 16);
+        QCOMPARE(ds.fieldCount(), 21);
+        // What the dialog read goes along: the server books on the stored row.
+        QCOMPARE(ds.asString("Old_Dqrq"), QStringLiteral("2026-10-31"));
+        QCOMPARE(ds.asInteger("Old_Ts"), 30);
+        QCOMPARE(ds.asInteger("Old_Cs"), -1);
         QCOMPARE(ds.asString("M_Hylx"), QStringLiteral("02"));
         QCOMPARE(ds.asInteger("M_Cs"), -1);
         QCOMPARE(ds.asInteger("M_Ts"), 40);

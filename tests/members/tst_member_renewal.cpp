@@ -246,6 +246,7 @@ private Q_SLOTS:
         in.due = in.paid = 300;
         in.payment = QStringLiteral("储值卡");
         in.card = QStringLiteral("S01");
+        in.read = {QStringLiteral("02"), QStringLiteral("2026-12-20"), QStringLiteral("2026-11-20"), 30, -1, 299.99};
         DataSet ds, ygtc;
         renewal::fillRenewalPacket(ds, in, QString(), U_Name, Chain_ID);
         memberjoin::resetCommissions(ygtc);

@@ -6,6 +6,7 @@
 // list's search box and the capture dialog (start, refusal, second finger).
 
 #include "core/lists/ListKit.h"
+#include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
@@ -27,6 +28,7 @@
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -169,6 +171,35 @@ private Q_SLOTS:
                  QStringLiteral("2026-12-14|2027-01-13"));
         page->openCardClick();
         QCOMPARE(sink.last().text, QStringLiteral("该会员已经开过卡了，不能重复开卡！"));
+    }
+
+    // "禁用该会员" sets the state over the one the list showed: a member
+    // that expired since keeps that state and the operator is told.
+    void disableOverAStateChangedSinceTheList()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, Chain_ID) "
+                                        "values ('E01', '停用甲', '02', -1, 30, '2026-11-01', '2026-12-01', 0, '01'),"
+                                        "('E02', '停用乙', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '01')")));
+        auto page = listWithAll();
+        QAction *disable = nullptr;
+        for (QAction *a : page->findChildren<QAction *>())
+            if (a->text() == QStringLiteral("禁用该会员"))
+                disable = a;
+        QVERIFY(disable);
+
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("E01"))));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_zt=1 where M_Hykh='E01'")));
+        disable->trigger();
+        QCOMPARE(sink.last().text, QStringLiteral("该会员的状态已经改变，请确认后再操作！"));
+        QCOMPARE(queryRow(QStringLiteral("select M_zt from Member where M_Hykh='E01'")), QStringLiteral("1"));
+
+        sink.clear();
+        QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("E02"))));
+        disable->trigger();
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(queryRow(QStringLiteral("select M_zt from Member where M_Hykh='E02'")), QStringLiteral("2"));
+        disable->trigger();
+        QCOMPARE(queryRow(QStringLiteral("select M_zt from Member where M_Hykh='E02'")), QStringLiteral("0"));
     }
 
     void batchStopsAtADuplicate()

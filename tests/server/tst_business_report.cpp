@@ -67,7 +67,8 @@ class TstBusinessReport : public QObject {
     {
         return packetOf(packets::renewalFields(),
                         {{QStringLiteral("02"), -1, 60, QStringLiteral("2026-11-14"), QStringLiteral("2027-01-13"), 0, card,
-                          QStringLiteral("月卡"), 300.0, paid, 300.0 - paid, op, chain, method, QStringLiteral("续费"), QString()}});
+                          QStringLiteral("月卡"), 300.0, paid, 300.0 - paid, op, chain, method, QStringLiteral("续费"), QString(),
+                          QStringLiteral("02"), -1, 30, QStringLiteral("2026-11-14"), QStringLiteral("2026-12-14")}});
     }
     static Packet storedValuePacket(const QString &card, double moved, double paid, const QString &op, const QString &chain)
     {

@@ -9,6 +9,7 @@
 #include "contract/packets/CheckinPacket.h"
 #include "platform/base/wire/Codec.h"
 #include "tests/support/RawPeer.h"
+#include "tests/support/PacketBuilders.h"
 #include "tests/support/ServerQueries.h"
 #include "tests/support/TestServer.h"
 
@@ -36,11 +37,7 @@ const char kLongBatch[] =
 
 Packet checkin(const QString &card)
 {
-    Packet p;
-    p.fields = packets::checkinFields();
-    p.rows << PacketRow{card, QStringLiteral("王教练"), QStringLiteral("admin"), QStringLiteral("总店"), QStringLiteral("01"),
-                        false, packets::checkinSourceFrontDesk()};
-    return p;
+    return checkinPacket(card, QStringLiteral("王教练"));
 }
 
 bool seed(const ServerQueries &db)

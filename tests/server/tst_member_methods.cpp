@@ -305,7 +305,9 @@ private Q_SLOTS:
     void editOfAnUnopenedCardChangesVisitsAndDays()
     {
         QVERIFY(save(memberPacket({{"M_Hykh", "400002"}})).status == 0);
-        const Saved s = save(memberPacket({{"zt", false}, {"M_Hykh", "400002"}, {"M_Cs", 20}, {"M_Ts", 90}}));
+        // The edit says what it read (the new member's -1 and 365).
+        const Saved s = save(
+            memberPacket({{"zt", false}, {"M_Hykh", "400002"}, {"M_Cs", 20}, {"M_Ts", 90}, {"Old_Cs", -1}, {"Old_Ts", 365}}));
         QVERIFY2(s.status == 0, qPrintable(s.message));
         QCOMPARE(s.kkrq, QString());
         QCOMPARE(s.dqrq, QString());

@@ -29,7 +29,7 @@ const QVector<Target> &targets()
     static const QString fkdh = QStringLiteral("Hyjfjl.Hyjfjl_Fkdh");
     static const QVector<Target> t = {
         {"Update_Hylx", "v0", "Hylx", {}},
-        {"Update_Ygxx", "v0", "Ygxx", {{"mcqz", "Ygxx.Ygxx_Mc"}}},
+        {"Update_Ygxx", "v0", "Ygxx", {{"mcqz", "Ygxx.Ygxx_Mc"}, {"Old_ID", "Ygxx.Ygxx_ID"}, {"Old_Hykh", "Ygxx.Ygxx_Hykh"}}},
         {"Update_Personnel", "v0", "Personnel", {{"Personnel_Mc_Old", "Personnel.Personnel_Mc"}}},
         {"Update_Chain", "v0", "Chain", {{"Old_Chain_Name", "Chain.Chain_Name"}}},
         {"Update_Goods", "v0", "Goods",
@@ -42,7 +42,7 @@ const QVector<Target> &targets()
          {{"Goods_Mc", "Goods.Goods_Mc"}, {"NoteName", "Goods_Class.NoteName"}, {"Goods_dw", "Goods.Goods_dw"}}},
         {"Update_Member", "v0", "Member",
          {{"U_Name", "Hyjfjl.U_Name"}, {"M_Hylxmc", "Hylxjfjl.Hylxjfjl_Hylx"}, {"Dr_Kkrq", "Member.M_Kkrq"},
-          {"Dr_Dqrq", "Member.M_Dqrq"}, {"fkbz", fkdh}}},
+          {"Dr_Dqrq", "Member.M_Dqrq"}, {"fkbz", fkdh}, {"Old_Mm", "Member.M_Mm"}}},
         {"Update_Member", "v1", "Yhjfjl",
          {{"Ygbh", "Yhjfjl.Yhjfjl_Ygbh"}, {"M_Hykh", "Yhjfjl.Yhjfjl_Hykh"}, {"ksrq", "Yhjfjl.Yhjfjl_ksrq"},
           {"jsrq", "Yhjfjl.Yhjfjl_jsrq"}, {"bz", "Yhjfjl.Yhjfjl_bz"}, {"Fkfs", "Yhjfjl.Yhjfjl_Fkfs"}, {"fkbz", fkdh}}},
@@ -50,7 +50,8 @@ const QVector<Target> &targets()
         {"Update_Hyhk", "v0", "Member_Hk", {}},
         {"Update_Hyxf_Hj", "v0", "Member",
          {{"M_Hylxmc", "Hylxjfjl.Hylxjfjl_Hylx"}, {"U_Name", "Hylxjfjl.U_Name"}, {"Chain_ID", "Hylxjfjl.Chain_ID"},
-          {"M_Fkfs", "Hylxjfjl.Hylxjfjl_Fkfs"}, {"bz", "Hylxjfjl.Hylxjfjl_Bz"}, {"fkbz", fkdh}}},
+          {"M_Fkfs", "Hylxjfjl.Hylxjfjl_Fkfs"}, {"bz", "Hylxjfjl.Hylxjfjl_Bz"}, {"fkbz", fkdh},
+          {"Old_Hylx", "Member.M_Hylx"}, {"Old_Kkrq", "Member.M_Kkrq"}, {"Old_Dqrq", "Member.M_Dqrq"}}},
         {"Update_Hyxf_Hj", "v1", "Personnel_Tc", {}},
         {"Update_Hyxf_HjTf", "v0", "Member",
          {{"M_Hylxmc", "Hylxjfjl.Hylxjfjl_Hylx"}, {"U_Name", "Hyjfjl.U_Name"}, {"Chain_ID", "Hyjfjl.Chain_ID"},

@@ -72,9 +72,12 @@ class TstRenewalMethods : public QObject {
                          double paid, double discount, const QString &method, const QString &remark,
                          const QString &orderNo = QString())
     {
+        // Built just before it is sent: the dialog read the member as stored.
+        const packets::MemberTerms read = currentTerms(card);
         return packetOf(packets::renewalFields(),
                         {{typeId, t.visits, t.days, t.openDate, t.expiry, 0, card, typeName, t.due, paid, discount,
-                          QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo}});
+                          QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo, read.typeId, read.visits,
+                          read.days, read.openDate, read.expiry}});
     }
     int renew(const Packet &renewal, QString *message, const Packet &commissions = commissionPacket({}))
     {

@@ -1,5 +1,6 @@
 #include "tests/support/PacketBuilders.h"
 
+#include "contract/packets/CheckinPacket.h"
 #include "contract/packets/CommissionPacket.h"
 #include "platform/base/data/DataSet.h"
 
@@ -29,4 +30,13 @@ Packet commissionPacket(const QList<QPair<QString, double>> &rows)
     for (const auto &r : rows)
         cells.append({r.first, r.first, r.second});
     return packetOf(packets::commissionFields(), cells);
+}
+
+Packet checkinPacket(const QString &card, const QString &coach)
+{
+    Packet p;
+    p.fields = packets::checkinFields();
+    p.rows << PacketRow{card, coach, QStringLiteral("admin"), QStringLiteral("总店"), QStringLiteral("01"), false,
+                        packets::checkinSourceFrontDesk()};
+    return p;
 }

@@ -19,3 +19,7 @@ Packet packetByName(const QVector<FieldDef> &fields, const QVariantMap &values);
 // The commission rows of a save: staff name and amount. Staff are keyed by
 // name, so the name goes into Personnel_ID as well.
 Packet commissionPacket(const QList<QPair<QString, double>> &rows);
+
+// A front-desk check-in of `card` by admin at the head office, with this
+// coach.
+Packet checkinPacket(const QString &card, const QString &coach = QString());
