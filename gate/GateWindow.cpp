@@ -405,12 +405,12 @@ void TForm1::resizeEvent(QResizeEvent *e)
 void TForm1::placeBanner()
 {
     // The banner over the member panel, left-aligned with the swipe box,
-    // below the card number and the name: the staff still see whom it is
-    // about.
+    // below the card number, the name, the card type and the status: the
+    // staff still see whom it is about and, for a refusal, why.
     const QPoint box = AdvEdit_Cx->mapTo(Panel1, QPoint(0, 0));
     const QWidget *panel3 = Panel1->findChild<QWidget *>(QStringLiteral("Panel3"));
-    const int name = Label_Hymc->mapTo(Panel1, QPoint(0, Label_Hymc->height())).y() + 4;
-    Panel6->move(box.x(), qMax(panel3 ? panel3->y() - 10 : 0, name));
+    const int status = Label_Hyzt->mapTo(Panel1, QPoint(0, Label_Hyzt->height())).y() + 4;
+    Panel6->move(box.x(), qMax(panel3 ? panel3->y() - 10 : 0, status));
 }
 
 // --- keys and events ---------------------------------------------------------------------------
@@ -518,6 +518,7 @@ void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
     s.showHyxx = false;
     switch (RunHyxxLookup(BuildHyxxSql(Member_SQL, T_Str, Mhcx, s), CDS_SelectHy)) {
     case LookupResult::Failed:
+        AdvEdit_Cx->setFocus();
         return;
     case LookupResult::None:
         msg::info(QStringLiteral("查询的会员不存在，请重新输入！"), kInfo);
@@ -530,6 +531,8 @@ void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
     case LookupResult::Several:
         if (!m_dialogs.pickMember || m_dialogs.pickMember(CDS_SelectHy))
             OpenHyxx();
+        else
+            clearSearch();
         return;
     }
 }
@@ -627,6 +630,7 @@ void TForm1::Button2Click()
     photo::clearPhoto(Image_Zp);
     CDS_Hysk.close();
     render();
+    AdvEdit_Cx->setFocus();
 }
 
 void TForm1::Button3Click()
@@ -642,7 +646,9 @@ void TForm1::Button4Click()
     if (!m_state.panel.shown())
         return;
     TF_Picture dlg(this);
-    if (lists::execDialog(&dlg) != QDialog::Accepted)
+    const bool taken = lists::execDialog(&dlg) == QDialog::Accepted;
+    AdvEdit_Cx->setFocus();
+    if (!taken)
         return;
     photo::setPhoto(Image_Zp, dlg.jpeg());
     SaveImage(m_state.panel.member.hykh, QStringLiteral("hy"), Image_Zp);
@@ -653,6 +659,7 @@ void TForm1::Button5Click()
     if (!m_state.panel.shown())
         return;
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JPEG (*.jpg *.jpeg)"));
+    AdvEdit_Cx->setFocus();
     if (name.isEmpty())
         return;
     QFile f(name);
@@ -665,10 +672,17 @@ void TForm1::Button5Click()
 
 void TForm1::SpeedButton3Click()
 {
+    // However it ends, even with a number to correct, the next swipe is a
+    // look-up: the reader types into the focused box, and its Enter in the
+    // locker box would take the shown member's locker back. A click into
+    // the box gets it again.
+    struct BackToCard {
+        QLineEdit *box;
+        ~BackToCard() { box->setFocus(); }
+    } after{AdvEdit_Cx};
     const QString number = AdvEdit_Ygid->text().trimmed();
     if (number.isEmpty()) {
         msg::info(QStringLiteral("衣柜编号不能为空，请重新输入！"), kInfo);
-        AdvEdit_Ygid->setFocus();
         return;
     }
     PanelState &p = m_state.panel;
@@ -693,7 +707,6 @@ void TForm1::SpeedButton3Click()
         return;
     if (locker.isEmpty()) {
         msg::info(QStringLiteral("衣柜编号不存在，请重新输入！"), kInfo);
-        AdvEdit_Ygid->setFocus();
         return;
     }
     FillDoorRental(packet, locker, p.member.hykh, Clock::today());

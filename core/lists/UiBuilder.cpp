@@ -21,7 +21,11 @@ namespace ui {
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
 {
+    // In a dialog Qt makes a push button auto-default and the first one the
+    // dialog's default: an Enter typed in a box would run the box's own
+    // action and press that button as well (a scanned code searched twice).
     auto *b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
     if (onClick)
         QObject::connect(b, &QPushButton::clicked, parent, [onClick] { onClick(); });
     return b;

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMap>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -92,6 +93,14 @@ bool plainPicker(QWidget *anchor, DataSet &ds)
         dlg.move(p.x() - dlg.width() / 2, p.y());
     }
     return lists::execDialog(&dlg) == QDialog::Accepted;
+}
+
+// Back to the look-up box after an action, so that the next swipe is a
+// look-up; not while another page hides the desk (its keys are its own).
+void backToSearch(QLineEdit *box)
+{
+    if (box->isVisible())
+        box->setFocus();
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
@@ -419,9 +428,12 @@ void TF_Hyxf::buildRecordPages()
 
 void TF_Hyxf::wireUi()
 {
-    // A double click on the purchases or on the redemptions sells.
-    for (DataGrid *g : {DBGridEh2, DBGridEh7})
+    // A double click on the purchases or on the redemptions sells, on a row
+    // or on the empty grid of a member who bought nothing yet.
+    for (DataGrid *g : {DBGridEh2, DBGridEh7}) {
         connect(g, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button9")); });
+        g->view()->viewport()->installEventFilter(this);
+    }
     connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button17")); });
     connect(DBGridEh6, &DataGrid::doubleClicked, this, [this] { runAction(QStringLiteral("Button20")); });
 
@@ -572,6 +584,9 @@ void TF_Hyxf::runAction(const QString &button)
 {
     if (auto a = buttonActions().value(button))
         a(*this);
+    // Whatever the action did (a sale, a locker, a renewal), the next swipe
+    // is a look-up: the card reader types into the focused box.
+    backToSearch(AdvEdit_Cx);
 }
 
 // --- search ---------------------------------------------------------------------------
@@ -586,6 +601,15 @@ bool TF_Hyxf::eventFilter(QObject *watched, QEvent *event)
     if ((watched == Label_Money || watched == Label_Ygdq) && event->type() == QEvent::MouseButtonRelease) {
         runAction(watched->objectName());
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (DataGrid *g : {DBGridEh2, DBGridEh7})
+            if (g && watched == g->view()->viewport()
+                && !g->view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid()) {
+                // A row's double click comes as the grid's own signal.
+                runAction(QStringLiteral("Button9"));
+                return true;
+            }
     }
     if (watched == AdvEdit_Cx) {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
@@ -652,6 +676,8 @@ void TF_Hyxf::SelectHyxx(const QString &T_Str, bool Mhcx)
         const MemberPicker &pick = memberPicker();
         if (pick ? pick(Button1, ds) : plainPicker(Button1, ds))
             OpenHyxx();
+        else
+            backToSearch(AdvEdit_Cx);
         return;
     }
     }
@@ -740,6 +766,7 @@ void TF_Hyxf::Button4Click()
     m_state.settleButton = false;
     render();
     closeLists();
+    backToSearch(AdvEdit_Cx);
 }
 
 void TF_Hyxf::memberChanged(const QString &card)
@@ -777,6 +804,7 @@ void TF_Hyxf::Button8Click()
 {
     CheckinSteps ui(*this);
     RunCheckin(CheckinMemberFrom(m_state.panel), ui);
+    backToSearch(AdvEdit_Cx);
 }
 
 // --- shell -----------------------------------------------------------------------------------

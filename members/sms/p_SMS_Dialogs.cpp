@@ -26,12 +26,6 @@
 
 #include <mutex>
 
-QPushButton *smscentre::noDefault(QPushButton *button)
-{
-    button->setAutoDefault(false);
-    return button;
-}
-
 namespace {
 
 // A text file of numbers: UTF-8 when it reads as such, else the Chinese
@@ -55,8 +49,8 @@ TSmsNumberImport::TSmsNumberImport(QWidget *parent) : QDialog(parent)
     Memo1 = ui::named(new QPlainTextEdit(this), "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Label_Count = ui::label(this, smscentre::phonesCounterText(QString()), "Label_Count");
-    Button1 = smscentre::noDefault(ui::button(this, "Button1", QStringLiteral("确定")));
-    Button2 = smscentre::noDefault(ui::button(this, "Button2", QStringLiteral("退出")));
+    Button1 = ui::button(this, "Button1", QStringLiteral("确定"));
+    Button2 = ui::button(this, "Button2", QStringLiteral("退出"));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Memo1, &QPlainTextEdit::textChanged, this,
@@ -95,7 +89,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Txt"));
     auto *v = new QVBoxLayout(this);
-    Button_File = smscentre::noDefault(ui::button(this, "Button_File", QStringLiteral("选择文件")));
+    Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
     v->addWidget(Button_File, 0, Qt::AlignLeft);
     auto *group = new QGroupBox(QStringLiteral("选择手机号之间的分隔符："), this);
     auto *g = new QHBoxLayout(group);
@@ -180,7 +174,7 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
     row->addWidget(Edit1);
     row->addWidget(new QLabel(QStringLiteral("列为要导入的手机号"), this));
     row->addStretch();
-    Button_File = smscentre::noDefault(ui::button(this, "Button_File", QStringLiteral("选择文件")));
+    Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
     row->addWidget(Button_File);
     v->addLayout(row);
     addNumbers(v);
@@ -235,8 +229,8 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("确认密码："), AdvEdit3);
     v->addLayout(form);
     v->addWidget(new QLabel(QStringLiteral("修改密码之前请先确认用户状态为已登录"), this));
-    Button1 = smscentre::noDefault(ui::button(this, "Button1", QStringLiteral("确认修改")));
-    Button2 = smscentre::noDefault(ui::button(this, "Button2", QStringLiteral("退出")));
+    Button1 = ui::button(this, "Button1", QStringLiteral("确认修改"));
+    Button2 = ui::button(this, "Button2", QStringLiteral("退出"));
     auto *h = new QHBoxLayout;
     h->addStretch();
     h->addWidget(Button1);

@@ -17,12 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace smscentre {
-// The centre's push buttons are no default button: Enter belongs to the
-// boxes. Returns the button.
-QPushButton *noDefault(QPushButton *button);
-} // namespace smscentre
-
 // What both imports share: the numbers in Memo1 with their counter, "确定"
 // (OK) and "退出"; Esc closes. The numbers are the outcome.
 class TSmsNumberImport : public QDialog

@@ -33,7 +33,9 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/EnterKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -588,10 +590,17 @@ private Q_SLOTS:
             w->Timer_TsxxTimer();
         auto *banner = control<QWidget>("Panel6");
         QVERIFY(banner->isVisible());
-        for (const char *name : {"Label_Hykh", "Label_Hymc"}) {
-            auto *l = control<QLabel>(name);
+        // Whom it is about, and why a card was refused: the values and their captions.
+        QList<QLabel *> readable;
+        for (const char *name : {"Label_Hykh", "Label_Hymc", "Label_Hylx", "Label_Hyzt"})
+            readable << control<QLabel>(name);
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("会员类型：") || l->text() == QStringLiteral("会员状态："))
+                readable << l;
+        QCOMPARE(readable.size(), 6);
+        for (QLabel *l : readable) {
             const QRect shown(l->mapTo(banner->parentWidget(), QPoint(0, 0)), l->size());
-            QVERIFY2(!banner->geometry().intersects(shown), name);
+            QVERIFY2(!banner->geometry().intersects(shown), qPrintable(l->objectName() + l->text()));
         }
         QCOMPARE(label("Label_Hymc"), QStringLiteral("禁用")); // the member refused, not a stale one
         // A notice of some fifty characters is shown whole.
@@ -688,6 +697,56 @@ private Q_SLOTS:
         QVERIFY(sink.count() == 1 && sink.last().text.startsWith(QStringLiteral("服务器返回提示！")));
         QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用")); // unchanged
         QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='L01' order by ID"), before);
+    }
+
+    // A hand-out by the keys, then the next member's card typed by the
+    // reader with its Enter: the focus went back to the card box, so that
+    // member is looked up and checked in, and the locker stays rented. The
+    // locker box kept its number: a click into it and Enter takes it back.
+    void swipeAfterAHandOutIsTheNextMember()
+    {
+        QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                         "values ('T6', '本店六号', 20, 0, '01', '', '')"));
+        QVERIFY(enterkeys::showActive(w.get()));
+        auto *card = control<QLineEdit>("AdvEdit_Cx");
+        auto *locker = control<QLineEdit>("AdvEdit_Ygid");
+        using enterkeys::clickInto;
+        using enterkeys::typeAndEnter;
+        clickInto(card);
+        typeAndEnter("Q02");
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q02"));
+        // A number to correct is said, and the card box still has the focus.
+        clickInto(locker);
+        typeAndEnter("ZZ");
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
+        QCOMPARE(QApplication::focusWidget(), card);
+        clickInto(locker);
+        QTest::keyClick(locker, Qt::Key_A, Qt::ControlModifier);
+        typeAndEnter("T6");
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
+        QCOMPARE(QApplication::focusWidget(), card);
+        QCOMPARE(locker->text(), QStringLiteral("T6"));
+
+        sink.clear();
+        const int before = visits("Q03");
+        typeAndEnter("Q03");
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q03"));
+        QCOMPARE(visits("Q03"), before + 1);
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T6'"), QStringLiteral("1,Q02"));
+        QCOMPARE(queryValue("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='Q02' and Hyjfjl_Jfje=-20").toInt(), 0);
+        QCOMPARE(QApplication::focusWidget(), card);
+
+        // Back to the holder: the second Enter in the locker box returns it,
+        // and the focus is back in the card box.
+        clickInto(card);
+        typeAndEnter("Q02");
+        QCOMPARE(locker->text(), QStringLiteral("T6"));
+        clickInto(locker);
+        QTest::keyClick(locker, Qt::Key_Return);
+        QCOMPARE(label("Label_Ygdq"), QString());
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T6'"), QStringLiteral("0,"));
+        QCOMPARE(QApplication::focusWidget(), card);
     }
 
     void windowLayout()
