@@ -39,11 +39,6 @@ QString amountRefusal()
     return QStringLiteral("金额超出范围：金额不能大于%1，也不能小于-%1！").arg(maxAmount().toText());
 }
 
-QString amountRefusal(const QString &what)
-{
-    return QStringLiteral("%1超出范围：不能大于%2，也不能小于-%2！").arg(what, maxAmount().toText());
-}
-
 QString countRefusal(const QString &what)
 {
     return QStringLiteral("%1超出范围：不能大于%2！").arg(what).arg(kMaxCount);

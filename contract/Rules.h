@@ -26,8 +26,6 @@ Money maxAmount();
 bool amountInRange(Money amount);
 // The refusal of an amount outside that range.
 QString amountRefusal();
-// The same, naming the amount ("实收金额").
-QString amountRefusal(const QString &what);
 
 // The most visits, days, lessons or pieces one save books: more than any
 // studio sells at once, and few enough that a price times a count stays an

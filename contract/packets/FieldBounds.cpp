@@ -70,6 +70,11 @@ const CountBound *countBound(const QString &method, const QString &param, const 
     return nullptr;
 }
 
+QString amountRefusal(const QString &what)
+{
+    return QStringLiteral("%1超出范围：不能大于%2，也不能小于-%2！").arg(what, rules::maxAmount().toText());
+}
+
 QString countBoundRefusal(const CountBound &b, double value)
 {
     return QStringLiteral("“%1”为%2，超出了允许的范围（%3至%4），不能保存！")

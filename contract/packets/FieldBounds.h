@@ -88,6 +88,9 @@ constexpr qint64 countMost(std::string_view method, std::string_view param, std:
 // Integer parameter itself); nullptr when it has none.
 const CountBound *countBound(const QString &method, const QString &param, const QString &field = QString());
 
+// The refusal of an amount beyond rules::amountInRange, naming it ("实收金额").
+QString amountRefusal(const QString &what);
+
 // The refusal of `value` beyond `b`, naming its caption and its range.
 QString countBoundRefusal(const CountBound &b, double value);
 // The refusal of the first count of `p`, the packet parameter `param` of

@@ -81,6 +81,8 @@ QVector<FieldDef> declaredFields(const QString &method, const QString &param)
     return all.value(method + QLatin1Char('/') + param);
 }
 
+// Names match in any letter case, and a refusal names the field by the
+// caption of its box (packets::fieldCaption).
 int declaredSize(const QVector<FieldDef> &fields, const QString &name)
 {
     // In any letter case: the handlers read fields so.

@@ -22,13 +22,11 @@ const QVector<ParamLayout> &paramLayouts();
 // the largest size any of its layouts gives it; empty when none is declared.
 QVector<FieldDef> declaredFields(const QString &method, const QString &param);
 
-// The size of the text field `name` (in any letter case) in `fields`; 0
-// when it is none.
+// The size of the text field `name` in `fields`; 0 when it is none.
 int declaredSize(const QVector<FieldDef> &fields, const QString &name);
 
 // The first text of `p` longer than its field's declared size, as the
-// refusal that names the field by its caption and its size; empty when
-// every text fits. Names match in any letter case.
+// refusal that names the field and its size; empty when every text fits.
 // Fields the declaration does not know are not read by the server and pass.
 QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared);
 

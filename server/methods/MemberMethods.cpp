@@ -5,6 +5,7 @@
 #include "platform/base/text/Pinyin.h"
 #include "contract/Rules.h"
 #include "contract/packets/BusinessReportPacket.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
 #include "server/methods/LockerBooking.h"
@@ -210,7 +211,7 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
         {"应收金额", due}, {"实收金额", paid}, {"优惠金额", discount}, {"储值金额", balance}, {"累计消费", spent}};
     for (const auto &[what, v] : amounts)
         if (!isAmount(v))
-            return out.refuse(rules::amountRefusal(QString::fromUtf8(what)));
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     // An overpayment's surplus is a negative discount; every other amount
     // of a new card is money in.
     for (double v : {due, paid, balance, spent})

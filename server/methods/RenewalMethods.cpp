@@ -3,6 +3,7 @@
 // the payment, the commissions and the points, all in one transaction.
 
 #include "contract/Rules.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
@@ -51,7 +52,7 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
     const std::pair<const char *, double> amounts[] = {{"应收金额", t.due}, {"实收金额", t.paid}, {"优惠金额", t.discount}};
     for (const auto &[what, v] : amounts)
         if (!isAmount(v))
-            return out.refuse(rules::amountRefusal(QString::fromUtf8(what)));
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     if (!rules::discountFits(Money::fromDouble(t.due), Money::fromDouble(t.paid), Money::fromDouble(t.discount)))
         return out.refuse(rules::discountRefusal());
     if (t.paid != 0 && t.method.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "contract/JournalKind.h"
 #include "contract/Rules.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/MethodArgs.h"
@@ -60,7 +61,7 @@ bool readHeader(const RowView &r, Header &h, Outcome &out)
     const std::pair<const char *, double> amounts[] = {{"实收金额", h.paid}, {"优惠金额", h.discount}, {"储值卡付款金额", h.storedValue}};
     for (const auto &[what, v] : amounts)
         if (!isAmount(v))
-            return out.refuse(rules::amountRefusal(QString::fromUtf8(what)));
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     // A return sends its amounts negated; a sale or a settlement never
     // below zero.
     const bool isReturn = h.mode == packets::SaleReturn;
