@@ -4,6 +4,7 @@
 #include "contract/packets/ChainPacket.h"
 #include "contract/packets/CheckinPacket.h"
 #include "contract/packets/CommissionPacket.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/LockerPacket.h"
@@ -65,7 +66,9 @@ QVector<FieldDef> declaredFields(const QString &method, const QString &param)
             QVector<FieldDef> &out = byParam[QLatin1String(p.method) + QLatin1Char('/') + QLatin1String(p.param)];
             for (const auto layout : p.layouts) {
                 for (const FieldDef &f : layout()) {
-                    auto known = std::find_if(out.begin(), out.end(), [&](const FieldDef &o) { return o.name == f.name; });
+                    auto known = std::find_if(out.begin(), out.end(), [&](const FieldDef &o) {
+                        return o.name.compare(f.name, Qt::CaseInsensitive) == 0;
+                    });
                     if (known == out.end())
                         out << f;
                     else if (f.size > known->size)
@@ -78,10 +81,13 @@ QVector<FieldDef> declaredFields(const QString &method, const QString &param)
     return all.value(method + QLatin1Char('/') + param);
 }
 
+// Names match in any letter case, and a refusal names the field by the
+// caption of its box (packets::fieldCaption).
 int declaredSize(const QVector<FieldDef> &fields, const QString &name)
 {
+    // In any letter case: the handlers read fields so.
     for (const FieldDef &f : fields)
-        if (f.name == name)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
             return f.type == FieldType::String ? f.size : 0;
     return 0;
 }
@@ -96,13 +102,8 @@ QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared)
             if (i >= p.rows[r].size() || !p.rows[r][i].isValid())
                 continue;
             const qsizetype length = p.rows[r][i].toString().size();
-            if (length > size) {
-                const QString row = p.rows.size() > 1 ? QStringLiteral("第%1行的").arg(r + 1) : QString();
-                return QStringLiteral("%1“%2”有%3个字符，超过了允许的%4个字符，请缩短后再保存！")
-                    .arg(row, p.fields[i].name)
-                    .arg(length)
-                    .arg(size);
-            }
+            if (length > size)
+                return textSizeRefusal(fieldCaption(p.fields[i].name), length, size, p.rows.size() > 1 ? r + 1 : 0);
         }
     }
     return QString();

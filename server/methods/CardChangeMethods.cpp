@@ -7,6 +7,7 @@
 #include "server/db/CardNumberColumns.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -54,9 +55,7 @@ bool changeCard(MethodContext &c, const RowView &r, Outcome &o)
         if (!c.db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, column), {newCard, oldCard}, &o.error))
             return false;
     }
-    QString operatorName = r.text("U_Name").trimmed();
-    if (operatorName.isEmpty())
-        operatorName = c.operatorName;
+    const QString operatorName = signedin::bookedOperator(c, r.text("U_Name"));
     return c.db.exec(QStringLiteral("INSERT INTO Member_Hk (Ykh, Xkh, bz, U_Name, Chain_ID, Date_Time) VALUES (?, ?, ?, ?, ?, ?)"),
                      {found.toString(), newCard, r.text("bz"), operatorName, r.text("Chain_ID").trimmed(), c.nowText()},
                      &o.error);

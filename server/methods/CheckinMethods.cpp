@@ -13,6 +13,7 @@
 #include "server/MethodArgs.h"
 #include "server/methods/CardOpening.h"
 #include "server/methods/LockerBooking.h"
+#include "server/methods/SignedIn.h"
 
 #include <optional>
 
@@ -356,7 +357,7 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
     if (p.rows.isEmpty() || card.isEmpty())
         return a.fail(QStringLiteral("登记数据不完整，没有会员卡号！"));
     const QString coach = rowValue(p, QStringLiteral("Sk_Jsjl")).toString();
-    const QString operatorName = rowValue(p, QStringLiteral("U_Name")).toString();
+    const QString operatorName = signedin::bookedOperator(c, rowValue(p, QStringLiteral("U_Name")).toString());
     const QString branchName = rowValue(p, QStringLiteral("Chain_Name")).toString();
     const QString branch = rowValue(p, QStringLiteral("Chain_ID")).toString();
     const bool exitRecording = rowValue(p, QStringLiteral("Xtcs_Hytcsk")).toBool();

@@ -6,6 +6,7 @@
 #include "platform/base/text/Pinyin.h"
 #include "server/MethodArgs.h"
 #include "server/methods/StockBooking.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -14,7 +15,7 @@ namespace {
 Booker bookerOf(MethodContext &c, const QString &operatorName, const QString &chainId)
 {
     Booker b;
-    b.operatorName = operatorName.trimmed().isEmpty() ? c.operatorName : operatorName.trimmed();
+    b.operatorName = signedin::bookedOperator(c, operatorName);
     b.chainId = chainId.trimmed();
     b.now = c.nowText();
     return b;
@@ -206,7 +207,7 @@ int handlers::Delete_Goods(MethodContext &c, args::Delete_Goods &a)
         const QString name = r.value(0).toString();
         if (r.value(1).toInt() || r.value(2).toInt() || r.value(3).toInt())
             return out.refuse(QStringLiteral("商品[%1]已有库存变动、消费或兑换记录，不能删除！").arg(name));
-        const QString user = a.U_Name().trimmed().isEmpty() ? c.operatorName : a.U_Name().trimmed();
+        const QString user = signedin::bookedOperator(c, a.U_Name());
         return c.db.exec(QStringLiteral("DELETE FROM Stock WHERE Goods_ID = ?"), {id}, &out.error)
             && c.db.exec(QStringLiteral("DELETE FROM Goods WHERE Goods_ID = ?"), {id}, &out.error)
             && c.db.exec(QStringLiteral("INSERT INTO UseLog (Date_Time, U_Name, Content) VALUES (?, ?, ?)"),

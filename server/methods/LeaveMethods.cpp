@@ -4,6 +4,7 @@
 // expiry moves relative to the member's stored row (a renewal or another
 // leave booked after the dialog was opened keeps its days).
 
+#include "contract/Rules.h"
 #include "contract/packets/LeavePacket.h"
 #include "server/MethodArgs.h"
 #include "server/methods/MembershipBooking.h"
@@ -78,8 +79,10 @@ int handlers::Update_Hyqj(MethodContext &c, args::Update_Hyqj &a)
             return out.refuse(QStringLiteral("请假的开始时间或结束时间不是正确的日期！"));
         if (begin > end)
             return out.refuse(packets::leaveRangeText());
-        if (a.bz().size() > packets::kLeaveRemarkSize)
-            return out.refuse(QStringLiteral("备注信息不能超过%1个字符！").arg(packets::kLeaveRemarkSize));
+        // A card without an expiry moves no date, so the days alone bound
+        // a leave that would otherwise run to the calendar's end.
+        if (!rules::countInRange(membership::daysBetween(begin, end)))
+            return out.refuse(rules::countRefusal(QStringLiteral("请假天数")));
         QVariant stored;
         if (!c.db.value(QStringLiteral("SELECT M_Hykh FROM Member WHERE M_Hykh = ?"), {card}, &stored, &out.error))
             return false;
@@ -130,6 +133,8 @@ int handlers::Update_Hyxj(MethodContext &c, args::Update_Hyxj &a)
             return out.refuse(packets::leaveEndedText());
         if (end < begin)
             return out.refuse(packets::leaveEndBeforeStartText());
+        if (!rules::countInRange(membership::daysBetween(begin, end)))
+            return out.refuse(rules::countRefusal(QStringLiteral("请假天数")));
         if (membership::isDate(planned) && end > planned) {
             QString otherEnd;
             if (!overlappingEnd(c.db, card, begin, end, a.ID(), &otherEnd, &out.error))

@@ -9,6 +9,7 @@
 #include "server/methods/BillNumbers.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -89,7 +90,7 @@ bool book(MethodContext &c, const Purchase &p, QString *lessonId, Outcome &out)
         return false;
 
     Booker b;
-    b.operatorName = p.operatorName.isEmpty() ? c.operatorName : p.operatorName;
+    b.operatorName = signedin::bookedOperator(c, p.operatorName);
     b.chainId = p.chainId;
     b.now = c.nowText();
     // Sales and purchases share one sequence of numbers, so the journal's
@@ -149,7 +150,7 @@ bool use(MethodContext &c, const Use &u, int *left, Outcome &out)
     if (!db.value(QStringLiteral("SELECT Sjgl_Sysl FROM Sjgl WHERE ID = ?"), {u.packageId}, &now, &out.error))
         return false;
     *left = now.toInt();
-    const QString who = u.operatorName.isEmpty() ? c.operatorName : u.operatorName;
+    const QString who = signedin::bookedOperator(c, u.operatorName);
     return db.exec(QStringLiteral("INSERT INTO Sjxf (Sjxf_rq, Sjxf_Hykh, Sjxf_Xmmc, Sjxf_Sl, Sjxf_Jsjl, Sjxf_Sysl, "
                                   "Sjxf_Bz, U_Name, Chain_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {u.time, u.card, row.value(3), u.count, row.value(4), *left, u.remark, who, u.chainId}, &out.error);

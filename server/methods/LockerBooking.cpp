@@ -1,4 +1,5 @@
 #include "server/methods/LockerBooking.h"
+#include "server/methods/SignedIn.h"
 
 #include "contract/Money.h"
 #include "contract/Rules.h"
@@ -181,7 +182,7 @@ Rental rentalFrom(const Packet &p)
 Booker bookerFor(const Rental &r, const QString &packetOperator, const QString &connectionOperator, const QString &now)
 {
     Booker b;
-    b.operatorName = packetOperator.trimmed().isEmpty() ? connectionOperator : packetOperator.trimmed();
+    b.operatorName = signedin::bookedOperator(connectionOperator, packetOperator);
     b.chainId = r.chainId;
     b.now = now;
     return b;

@@ -40,8 +40,9 @@ struct Rental {
 // The first row of a CDS_Ygcz packet; the amounts rounded to four
 // decimals (NaN when unreadable, which the routines refuse).
 Rental rentalFrom(const Packet &p);
-// Who books it: the packet's operator and branch, else the connection's
-// operator; now = the server's time.
+// Who books it: the operator signed in on the connection (the packet's
+// only on a connection that never signed in), the packet's branch; now =
+// the server's time.
 Booker bookerFor(const Rental &r, const QString &packetOperator, const QString &connectionOperator, const QString &now);
 
 // Update_Ygcz: a renewal when the card holds a locker of that number (any

@@ -6,6 +6,7 @@
 
 #include "server/methods/LockerBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -103,7 +104,7 @@ int handlers::Update_Hyhg(MethodContext &c, args::Update_Hyhg &a)
     ch.newLocker = v.text("Ygbh").trimmed();
     ch.shownEnd = v.text("jsrq").trimmed();
     Booker b;
-    b.operatorName = v.text("U_Name").trimmed().isEmpty() ? c.operatorName : v.text("U_Name").trimmed();
+    b.operatorName = signedin::bookedOperator(c, v.text("U_Name"));
     b.now = c.nowText();
     Outcome out;
     if (!lockers::change(c.db, b, ch, out))

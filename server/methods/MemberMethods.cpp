@@ -5,11 +5,13 @@
 #include "platform/base/text/Pinyin.h"
 #include "contract/Rules.h"
 #include "contract/packets/BusinessReportPacket.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
 #include "server/methods/LockerBooking.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -205,9 +207,11 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
     const double discount = m.money("Yhje");
     const double balance = m.money("M_Money");
     const double spent = m.number("M_Xfje");
-    for (double v : {due, paid, discount, balance, spent})
-        if (!isAmount(v) || !rules::amountInRange(Money::fromDouble(v)))
-            return out.refuse(QStringLiteral("金额不正确！"));
+    const std::pair<const char *, double> amounts[] = {
+        {"应收金额", due}, {"实收金额", paid}, {"优惠金额", discount}, {"储值金额", balance}, {"累计消费", spent}};
+    for (const auto &[what, v] : amounts)
+        if (!isAmount(v))
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     // An overpayment's surplus is a negative discount; every other amount
     // of a new card is money in.
     for (double v : {due, paid, balance, spent})
@@ -366,9 +370,7 @@ int handlers::Update_Member(MethodContext &c, args::Update_Member &a)
         return a.fail(out.refusal);
 
     Booker b;
-    b.operatorName = m.text("U_Name").trimmed();
-    if (b.operatorName.isEmpty())
-        b.operatorName = c.operatorName;
+    b.operatorName = signedin::bookedOperator(c, m.text("U_Name"));
     b.chainId = m.text("Chain_ID").trimmed();
     b.now = c.nowText();
 

@@ -11,6 +11,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -22,9 +23,7 @@ QString choosePaymentText() { return QStringLiteral("请选择付款方式！");
 Booker bookerOf(const MethodContext &c, const RowView &r)
 {
     Booker b;
-    b.operatorName = r.text("U_Name").trimmed();
-    if (b.operatorName.isEmpty())
-        b.operatorName = c.operatorName;
+    b.operatorName = signedin::bookedOperator(c, r.text("U_Name"));
     b.chainId = r.text("Chain_ID").trimmed();
     b.now = c.nowText();
     return b;

@@ -2,7 +2,8 @@
 // The balance changes relative to the stored row, guarded in the same
 // statement (a deduction never takes more than the member holds, an
 // addition never grows past a packet Integer), and the journal row is
-// written only when that statement hit.
+// written only when that statement hit. The count and the remark are held
+// to their bounds in the contract before the call begins.
 
 #include "contract/packets/PointsPacket.h"
 #include "server/MethodArgs.h"
@@ -19,10 +20,6 @@ int handlers::Update_Hyjf(MethodContext &c, args::Update_Hyjf &a)
     const bool add = a.zt() == packets::PointsAdd;
     if (a.zt() != packets::PointsAdd && a.zt() != packets::PointsDeduct)
         return a.fail(QStringLiteral("积分调整方式不正确！"), packets::kPointsRefused);
-    if (n < 0)
-        return a.fail(QStringLiteral("积分只能输入整数，请重新输入！"), packets::kPointsRefused);
-    if (a.bz().size() > packets::kPointsRemarkSize)
-        return a.fail(QStringLiteral("积分备注不能超过%1个字符！").arg(packets::kPointsRemarkSize), packets::kPointsRefused);
 
     QString error;
     const auto failed = [&] {

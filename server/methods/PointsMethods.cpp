@@ -9,6 +9,7 @@
 #include "contract/packets/RedemptionPacket.h"
 #include "server/MethodArgs.h"
 #include "server/methods/StockBooking.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -105,9 +106,7 @@ bool redeem(MethodContext &c, const Packet &header, const Packet &lines, Outcome
     const QString card = h.text("hykh").trimmed();
     Booker b;
     b.chainId = h.text("Chain_ID").trimmed();
-    b.operatorName = h.text("U_Name").trimmed();
-    if (b.operatorName.isEmpty())
-        b.operatorName = c.operatorName;
+    b.operatorName = signedin::bookedOperator(c, h.text("U_Name"));
     b.now = c.nowText();
     if (card.isEmpty())
         return out.refuse(QStringLiteral("会员卡号不能为空！"));

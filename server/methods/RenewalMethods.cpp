@@ -11,9 +11,11 @@
 // it is refused and nothing is paid.
 
 #include "contract/Rules.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
+#include "server/methods/SignedIn.h"
 
 using namespace membership;
 
@@ -137,9 +139,10 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
         return out.refuse(QStringLiteral("有效次数和有效天数不能小于-1（-1为不限）！"));
     if (t.visits > rules::kMaxCount || t.days > rules::kMaxCount)
         return out.refuse(rules::countRefusal(QStringLiteral("有效次数和有效天数")));
-    for (double v : {t.due, t.paid, t.discount})
-        if (!isAmount(v) || !rules::amountInRange(Money::fromDouble(v)))
-            return out.refuse(QStringLiteral("金额不正确！"));
+    const std::pair<const char *, double> amounts[] = {{"应收金额", t.due}, {"实收金额", t.paid}, {"优惠金额", t.discount}};
+    for (const auto &[what, v] : amounts)
+        if (!isAmount(v))
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     if (!rules::discountFits(Money::fromDouble(t.due), Money::fromDouble(t.paid), Money::fromDouble(t.discount)))
         return out.refuse(rules::discountRefusal());
     if (t.paid != 0 && t.method.isEmpty())
@@ -248,9 +251,7 @@ int handlers::Update_Hyxf_Hj(MethodContext &c, args::Update_Hyxf_Hj &a)
         return a.fail(out.refusal);
 
     Booker b;
-    b.operatorName = r.text("U_Name").trimmed();
-    if (b.operatorName.isEmpty())
-        b.operatorName = c.operatorName;
+    b.operatorName = signedin::bookedOperator(c, r.text("U_Name"));
     b.chainId = r.text("Chain_ID").trimmed();
     b.now = c.nowText();
 

@@ -6,11 +6,13 @@
 
 #include "contract/JournalKind.h"
 #include "contract/Rules.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "server/MethodArgs.h"
 #include "server/methods/BillNumbers.h"
 #include "server/methods/StockBooking.h"
+#include "server/methods/SignedIn.h"
 
 #include <QHash>
 #include <QStringList>
@@ -56,9 +58,10 @@ bool readHeader(const RowView &r, Header &h, Outcome &out)
         return out.refuse(QStringLiteral("没有分店，不能消费！"));
     if (h.method.isEmpty())
         return out.refuse(QStringLiteral("请选择付款方式！"));
-    for (double v : {h.paid, h.discount, h.storedValue})
+    const std::pair<const char *, double> amounts[] = {{"实收金额", h.paid}, {"优惠金额", h.discount}, {"储值卡付款金额", h.storedValue}};
+    for (const auto &[what, v] : amounts)
         if (!isAmount(v))
-            return out.refuse(QStringLiteral("金额不正确！"));
+            return out.refuse(packets::amountRefusal(QString::fromUtf8(what)));
     // A return sends its amounts negated; a sale or a settlement never
     // below zero.
     const bool isReturn = h.mode == packets::SaleReturn;
@@ -146,7 +149,7 @@ bool bookBill(MethodContext &c, const Header &h, const QVector<Line> &lines, QSt
 {
     Database &db = c.db;
     Booker b;
-    b.operatorName = h.operatorName.isEmpty() ? c.operatorName : h.operatorName;
+    b.operatorName = signedin::bookedOperator(c, h.operatorName);
     b.chainId = h.chainId;
     b.now = c.nowText();
 

@@ -1,5 +1,6 @@
 #include "server/methods/ServerSession.h"
 
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/PacketLayouts.h"
 #include "server/methods/MethodContext.h"
 #include "server/methods/RequestRecord.h"
@@ -131,13 +132,30 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
     return true;
 }
 
-QString methods::oversizeRefusal(const MethodSpec &spec, const QVector<WireValue> &params)
+QString methods::boundsRefusal(const MethodSpec &spec, const QVector<WireValue> &params)
 {
+    const QString method = QLatin1String(spec.name);
     for (int i = 0; i < params.size() && i < spec.params.size(); ++i) {
-        if (spec.params[i].type != WireType::Packet)
-            continue;
-        const QVector<FieldDef> declared = packets::declaredFields(QLatin1String(spec.name), QLatin1String(spec.params[i].name));
-        const QString refusal = packets::oversizeRefusal(params[i].packet, declared);
+        const QString name = QLatin1String(spec.params[i].name);
+        QString refusal;
+        switch (spec.params[i].type) {
+        case WireType::Packet:
+            refusal = packets::oversizeRefusal(params[i].packet, packets::declaredFields(method, name));
+            if (refusal.isEmpty())
+                refusal = packets::packetCountRefusal(method, name, params[i].packet);
+            break;
+        case WireType::Text:
+            if (const packets::TextParamSize *t = packets::textParamSize(method, name); t && params[i].text.size() > t->size)
+                refusal = packets::textSizeRefusal(QString::fromUtf8(t->caption), params[i].text.size(), t->size);
+            break;
+        case WireType::Integer:
+            if (const packets::CountBound *b = packets::countBound(method, name);
+                b && (params[i].integer < b->least || params[i].integer > b->most))
+                refusal = packets::countBoundRefusal(*b, params[i].integer);
+            break;
+        default:
+            break;
+        }
         if (!refusal.isEmpty())
             return refusal;
     }
@@ -152,12 +170,13 @@ int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &
         return 1;
     };
     Database &db = ctx.db;
-    // A text longer than its field is refused before anything is read or
-    // written: the columns are no longer than the fields.
+    // A text longer than its field or a count beyond its bound is refused
+    // before anything is read or written: the columns are no longer than
+    // the fields, and no sum of counts leaves its range.
     if (spec.writes) {
-        const QString tooLong = oversizeRefusal(spec, params);
-        if (!tooLong.isEmpty())
-            return refuse(tooLong);
+        const QString outOfBounds = boundsRefusal(spec, params);
+        if (!outOfBounds.isEmpty())
+            return refuse(outOfBounds);
     }
     // A writing method runs in one transaction opened here, so that no
     // handler can forget it: a refusal or a failure writes nothing. The

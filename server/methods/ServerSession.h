@@ -12,16 +12,18 @@ namespace methods {
 // before the handler's first read and committed when it succeeds; its
 // refusal (fail()), a status other than a success (isSuccessStatus), an
 // exception or a failed commit leave nothing written. A writing method's
-// packet whose text is longer than its declared field is refused first.
+// call with a text or a count beyond its declared bound is refused first.
 // A saving call with a request id (> 0) that was carried out before is
 // answered from its record, without running again; one carried out now is
 // recorded in its own transaction.
 int runCall(const MethodSpec &spec, MethodCall handler, MethodContext &ctx, QVector<WireValue> &params,
             quint64 requestId = 0);
-// The refusal of the first text in a packet parameter that is longer than
-// its field in the contract's layouts (packets::paramLayouts); empty when
-// every text fits.
-QString oversizeRefusal(const MethodSpec &spec, const QVector<WireValue> &params);
+// The refusal of the first value of a call beyond what the contract
+// declares for it: a text of a packet longer than its field in the
+// layouts (packets::paramLayouts), a text parameter longer than its size,
+// a count of a packet or an Integer parameter beyond its bound
+// (packets::kCountBounds); empty when every value fits.
+QString boundsRefusal(const MethodSpec &spec, const QVector<WireValue> &params);
 } // namespace methods
 
 // One logged-on client connection: its own database connection, its

@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(log.value(1), QStringLiteral("导入会员：乙失败，失败原因：会员类型在系统中不存在！"));
         QVERIFY(log.value(3).startsWith(QStringLiteral("导入会员：丁失败，失败原因：")));
         // A negative point count is the row's reason, not a silent 0.
-        QCOMPARE(log.value(4), QStringLiteral("导入会员：负积分失败，失败原因：会员积分[-5]不能为负数！"));
+        QCOMPARE(log.value(4), QStringLiteral("导入会员：负积分失败，失败原因：“会员积分”为-5，超出了允许的范围（0至2147483647），不能保存！"));
         QCOMPARE(queryValue(QStringLiteral("select count(*) from Member where M_Hykh='%1'").arg(prefix + QStringLiteral("05"))).toInt(), 0);
         const QString numberCard = suffix == QLatin1String(".xlsx") ? QStringLiteral("1002") : QStringLiteral("1001");
         QCOMPARE(queryRow(QStringLiteral("select M_Hymc, M_Jrrq, M_Csrq, M_Kkrq, M_Dqrq, M_Cs, M_Jf, M_Money, M_Xb from Member "

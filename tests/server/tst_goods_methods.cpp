@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTest::newRow("no name") << QVariantMap{{QStringLiteral("Goods_ID"), QStringLiteral("ZZ")}, {QStringLiteral("Goods_Mc"), QStringLiteral("  ")}}
                                  << false << QStringLiteral("商品名称不能为空，请重新输入！");
         QTest::newRow("negative opening stock") << QVariantMap{{QStringLiteral("Goods_ID"), QStringLiteral("ZZ")}, {QStringLiteral("Goods_Mc"), QStringLiteral("x")}, {QStringLiteral("Kcsl"), -1.0}}
-                                                << false << QStringLiteral("商品[x]的单价或库存数量不正确！");
+                                                << false << QStringLiteral("“库存数量”为-1，超出了允许的范围（0至100000），不能保存！");
         QTest::newRow("import: unknown category") << QVariantMap{{QStringLiteral("Goods_ID"), QStringLiteral("ZZ")}, {QStringLiteral("Goods_Mc"), QStringLiteral("x")}, {QStringLiteral("splx"), QStringLiteral("零食")}, {QStringLiteral("Kcsl"), 3.0}}
                                                   << true << QStringLiteral("商品类型[零食]不存在！");
     }
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("quantity");
         QTest::addColumn<bool>("isReturn");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a -1 line") << "W01" << -1.0 << false << "商品[矿泉水]的数量必须大于0！";
+        QTest::newRow("a -1 line") << "W01" << -1.0 << false << "第2行的“进货数量”为-1，超出了允许的范围（0至100000），不能保存！";
         QTest::newRow("a 0 return") << "W01" << 0.0 << true << "商品[矿泉水]的数量必须大于0！";
         QTest::newRow("return beyond stock") << "M01" << 6.0 << true << "商品[瑜伽垫]库存不足！";
         QTest::newRow("unknown goods") << "XX" << 1.0 << false << "商品编码[XX]不存在！";
@@ -389,7 +389,7 @@ private Q_SLOTS:
                                        << cart({{QStringLiteral("W01"), 3, 1}, {QStringLiteral("XX"), 3, 1}})
                                        << "商品编码[XX]不存在！";
         QTest::newRow("a -1 line") << header(QStringLiteral("C02"), 3, QStringLiteral("现金"), 0, 0)
-                                   << cart({{QStringLiteral("W01"), 3, -1}}) << "商品[矿泉水]的数量必须大于0！";
+                                   << cart({{QStringLiteral("W01"), 3, -1}}) << "“消费数量”为-1，超出了允许的范围（0至100000），不能保存！";
         QTest::newRow("a negative sale") << header(QStringLiteral("C02"), -3, QStringLiteral("现金"), 0, 0) << one
                                          << "消费金额和积分不能小于0！";
         QTest::newRow("a positive return") << header(QStringLiteral("C02"), 3, QStringLiteral("现金"), 0, 2) << one

@@ -7,6 +7,7 @@
 // connection.
 
 #include "contract/ServerProxy.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/LeavePacket.h"
 #include "contract/packets/PointsPacket.h"
 #include "tests/support/ServerDatabase.h"
@@ -275,16 +276,15 @@ private Q_SLOTS:
     {
         QString msg;
         int after = 0;
-        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), 999999999, packets::PointsAdd, &msg), 0);
-        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), 999999999, packets::PointsAdd, &msg, &after), 0);
-        QCOMPARE(after, 1999999998);
-        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), 999999999, packets::PointsAdd, &msg), packets::kPointsRefused);
-        QCOMPARE(msg, packets::pointsTooManyText());
-        QCOMPARE(pointsOf(QStringLiteral("J02")), 1999999998);
-        QCOMPARE(journalRows(QStringLiteral("J02")), 2);
-        // Up to the last point of the range passes.
-        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), 147483649, packets::PointsAdd, &msg, &after), 0);
+        // A balance the largest adjustment takes to the last point of the range.
+        const qint64 most = packets::countBound(QStringLiteral("Update_Hyjf"), QStringLiteral("jf"))->most;
+        QVERIFY(db.exec(QStringLiteral("update Member set M_Jf = %1 where M_Hykh = 'J02'").arg(packets::kMaxPoints - most)));
+        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), int(most), packets::PointsAdd, &msg, &after), 0);
         QCOMPARE(after, 2147483647);
+        QCOMPARE(adjust(*proxy, QStringLiteral("J02"), 1, packets::PointsAdd, &msg), packets::kPointsRefused);
+        QCOMPARE(msg, packets::pointsTooManyText());
+        QCOMPARE(pointsOf(QStringLiteral("J02")), 2147483647);
+        QCOMPARE(journalRows(QStringLiteral("J02")), 1);
     }
 
     void pointsRefusals_data()
@@ -293,7 +293,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QString>("message");
-        QTest::newRow("negative") << "J03" << -5 << int(packets::PointsAdd) << "积分只能输入整数，请重新输入！";
         QTest::newRow("unknown direction") << "J03" << 5 << 7 << "积分调整方式不正确！";
         QTest::newRow("unknown member") << "NOPE" << 5 << int(packets::PointsAdd) << "会员卡号“NOPE”不存在！";
     }
@@ -319,16 +318,16 @@ private Q_SLOTS:
         const QString longest(packets::kLeaveRemarkSize, QLatin1Char('x'));
         QCOMPARE(proxy->Update_Hyqj(msg, QStringLiteral("Q04"), QStringLiteral("2027-07-01"), QStringLiteral("2027-07-02"),
                                     longest + QLatin1Char('x'), QStringLiteral("01"), other, expiry),
-                 packets::kLeaveRefused);
-        QCOMPARE(msg, QStringLiteral("备注信息不能超过200个字符！"));
+                 1);
+        QCOMPARE(msg, QStringLiteral("“备注”有201个字符，超过了允许的200个字符，请缩短后再保存！"));
         QCOMPARE(proxy->Update_Hyqj(msg, QStringLiteral("Q04"), QStringLiteral("2027-07-01"), QStringLiteral("2027-07-02"), longest,
                                     QStringLiteral("01"), other, expiry),
                  0);
         int balance = 0;
         QCOMPARE(proxy->Update_Hyjf(msg, QStringLiteral("J03"), 1, packets::PointsAdd, QString(packets::kPointsRemarkSize + 1, QLatin1Char('x')),
                                     QStringLiteral("01"), balance),
-                 packets::kPointsRefused);
-        QCOMPARE(msg, QStringLiteral("积分备注不能超过200个字符！"));
+                 1);
+        QCOMPARE(msg, QStringLiteral("“备注”有201个字符，超过了允许的200个字符，请缩短后再保存！"));
         QCOMPARE(pointsOf(QStringLiteral("J03")), 10);
     }
 

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("message");
         QTest::newRow("quantity 0") << 104 << 0 << "L03" << "消费次数必须大于0";
-        QTest::newRow("quantity -1") << 104 << -1 << "L03" << "消费次数必须大于0";
+        QTest::newRow("quantity -1") << 104 << -1 << "L03" << "“消费次数”为-1，超出了允许的范围";
         QTest::newRow("more than left") << 104 << 6 << "L03" << "剩余次数小于消费次数";
         QTest::newRow("expired yesterday") << 101 << 1 << "L01" << "已经到期";
         QTest::newRow("another card's package") << 104 << 1 << "L01" << "不属于会员";

@@ -231,14 +231,14 @@ private Q_SLOTS:
         QTest::newRow("card type out of use") << QVariantMap{{"M_Hykh", "300001"}, {"M_Hylx", "09"}} << "" << "已停用";
         QTest::newRow("stored value without balance")
             << QVariantMap{{"M_Hykh", "300001"}, {"M_Fkfs", "储值卡"}} << "A03" << "卡内余额不足";
-        QTest::newRow("visits below -1") << QVariantMap{{"M_Hykh", "300001"}, {"M_Cs", -2}} << "" << "不能小于-1";
+        QTest::newRow("visits below -1") << QVariantMap{{"M_Hykh", "300001"}, {"M_Cs", -2}} << "" << "超出了允许的范围（-1至100000）";
         QTest::newRow("bad join date") << QVariantMap{{"M_Hykh", "300001"}, {"M_Jrrq", "2026-02-30"}} << "" << "不是正确的日期";
         QTest::newRow("no name") << QVariantMap{{"M_Hykh", "300001"}, {"M_Hymc", "  "}} << "" << "会员姓名不能为空";
         QTest::newRow("overpayment as a debt") << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", 3900.0}} << "" << "优惠金额不正确";
         QTest::newRow("discount beyond the difference")
             << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", 1000.0}, {"Yhje", 300.0}} << "" << "优惠金额不正确";
         QTest::newRow("amount beyond any payment")
-            << QVariantMap{{"M_Hykh", "300001"}, {"Ysje", 100000000.0}, {"Ssje", 100000000.0}} << "" << "金额不正确";
+            << QVariantMap{{"M_Hykh", "300001"}, {"Ysje", 100000000.0}, {"Ssje", 100000000.0}} << "" << "应收金额超出范围：不能大于99999999.99";
         QTest::newRow("negative amount paid")
             << QVariantMap{{"M_Hykh", "300001"}, {"Ssje", -10.0}, {"Yhje", 1210.0}} << "" << "金额不能为负数";
     }

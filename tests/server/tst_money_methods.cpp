@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTest::addColumn<Packet>("packet");
         QTest::addColumn<QString>("expected");
         QTest::newRow("refund: negative amount") << "HjTf" << refundPacket(QStringLiteral("C01"), 0, -1, 0, 0) << "不能为负数";
-        QTest::newRow("refund: negative days") << "HjTf" << refundPacket(QStringLiteral("C01"), 1, 10, -1, 0) << "不能为负数";
+        QTest::newRow("refund: negative days") << "HjTf" << refundPacket(QStringLiteral("C01"), 1, 10, -1, 0) << "“退费天数”为-1";
         QTest::newRow("refund: more days than held")
             << "HjTf" << refundPacket(QStringLiteral("C01"), 1, 10, 21, 0) << packets::refundDaysOverText();
         QTest::newRow("refund: more visits than left")
@@ -346,7 +346,7 @@ private Q_SLOTS:
         QTest::newRow("two dots") << "K01" << "a..b" << "不能含有";
         QTest::newRow("empty") << "K01" << "   " << packets::emptyCardNumberText();
         QTest::newRow("unchanged") << "K01" << "k01" << "相同";
-        QTest::newRow("too long") << "K01" << "K0123456789012345678901" << "“Xkh”";
+        QTest::newRow("too long") << "K01" << "K0123456789012345678901" << "“新卡号”";
         QTest::newRow("old card unknown") << "NOBODY" << "N01" << "不存在";
     }
     void cardChangeRefusals()

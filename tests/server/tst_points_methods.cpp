@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::newRow("total over the points") << "P1" << QList<QVariantList>{goods("G2", 3, 600), goods("G2", 2, 400), goods("G1", 1, 50)}
                                                << "兑换的积分大于该会员可用的积分！";
         QTest::newRow("wrong points") << "P1" << QList<QVariantList>{goods("G1", 2, 99)} << "兑换积分不正确";
-        QTest::newRow("quantity -1") << "P1" << QList<QVariantList>{goods("G1", -1, -50)} << "必须大于0";
+        QTest::newRow("quantity -1") << "P1" << QList<QVariantList>{goods("G1", -1, -50)} << "“兑换数量”为-1";
         QTest::newRow("0-day line") << "P1" << QList<QVariantList>{days(0, 99)} << "兑换的积分不足以兑换会籍，请重新输入！";
         QTest::newRow("days not matching the points") << "P1" << QList<QVariantList>{days(90, 250)} << "天数与积分不符";
         QTest::newRow("beyond stock") << "P1" << QList<QVariantList>{goods("G1", 6, 300)} << "商品[毛巾]库存不足！";

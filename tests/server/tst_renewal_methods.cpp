@@ -286,8 +286,8 @@ private Q_SLOTS:
         QTest::newRow("open date not a date") << "M_Kkrq" << QVariant("2026-13-01") << "不是正确的日期";
         QTest::newRow("expiry not a date") << "M_Dqrq" << QVariant("14.12.2026") << "不是正确的日期";
         QTest::newRow("expiry before opening") << "M_Dqrq" << QVariant("2026-11-01") << "到期日期不能早于开卡日期";
-        QTest::newRow("visits below -1") << "M_Cs" << QVariant(-2) << "不能小于-1";
-        QTest::newRow("days below -1") << "M_Ts" << QVariant(-5) << "不能小于-1";
+        QTest::newRow("visits below -1") << "M_Cs" << QVariant(-2) << "“续卡次数”为-2，超出了允许的范围（-1至100000）";
+        QTest::newRow("days below -1") << "M_Ts" << QVariant(-5) << "“续卡天数”为-5，超出了允许的范围（-1至100000）";
         QTest::newRow("unknown member") << "M_Hykh" << QVariant("NOBODY") << "不存在";
         QTest::newRow("unknown type") << "M_Hylx" << QVariant("77") << "不存在";
         QTest::newRow("type no longer sold") << "M_Hylx" << QVariant("09") << "已停用";
@@ -296,7 +296,7 @@ private Q_SLOTS:
         // its negative discount, do not fit the difference.
         QTest::newRow("discount without a difference") << "Yhje" << QVariant(50.0) << "优惠金额不正确";
         QTest::newRow("overpayment as a debt") << "Ssje" << QVariant(3000.0) << "优惠金额不正确";
-        QTest::newRow("amount beyond any payment") << "Ysje" << QVariant(100000000.0) << "金额不正确";
+        QTest::newRow("amount beyond any payment") << "Ysje" << QVariant(100000000.0) << "应收金额超出范围：不能大于99999999.99";
     }
     void malformedTermsAreRefused()
     {

@@ -1,12 +1,13 @@
 // What the writing methods take, against a real Pranaserver: no text
-// longer than its packet's field, amounts within the shared rule, counts
-// within the shared maximum, days that leave a date; every refusal leaves
-// the database as it was. And the session's guard: a writing handler that
+// longer than its field or its parameter's size, in any letter case of the
+// field's name, no count beyond its bound, amounts within the shared rule,
+// days that leave a date; every refusal leaves the database as it was. And the session's guard: a writing handler that
 // returns a status other than success commits nothing, refusal or not.
 
 #include "contract/Rules.h"
 #include "contract/ServerMethodTable.h"
 #include "contract/packets/CardTypePacket.h"
+#include "contract/packets/FieldBounds.h"
 #include "contract/packets/GoodsPacket.h"
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/LockerPacket.h"
@@ -20,6 +21,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -31,7 +33,9 @@ const char kFixture[] =
     "('B02', '退储值', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 99999999.99, 0),"
     "('B03', '还款', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0),"
     "('B04', '退会籍', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0),"
-    "('B05', '积分', '02', -1, 30, '2026-12-01', '9999-12-01', 0, 0, 2000000000);"
+    "('B05', '积分', '02', -1, 30, '2026-12-01', '9999-12-01', 0, 0, 2000000000),"
+    "('B06', '无到期', '02', 10, -1, '', '', 0, 0, 0);"
+    "insert into Users (ID, U_Name, Qx_Name) values ('U9', 'amy', '系统管理员');"
     "insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Hylx, Hylxjfjl_Ysje, Hylxjfjl_Ssje, Hylxjfjl_Yhje) values "
     "('B03', '2026-11-01 10:00:00', '月卡', 99999999.99, 0, 0);"
     "insert into Sjgl (ID, Sjgl_ID, Sjgl_Hykh, Sjgl_Ygmc, Sjgl_Xmmc, Sjgl_Sl, Sjgl_Sysl, Sjgl_Dqrq) values "
@@ -122,22 +126,29 @@ class TstWriteBounds : public QObject {
     std::unique_ptr<RpcClient> con;
     std::unique_ptr<Database> direct;
 
-    int call(const QString &method, const Packets &given, QString *message)
+    // The method with the given parameters by name, every other one at its
+    // type's empty value.
+    int callWith(RpcClient &on, const QString &method, const QMap<QString, WireValue> &given, QString *message)
     {
         const MethodSpec *spec = methods::find(method);
         if (!spec)
             qFatal("unknown method %s", qPrintable(method));
         QVector<WireValue> params;
         for (const MethodParam &p : spec->params) {
-            WireValue v;
+            WireValue v = given.value(QLatin1String(p.name));
             v.type = p.type;
-            if (p.type == WireType::Packet)
-                v.packet = given.value(QLatin1String(p.name));
             params << v;
         }
-        const QVector<WireValue> r = con->call(methods::kClassPrefix + method, params);
+        const QVector<WireValue> r = on.call(methods::kClassPrefix + method, params);
         *message = r.first().text;
         return r.last().integer;
+    }
+    int call(const QString &method, const Packets &given, QString *message)
+    {
+        QMap<QString, WireValue> values;
+        for (auto it = given.begin(); it != given.end(); ++it)
+            values.insert(it.key(), WireValue::ofPacket(it.value()));
+        return callWith(*con, method, values, message);
     }
 
     // Every business table's rows, to show that a refusal wrote nothing.
@@ -169,7 +180,9 @@ private Q_SLOTS:
     }
 
     // Each text field of each writing method's packets, one character too
-    // long: refused by name, before anything is read or written.
+    // long, named as declared and in capitals (the handlers read names in
+    // any letter case): refused by the caption of its box, before anything
+    // is read or written.
     void overlongTextsAreRefused()
     {
         const auto before = snapshot();
@@ -177,18 +190,22 @@ private Q_SLOTS:
         for (const packets::ParamLayout &p : packets::paramLayouts()) {
             for (const auto layout : p.layouts) {
                 const QVector<FieldDef> fieldsOf = layout();
-                for (const FieldDef &f : fieldsOf) {
+                for (int i = 0; i < fieldsOf.size(); ++i) {
+                    const FieldDef &f = fieldsOf[i];
                     if (f.type != FieldType::String)
                         continue;
-                    const int size = packets::declaredSize(packets::declaredFields(QLatin1String(p.method), QLatin1String(p.param)), f.name);
-                    QString msg;
-                    const int status = call(QLatin1String(p.method),
-                                            one(QLatin1String(p.param), packetByName(fieldsOf, {{f.name, QString(size + 1, QLatin1Char('x'))}})),
-                                            &msg);
                     const QString where = QStringLiteral("%1 %2 %3").arg(QLatin1String(p.method), QLatin1String(p.param), f.name);
-                    QVERIFY2(status != 0, qPrintable(where));
-                    QVERIFY2(msg.contains(QStringLiteral("“%1”").arg(f.name)) && msg.contains(QString::number(size)),
-                             qPrintable(where + QStringLiteral(": ") + msg));
+                    QVERIFY2(packets::hasFieldCaption(f.name), qPrintable(where + QStringLiteral(" has no caption")));
+                    const int size = packets::declaredSize(packets::declaredFields(QLatin1String(p.method), QLatin1String(p.param)), f.name);
+                    for (const QString &name : {f.name, f.name.toUpper()}) {
+                        Packet sent = packetByName(fieldsOf, {{f.name, QString(size + 1, QLatin1Char('x'))}});
+                        sent.fields[i].name = name;
+                        QString msg;
+                        const int status = call(QLatin1String(p.method), one(QLatin1String(p.param), sent), &msg);
+                        QVERIFY2(status != 0, qPrintable(where + QStringLiteral(" as ") + name));
+                        QVERIFY2(msg.contains(QStringLiteral("“%1”").arg(packets::fieldCaption(f.name))) && msg.contains(QString::number(size)),
+                                 qPrintable(where + QStringLiteral(": ") + msg));
+                    }
                     ++fields;
                 }
             }
@@ -200,6 +217,166 @@ private Q_SLOTS:
         call(QStringLiteral("Update_Hylx"), one("v0", packetByName(packets::cardTypeFields(), {{"Hylx_bz", QString(100, QLatin1Char('x'))}})),
              &msg);
         QVERIFY2(!msg.contains(QStringLiteral("Hylx_bz")), qPrintable(msg));
+    }
+
+    // Each text parameter outside packets one character over its size:
+    // refused by its caption. And every text a writing method takes is
+    // sized, in a packet's layout or here, but for what is no stored text.
+    void textParametersAreSized()
+    {
+        // A statement, held to the server's own limits; the var texts are
+        // the method's answers (Update_Member's only compares its own).
+        const QString notStored = QStringLiteral("Exe_SQL/SqlStr");
+        const auto before = snapshot();
+        for (const packets::TextParamSize &t : packets::kTextParamSizes) {
+            const QString method = QLatin1String(t.method), param = QLatin1String(t.param);
+            const MethodSpec *spec = methods::find(method);
+            QVERIFY2(spec && spec->writes, t.method);
+            const auto declared = std::find_if(spec->params.begin(), spec->params.end(),
+                                               [&](const MethodParam &m) { return param == QLatin1String(m.name); });
+            QVERIFY2(declared != spec->params.end() && declared->type == WireType::Text, qPrintable(method + QLatin1Char('/') + param));
+            QString msg;
+            QVERIFY(callWith(*con, method, {{param, WireValue::ofText(QString(t.size + 1, QLatin1Char('x')))}}, &msg) != 0);
+            QVERIFY2(msg.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(t.caption))) && msg.contains(QString::number(t.size)),
+                     qPrintable(method + QStringLiteral(": ") + msg));
+        }
+        QVERIFY(snapshot() == before);
+        for (const MethodSpec &spec : methods::table()) {
+            if (!spec.writes)
+                continue;
+            for (int i = 1; i < spec.params.size(); ++i) {
+                const MethodParam &p = spec.params[i];
+                const QString key = QLatin1String(spec.name) + QLatin1Char('/') + QLatin1String(p.name);
+                if (p.type != WireType::Text || p.isVar || key == notStored)
+                    continue;
+                QVERIFY2(packets::textParamSize(QLatin1String(spec.name), QLatin1String(p.name)),
+                         qPrintable(key + QStringLiteral(" has no size")));
+            }
+        }
+    }
+
+    // Every writing method: one value over its declared bound (a count of
+    // a packet, named as declared and in capitals, an Integer parameter, a
+    // text) is refused by its caption and writes nothing; and every count
+    // a writing method takes has its bound.
+    void everyWriteMethodRefusesOneOverItsBound()
+    {
+        // What a writing method takes as a number and is no count: flags,
+        // modes, identities, rates, and what the dialog shows but the
+        // server does not read.
+        const QSet<QString> noCount = {
+            QStringLiteral("czydl/Client_Ver"), QStringLiteral("Update_DeleteDhsp/ID"), QStringLiteral("Update_Hyxj/ID"),
+            QStringLiteral("Update_Hyjf/zt"),
+            QStringLiteral("Update_Hylx/v0/Hylx_Dzl"), QStringLiteral("Update_Hylx/v0/Hylx_Sdzt"),
+            QStringLiteral("Update_Ygxx/v0/mcgz"), QStringLiteral("Update_Ygxx/v0/Ygxx_zt"),
+            QStringLiteral("Update_Personnel/v0/Personnel_Zt"), QStringLiteral("Update_Chain/v0/zt"),
+            QStringLiteral("Update_Goods/v0/Goods_Kcsp"),
+            QStringLiteral("Update_Goods_Jh/v0/Kcsl"), QStringLiteral("Update_Goods_Th/v0/Kcsl"),
+            QStringLiteral("Update_Member/v0/kkzt"), QStringLiteral("Update_Member/v0/M_Srzt"),
+            QStringLiteral("Update_Member/v0/M_Xfje"), // an amount, held to the amount rule
+            QStringLiteral("Update_Member/v1/zt"), QStringLiteral("Update_Member/v2/zt"), QStringLiteral("Update_Hyxf_Hj/v1/zt"),
+            QStringLiteral("Update_Hyxf_HjTf/v0/tfzt"),
+            QStringLiteral("Update_Ygcz/v0/zt"), QStringLiteral("Update_Hytg/v0/zt"),
+            QStringLiteral("Update_Hyxf/v0/dj_zt"), QStringLiteral("Update_Hyxf/v1/dzl"), QStringLiteral("Update_Hyxf/v1/Kcsp"),
+            QStringLiteral("Update_Sjxf/v0/id"), QStringLiteral("Update_Sjxf/v0/Sysl"),
+            QStringLiteral("Update_Dhsp/v1/kcsp"),
+        };
+        const auto before = snapshot();
+        QSet<QString> walked;
+        int refusals = 0;
+        for (const MethodSpec &spec : methods::table()) {
+            if (!spec.writes)
+                continue;
+            const QString method = QLatin1String(spec.name);
+            for (int i = 1; i < spec.params.size(); ++i) {
+                const MethodParam &p = spec.params[i];
+                const QString param = QLatin1String(p.name);
+                if (p.isVar) // the method's answer
+                    continue;
+                if (p.type == WireType::Integer) {
+                    const packets::CountBound *b = packets::countBound(method, param);
+                    QVERIFY2(b || noCount.contains(method + QLatin1Char('/') + param), qPrintable(method + QLatin1Char('/') + param));
+                    if (!b)
+                        continue;
+                    QString msg;
+                    QVERIFY(callWith(*con, method, {{param, WireValue::ofInt(int(b->most + 1))}}, &msg) != 0);
+                    QCOMPARE(msg, packets::countBoundRefusal(*b, double(b->most + 1)));
+                    ++refusals;
+                    walked << method;
+                } else if (p.type == WireType::Text && packets::textParamSize(method, param)) {
+                    walked << method; // refused in textParametersAreSized
+                } else if (p.type == WireType::Packet) {
+                    for (const packets::ParamLayout &l : packets::paramLayouts()) {
+                        if (method != QLatin1String(l.method) || param != QLatin1String(l.param))
+                            continue;
+                        walked << method; // its texts are refused in overlongTextsAreRefused
+                        const QVector<FieldDef> fields = l.layouts.first()();
+                        for (int f = 0; f < fields.size(); ++f) {
+                            const FieldType t = fields[f].type;
+                            if (t != FieldType::Integer && t != FieldType::Float)
+                                continue;
+                            const QString key = method + QLatin1Char('/') + param + QLatin1Char('/') + fields[f].name;
+                            const packets::CountBound *b = packets::countBound(method, param, fields[f].name);
+                            QVERIFY2(b || noCount.contains(key), qPrintable(key + QStringLiteral(" has no bound")));
+                            if (!b)
+                                continue;
+                            for (const qint64 over : {b->most + 1, b->least - 1}) {
+                                if (t == FieldType::Integer && over != qint64(qint32(over)))
+                                    continue; // the field cannot carry it
+                                for (const QString &name : {fields[f].name, fields[f].name.toUpper()}) {
+                                    Packet sent = packetByName(fields, {{fields[f].name, over}});
+                                    sent.fields[f].name = name;
+                                    QString msg;
+                                    QVERIFY2(call(method, one(param, sent), &msg) != 0, qPrintable(key));
+                                    QCOMPARE(msg, packets::countBoundRefusal(*b, double(over)));
+                                    ++refusals;
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            // A writing method without parameters has nothing to bound;
+            // the client's statements are held to the server's own limits,
+            // and a redemption is cancelled by its identity alone.
+            if (spec.params.size() > 1 && method != QLatin1String("Exe_SQL") && method != QLatin1String("Update_DeleteDhsp"))
+                QVERIFY2(walked.contains(method), qPrintable(method + QStringLiteral(" has no bound")));
+        }
+        QVERIFY(refusals > 100);
+        QVERIFY(snapshot() == before);
+        static_assert(packets::countMost("Update_Hyjf", "jf") == packets::kMaxPointsChange);
+        // The bounds name what exists: no bound of a field a layout lacks.
+        for (const packets::CountBound &b : packets::kCountBounds) {
+            if (!b.field)
+                continue;
+            const QVector<FieldDef> fields = packets::declaredFields(QLatin1String(b.method), QLatin1String(b.param));
+            QVERIFY2(std::any_of(fields.begin(), fields.end(), [&](const FieldDef &f) { return f.name == QLatin1String(b.field); }),
+                     b.field);
+        }
+    }
+
+    // The days of a leave are a count too: a leave to the calendar's end on
+    // a card without an expiry moves no date and is refused by its days.
+    void leaveDaysAreBounded()
+    {
+        auto desk = server.connect(QStringLiteral("vemrix-BOUNDS"));
+        QString msg;
+        QCOMPARE(callWith(*desk, QStringLiteral("czydl"), {{"U_Name", WireValue::ofText(QStringLiteral("amy"))},
+                                                          {"AppID", WireValue::ofText(QStringLiteral("vemrix-BOUNDS"))}}, &msg), 0);
+        const QDate from(2026, 12, 14);
+        const auto leave = [&](const char *card, const QDate &to) {
+            return callWith(*desk, QStringLiteral("Update_Hyqj"),
+                            {{"hykh", WireValue::ofText(QLatin1String(card))}, {"ksrq", WireValue::ofText(from.toString(Qt::ISODate))},
+                             {"jsrq", WireValue::ofText(to.toString(Qt::ISODate))}, {"Chain_ID", WireValue::ofText(QStringLiteral("01"))}},
+                            &msg);
+        };
+        const auto before = snapshot();
+        for (const auto &[card, to] : {std::pair{"B01", from.addDays(rules::kMaxCount + 1)}, std::pair{"B06", QDate(9999, 12, 31)}}) {
+            QVERIFY(leave(card, to) != 0);
+            QCOMPARE(msg, rules::countRefusal(QStringLiteral("请假天数")));
+        }
+        QVERIFY(snapshot() == before);
+        QCOMPARE(leave("B06", from.addDays(rules::kMaxCount)), 0);
     }
 
     void amountsAndCounts_data()
@@ -242,20 +419,23 @@ private Q_SLOTS:
                     }}
             << QVariant(kOneCentMore) << amount << QVariant(kLargest);
         // Counts: the shared maximum passes, 2,000,000,000 does not.
+        const auto bound = [](const char *method, const char *param, const char *field, double v) {
+            return packets::countBoundRefusal(*packets::countBound(QLatin1String(method), QLatin1String(param), QLatin1String(field)), v);
+        };
         QTest::newRow("lessons bought") << lessonPurchase("Sl") << QVariant(2000000000)
-                                        << rules::countRefusal(QStringLiteral("购买数量")) << QVariant(rules::kMaxCount);
+                                        << bound("Update_Sjgl", "v0", "Sl", 2000000000) << QVariant(rules::kMaxCount);
         QTest::newRow("lessons used")
             << Case{QStringLiteral("Update_Sjxf"), [](const QVariant &v) {
                         return one("v0", packetByName(packets::lessonUseFields(), {{"rq", "2026-12-14 10:00"}, {"sl", v}, {"hykh", "B01"},
                                                                                   {"U_Name", "amy"}, {"Chain_ID", "01"}, {"id", 301}}));
                     }}
-            << QVariant(2000000000) << rules::countRefusal(QStringLiteral("消费次数")) << QVariant();
+            << QVariant(2000000000) << bound("Update_Sjxf", "v0", "sl", 2000000000) << QVariant();
         QTest::newRow("card type visits") << cardType("Hylx_Cs") << QVariant(2000000000)
-                                          << rules::countRefusal(QStringLiteral("有效次数和有效天数")) << QVariant(rules::kMaxCount);
+                                          << bound("Update_Hylx", "v0", "Hylx_Cs", 2000000000) << QVariant(rules::kMaxCount);
         QTest::newRow("card type days") << cardType("Hylx_Ts") << QVariant(2000000000)
-                                        << rules::countRefusal(QStringLiteral("有效次数和有效天数")) << QVariant(rules::kMaxCount);
+                                        << bound("Update_Hylx", "v0", "Hylx_Ts", 2000000000) << QVariant(rules::kMaxCount);
         QTest::newRow("days for points") << daysForPoints("B05") << QVariant(2000000000)
-                                         << rules::countRefusal(QStringLiteral("兑换的会籍天数")) << QVariant();
+                                         << bound("Update_Dhsp", "v1", "sl", 2000000000) << QVariant();
         // 9999-12-01 and 100 days is no date.
         QTest::newRow("days beyond the calendar") << daysForPoints("B05") << QVariant(100)
                                                   << QStringLiteral("兑换后的到期日期不是正确的日期，不能兑换！") << QVariant();
