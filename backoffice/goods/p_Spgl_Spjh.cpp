@@ -43,9 +43,10 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
     f->addRow(QStringLiteral("库存数量："), ui::label(this, QString::number(in.line.stock), "Label_kcsl"));
     f->addRow(QStringLiteral("参考进价："), ui::label(this, fixed2(in.line.referencePrice), "Label_jhje"));
     // The proposals, typed over from here on.
-    AdvEdit_Jhje = ui::lineEdit(this, "AdvEdit_Jhje");
+    AdvEdit_Jhje = ui::amountBox(this, "AdvEdit_Jhje");
     AdvEdit_Jhje->setText(fixed2(m_state.price));
-    AdvEdit_jhsl = ui::lineEdit(this, "AdvEdit_jhsl");
+    // Stock moves in parts of a unit too; a negative line takes goods back.
+    AdvEdit_jhsl = ui::amountBox(this, "AdvEdit_jhsl", true);
     AdvEdit_jhsl->setText(fixed2(m_state.quantity));
     f->addRow(in.isReturn ? QStringLiteral("退货单价：") : QStringLiteral("进货单价："), AdvEdit_Jhje);
     f->addRow(in.isReturn ? QStringLiteral("退货数量：") : QStringLiteral("进货数量："), AdvEdit_jhsl);
@@ -78,8 +79,8 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
 
 void TF_Spgl_SpjhAdd::read()
 {
-    m_state.price = AdvEdit_Jhje->text().trimmed().toDouble();
-    m_state.quantity = AdvEdit_jhsl->text().trimmed().toDouble();
+    m_state.price = ui::amountOf(AdvEdit_Jhje);
+    m_state.quantity = ui::amountOf(AdvEdit_jhsl);
     m_state.total = packets::purchaseLineTotal(m_state.price, m_state.quantity).toText();
 }
 

@@ -34,7 +34,7 @@ QString money(double v)
 
 double number(const QLineEdit *e)
 {
-    return e->text().trimmed().toDouble();
+    return ui::amountOf(e);
 }
 
 } // namespace
@@ -129,15 +129,15 @@ void TF_Spgl_SpxxAdd::buildKindPages(QFormLayout *f)
     Notebook1 = screen::named(new QStackedWidget(this), "Notebook1");
     auto *page1 = new QWidget;
     auto *f1 = new QFormLayout(page1);
-    f1->addRow(QStringLiteral("进货单价："), AdvEdit_Jhje = ui::lineEdit(page1, "AdvEdit_Jhje"));
-    f1->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje1 = ui::lineEdit(page1, "AdvEdit_Xsje1"));
-    f1->addRow(QStringLiteral("库存数量："), AdvEdit_Kcsl = ui::lineEdit(page1, "AdvEdit_Kcsl"));
+    f1->addRow(QStringLiteral("进货单价："), AdvEdit_Jhje = ui::amountBox(page1, "AdvEdit_Jhje"));
+    f1->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje1 = ui::amountBox(page1, "AdvEdit_Xsje1"));
+    f1->addRow(QStringLiteral("库存数量："), AdvEdit_Kcsl = ui::amountBox(page1, "AdvEdit_Kcsl"));
     AdvEdit_Kcsl->setText(QStringLiteral("0.00")); // the other amounts are the form's
     f1->addRow(QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm"));
     auto *page2 = new QWidget;
     auto *f2 = new QFormLayout(page2);
     f2->addRow(new QLabel(QStringLiteral("不计库存是指没有库存的商品或服务项目")));
-    f2->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje2 = ui::lineEdit(page2, "AdvEdit_Xsje2"));
+    f2->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje2 = ui::amountBox(page2, "AdvEdit_Xsje2"));
     f2->addRow(CheckBox_Rgfw = ui::checkBox(page2, "CheckBox_Rgfw", QStringLiteral("需要人工服务")));
     Notebook1->addWidget(page1);
     Notebook1->addWidget(page2);
@@ -149,7 +149,7 @@ void TF_Spgl_SpxxAdd::buildKindPages(QFormLayout *f)
 void TF_Spgl_SpxxAdd::buildPointsRows(QFormLayout *f)
 {
     f->addRow(CheckBox_Dhjfzt = ui::checkBox(this, "CheckBox_Dhjfzt", QStringLiteral("该商品可兑换积分")));
-    f->addRow(QStringLiteral("兑换积分："), AdvEdit_Dhjf = ui::lineEdit(this, "AdvEdit_Dhjf"));
+    f->addRow(QStringLiteral("兑换积分："), AdvEdit_Dhjf = ui::countBox(this, "AdvEdit_Dhjf", 0, 999999999));
     f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz"));
     connect(CheckBox_Dhjfzt, &QCheckBox::toggled, this, [this] {
         readControls();
@@ -209,7 +209,7 @@ void TF_Spgl_SpxxAdd::readControls()
     m_state.form.salePrice2 = number(AdvEdit_Xsje2);
     m_state.form.personalService = CheckBox_Rgfw->isChecked();
     m_state.form.exchangeable = CheckBox_Dhjfzt->isChecked();
-    m_state.form.points = AdvEdit_Dhjf->text().trimmed().toInt();
+    m_state.form.points = ui::countOf(AdvEdit_Dhjf);
 }
 
 void TF_Spgl_SpxxAdd::render()

@@ -8,10 +8,8 @@
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,20 +18,15 @@ TF_Xtsc_YgszAdd::TF_Xtsc_YgszAdd(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtsc_YgszAdd"));
     setWindowTitle(QStringLiteral("添加衣柜"));
-    AdvEdit_ID1 = ui::lineEdit(this, "AdvEdit_ID1");
-    AdvEdit_ID2 = ui::lineEdit(this, "AdvEdit_ID2");
+    AdvEdit_ID1 = ui::countBox(this, "AdvEdit_ID1", 0, 999999999);
+    AdvEdit_ID2 = ui::countBox(this, "AdvEdit_ID2", 0, 999999999);
     for (QLineEdit *e : {AdvEdit_ID1, AdvEdit_ID2})
-        e->setValidator(new QIntValidator(0, 999999999, e));
+        e->clear();
     AdvEdit_Idqz = ui::lineEdit(this, "AdvEdit_Idqz", 20);
     AdvComboBox_Mcgz = ui::comboBox(this, "AdvComboBox_Mcgz");
     AdvComboBox_Mcgz->addItems({QStringLiteral("[编号]+衣柜"), QStringLiteral("[编号]")});
     AdvComboBox_Mcgz->setCurrentIndex(0);
-    AdvEdit_Yj = ui::lineEdit(this, "AdvEdit_Yj");
-    AdvEdit_Yj->setText(QStringLiteral("0.00"));
-    auto *money = new QDoubleValidator(0, 999999999, 2, AdvEdit_Yj);
-    money->setNotation(QDoubleValidator::StandardNotation);
-    money->setLocale(QLocale::c());
-    AdvEdit_Yj->setValidator(money);
+    AdvEdit_Yj = ui::amountBox(this, "AdvEdit_Yj");
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
     ui::Foot foot;
     setLayout(ui::column({ui::form({{QStringLiteral("起始编号："), AdvEdit_ID1},
@@ -77,7 +70,7 @@ void TF_Xtsc_YgszAdd::read()
     m_form.last = m_state.last.toInt();
     m_form.naming = qMax(0, AdvComboBox_Mcgz->currentIndex());
     m_form.prefix = AdvEdit_Idqz->text();
-    m_form.deposit = AdvEdit_Yj->text().toDouble();
+    m_form.deposit = ui::amountOf(AdvEdit_Yj);
     m_form.remark = AdvEdit_Bz->text();
 }
 

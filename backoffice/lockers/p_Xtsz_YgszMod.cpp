@@ -9,7 +9,6 @@
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,11 +23,8 @@ TF_Xtsz_YgszMod::TF_Xtsz_YgszMod(const Input &in, QWidget *parent) : QDialog(par
     AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
     AdvComboBox_zt = ui::comboBox(this, "AdvComboBox_zt");
     AdvComboBox_zt->addItems(packets::lockerStateNames());
-    AdvEdit_Yj = ui::lineEdit(this, "AdvEdit_Yj");
-    auto *money = new QDoubleValidator(0, 999999999, 2, AdvEdit_Yj);
-    money->setNotation(QDoubleValidator::StandardNotation);
-    money->setLocale(QLocale::c());
-    AdvEdit_Yj->setValidator(money);
+    AdvEdit_Yj = ui::amountBox(this, "AdvEdit_Yj");
+    AdvEdit_Yj->clear();
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
     ui::Foot foot;
     setLayout(ui::column({ui::form({{QStringLiteral("编号衣柜："), AdvEdit_ID},
@@ -63,7 +59,7 @@ void TF_Xtsz_YgszMod::read()
     m_state.form.id = AdvEdit_ID->text();
     m_state.form.name = AdvEdit_Mc->text();
     m_state.form.state = qMax(0, AdvComboBox_zt->currentIndex());
-    m_state.form.deposit = AdvEdit_Yj->text().toDouble();
+    m_state.form.deposit = ui::amountOf(AdvEdit_Yj);
     m_state.form.remark = AdvEdit_Bz->text();
 }
 

@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,8 +168,7 @@ void TF_Tjbb_Hylftj::buildAbsentees()
     QHBoxLayout *bar = nullptr;
     QWidget *page = addPage(QStringLiteral("会员最近来访"), bar);
     bar->addWidget(ui::label(page, QStringLiteral("最后一次来访超过")));
-    AdvEdit_Ts = ui::lineEdit(page, "AdvEdit_Ts");
-    AdvEdit_Ts->setValidator(new QIntValidator(0, 36500, AdvEdit_Ts));
+    AdvEdit_Ts = ui::countBox(page, "AdvEdit_Ts", 0, 36500);
     AdvEdit_Ts->setText(QString::number(Xtcs_Lftx));
     AdvEdit_Ts->setMaximumWidth(60);
     ui::add(bar, {AdvEdit_Ts, ui::label(page, QStringLiteral("天的会员"))});
@@ -254,7 +252,7 @@ void TF_Tjbb_Hylftj::Query(int tab)
         f.chainId = chosenId(AdvComboBox8, m_chainIds);
         f.cardType = chosenText(AdvComboBox9);
         f.search = AdvEdit4->text();
-        Select_SQL(absenceSql(f, absenceLimit(Clock::today(), AdvEdit_Ts->text().toInt())), CDS_Zjlf);
+        Select_SQL(absenceSql(f, absenceLimit(Clock::today(), ui::countOf(AdvEdit_Ts))), CDS_Zjlf);
         break;
     }
     case 5: {

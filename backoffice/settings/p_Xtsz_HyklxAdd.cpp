@@ -10,12 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,26 +24,16 @@
 
 namespace {
 
-// The box takes a number of `decimals` places (whole numbers for 0),
-// right-aligned; a decimal number is shown with its fixed places once the
-// operator leaves the box.
+// A number box on `text`; an amount or a rate is shown with its fixed
+// places once the operator leaves the box.
 void takeNumbers(QLineEdit *e, const QString &text, int decimals)
 {
     e->setText(text);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (decimals == 0) {
-        e->setValidator(new QIntValidator(0, 999999999, e));
+    if (decimals == 0)
         return;
-    }
-    auto *v = new QDoubleValidator(0, 999999999, decimals, e);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::c());
-    e->setValidator(v);
     QObject::connect(e, &QLineEdit::editingFinished, e, [e, decimals] {
-        bool ok = false;
-        const double d = e->text().toDouble(&ok);
-        if (ok)
-            e->setText(QString::number(d, 'f', decimals));
+        if (ui::numberRefusal(e, QString()).isEmpty())
+            e->setText(QString::number(decimals == 2 ? ui::amountOf(e) : ui::rateOf(e), 'f', decimals));
     });
 }
 
@@ -98,10 +86,10 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
     basic->addWidget(AdvEdit_Mc, r, 3);
     ++r;
 
-    AdvEdit_Cs = ui::lineEdit(this, "AdvEdit_Cs");
+    AdvEdit_Cs = ui::countBox(this, "AdvEdit_Cs", 0, 999999999);
     takeNumbers(AdvEdit_Cs, QStringLiteral("1"), 0);
     CheckBox_Cs = ui::checkBox(this, "CheckBox_Cs", QStringLiteral("无限次数使用"));
-    AdvEdit_Ts = ui::lineEdit(this, "AdvEdit_Ts");
+    AdvEdit_Ts = ui::countBox(this, "AdvEdit_Ts", 0, 999999999);
     takeNumbers(AdvEdit_Ts, QStringLiteral("1"), 0);
     CheckBox_Ts = ui::checkBox(this, "CheckBox_Ts", QStringLiteral("无限天数使用"));
     caption(QStringLiteral("可用次数："), r, 0);
@@ -113,9 +101,9 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
     basic->addWidget(CheckBox_Ts, r, 2, 1, 2);
     ++r;
 
-    AdvEdit_Sj = ui::lineEdit(this, "AdvEdit_Sj");
+    AdvEdit_Sj = ui::amountBox(this, "AdvEdit_Sj");
     takeNumbers(AdvEdit_Sj, QStringLiteral("0.00"), 2);
-    AdvEdit_Dzl = ui::lineEdit(this, "AdvEdit_Dzl");
+    AdvEdit_Dzl = ui::rateBox(this, "AdvEdit_Dzl");
     takeNumbers(AdvEdit_Dzl, QStringLiteral("1.000"), 3);
     caption(QStringLiteral("售    价："), r, 0);
     basic->addWidget(AdvEdit_Sj, r, 1);
@@ -150,7 +138,7 @@ QWidget *TF_Xtsz_HyklxAdd::buildDayPage()
     Hylx_Sd_Rq2 = ui::named(new QTimeEdit(QTime(0, 0, 1), page1), "Hylx_Sd_Rq2");
     for (QTimeEdit *time : {Hylx_Sd_Rq1, Hylx_Sd_Rq2})
         time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    AdvEdit_Sd_Cs1 = ui::lineEdit(page1, "AdvEdit_Sd_Cs1");
+    AdvEdit_Sd_Cs1 = ui::countBox(page1, "AdvEdit_Sd_Cs1", 0, 999999999);
     takeNumbers(AdvEdit_Sd_Cs1, QStringLiteral("0"), 0);
     g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天从")), Hylx_Sd_Rq1, ui::label(page1, QStringLiteral("至")),
                           Hylx_Sd_Rq2, ui::label(page1, QStringLiteral("可用")), ui::stretch()}),
@@ -175,7 +163,7 @@ QWidget *TF_Xtsz_HyklxAdd::buildWeekPage()
         h->addWidget(CheckBox_z[i]);
     }
     g->addLayout(h, 0, 0);
-    AdvEdit_Sd_Cs2 = ui::lineEdit(page2, "AdvEdit_Sd_Cs2");
+    AdvEdit_Sd_Cs2 = ui::countBox(page2, "AdvEdit_Sd_Cs2", 0, 999999999);
     takeNumbers(AdvEdit_Sd_Cs2, QStringLiteral("0"), 0);
     g->addLayout(ui::row({ui::label(page2, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs2,
                           ui::label(page2, QStringLiteral("次")), ui::stretch()}),
@@ -188,10 +176,10 @@ QWidget *TF_Xtsz_HyklxAdd::buildWeekPage()
 QGroupBox *TF_Xtsz_HyklxAdd::buildPointsGroup()
 {
     auto *jfBox = new QGroupBox(this);
-    AdvEdit_Mrdjhy = ui::lineEdit(jfBox, "AdvEdit_Mrdjhy");
-    AdvEdit_Mrdjhy_jf = ui::lineEdit(jfBox, "AdvEdit_Mrdjhy_jf");
-    AdvEdit_Hybk_jf = ui::lineEdit(jfBox, "AdvEdit_Hybk_jf");
-    AdvEdit_Hyxf_je = ui::lineEdit(jfBox, "AdvEdit_Hyxf_je");
+    AdvEdit_Mrdjhy = ui::countBox(jfBox, "AdvEdit_Mrdjhy", 0, 999999999);
+    AdvEdit_Mrdjhy_jf = ui::countBox(jfBox, "AdvEdit_Mrdjhy_jf", 0, 999999999);
+    AdvEdit_Hybk_jf = ui::countBox(jfBox, "AdvEdit_Hybk_jf", 0, 999999999);
+    AdvEdit_Hyxf_je = ui::amountBox(jfBox, "AdvEdit_Hyxf_je");
     for (QLineEdit *e : {AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf})
         takeNumbers(e, QStringLiteral("0"), 0);
     takeNumbers(AdvEdit_Hyxf_je, QStringLiteral("0"), 2);

@@ -17,10 +17,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,27 +39,17 @@ QString plain(double v, int decimals)
 
 double number(const QLineEdit *e)
 {
-    // The boxes accept C-locale numbers only; a comma PC types a point too.
-    return QLocale::c().toDouble(e->text().trimmed());
+    return ui::amountOf(e);
 }
 
 int integer(const QLineEdit *e)
 {
-    return e->text().trimmed().toInt();
+    return ui::countOf(e);
 }
 
-// A number box of the settings: whole numbers (0 decimals) or C-locale
-// decimals, at most 80 pixels wide.
-QLineEdit *numbersOnly(QLineEdit *e, int decimals)
+// The settings' number boxes are at most 80 pixels wide.
+QLineEdit *narrow(QLineEdit *e)
 {
-    if (decimals == 0) {
-        e->setValidator(new QIntValidator(0, 999999, e));
-    } else {
-        auto *val = new QDoubleValidator(0, 999999, decimals, e);
-        val->setNotation(QDoubleValidator::StandardNotation);
-        val->setLocale(QLocale::c());
-        e->setValidator(val);
-    }
     e->setMaximumWidth(80);
     return e;
 }
@@ -113,12 +101,12 @@ QWidget *TF_Xtsz_Qtsz::buildParamsPage()
 {
     auto *p1 = new QWidget(PageControl1);
     auto *g1 = new QGridLayout(p1);
-    AdvEdit_Hyxfjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Hyxfjf"), 2);
-    AdvEdit_Jsrjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Jsrjf"), 2);
-    AdvEdit_Dhjf = numbersOnly(ui::lineEdit(p1, "AdvEdit_Dhjf"), 0);
-    AdvEdit_Dhhj = numbersOnly(ui::lineEdit(p1, "AdvEdit_Dhhj"), 0);
-    AdvEdit_Qzkk = numbersOnly(ui::lineEdit(p1, "AdvEdit_Qzkk"), 0);
-    AdvEdit_Sksj = numbersOnly(ui::lineEdit(p1, "AdvEdit_Sksj"), 0);
+    AdvEdit_Hyxfjf = narrow(ui::amountBox(p1, "AdvEdit_Hyxfjf"));
+    AdvEdit_Jsrjf = narrow(ui::amountBox(p1, "AdvEdit_Jsrjf"));
+    AdvEdit_Dhjf = narrow(ui::countBox(p1, "AdvEdit_Dhjf", 0, 999999));
+    AdvEdit_Dhhj = narrow(ui::countBox(p1, "AdvEdit_Dhhj", 0, 999999));
+    AdvEdit_Qzkk = narrow(ui::countBox(p1, "AdvEdit_Qzkk", 0, 999999));
+    AdvEdit_Sksj = narrow(ui::countBox(p1, "AdvEdit_Sksj", 0, 999999));
     CheckBox_Lkcxs = ui::checkBox(p1, "CheckBox_Lkcxs", QStringLiteral("零库存允许销售"));
     CheckBox_UseID = ui::checkBox(p1, "CheckBox_UseID", QStringLiteral("会员使用ID卡"));
     CheckBox_UseIDcx = ui::checkBox(p1, "CheckBox_UseIDcx", QStringLiteral("启用ID卡并可以用模糊查询"));
@@ -156,11 +144,11 @@ QWidget *TF_Xtsz_Qtsz::buildRemindersPage()
 {
     auto *p2 = new QWidget(PageControl1);
     auto *g2 = new QGridLayout(p2);
-    AdvEdit_Hysrtj = numbersOnly(ui::lineEdit(p2, "AdvEdit_Hysrtj"), 0);
-    AdvEdit_Hydqtx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Hydqtx"), 0);
-    AdvEdit_Ygdqtx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Ygdqtx"), 0);
-    AdvEdit_Lftx = numbersOnly(ui::lineEdit(p2, "AdvEdit_Lftx"), 0);
-    AdvEdit_Ygdqje = numbersOnly(ui::lineEdit(p2, "AdvEdit_Ygdqje"), 2);
+    AdvEdit_Hysrtj = narrow(ui::countBox(p2, "AdvEdit_Hysrtj", 0, 999999));
+    AdvEdit_Hydqtx = narrow(ui::countBox(p2, "AdvEdit_Hydqtx", 0, 999999));
+    AdvEdit_Ygdqtx = narrow(ui::countBox(p2, "AdvEdit_Ygdqtx", 0, 999999));
+    AdvEdit_Lftx = narrow(ui::countBox(p2, "AdvEdit_Lftx", 0, 999999));
+    AdvEdit_Ygdqje = narrow(ui::amountBox(p2, "AdvEdit_Ygdqje"));
     CheckBox_Sjtx = ui::checkBox(p2, "CheckBox_Sjtx", QStringLiteral("事件提醒到时自动弹出提醒"));
     RadioButton_Ygdq1 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后自动设置为可用状态"), p2), "RadioButton_Ygdq1");
     RadioButton_Ygdq2 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后需要手工设置为可用状态"), p2), "RadioButton_Ygdq2");

@@ -87,7 +87,8 @@ QWidget *TF_PaySetup::buildAlipayPage()
     h->addWidget(AdvEdit_Zfbsswj);
     h->addWidget(Button_Zfbsswj);
     f->addRow(QStringLiteral("私钥文件："), h);
-    AdvEdit_ZfbTest = named(new QLineEdit(QStringLiteral("0.01")), "AdvEdit_ZfbTest");
+    AdvEdit_ZfbTest = ui::amountBox(nullptr, "AdvEdit_ZfbTest");
+    AdvEdit_ZfbTest->setText(QStringLiteral("0.01"));
     f->addRow(QStringLiteral("付款金额："), AdvEdit_ZfbTest);
     AdvEdit4 = named(new QLineEdit, "AdvEdit4");
     f->addRow(QStringLiteral("扫描或输入付款码："), AdvEdit4);
@@ -119,7 +120,8 @@ QWidget *TF_PaySetup::buildWeChatPage()
     AdvEdit_KEYID = named(new QLineEdit, "AdvEdit_KEYID");
     AdvEdit_KEYID->setEchoMode(QLineEdit::Password);
     f->addRow(QStringLiteral("密钥(Key)："), AdvEdit_KEYID);
-    AdvEdit1 = named(new QLineEdit(QStringLiteral("0.01")), "AdvEdit1");
+    AdvEdit1 = ui::amountBox(nullptr, "AdvEdit1");
+    AdvEdit1->setText(QStringLiteral("0.01"));
     f->addRow(QStringLiteral("付款金额："), AdvEdit1);
     AdvEdit2 = named(new QLineEdit, "AdvEdit2");
     f->addRow(QStringLiteral("扫描或输入付款码："), AdvEdit2);
@@ -355,9 +357,8 @@ void TF_PaySetup::testPay(bool zfb)
         return;
     QLineEdit *amountEdit = zfb ? AdvEdit_ZfbTest : AdvEdit1;
     QLineEdit *codeEdit = zfb ? AdvEdit4 : AdvEdit2;
-    bool parsed = false;
-    const double amount = amountEdit->text().trimmed().toDouble(&parsed);
-    if (!parsed || amount == 0) {
+    const double amount = ui::amountOf(amountEdit);
+    if (!ui::numberRefusal(amountEdit, QString()).isEmpty() || amount == 0) {
         msg::info(QStringLiteral("请输入正确的测试金额！"));
         amountEdit->setFocus();
         return;

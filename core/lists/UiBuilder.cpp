@@ -2,6 +2,7 @@
 
 #include "core/lists/ListKit.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ui/MessageSink.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -16,6 +17,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -58,18 +64,81 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
     return e;
 }
 
+namespace {
+
+// What a number box is, carried on the box itself so that a check and a
+// look over a dialog can tell one.
+const char kKind[] = "numberKind";
+const char kMin[] = "numberMin";
+const char kMax[] = "numberMax";
+const char kAmount[] = "amount";
+const char kCount[] = "count";
+const char kRate[] = "rate";
+
+QByteArray kindOf(const QLineEdit *box)
+{
+    return box->property(kKind).toByteArray();
+}
+
+// The box's rule, shown when a key is refused and on hovering.
+QString ruleOf(const QLineEdit *box)
+{
+    const QByteArray kind = kindOf(box);
+    const double min = box->property(kMin).toDouble();
+    if (kind == kAmount)
+        return min < 0 ? QStringLiteral("只能输入金额（可为负数），最多两位小数") : QStringLiteral("只能输入金额，最多两位小数");
+    if (kind == kRate)
+        return QStringLiteral("只能输入0到1之间的折扣率，最多四位小数（0.85即8.5折）");
+    return min < 0 ? QStringLiteral("只能输入整数（可为负数）") : QStringLiteral("只能输入整数");
+}
+
+void makeNumberBox(QLineEdit *box, const char *kind, const QString &pattern, double min, double max)
+{
+    const bool first = box->property(kKind).isNull();
+    box->setProperty(kKind, QByteArray(kind));
+    box->setProperty(kMin, min);
+    box->setProperty(kMax, max);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (box->toolTip().isEmpty() || !first)
+        box->setToolTip(ruleOf(box));
+    if (first)
+        QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), ruleOf(box), box);
+        });
+}
+
+int digitsOf(qint64 n)
+{
+    return int(QString::number(n < 0 ? -n : n).size());
+}
+
+QString countPattern(int min, int max)
+{
+    return (min < 0 ? QStringLiteral("-?") : QString())
+        + QStringLiteral("\\d{0,%1}").arg(std::max(digitsOf(min), digitsOf(max)));
+}
+
+// "12.5" for 12.5, "100000" for a count: the bound as a refusal names it.
+QString boundText(double v)
+{
+    return QString::number(v, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+} // namespace
+
 void limitAmountBox(QLineEdit *box, bool allowNegative)
 {
     // Eight digits before the point: rules::maxAmount().
     const QString pattern = (allowNegative ? QStringLiteral("-?") : QString()) + QStringLiteral("\\d{0,8}(\\.\\d{0,2})?");
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    const double max = rules::maxAmount().toDouble();
+    makeNumberBox(box, kAmount, pattern, allowNegative ? -max : 0, max);
     box->setMaxLength(allowNegative ? 12 : 11);
 }
 
 QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative)
 {
     auto *e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // What the operator types stops at the shared largest amount. An amount
     // the screen fills in itself (a stored deposit, a total) may be longer
     // and is shown whole: the validator alone holds the typing, so no
@@ -82,6 +151,101 @@ QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative)
 double amountOf(const QLineEdit *box)
 {
     return qRound64(box->text().toDouble() * 100) / 100.0;
+}
+
+QLineEdit *countBox(QWidget *parent, const char *name, int min, int max)
+{
+    auto *e = named(new QLineEdit(QString::number(std::max(min, 0)), parent), name);
+    makeNumberBox(e, kCount, countPattern(min, max), min, max);
+    return e;
+}
+
+int countOf(const QLineEdit *box)
+{
+    const qint64 n = box->text().trimmed().toLongLong();
+    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QLineEdit *rateBox(QWidget *parent, const char *name)
+{
+    auto *e = named(new QLineEdit(QStringLiteral("1"), parent), name);
+    makeNumberBox(e, kRate, QStringLiteral("\\d?(\\.\\d{0,4})?"), 0, 1);
+    return e;
+}
+
+double rateOf(const QLineEdit *box)
+{
+    return std::round(box->text().trimmed().toDouble() * 10000.0) / 10000.0;
+}
+
+void setNumberRange(QLineEdit *box, double min, double max)
+{
+    const QByteArray kind = kindOf(box);
+    box->setProperty(kMin, min);
+    box->setProperty(kMax, max);
+    if (kind == kCount)
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(countPattern(int(min), int(max))), box));
+    box->setToolTip(ruleOf(box));
+}
+
+bool isNumberBox(const QLineEdit *box)
+{
+    return box && !kindOf(box).isEmpty() && box->validator();
+}
+
+QString maxAmountText()
+{
+    return rules::maxAmount().toText();
+}
+
+QString numberRefusal(const QLineEdit *box, const QString &caption)
+{
+    const QByteArray kind = kindOf(box);
+    if (kind.isEmpty())
+        return QString();
+    const QString text = box->text().trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("请输入%1！").arg(caption);
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return QStringLiteral("%1“%2”不是有效的数字，请重新输入！").arg(caption, text);
+    const double min = box->property(kMin).toDouble();
+    const double max = box->property(kMax).toDouble();
+    if (kind == kRate) {
+        if (!(v > 0) || v > 1)
+            return QStringLiteral("%1“%2”不正确：折扣率应大于0且不大于1（0.85即8.5折，1为无折扣）！").arg(caption, text);
+        return QString();
+    }
+    if (kind == kAmount) {
+        const Money m = Money::fromDouble(v);
+        if (m > Money::fromDouble(max))
+            return QStringLiteral("%1%2元超过了允许的最大金额%3元！").arg(caption, m.toText(), Money::fromDouble(max).toText());
+        if (m < Money::fromDouble(min))
+            return min == 0 ? QStringLiteral("%1不能为负数！").arg(caption)
+                            : QStringLiteral("%1%2元小于允许的最小金额%3元！").arg(caption, m.toText(), Money::fromDouble(min).toText());
+        return QString();
+    }
+    if (v > max)
+        return QStringLiteral("%1“%2”超出范围：不能大于%3！").arg(caption, text, boundText(max));
+    if (v < min)
+        return min == 0 ? QStringLiteral("%1不能为负数！").arg(caption)
+                        : QStringLiteral("%1“%2”超出范围：不能小于%3！").arg(caption, text, boundText(min));
+    return QString();
+}
+
+bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
+{
+    for (const auto &[box, caption] : boxes) {
+        const QString refusal = numberRefusal(box, caption);
+        if (refusal.isEmpty())
+            continue;
+        msg::info(refusal);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
 }
 
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)

@@ -18,6 +18,7 @@
 // core/lists/EditListBar.h; the setters a screen's render() uses are in
 // core/lists/ScreenKit.h.
 
+#include "contract/Rules.h"
 #include "core/lists/ScreenKit.h"
 
 #include <QDate>
@@ -69,6 +70,43 @@ QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative = fal
 double amountOf(const QLineEdit *box);
 // Limits an existing box to what amountBox() allows typed (and its length).
 void limitAmountBox(QLineEdit *box, bool allowNegative);
+
+// ---- number boxes ------------------------------------------------------------
+//
+// Every box an operator types a number into is made by amountBox(),
+// countBox() or rateBox(): while typed it takes only what its field allows
+// (digits, one point, the field's decimals, a minus sign only where a
+// negative value means something), a refused key shows the box's rule
+// beside it, and before a save checkNumbers() refuses an empty or
+// out-of-range value with a message naming the box. Boxes are read back
+// with amountOf(), countOf() and rateOf(), never with the text's own
+// conversions.
+
+// A whole-number box "0" (a quantity, a count of visits, days): digits
+// only, as many as `max` has; a minus sign only when min < 0.
+QLineEdit *countBox(QWidget *parent, const char *name, int min = 0, int max = rules::kMaxCount);
+// The box's whole number (0 when empty).
+int countOf(const QLineEdit *box);
+// A discount-rate box "1" (0.85 is 15 % off): at most four decimals,
+// more than 0 and at most 1.
+QLineEdit *rateBox(QWidget *parent, const char *name);
+// The box's rate to four decimals (0 when empty).
+double rateOf(const QLineEdit *box);
+// Narrows the range a number box accepts on a save (an amount box takes
+// 0 .. the largest amount, or from minus it with allowNegative; a count
+// box what countBox() was given). For an amount, min and max are yuan.
+void setNumberRange(QLineEdit *box, double min, double max);
+// Whether the box is one of the shared number boxes.
+bool isNumberBox(const QLineEdit *box);
+// What is wrong with the box's text for its field, the box named by
+// `caption` ("消费数量"); empty when it holds a number in range. A box
+// that is not a number box passes.
+QString numberRefusal(const QLineEdit *box, const QString &caption);
+// The boxes in order: the first refusal is shown, that box takes the focus
+// with its text selected, and false comes back; true when all hold numbers.
+bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes);
+// The largest amount, as a box and a refusal write it ("99999999.99").
+QString maxAmountText();
 // A date box "yyyy-MM-dd" with its calendar, on `date` (today when not valid).
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date = QDate());
 // A drop-down list, or an editable combo.

@@ -50,3 +50,18 @@ QString LftxNotice(const QString &lastVisit, int thresholdDays, const QDate &tod
         return QString();
     return QStringLiteral("离上次来访已经超过") + QString::number(days) + QStringLiteral("天！");
 }
+
+QString DiscountText(double rate)
+{
+    // In tenths of a whole price, to the thousandth: 0.8850 -> 8.85.
+    const qint64 thousandths = qRound64(rate * 10000.0);
+    if (thousandths >= 10000)
+        return QStringLiteral("无折扣");
+    QString tenths = QString::number(thousandths / 1000) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
+    while (tenths.endsWith(QLatin1Char('0')))
+        tenths.chop(1);
+    if (tenths.endsWith(QLatin1Char('.')))
+        tenths.chop(1);
+    return tenths + QStringLiteral("折");
+}

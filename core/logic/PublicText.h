@@ -32,3 +32,7 @@ QStringList TextLines(const QString &text);
 // whole days before today, else empty. An empty or unreadable date gives
 // an empty text.
 QString LftxNotice(const QString &lastVisit, int thresholdDays, const QDate &today);
+
+// A discount rate as a desk says it: 0.9 "9折", 0.85 "8.5折", 0.885
+// "8.85折", 1 (or more) "无折扣". The rate is kept to four decimals.
+QString DiscountText(double rate);

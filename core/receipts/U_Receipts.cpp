@@ -1,5 +1,7 @@
 #include "core/receipts/U_Receipts.h"
 
+#include "contract/Money.h"
+#include "contract/packets/GoodsPacket.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -10,6 +12,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/report/Report.h"
 
+#include "core/logic/PublicText.h"
 #include "core/logic/UpperMoney.h"
 #include "core/logic/sql/JournalKindSql.h"
 
@@ -293,6 +296,7 @@ SaleJournal journalOf(const DataSet &lines)
 struct SaleBill {
     QList<QByteArray> table; // one ticket line per bill line
     double total = 0;
+    bool isReturn = false; // a return books its quantities negative
     SaleJournal first, last;
 };
 
@@ -301,13 +305,28 @@ SaleBill readBill(DataSet &lines)
     SaleBill b;
     lines.first();
     b.first = journalOf(lines);
+    // Amounts as the sale charged them: each line to the cent, the bill the
+    // sum of those, as the cart sums them.
+    Money total;
+    const QString zje = QStringLiteral("zje");
     for (; !lines.eof(); lines.next()) {
         const auto l = [&](const char *field) { return lines.asString(QString::fromLatin1(field)); };
+        const double quantity = lines.asFloat(QStringLiteral("Consumption_sl"));
+        const Money line = packets::saleLineTotal(quantity, lines.asFloat(QStringLiteral("Consumption_dj")),
+                                                  lines.asFloat(QStringLiteral("Consumption_dzl")))
+                               .roundedToCents();
+        total += line;
+        b.isReturn = b.isReturn || quantity < 0;
+        // The template lists the lines from the same rows.
+        lines.edit();
+        lines.setValue(zje, line.toDouble());
+        lines.post();
         b.table << LeftStrEx(gbk::toAnsi(l("Goods_Mc")), 14) + LeftStrEx(gbk::toAnsi(l("Consumption_dj")), 7)
-                   + LeftStrEx(gbk::toAnsi(l("Consumption_sl")), 7) + gbk::toAnsi(l("zje")) + '\n';
-        b.total += lines.asCurrency(QStringLiteral("zje"));
+                   + LeftStrEx(gbk::toAnsi(l("Consumption_sl")), 7) + gbk::toAnsi(MoneyText(line.toDouble()))
+                   + '\n';
         b.last = journalOf(lines);
     }
+    b.total = total.toDouble();
     lines.first();
     return b;
 }
@@ -315,7 +334,7 @@ SaleBill readBill(DataSet &lines)
 ReceiptForm saleForm(const DataSet &member, const SaleBill &bill, const SaleJournal &j, double Zl)
 {
     const auto m = [&](const char *field) { return member.asString(QString::fromLatin1(field)); };
-    ReceiptForm f(QStringLiteral("Hyxf.mtf"), QStringLiteral("会员消费"));
+    ReceiptForm f(QStringLiteral("Hyxf.mtf"), bill.isReturn ? QStringLiteral("会员退货") : QStringLiteral("会员消费"));
     memberFields(f, m("M_Hykh"), m("M_Hymc"), m("Hylx_Mc"));
     f.phone(m("M_Lxdh"));
     f.ticketField(QStringLiteral("当前积分"), m("M_Jf"));
@@ -323,7 +342,7 @@ ReceiptForm saleForm(const DataSet &member, const SaleBill &bill, const SaleJour
     f.ticketField(QStringLiteral("累计消费"), m("M_Xfje") + Yuan);
     // Only the template's member query reads the discount.
     if (member.findField(QStringLiteral("Hylx_Dzl")))
-        f.templateField(QStringLiteral("会员折扣"), m("Hylx_Dzl") + QStringLiteral("折"));
+        f.templateField(QStringLiteral("会员折扣"), DiscountText(member.asFloat(QStringLiteral("Hylx_Dzl"))));
     f.rule();
     f.line(QStringLiteral("商品名称     单价   数量  总金额"));
     f.rule();

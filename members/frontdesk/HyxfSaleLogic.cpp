@@ -1,10 +1,13 @@
 #include "members/frontdesk/HyxfSaleLogic.h"
 
+#include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/JournalKindSql.h"
 #include "core/logic/sql/SqlQuote.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sale {
 
@@ -35,21 +38,38 @@ void applyEdit(CartLine &line, double price, double quantity, double rate, const
 
 Money cartTotal(const QVector<CartLine> &lines)
 {
+    // Each line to the cent first, so that the receipt's lines add up to
+    // the bill it prints.
     Money sum;
     for (const CartLine &l : lines)
-        sum += l.total();
-    return sum.roundedToCents();
+        sum += l.total().roundedToCents();
+    return sum;
 }
 
-int pointsFor(Money total, double rate)
+qint64 pointsFor(Money total, double rate)
 {
-    if (total.isZero() || !(std::fabs(rate) > 0))
+    if (total.isZero() || !(std::fabs(rate) > 0) || !std::isfinite(rate))
         return 0;
     // Money is exact; the margin keeps 300/100 at 3 after the division.
-    return int(std::trunc(total.toDouble() / rate + (total.isNegative() ? -1e-9 : 1e-9)));
+    const double points = std::trunc(total.toDouble() / rate + (total.isNegative() ? -1e-9 : 1e-9));
+    // Beyond what a qint64 holds is far beyond maxPoints(): held at the edge, never converted wrapped.
+    constexpr double edge = 9.0e18;
+    return qint64(std::clamp(points, -edge, edge));
 }
 
-QString pointsText(int mode, int points)
+qint64 maxPoints()
+{
+    return std::numeric_limits<int>::max();
+}
+
+QString amountLimitRefusal(const QString &what, Money amount)
+{
+    if (rules::amountInRange(amount))
+        return QString();
+    return QStringLiteral("%1%2元超过了允许的最大金额%3元，请分单收费！").arg(what, amount.toText(), rules::maxAmount().toText());
+}
+
+QString pointsText(int mode, qint64 points)
 {
     return mode == packets::SaleReturn ? QStringLiteral("本次退货共退%1分").arg(points)
                                        : QStringLiteral("本次消费共积%1分").arg(points);
@@ -67,10 +87,21 @@ QString methodFor(Pay pay, const QString &otherMethod)
 }
 
 QString checkPayment(int mode, const QVector<CartLine> &lines, Pay pay, const QString &otherMethod, Money total,
-                     double balance)
+                     double balance, double pointsRate)
 {
     if (lines.isEmpty())
         return QStringLiteral("请选择要消费的商品！");
+    for (const CartLine &l : lines) {
+        const QString line = amountLimitRefusal(QStringLiteral("商品“%1”的合计金额").arg(l.spmc), l.total());
+        if (!line.isEmpty())
+            return line;
+    }
+    const QString bill = amountLimitRefusal(mode == packets::SaleReturn ? QStringLiteral("退货合计") : QStringLiteral("消费合计"), total);
+    if (!bill.isEmpty())
+        return bill;
+    const qint64 points = pointsFor(total, pointsRate);
+    if (points > maxPoints() || points < -maxPoints())
+        return QStringLiteral("本次积分%1分超过了允许的最大积分%2分，请调整积分比例（每多少元积一分）！").arg(points).arg(maxPoints());
     if (pay == Pay::Other && otherMethod.trimmed().isEmpty())
         return QStringLiteral("请选择付款方式！");
     if (pay == Pay::StoredValue && mode != packets::SaleReturn && total > Money::fromDouble(balance))
@@ -82,7 +113,8 @@ Packet headerPacket(const Bill &b)
 {
     const bool onAccount = b.method == packets::onAccountPayment();
     Money paid = onAccount ? Money() : b.total;
-    int points = onAccount ? 0 : pointsFor(b.total, b.pointsRate);
+    // checkPayment() refused points beyond maxPoints().
+    int points = onAccount ? 0 : int(std::clamp(pointsFor(b.total, b.pointsRate), -maxPoints(), maxPoints()));
     Money storedValue = b.method == packets::storedValuePayment() ? b.total : Money();
     Money discount;
     if (b.mode == packets::SaleReturn) {

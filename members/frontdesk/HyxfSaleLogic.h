@@ -31,22 +31,31 @@ CartLine lineFor(const QString &id, const QString &name, const QString &unit, do
 // After the line-edit dialog: the quantity's whole part is kept.
 void applyEdit(CartLine &line, double price, double quantity, double rate, const QString &staff);
 
-// The footer sum of the line totals to the nearest 0.01: what is charged.
+// The sum of the line totals, each to the nearest 0.01: what is charged,
+// and what the receipt's lines add up to.
 Money cartTotal(const QVector<CartLine> &lines);
 // Whole points of the total at one point per `rate`; 0 when either is 0.
-int pointsFor(Money total, double rate);
+// Wide enough for any amount over any rate: a small rate on a large total
+// is refused by checkPayment(), not wrapped.
+qint64 pointsFor(Money total, double rate);
 // "本次消费共积9分", a return "本次退货共退9分".
-QString pointsText(int mode, int points);
+QString pointsText(int mode, qint64 points);
+// The most points one bill may book (what a member's points hold).
+qint64 maxPoints();
 
 enum class Pay { StoredValue, Cash, OnAccount, Other };
 // The payment method written on the bill.
 QString methodFor(Pay pay, const QString &otherMethod);
 
 // The checks of "收费确定(F5)" that need no window, in order: an empty
-// cart, other payment without a method, a card payment beyond the balance
+// cart, a total beyond the largest amount, points beyond maxPoints(),
+// other payment without a method, a card payment beyond the balance
 // (not for a return). Empty: all well.
 QString checkPayment(int mode, const QVector<CartLine> &lines, Pay pay, const QString &otherMethod, Money total,
-                     double balance);
+                     double balance, double pointsRate = 0);
+// The refusal of an amount beyond the largest one a bill books, naming
+// it by `what` ("消费合计") with its value and the limit; empty when it fits.
+QString amountLimitRefusal(const QString &what, Money amount);
 
 struct Bill {
     QString card, remark, method, orderNo;

@@ -1,6 +1,9 @@
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 
+#include "contract/packets/GoodsPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
+#include "core/logic/PublicText.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
@@ -32,6 +35,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,11 +63,11 @@ TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Hyxf_Fk"));
     setWindowTitle(QStringLiteral("付款"));
     m_state.due = due;
-    AdvEdit_Yfje = ui::lineEdit(this, "AdvEdit_Yfje");
+    AdvEdit_Yfje = ui::amountBox(this, "AdvEdit_Yfje");
     AdvEdit_Yfje->setEnabled(false);
-    AdvEdit_Fkje = ui::lineEdit(this, "AdvEdit_Fkje");
+    AdvEdit_Fkje = ui::amountBox(this, "AdvEdit_Fkje");
     AdvEdit_Fkje->setText(due.toText()); // the tender proposed: the amount due
-    AdvEdit_Zlje = ui::lineEdit(this, "AdvEdit_Zlje");
+    AdvEdit_Zlje = ui::amountBox(this, "AdvEdit_Zlje", true);
     AdvEdit_Zlje->setReadOnly(true);
     auto *ok = ui::button(this, "Button_Ok", QStringLiteral("确定(F5)"), [this] { OkClick(); });
     auto *exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
@@ -93,11 +97,13 @@ void TF_Hyxf_Fk::setTendered(const QString &text)
 
 Money TF_Hyxf_Fk::change() const
 {
-    return Money::fromDouble(AdvEdit_Fkje->text().trimmed().toDouble()) - m_state.due;
+    return Money::fromDouble(ui::amountOf(AdvEdit_Fkje)) - m_state.due;
 }
 
 void TF_Hyxf_Fk::OkClick()
 {
+    if (!ui::checkNumbers({{AdvEdit_Fkje, QStringLiteral("实付金额")}}))
+        return;
     if (change().isNegative()) {
         msg::info(QStringLiteral("付款金额不能小于应付金额！"));
         AdvEdit_Fkje->setFocus();
@@ -122,14 +128,15 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
                               {QStringLiteral("销售单价："), ui::label(info, fixed(line.ydj))}}));
     auto *change = new QGroupBox(QStringLiteral("修改内容"), this);
     // The boxes start at the line's values; the operator's changes are read on OK.
-    AdvEdit_dj = ui::lineEdit(change, "AdvEdit_dj");
+    AdvEdit_dj = ui::amountBox(change, "AdvEdit_dj");
     AdvEdit_dj->setText(fixed(line.dj));
     AdvEdit_dj->setReadOnly(!in.priceEditable);
-    AdvEdit_sl = ui::lineEdit(change, "AdvEdit_sl");
+    // A line sells at least one piece.
+    AdvEdit_sl = ui::countBox(change, "AdvEdit_sl", 1);
     AdvEdit_sl->setText(QString::number(line.sl));
-    AdvEdit_dzl = ui::lineEdit(change, "AdvEdit_dzl");
+    AdvEdit_dzl = ui::rateBox(change, "AdvEdit_dzl");
     AdvEdit_dzl->setText(QString::number(line.dzl));
-    AdvEdit_zje = ui::lineEdit(change, "AdvEdit_zje");
+    AdvEdit_zje = ui::amountBox(change, "AdvEdit_zje");
     AdvEdit_zje->setEnabled(false);
     AdvComboBox_Yg = ui::comboBox(change, "AdvComboBox_Yg");
     AdvComboBox_Yg->addItem(QString());
@@ -145,8 +152,7 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     auto *exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
     setLayout(ui::column({info, change, ui::row({ok, exit})}));
     auto update = [this] {
-        m_state.total = packets::saleLineTotal(AdvEdit_sl->text().toDouble(), AdvEdit_dj->text().toDouble(),
-                                               AdvEdit_dzl->text().toDouble());
+        m_state.total = packets::saleLineTotal(ui::countOf(AdvEdit_sl), ui::amountOf(AdvEdit_dj), ui::rateOf(AdvEdit_dzl));
         render();
     };
     for (QLineEdit *e : {AdvEdit_dj, AdvEdit_sl, AdvEdit_dzl})
@@ -167,8 +173,18 @@ void TF_Hyxf_Xgxf::render()
 
 void TF_Hyxf_Xgxf::OkClick()
 {
-    sale::applyEdit(m_state.line, AdvEdit_dj->text().toDouble(), AdvEdit_sl->text().toDouble(),
-                    AdvEdit_dzl->text().toDouble(), AdvComboBox_Yg->currentText());
+    if (!ui::checkNumbers({{AdvEdit_dj, QStringLiteral("消费单价")},
+                           {AdvEdit_sl, QStringLiteral("消费数量")},
+                           {AdvEdit_dzl, QStringLiteral("折扣率")}}))
+        return;
+    const QString tooMuch = sale::amountLimitRefusal(QStringLiteral("合计金额"), m_state.total);
+    if (!tooMuch.isEmpty()) {
+        msg::info(tooMuch);
+        AdvEdit_sl->setFocus();
+        return;
+    }
+    sale::applyEdit(m_state.line, ui::amountOf(AdvEdit_dj), ui::countOf(AdvEdit_sl), ui::rateOf(AdvEdit_dzl),
+                    AdvComboBox_Yg->currentText());
     accept();
 }
 
@@ -208,7 +224,7 @@ QWidget *TF_Hyxf_Add::buildMemberBox()
         ui::label(member, QStringLiteral("会员卡号：") + m_in.card),
         ui::label(member, QStringLiteral("会员姓名：") + m_in.name),
         ui::label(member, QStringLiteral("会员类型：") + m_in.typeName),
-        ui::label(member, QStringLiteral("会员折扣：") + QString::number(m_in.dzl) + QStringLiteral("折")),
+        ui::label(member, QStringLiteral("会员折扣：") + DiscountText(m_in.dzl)),
         ui::label(member, QStringLiteral("卡内余额：") + m_in.balanceText),
         ui::label(member, QStringLiteral("累计消费：") + QString::number(m_in.xfje) + QStringLiteral("元")),
     }));
@@ -255,7 +271,7 @@ QWidget *TF_Hyxf_Add::buildPickPanel()
     DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("单价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70);
     auto *caption = ui::label(Panel1, QStringLiteral("消费数量："));
-    AdvEdit_Sl = ui::lineEdit(Panel1, "AdvEdit_Sl");
+    AdvEdit_Sl = ui::countBox(Panel1, "AdvEdit_Sl", 1);
     AdvEdit_Sl->setText(QStringLiteral("1"));
     auto *pick = ui::button(Panel1, "Button_Pick", QStringLiteral("选中"), [this] { PickCurrent(); });
     auto *cancel = ui::button(Panel1, "Button_PickCancel", QStringLiteral("取消"), [this] { Panel1->hide(); });
@@ -267,11 +283,10 @@ QWidget *TF_Hyxf_Add::buildPickPanel()
 QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
 {
     auto *pay = new QGroupBox(isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"), this);
-    AdvEdit_Hjje = ui::lineEdit(pay, "AdvEdit_Hjje");
-    AdvEdit_Hjje->setText(QStringLiteral("0.00"));
+    AdvEdit_Hjje = ui::amountBox(pay, "AdvEdit_Hjje");
     AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
     auto *before = ui::label(pay, QStringLiteral("会员消费"));
-    AdvEdit_Hyjf = ui::lineEdit(pay, "AdvEdit_Hyjf");
+    AdvEdit_Hyjf = ui::amountBox(pay, "AdvEdit_Hyjf");
     AdvEdit_Hyjf->setText(fixed(Xtcs_Hyxfjf));
     auto *after = ui::label(pay, QStringLiteral("元积一分"));
     Label14 = ui::label(pay, QString(), "Label14");
@@ -281,6 +296,7 @@ QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
     RadioButton4 = ui::named(new QRadioButton(QStringLiteral("其它付款"), pay), "RadioButton4");
     AdvComboBox_Fkfs = ui::comboBox(pay, "AdvComboBox_Fkfs");
     AdvEdit_Bz = ui::lineEdit(pay, "AdvEdit_Bz");
+    screen::limitTo(AdvEdit_Bz, packets::saleHeaderFields(), "bz");
     auto *ok = ui::button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"), [this] { PayClick(); });
     auto *exit = ui::button(pay, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
     pay->setLayout(ui::form({
@@ -302,7 +318,7 @@ void TF_Hyxf_Add::wireUi()
     connect(AdvEdit_Hjje, &QLineEdit::textEdited, this, [this](const QString &t) { SetTotal(t); });
     connect(AdvEdit_Hjje, &QLineEdit::returnPressed, AdvEdit_Bz, qOverload<>(&QWidget::setFocus));
     connect(AdvEdit_Hyjf, &QLineEdit::textEdited, this, [this](const QString &t) {
-        m_state.pointsRate = t.trimmed().toDouble();
+        m_state.pointsRate = ui::amountOf(AdvEdit_Hyjf);
         render();
     });
     connect(AdvEdit_Bz, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.remark = t; });
@@ -331,7 +347,7 @@ void TF_Hyxf_Add::render()
     CDS_Hyxf.loadPacket(sale::cartPacket(m_state.lines));
     if (keep >= 0 && CDS_Hyxf.recordCount() > 0)
         CDS_Hyxf.moveTo(std::min(keep, CDS_Hyxf.recordCount() - 1));
-    if (!AdvEdit_Hjje->hasFocus() || Money::fromDouble(AdvEdit_Hjje->text().toDouble()).roundedToCents() != m_state.total)
+    if (!AdvEdit_Hjje->hasFocus() || Money::fromDouble(ui::amountOf(AdvEdit_Hjje)) != m_state.total)
         AdvEdit_Hjje->setText(m_state.total.toText());
     Label14->setText(sale::pointsText(m_in.mode, sale::pointsFor(m_state.total, m_state.pointsRate)));
     const QList<QPair<QRadioButton *, sale::Pay>> choices = {
@@ -354,7 +370,7 @@ void TF_Hyxf_Add::SearchClick(const QString &text)
         return;
     }
     if (CDS_Spxx.recordCount() == 1) {
-        addLine(0, AdvEdit_Sl->text().toDouble());
+        addLine(0, ui::countOf(AdvEdit_Sl));
         AdvEdit1->clear();
         AdvEdit1->setFocus();
         return;
@@ -366,8 +382,11 @@ void TF_Hyxf_Add::SearchClick(const QString &text)
 
 void TF_Hyxf_Add::PickCurrent()
 {
+    if (!ui::checkNumbers({{AdvEdit_Sl, QStringLiteral("消费数量")}}))
+        return;
     if (CDS_Spxx.currentRow() >= 0)
-        addLine(CDS_Spxx.currentRow(), AdvEdit_Sl->text().toDouble());
+        addLine(CDS_Spxx.currentRow(), ui::countOf(AdvEdit_Sl));
+    AdvEdit_Sl->setText(QStringLiteral("1"));
     Panel1->hide();
     AdvEdit1->clear();
     AdvEdit1->setFocus();
@@ -412,9 +431,10 @@ void TF_Hyxf_Add::DeleteClick()
     linesChanged();
 }
 
-void TF_Hyxf_Add::SetTotal(const QString &text)
+void TF_Hyxf_Add::SetTotal(const QString &)
 {
-    m_state.total = Money::fromDouble(text.trimmed().toDouble()).roundedToCents();
+    // The edited text is the box's: read as every money box is.
+    m_state.total = Money::fromDouble(ui::amountOf(AdvEdit_Hjje));
     render();
 }
 
@@ -427,8 +447,10 @@ void TF_Hyxf_Add::SetPay(sale::Pay pay, const QString &otherMethod)
 
 void TF_Hyxf_Add::PayClick()
 {
-    const QString refusal =
-        sale::checkPayment(m_in.mode, m_state.lines, m_state.pay, m_state.otherMethod, m_state.total, m_in.knje);
+    if (!ui::checkNumbers({{AdvEdit_Hjje, QStringLiteral("消费合计")}, {AdvEdit_Hyjf, QStringLiteral("积分比例")}}))
+        return;
+    const QString refusal = sale::checkPayment(m_in.mode, m_state.lines, m_state.pay, m_state.otherMethod, m_state.total,
+                                               m_in.knje, m_state.pointsRate);
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         (m_state.lines.isEmpty() ? static_cast<QWidget *>(AdvEdit1)
@@ -499,7 +521,7 @@ void TF_Hyxf_Add::sendMessage()
     s.xfje = s.ysje = s.ssje = m_state.total.toDouble();
     s.knje = row.asFloat(QStringLiteral("M_Money"));
     s.ljxf = row.asFloat(QStringLiteral("M_Xfje"));
-    s.bcjf = sale::pointsFor(m_state.total, m_state.pointsRate);
+    s.bcjf = int(std::clamp(sale::pointsFor(m_state.total, m_state.pointsRate), -sale::maxPoints(), sale::maxPoints()));
     s.dqjf = row.asInteger(QStringLiteral("M_Jf"));
     s.SMS_nr = hyxf_nr;
     s.Sms_lx = QStringLiteral("会员消费");

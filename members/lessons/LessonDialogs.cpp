@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,8 +142,8 @@ TF_Hygl_SjxmAdd::TF_Hygl_SjxmAdd(const Input &in, QWidget *parent) : QDialog(par
     setWindowTitle(QStringLiteral("添加私教项目"));
     m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.name, memberjoin::money2(in.price)};
     AdvEdit_Xmmc = ui::lineEdit(this, "AdvEdit_Xmmc");
-    AdvEdit_Xmdj = ui::lineEdit(this, "AdvEdit_Xmdj");
-    AdvEdit_Xmdj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Xmdj));
+    AdvEdit_Xmdj = ui::amountBox(this, "AdvEdit_Xmdj");
+    AdvEdit_Xmdj->clear();
     ui::Foot foot;
     setLayout(ui::column({
         ui::form({{QStringLiteral("项目名称："), AdvEdit_Xmmc}, {QStringLiteral("项目单价："), AdvEdit_Xmdj}}),
@@ -171,7 +170,9 @@ void TF_Hygl_SjxmAdd::Button1Click()
         AdvEdit_Xmmc->setFocus();
         return;
     }
-    const QString price = SqlNumber(AdvEdit_Xmdj->text().trimmed().toDouble(), 2);
+    if (!ui::checkNumbers({{AdvEdit_Xmdj, QStringLiteral("项目单价")}}))
+        return;
+    const QString price = SqlNumber(ui::amountOf(AdvEdit_Xmdj), 2);
     if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price)))
         return;
     m_result = {name, price};

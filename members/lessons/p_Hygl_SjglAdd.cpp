@@ -21,11 +21,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,19 +121,19 @@ QGroupBox *TF_Hygl_SjglAdd::buildPurchaseBox()
     SpeedButton2 = ui::named(new QToolButton(box), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("+"));
     SpeedButton2->setToolTip(QStringLiteral("添加私教项目"));
-    AdvEdit_Dj = ui::lineEdit(box, "AdvEdit_Dj");
-    AdvEdit_Sl = ui::lineEdit(box, "AdvEdit_Sl");
+    AdvEdit_Dj = ui::amountBox(box, "AdvEdit_Dj");
+    AdvEdit_Dj->clear();
+    AdvEdit_Sl = ui::countBox(box, "AdvEdit_Sl");
     AdvEdit_Sl->setText(QStringLiteral("1"));
-    AdvEdit_Zje = ui::lineEdit(box, "AdvEdit_Zje");
+    AdvEdit_Zje = ui::amountBox(box, "AdvEdit_Zje");
+    AdvEdit_Zje->clear();
     AdvEdit_Zje->setEnabled(false);
-    AdvEdit_Ssje = ui::lineEdit(box, "AdvEdit_Ssje");
+    AdvEdit_Ssje = ui::amountBox(box, "AdvEdit_Ssje");
+    AdvEdit_Ssje->clear();
     AdvComboBox_Fkfs = ui::comboBox(box, "AdvComboBox_Fkfs");
     CheckBox_Zs = ui::checkBox(box, "CheckBox_Zs", QStringLiteral("赠送"));
     AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::lessonPurchaseFields(), "Bz");
-    AdvEdit_Dj->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Dj));
-    AdvEdit_Ssje->setValidator(new QDoubleValidator(0, 1e9, 2, AdvEdit_Ssje));
-    AdvEdit_Sl->setValidator(new QIntValidator(0, rules::kMaxCount, AdvEdit_Sl));
     auto *expiryRow = ui::row({CheckBox_Dqrq});
     expiryRow->addWidget(DateTimePicker_Dqrq, 1);
     auto *itemRow = ui::row({});

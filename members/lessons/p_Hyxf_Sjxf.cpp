@@ -76,7 +76,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     Label_Xmmc = ui::label(useBox, QString(), "Label_Xmmc");
     Label_Sycs = ui::label(useBox, QString(), "Label_Sycs");
     DateTimePicker_Xfrq = ui::datePicker(useBox, "DateTimePicker_Xfrq");
-    AdvEdit_Sl = ui::lineEdit(useBox, "AdvEdit_Sl");
+    AdvEdit_Sl = ui::countBox(useBox, "AdvEdit_Sl", 1);
     AdvEdit_Sl->setText(QStringLiteral("1"));
     AdvEdit_Bz = ui::lineEdit(useBox, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::lessonUseFields(), "bz");

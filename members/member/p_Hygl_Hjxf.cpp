@@ -27,7 +27,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +49,7 @@ void addCaptioned(QGridLayout *g, QWidget *page, int line, std::initializer_list
 
 double amountOf(const QLineEdit *e)
 {
-    return Money::fromDouble(e->text().trimmed().toDouble()).roundedToCents().toDouble();
+    return Money::fromDouble(ui::amountOf(e)).roundedToCents().toDouble();
 }
 
 } // namespace
@@ -119,7 +118,7 @@ QWidget *TF_Hygl_Hjxf::buildTypePage()
     AdvComboBox_Hylx = ui::comboBox(page1, "AdvComboBox_Hylx");
     Label_xf_Dqrq1 = ui::label(page1, QString(), "Label_xf_Dqrq1");
     Label_xf_cs1 = ui::label(page1, QString(), "Label_xf_cs1");
-    AdvEdit_Ysje = ui::lineEdit(page1, "AdvEdit_Ysje");
+    AdvEdit_Ysje = ui::amountBox(page1, "AdvEdit_Ysje", true);
     AdvEdit_Ysje->setEnabled(false);
     AdvEdit_Ssje1 = ui::lineEdit(page1, "AdvEdit_Ssje1");
     // A change to a cheaper type pays back: the amount may be negative.
@@ -144,12 +143,8 @@ QWidget *TF_Hygl_Hjxf::buildCustomPage()
 {
     auto *page2 = ui::named(new QWidget, "2");
     auto *g2 = new QGridLayout(page2);
-    AdvEdit_Kyts = ui::lineEdit(page2, "AdvEdit_Kyts");
-    AdvEdit_Kyts->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kyts));
-    AdvEdit_Kyts->setText(QStringLiteral("0"));
-    AdvEdit_Kycs = ui::lineEdit(page2, "AdvEdit_Kycs");
-    AdvEdit_Kycs->setValidator(new QIntValidator(0, 99999999, AdvEdit_Kycs));
-    AdvEdit_Kycs->setText(QStringLiteral("0"));
+    AdvEdit_Kyts = ui::countBox(page2, "AdvEdit_Kyts");
+    AdvEdit_Kycs = ui::countBox(page2, "AdvEdit_Kycs");
     Label_xf_dqrq2 = ui::label(page2, QString(), "Label_xf_dqrq2");
     Label_xf_cs2 = ui::label(page2, QString(), "Label_xf_cs2");
     AdvEdit_Ssje2 = ui::lineEdit(page2, "AdvEdit_Ssje2");

@@ -39,7 +39,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,11 +85,6 @@ QWidget *cellRow(QWidget *parent, std::initializer_list<ui::Item> items, QWidget
     if (stretched)
         lay->setStretchFactor(stretched, 1);
     return box;
-}
-
-double numberOf(const QLineEdit *e)
-{
-    return e->text().trimmed().toDouble();
 }
 
 } // namespace
@@ -177,11 +171,13 @@ QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
     DateTimePicker_Jrrq = ui::datePicker(this, "DateTimePicker_Jrrq", kPickerStart);
     rows.add(QStringLiteral("加入日期："), DateTimePicker_Jrrq, 1);
     rows.next();
-    AdvEdit_Cs = ui::lineEdit(this, "AdvEdit_Cs");
-    AdvEdit_Cs->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Cs));
+    // -1: no limit.
+    AdvEdit_Cs = ui::countBox(this, "AdvEdit_Cs", -1);
+    AdvEdit_Cs->clear();
     Label_Cs = rows.add(QStringLiteral("有效次数："), AdvEdit_Cs, 0);
-    AdvEdit_Ts = ui::lineEdit(this, "AdvEdit_Ts");
-    AdvEdit_Ts->setValidator(new QIntValidator(-1, rules::kMaxCount, AdvEdit_Ts));
+    // -1: no limit.
+    AdvEdit_Ts = ui::countBox(this, "AdvEdit_Ts", -1);
+    AdvEdit_Ts->clear();
     Label_Ts = rows.add(QStringLiteral("有效天数："), AdvEdit_Ts, 1);
     rows.next();
     // The open and expiry dates take the places of visits and days in edit
@@ -193,7 +189,8 @@ QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
     Label4 = ui::named(rows.add(QStringLiteral("到期日期："), cellRow(this, {DateTimePicker_Dqrq, Label_Dqrq}), 1),
                        "Label4");
     rows.next();
-    AdvEdit_Yj = ui::lineEdit(this, "AdvEdit_Yj");
+    AdvEdit_Yj = ui::amountBox(this, "AdvEdit_Yj");
+    AdvEdit_Yj->clear();
     AdvEdit_Yj->setEnabled(false);
     rows.add(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
     AdvEdit_Ssje = ui::lineEdit(this, "AdvEdit_Ssje");
@@ -220,8 +217,8 @@ void TF_Hygl_HyxxAdd::addPersonalFields(GridRows &rows)
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
     rows.add(QStringLiteral("确认密码："), AdvEdit_Mm2, 1);
     rows.next();
-    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
-    AdvEdit_Jf->setValidator(new QIntValidator(0, 999999999, AdvEdit_Jf));
+    AdvEdit_Jf = ui::countBox(this, "AdvEdit_Jf", 0, 999999999);
+    AdvEdit_Jf->clear();
     rows.add(QStringLiteral("会员积分："), AdvEdit_Jf, 0);
     AdvComboBox_Xb = ui::comboBox(this, "AdvComboBox_Xb");
     AdvComboBox_Xb->addItems({QStringLiteral("男"), QStringLiteral("女")});
@@ -1006,8 +1003,8 @@ MemberForm TF_Hygl_HyxxAdd::form() const
     // The open date is sent only where it is shown: edit mode of an opened card.
     f.openDateShown = m_state.form.openDateShown && !f.addMode;
     f.openDate = DateTimePicker_Kkrq->date().toString(kDate);
-    f.listPrice = numberOf(AdvEdit_Yj);
-    f.paid = numberOf(AdvEdit_Ssje);
+    f.listPrice = ui::amountOf(AdvEdit_Yj);
+    f.paid = ui::amountOf(AdvEdit_Ssje);
     f.openId = AdvEdit_OpenID->text();
     f.nickName = AdvEdit_NickName->text();
     return f;

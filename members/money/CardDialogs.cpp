@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -210,8 +209,9 @@ QGroupBox *TF_Integral::buildMemberBox()
 
 QGroupBox *TF_Integral::buildPointsBox()
 {
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    AdvEdit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), AdvEdit1));
+    // The points to take off: a whole number, nine digits at most.
+    AdvEdit1 = ui::countBox(this, "AdvEdit1", 0, 999999999);
+    AdvEdit1->clear();
     AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
     AdvEdit2->setReadOnly(true);
     AdvComboBox1 = ui::comboBox(this, "AdvComboBox1", true);

@@ -18,11 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,22 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A money box's validator and its "0.00".
-QLineEdit *holdsMoney(QLineEdit *e)
-{
-    e->setValidator(new QDoubleValidator(0, 1e9, 2, e));
-    e->setText(QStringLiteral("0.00"));
-    return e;
-}
-
-// A count box's validator and its "0".
-QLineEdit *holdsCount(QLineEdit *e)
-{
-    e->setValidator(new QIntValidator(0, 99999999, e));
-    e->setText(QStringLiteral("0"));
-    return e;
-}
 
 QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 {
@@ -190,16 +172,16 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     Label_Xf_Cs = ui::label(page1, QString(), "Label_Xf_Cs");
     refundPage(page1, {{QStringLiteral("到期日期："), Label_Xf_Dqrq}, {QStringLiteral("剩余次数："), Label_Xf_Cs}},
                QStringLiteral("会籍退费保存后，该会员的到期日期就变为今天，剩余次数为0，会员状态为到期。"),
-               AdvEdit_Ssje = holdsMoney(ui::lineEdit(page1, "AdvEdit_Ssje")), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz"),
+               AdvEdit_Ssje = ui::amountBox(page1, "AdvEdit_Ssje"), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz"),
                AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", page1, true));
     Notebook1->addWidget(page1);
     auto *page2 = new QWidget;
     page2->setObjectName(QStringLiteral("2"));
-    AdvEdit_ts = holdsCount(ui::lineEdit(page2, "AdvEdit_ts"));
-    AdvEdit_Cs = holdsCount(ui::lineEdit(page2, "AdvEdit_Cs"));
+    AdvEdit_ts = ui::countBox(page2, "AdvEdit_ts");
+    AdvEdit_Cs = ui::countBox(page2, "AdvEdit_Cs");
     refundPage(page2, {{QStringLiteral("扣除天数："), AdvEdit_ts}, {QStringLiteral("扣除次数："), AdvEdit_Cs}},
                QStringLiteral("自定义会籍退费保存后，该会员的到期日期和剩余次数会相应的扣除。"),
-               AdvEdit_Ssje1 = holdsMoney(ui::lineEdit(page2, "AdvEdit_Ssje1")), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1"),
+               AdvEdit_Ssje1 = ui::amountBox(page2, "AdvEdit_Ssje1"), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1"),
                AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
     Notebook1->addWidget(page2);
     m_body->addWidget(box);
@@ -258,8 +240,8 @@ void TF_Hygl_Hjxf_Tf::Button1Click()
     check.custom = custom;
     check.paymentChosen = chosen(methods);
     check.payment = methods->currentText();
-    check.days = m_state.daysOpen ? AdvEdit_ts->text().toInt() : 0;
-    check.visits = m_state.visitsOpen ? AdvEdit_Cs->text().toInt() : 0;
+    check.days = m_state.daysOpen ? ui::countOf(AdvEdit_ts) : 0;
+    check.visits = m_state.visitsOpen ? ui::countOf(AdvEdit_Cs) : 0;
     check.heldDays = m_in.Hyxx_Hylx.Ts;
     check.heldVisits = m_in.Hyxx_Hylx.Cs;
     const money::Refusal r = money::checkRefund(check);
@@ -303,8 +285,8 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
                                    : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
                  0, 0, 1, 4);
-    AdvEdit_Crje = holdsMoney(ui::lineEdit(box, "AdvEdit_Crje"));
-    AdvEdit_Jfje = holdsMoney(ui::lineEdit(box, "AdvEdit_Jfje"));
+    AdvEdit_Crje = ui::amountBox(box, "AdvEdit_Crje");
+    AdvEdit_Jfje = ui::amountBox(box, "AdvEdit_Jfje");
     AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
@@ -421,8 +403,8 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
 {
     auto *box = new QGroupBox(QStringLiteral("还款情况"), this);
     auto *g = new QGridLayout(box);
-    AdvEdit_Hkje = holdsMoney(ui::lineEdit(box, "AdvEdit_Hkje"));
-    AdvEdit_Yhje = holdsMoney(ui::lineEdit(box, "AdvEdit_Yhje"));
+    AdvEdit_Hkje = ui::amountBox(box, "AdvEdit_Hkje");
+    AdvEdit_Yhje = ui::amountBox(box, "AdvEdit_Yhje");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
     screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");

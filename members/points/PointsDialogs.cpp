@@ -59,11 +59,11 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
     Label4 = ui::label(this, in.spmc, "Label4");
     QGroupBox *goodsBox = ui::group(this, QStringLiteral("商品信息"),
                                     ui::captionGrid(this, {{QStringLiteral("商品编号："), Label2}, {QStringLiteral("商品名称："), Label4}}, 1, Qt::AlignRight));
-    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
-    AdvEdit_Jf->setText(QStringLiteral("0"));
-    AdvEdit_Jjzj = ui::lineEdit(this, "AdvEdit_Jjzj");
+    AdvEdit_Jf = ui::countBox(this, "AdvEdit_Jf");
+    AdvEdit_Jjzj = ui::countBox(this, "AdvEdit_Jjzj", 0, 999999999);
     AdvEdit_Jjzj->setEnabled(false);
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    screen::limitTo(AdvEdit_Bz, packets::redemptionLineFields(), "bz");
     QGroupBox *exchangeBox = ui::group(this, QStringLiteral("兑换信息"),
                                        ui::captionGrid(this,
                                                    {{QStringLiteral("兑换数量："), AdvEdit_Jf},
@@ -124,8 +124,7 @@ TF_Hyxf_Dhhj::TF_Hyxf_Dhhj(const Input &in, QWidget *parent) : QDialog(parent), 
     QLabel *hint = ui::label(this, QStringLiteral("提示：会员可根据兑换比率来用积分换取会籍，换取的会籍会自动加到\r\n"
                                                   "截止日期上。兑换比率可以在系统设置中设置。"));
     Label7 = ui::label(this, QStringLiteral("<a href=\"#\">打开系统设置</a>"), "Label7");
-    AdvEdit_Jf = ui::lineEdit(this, "AdvEdit_Jf");
-    AdvEdit_Jf->setText(QStringLiteral("0"));
+    AdvEdit_Jf = ui::countBox(this, "AdvEdit_Jf", 0, 999999999);
     auto *form = new QWidget(this);
     form->setLayout(ui::captionGrid(form,
                                 {{QStringLiteral("可用积分："), Label_jf},

@@ -105,9 +105,9 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
     add(QStringLiteral("加入时间"), {ui::datePicker(this, "DateTimePicker_Jrrq1"), ui::datePicker(this, "DateTimePicker_Jrrq2")});
     add(QStringLiteral("开卡日期"), {ui::datePicker(this, "DateTimePicker_Kkrq1"), ui::datePicker(this, "DateTimePicker_Kkrq2")});
     add(QStringLiteral("到期日期"), {ui::datePicker(this, "DateTimePicker_Dqrq1"), ui::datePicker(this, "DateTimePicker_Dqrq2")});
-    add(QStringLiteral("健身次数"), {withItems(ui::comboBox(this, "AdvComboBox_Jscs"), ops), withText(ui::lineEdit(this, "AdvEdit_Jscs"), QStringLiteral("0"))});
-    add(QStringLiteral("消费金额"), {withItems(ui::comboBox(this, "AdvComboBox_Xfje"), ops), withText(ui::lineEdit(this, "AdvEdit_Xfje"), QStringLiteral("0"))});
-    add(QStringLiteral("会员积分"), {withItems(ui::comboBox(this, "AdvComboBox_Jf"), ops), withText(ui::lineEdit(this, "AdvEdit_Jf"), QStringLiteral("0"))});
+    add(QStringLiteral("健身次数"), {withItems(ui::comboBox(this, "AdvComboBox_Jscs"), ops), ui::countBox(this, "AdvEdit_Jscs")});
+    add(QStringLiteral("消费金额"), {withItems(ui::comboBox(this, "AdvComboBox_Xfje"), ops), withText(ui::amountBox(this, "AdvEdit_Xfje", true), QStringLiteral("0"))});
+    add(QStringLiteral("会员积分"), {withItems(ui::comboBox(this, "AdvComboBox_Jf"), ops), ui::countBox(this, "AdvEdit_Jf", -999999999, 999999999)});
     add(QStringLiteral("会员状态"),
         {withItems(ui::comboBox(this, "AdvComboBox_Hyzt"), {QStringLiteral("可用"), QStringLiteral("到期"), QStringLiteral("禁用")})});
     add(QStringLiteral("会员性别"), {withItems(ui::comboBox(this, "AdvComboBox_Xb"), {QStringLiteral("女"), QStringLiteral("男")})});
@@ -116,8 +116,8 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
     add(QStringLiteral("会籍顾问"), {hjgw});
     add(QStringLiteral("健身需求"), {withItems(ui::comboBox(this, "AdvComboBox_Jsxq", true), needs)});
     add(QStringLiteral("信息来源"), {withItems(ui::comboBox(this, "AdvComboBox_Xxly", true), sources)});
-    add(QStringLiteral("剩余次数"), {withItems(ui::comboBox(this, "AdvComboBox_Cs"), ops), withText(ui::lineEdit(this, "AdvEdit_Cs"), QStringLiteral("0"))});
-    add(QStringLiteral("卡内余额"), {withItems(ui::comboBox(this, "AdvComboBox_Knje"), ops), withText(ui::lineEdit(this, "AdvEdit_Knje"), QStringLiteral("0"))});
+    add(QStringLiteral("剩余次数"), {withItems(ui::comboBox(this, "AdvComboBox_Cs"), ops), ui::countBox(this, "AdvEdit_Cs", -1)});
+    add(QStringLiteral("卡内余额"), {withItems(ui::comboBox(this, "AdvComboBox_Knje"), ops), withText(ui::amountBox(this, "AdvEdit_Knje", true), QStringLiteral("0"))});
     add(QStringLiteral("介绍人"), {ui::lineEdit(this, "AdvEdit_Jsr")});
     add(QStringLiteral("所属分店"), {fd});
     add(QStringLiteral("备注信息"), {ui::lineEdit(this, "AdvEdit_Bz")});
@@ -221,8 +221,8 @@ QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
     m_idNote = ui::label(g1, QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"));
     AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz");
     AdvEdit_Begin = ui::lineEdit(g1, "AdvEdit_Begin");
-    AdvEdit_Sl = withText(ui::lineEdit(g1, "AdvEdit_Sl"), QStringLiteral("0"));
-    AdvEdit_Ws = withText(ui::lineEdit(g1, "AdvEdit_Ws"), QStringLiteral("5"));
+    AdvEdit_Sl = ui::countBox(g1, "AdvEdit_Sl");
+    AdvEdit_Ws = withText(ui::countBox(g1, "AdvEdit_Ws"), QStringLiteral("5"));
     CheckBox1 = ui::checkBox(g1, "CheckBox1", QStringLiteral("逢4跳过"));
     CheckBox2 = ui::checkBox(g1, "CheckBox2", QStringLiteral("逢7跳过"));
     QPushButton *gen = ui::button(g1, "Button1", QStringLiteral("生成编号"), [this] { Button1Click(); });
@@ -265,10 +265,14 @@ QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
     Load_Hylx(AdvComboBox_Hylx, m_typeIds);
     AdvComboBox_Hylx->setCurrentIndex(-1);
     connect(AdvComboBox_Hylx, &QComboBox::activated, this, [this] { AdvComboBox_HylxChange(); });
-    AdvEdit_Cs = ui::lineEdit(g2, "AdvEdit_Cs");
-    AdvEdit_Ts = ui::lineEdit(g2, "AdvEdit_Ts");
+    // -1: no limit, as the card type says.
+    AdvEdit_Cs = ui::countBox(g2, "AdvEdit_Cs", -1);
+    AdvEdit_Cs->clear();
+    AdvEdit_Ts = ui::countBox(g2, "AdvEdit_Ts", -1);
+    AdvEdit_Ts->clear();
     AdvEdit_Bz = ui::lineEdit(g2, "AdvEdit_Bz");
-    AdvEdit_Jf = ui::lineEdit(g2, "AdvEdit_Jf");
+    AdvEdit_Jf = ui::countBox(g2, "AdvEdit_Jf", 0, 999999999);
+    AdvEdit_Jf->clear();
     int r = 0;
     l2->addWidget(ui::label(g2, QStringLiteral("会员姓名：")), r, 0);
     l2->addWidget(AdvEdit_Hyxm, r, 1);
@@ -313,8 +317,8 @@ void TF_Hygl_Plzk::render()
 
 void TF_Hygl_Plzk::Button1Click()
 {
-    const records::NumberRun run{AdvEdit_Qz->text(), AdvEdit_Begin->text(), AdvEdit_Sl->text().trimmed().toInt(),
-                                 AdvEdit_Ws->text().trimmed().toInt(), CheckBox1->isChecked(), CheckBox2->isChecked()};
+    const records::NumberRun run{AdvEdit_Qz->text(), AdvEdit_Begin->text(), ui::countOf(AdvEdit_Sl),
+                                 ui::countOf(AdvEdit_Ws), CheckBox1->isChecked(), CheckBox2->isChecked()};
     QString focus;
     const QString refusal = records::checkNumberRun(run, &focus);
     if (!refusal.isEmpty()) {

@@ -20,7 +20,6 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,8 +51,8 @@ QComboBox *withNumbers(QComboBox *box, int last)
 // A short box of whole days, on `preset`.
 QLineEdit *asDays(QLineEdit *e, int preset)
 {
+    ui::setNumberRange(e, 0, 99999);
     e->setText(QString::number(preset));
-    e->setValidator(new QIntValidator(0, 99999, e));
     e->setMaximumWidth(60);
     return e;
 }
@@ -244,9 +243,9 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
         PageControl1->addWidget(p);
     };
     const QTime now = Clock::now().time();
-    AdvEdit_Hydq = asDays(ui::lineEdit(nullptr, "AdvEdit_Hydq"), Xtcs_Hydqtx);
-    AdvEdit_Ygdq = asDays(ui::lineEdit(nullptr, "AdvEdit_Ygdq"), Xtcs_Ygdqtx);
-    AdvEdit_Hysr = asDays(ui::lineEdit(nullptr, "AdvEdit_Hysr"), Xtcs_Sjtx);
+    AdvEdit_Hydq = asDays(ui::countBox(nullptr, "AdvEdit_Hydq"), Xtcs_Hydqtx);
+    AdvEdit_Ygdq = asDays(ui::countBox(nullptr, "AdvEdit_Ygdq"), Xtcs_Ygdqtx);
+    AdvEdit_Hysr = asDays(ui::countBox(nullptr, "AdvEdit_Hysr"), Xtcs_Sjtx);
     DateTimePicker1 = ui::datePicker(nullptr, "DateTimePicker1");
     DateTimePicker2 = ui::datePicker(nullptr, "DateTimePicker2");
     DateTimePicker3 = named(new QTimeEdit(now), "DateTimePicker3");
@@ -306,7 +305,7 @@ Advanced TF_Hygl_SjtxGjcx::outcome() const
     case 1:
     case 2:
     case 3:
-        q.days = days[q.kind]->text().trimmed().toInt();
+        q.days = ui::countOf(days[q.kind]);
         break;
     case 4:
         q.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));

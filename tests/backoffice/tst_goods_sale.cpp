@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(l.total().toDouble(), line);
         const Money t = sale::cartTotal({l});
         QCOMPARE(t.toText(), total);
-        QCOMPARE(sale::pointsFor(t, pointsRate), points);
+        QCOMPARE(sale::pointsFor(t, pointsRate), qint64(points));
         QCOMPARE(sale::pointsText(0, points), QStringLiteral("本次消费共积%1分").arg(points));
     }
 
@@ -133,6 +133,37 @@ private Q_SLOTS:
                  QStringLiteral("卡内余额不足，请选择其它付款方式！"));
         QVERIFY(sale::checkPayment(2, one, sale::Pay::StoredValue, QString(), Money::yuan(30), 0).isEmpty());
         QVERIFY(sale::checkPayment(0, one, sale::Pay::StoredValue, QString(), Money::yuan(30), 30).isEmpty());
+    }
+
+    // A huge bill: its points are counted without wrapping, and the bill is
+    // refused by name with its amount and the limit before anything is sent.
+    void hugeBillsAreRefusedNotWrapped()
+    {
+        QCOMPARE(sale::pointsFor(Money::yuan(99999999), 0.01), qint64(9999999900));
+        QCOMPARE(sale::pointsText(0, sale::pointsFor(Money::yuan(99999999), 0.01)), QStringLiteral("本次消费共积9999999900分"));
+        QCOMPARE(sale::pointsFor(Money::yuan(1) + Money::yuan(1), 1e-300), qint64(9.0e18));
+        const QVector<sale::CartLine> big{
+            sale::lineFor(QStringLiteral("W1"), QStringLiteral("水"), QString(), 99999999, QString(), 0, 100000, 1, QString())};
+        QCOMPARE(sale::checkPayment(0, big, sale::Pay::Cash, QString(), sale::cartTotal(big), 0),
+                 QStringLiteral("商品“水”的合计金额9999999900000.00元超过了允许的最大金额99999999.99元，请分单收费！"));
+        const QVector<sale::CartLine> two{
+            sale::lineFor(QStringLiteral("W1"), QStringLiteral("水"), QString(), 60000000, QString(), 0, 1, 1, QString()),
+            sale::lineFor(QStringLiteral("W2"), QStringLiteral("茶"), QString(), 60000000, QString(), 0, 1, 1, QString())};
+        QCOMPARE(sale::checkPayment(0, two, sale::Pay::Cash, QString(), sale::cartTotal(two), 0),
+                 QStringLiteral("消费合计120000000.00元超过了允许的最大金额99999999.99元，请分单收费！"));
+        QCOMPARE(sale::checkPayment(2, two, sale::Pay::Cash, QString(), sale::cartTotal(two), 0),
+                 QStringLiteral("退货合计120000000.00元超过了允许的最大金额99999999.99元，请分单收费！"));
+        const QVector<sale::CartLine> one{
+            sale::lineFor(QStringLiteral("W1"), QStringLiteral("水"), QString(), 90000000, QString(), 0, 1, 1, QString())};
+        QCOMPARE(sale::checkPayment(0, one, sale::Pay::Cash, QString(), sale::cartTotal(one), 0, 0.01),
+                 QStringLiteral("本次积分9000000000分超过了允许的最大积分2147483647分，请调整积分比例（每多少元积一分）！"));
+        QVERIFY(sale::checkPayment(0, one, sale::Pay::Cash, QString(), sale::cartTotal(one), 0, 100).isEmpty());
+        // The header never carries a wrapped count.
+        sale::Bill b;
+        b.method = QStringLiteral("现金");
+        b.total = Money::yuan(90000000);
+        b.pointsRate = 0.01;
+        QCOMPARE(cell(sale::headerPacket(b), "jf").toInt(), 2147483647);
     }
 
     void headerPackets()

@@ -63,7 +63,7 @@ private Q_SLOTS:
         });
 
         const QStringList sql = {
-            QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Dzl) values ('T1', '金卡', 9)"),
+            QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Dzl) values ('T1', '金卡', 0.9)"),
             QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Jf, M_Lxdh, M_Xfje, M_Money, M_Jrrq, M_Fkfs, M_Zjhm, "
                            "M_Xb, M_Lxdz, M_Kkrq, M_Dqrq, M_Csrq, M_Ssje, M_Hjgw, M_Bz) values ('C001', '张三', 'T1', 120, "
                            "'13900000000', 1046, 954, '2026-01-02', '现金', '110101199001011234', '男', '人民路1号', "
@@ -80,6 +80,13 @@ private Q_SLOTS:
                            "Consumption_dzl, Consumption_yg) values (%1, 'C001', 'G2', 3, 1, 1, '')").arg(QuotedStr(Bill)),
             QStringLiteral("insert into Consumption (Consumption_id, Consumption_Hykh, Consumption_Spid, Consumption_dj, Consumption_sl, "
                            "Consumption_dzl, Consumption_yg) values (%1, 'C001', 'G3', 20, 1, 0.9, '')").arg(QuotedStr(Bill)),
+            // A bill charged 85.39 for a line of 85.392, and a return of one bottle.
+            QStringLiteral("insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_Fkfs, Hyjfjl_Bz, "
+                           "Hyjfjl_djid, Hyjfjl_bcjf, U_Name) values ('C001', '2026-03-09 18:00:00', 9, 85.39, '现金', '', 'B003', 85, '收银员甲'),"
+                           "('C001', '2026-03-10 18:00:00', 9, -3, '现金', '', 'B004', -3, '收银员甲')"),
+            QStringLiteral("insert into Consumption (Consumption_id, Consumption_Hykh, Consumption_Spid, Consumption_dj, Consumption_sl, "
+                           "Consumption_dzl, Consumption_yg) values ('B003', 'C001', 'G3', 94.88, 1, 0.9, ''), "
+                           "('B004', 'C001', 'G2', 3, -1, 1, '')"),
             // Another bill of the same member must not show up.
             QStringLiteral("insert into Consumption (Consumption_id, Consumption_Hykh, Consumption_Spid, Consumption_dj, Consumption_sl, "
                            "Consumption_dzl, Consumption_yg) values ('B002', 'C001', 'G2', 3, 5, 1, '')"),
@@ -125,6 +132,39 @@ private Q_SLOTS:
             + QStringLiteral("消费时间：2026-03-08 18:00:00\n收银员：收银员甲\n备注：\n") + Dash;
         QCOMPARE(gbk::fromAnsi(printer.jobs()[0].data), expected);
         QCOMPARE(printer.jobs()[0].data, gbk::toAnsi(expected));
+    }
+
+    // Each amount as the bill booked it, to the cent; a return under its own title.
+    void amountsAsBookedAndTheReturnTitled()
+    {
+        setXp(QStringLiteral("CheckBox_Dyxp"), QStringLiteral("1"));
+        setXp(QStringLiteral("RadioButton_Xp"), QStringLiteral("0"));
+        setXp(QStringLiteral("CheckBox_Dylxdh"), QStringLiteral("0"));
+        QVERIFY(PrintHyxf(QStringLiteral("C001"), QStringLiteral("B003"), 0.61, false));
+        QVERIFY(PrintHyxf(QStringLiteral("C001"), QStringLiteral("B004"), 0, false));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(printer.jobs().size(), 2);
+        const QString head = Dash + QStringLiteral("商品名称     单价   数量  总金额\n") + Dash;
+        const QString sale = gbk::fromAnsi(printer.jobs()[0].data);
+        QVERIFY2(sale.startsWith(Star + QStringLiteral("            会员消费 \n") + Star), qPrintable(sale));
+        QVERIFY2(sale.contains(head + QStringLiteral("毛巾          94.88  1      85.39\n") + Dash
+                               + QStringLiteral("消费合计：85.39元\n实收金额：86元\n找零金额：0.61元\n本次积分：85\n")),
+                 qPrintable(sale));
+        QVERIFY(!sale.contains(QStringLiteral("85.392")));
+        const QString back = gbk::fromAnsi(printer.jobs()[1].data);
+        QVERIFY2(back.startsWith(Star + QStringLiteral("            会员退货 \n") + Star), qPrintable(back));
+        QVERIFY2(back.contains(head + QStringLiteral("矿泉水        3      -1     -3\n") + Dash
+                               + QStringLiteral("消费合计：-3元\n实收金额：-3元\n找零金额：0元\n本次积分：-3\n")),
+                 qPrintable(back));
+        QVERIFY(!back.contains(QStringLiteral("会员消费")));
+        // The raw spooler gets the GBK bytes of the same text.
+        QCOMPARE(printer.jobs()[1].data, gbk::toAnsi(back));
+
+        // The template lists the lines to the cent too.
+        QVERIFY(PrintHyxf_PT(QStringLiteral("C001"), QStringLiteral("B003"), 0.61, false));
+        QCOMPARE(runs.size(), 1);
+        QVERIFY2(runs[0].html.contains(QStringLiteral(">85.39<")), qPrintable(runs[0].html));
+        QVERIFY(!runs[0].html.contains(QStringLiteral("85.392")));
     }
 
     void withoutChangeThePaidAmountIsTheJournalAmount()

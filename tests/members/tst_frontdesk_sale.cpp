@@ -93,6 +93,7 @@ class TstFrontdeskSale : public QObject {
     QString billId;
     QString staffName;           // the staff picker's choice; empty: cancelled
     int staffAsked = 0;          // times the staff picker opened
+    std::function<int(TF_Hyxf_Xgxf *)> lineDialog; // drives the cart line's dialog
 
     QPushButton *button(const char *name) { return control<QPushButton>(f.get(), name); }
     DataGrid *grid(const char *name) { return control<DataGrid>(f.get(), name); }
@@ -154,6 +155,8 @@ private Q_SLOTS:
                         b->click();
                 return staff->result();
             }
+            if (auto *line = qobject_cast<TF_Hyxf_Xgxf *>(d))
+                return lineDialog ? lineDialog(line) : int(QDialog::Rejected);
             if (auto *cash = qobject_cast<TF_Hyxf_Fk *>(d)) {
                 control<QLineEdit>(cash, "AdvEdit_Fkje")->setText(cart.tendered);
                 control<QPushButton>(cash, "Button_Ok")->click();
@@ -325,6 +328,8 @@ private Q_SLOTS:
         QCOMPARE(printer.jobs().size(), 1);
         // The returned line and the balance after it.
         QVERIFY2(receipt(0).contains(QStringLiteral("矿泉水        5      -1     -5\n")), qPrintable(receipt(0)));
+        QVERIFY2(receipt(0).contains(QStringLiteral("            会员退货 \n")), qPrintable(receipt(0)));
+        QVERIFY(!receipt(0).contains(QStringLiteral("会员消费")));
         QVERIFY(receipt(0).contains(QStringLiteral("卡内余额：%1元\n").arg(after)));
         QCOMPARE(messages, QStringList{QStringLiteral("买家退货5元，余额%1元").arg(after)});
     }
@@ -375,6 +380,135 @@ private Q_SLOTS:
         QCOMPARE(queryRows(QStringLiteral("select Hyjfjl_djid, Hyjfjl_Fkfs, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_Fkdh=") + QuotedStr(orderNo)),
                  d.state().billId + QStringLiteral(",微信,160"));
         QCOMPARE(stock("T1"), 3.0);
+    }
+
+    // The cart line's boxes as a clerk types into them: letters are not
+    // taken, an empty or out-of-range value is refused with a message that
+    // names the box, the dialog stays open and nothing is booked. Then a
+    // mat at 88.88 less 15 % is charged 75.55 and printed so.
+    void cartLineTakesOnlyNumbers()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        const QString booked = QStringLiteral("select (select count(*) from Hyjfjl), (select count(*) from Consumption), "
+                                              "(select Stock_Sl from Stock where Goods_ID = 'T1' and Chain_ID = '01')");
+        const QString before = queryRow(booked);
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("S01");
+        in.name = QStringLiteral("买家");
+        auto d = std::make_unique<TF_Hyxf_Add>(in);
+        d->show();
+        QLabel *discount = nullptr;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("会员折扣：")))
+                discount = l;
+        QVERIFY(discount);
+        QCOMPARE(discount->text(), QStringLiteral("会员折扣：无折扣"));
+        control<QLineEdit>(d, "AdvEdit1")->setText(QStringLiteral("T1"));
+        control<QPushButton>(d, "Button_Search")->click();
+        QCOMPARE(d->state().lines.size(), 1);
+
+        struct Typed {
+            const char *box;
+            QString keys, kept, refusal;
+        };
+        const QString rateRule = QStringLiteral("不正确：折扣率应大于0且不大于1（0.85即8.5折，1为无折扣）！");
+        const QVector<Typed> refused = {
+            {"AdvEdit_dj", QStringLiteral("abc"), QString(), QStringLiteral("请输入消费单价！")},
+            {"AdvEdit_sl", QStringLiteral("abc"), QString(), QStringLiteral("请输入消费数量！")},
+            {"AdvEdit_sl", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("消费数量“0”超出范围：不能小于1！")},
+            {"AdvEdit_sl", QStringLiteral("-2"), QStringLiteral("2"), QString()},
+            {"AdvEdit_sl", QStringLiteral("1000000"), QStringLiteral("100000"), QString()},
+            {"AdvEdit_sl", QStringLiteral("100001"), QStringLiteral("100001"),
+             QStringLiteral("消费数量“100001”超出范围：不能大于100000！")},
+            {"AdvEdit_dzl", QStringLiteral("abc"), QString(), QStringLiteral("请输入折扣率！")},
+            {"AdvEdit_dzl", QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("折扣率“9”") + rateRule},
+            {"AdvEdit_dzl", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("折扣率“0”") + rateRule},
+        };
+        int opened = 0;
+        // The checks run in an inner function (a failed one leaves it); the
+        // dialog's result goes back to the cart.
+        const auto drive = [&](TF_Hyxf_Xgxf *line) {
+            ++opened;
+            line->show();
+            const auto box = [line](const char *name) { return control<QLineEdit>(line, name); };
+            const auto type = [](QLineEdit *b, const QString &keys) {
+                b->setFocus();
+                b->selectAll();
+                QTest::keyClick(b, Qt::Key_Backspace);
+                QTest::keyClicks(b, keys);
+            };
+            const auto fillValid = [&] {
+                for (const auto &[name, text] : {std::pair{"AdvEdit_dj", "80.00"}, {"AdvEdit_sl", "1"}, {"AdvEdit_dzl", "1"}})
+                    box(name)->setText(QLatin1String(text));
+            };
+            if (opened == 1) {
+                for (const Typed &t : refused) {
+                    fillValid();
+                    sink.clear();
+                    QVERIFY2(!box(t.box)->isReadOnly(), t.box);
+                    type(box(t.box), t.keys);
+                    QCOMPARE(box(t.box)->text(), t.kept);
+                    if (t.refusal.isEmpty())
+                        continue; // the keys were held back; what is left is a number
+                    QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
+                    QCOMPARE(sink.texts(), QStringList{t.refusal});
+                    QVERIFY(line->isVisible());
+                    QCOMPARE(line->focusWidget(), box(t.box));
+                }
+                // A line beyond the largest amount a bill books.
+                fillValid();
+                sink.clear();
+                type(box("AdvEdit_dj"), QStringLiteral("99999999"));
+                type(box("AdvEdit_sl"), QStringLiteral("100000"));
+                QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
+                QCOMPARE(sink.texts(), QStringList{QStringLiteral("合计金额9999999900000.00元超过了允许的最大金额99999999.99元，请分单收费！")});
+                QVERIFY(line->isVisible());
+                line->reject();
+                return;
+            }
+            type(box("AdvEdit_dj"), QStringLiteral("88.88"));
+            type(box("AdvEdit_sl"), QStringLiteral("1"));
+            type(box("AdvEdit_dzl"), QStringLiteral("0.85"));
+            QCOMPARE(box("AdvEdit_zje")->text(), QStringLiteral("75.55"));
+            QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
+        };
+        lineDialog = [&](TF_Hyxf_Xgxf *line) {
+            drive(line);
+            return line->result();
+        };
+        DataGrid *cartGrid = control<DataGrid>(d, "DBGridEh2");
+        doubleClickCell(cartGrid->view(), 0, 1);
+        QCOMPARE(opened, 1);
+        // Refused and then left: the line is as it was, and leaving the sale books nothing.
+        QCOMPARE(d->state().lines.value(0).dj, 80.0);
+        QCOMPARE(d->state().lines.value(0).dzl, 1.0);
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Hjje")->text(), QStringLiteral("80.00"));
+        d->reject();
+        QCOMPARE(queryRow(booked), before);
+
+        // The same sale edited as meant, paid in cash: booked and printed to the cent.
+        d = std::make_unique<TF_Hyxf_Add>(in);
+        d->show();
+        control<QLineEdit>(d, "AdvEdit1")->setText(QStringLiteral("T1"));
+        control<QPushButton>(d, "Button_Search")->click();
+        doubleClickCell(control<DataGrid>(d, "DBGridEh2")->view(), 0, 1);
+        QCOMPARE(opened, 2);
+        lineDialog = {};
+        QCOMPARE(d->state().lines.value(0).dzl, 0.85);
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Hjje")->text(), QStringLiteral("75.55"));
+        sink.clear();
+        printer.clear();
+        cart.tendered = QStringLiteral("100");
+        control<QRadioButton>(d, "RadioButton2")->click();
+        control<QPushButton>(d, "Button_Pay")->click();
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(journal(d->state().billId), QStringLiteral("9|现金|75.55"));
+        QCOMPARE(printer.jobs().size(), 1);
+        const QString ticket = receipt(0);
+        QVERIFY2(ticket.contains(QStringLiteral("            会员消费 \n")), qPrintable(ticket));
+        QVERIFY2(ticket.contains(QStringLiteral("88.88  1      75.55\n")), qPrintable(ticket));
+        QVERIFY2(ticket.contains(QStringLiteral("消费合计：75.55元\n实收金额：100元\n找零金额：24.45元\n")), qPrintable(ticket));
     }
 
 private:
