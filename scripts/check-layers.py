@@ -8,15 +8,33 @@
     core/logic/    -> platform/base, contract/, core/logic/ (no widgets)
     core/          -> platform/, contract/, core/ but core_shell
     core_shell     -> platform/, contract/, core/
-    members_logic  -> platform/base, contract/, core/,
+    members_logic  -> platform/base, contract/, core's widget-free part,
                       members_logic                       (no widgets)
-    backoffice_logic -> platform/base, contract/, core/,
+    backoffice_logic -> platform/base, contract/, core's widget-free part,
                       backoffice_logic                    (no widgets)
+    core's widget-free part (headers)
+                   -> platform/base, contract/, the part  (no widgets
+                                                           but QColor)
     members/       -> platform/, contract/, core/, members/
     backoffice/    -> platform/, contract/, core/, members/, backoffice/
     gate/          -> platform/, contract/, core/ but core_shell,
                       members_logic, gate/
     app/           -> everything but server/
+
+An include is read as the compiler finds it: a quoted name beside the
+including file first ("p_Hygl.h" in members/records/ is
+members/records/p_Hygl.h, "../lists/UiBuilder.h" in core/sms/ is
+core/lists/UiBuilder.h), then from the source root; what is not a file of
+the tree (Qt, the system, generated files) is only looked up in Qt's
+modules.
+
+Core's widget-free part is named below (CORE_FREE_FOLDERS: the headers of
+core/logic/, core/net/, core/state/; CORE_FREE_HEADERS: the headers of the
+other folders that logic files need). A logic file includes nothing else of
+core (not the widget builder core/lists/UiBuilder.h, not a dialog); a header
+of the part includes nothing outside the part, so that nothing else reaches
+a logic file through it. Its .cpp files build into core and follow core's
+rule.
 
 "No widgets" means no header of Qt's widget, GUI, printing, chart or
 OpenGL modules (<QWidget>, <QtWidgets/...>, <QImage>, ...): the server and
@@ -71,8 +89,27 @@ LOGIC_LIBRARIES = {
     "members_logic": ("members/CMakeLists.txt", "MEMBERS_LOGIC_SOURCES"),
     "backoffice_logic": ("backoffice/CMakeLists.txt", "BACKOFFICE_LOGIC_SOURCES"),
 }
-LOGIC_ALLOWED = ("platform/base/", "contract/", "core/")
+LOGIC_ALLOWED = ("platform/base/", "contract/")
 GATE_LOGIC = ("members_logic",)
+
+# The widget-free part of core, all that a logic file may include of core:
+# the headers of these folders and these headers of the mixed folders. The
+# headers of the part are held to it in turn (they include, of the project,
+# only platform/base/, contract/ and the part, and no widget header but the
+# GUI value types below), so that nothing widget-bound reaches a logic file
+# through them. Their .cpp files build into core and are not held.
+CORE_FREE_FOLDERS = ("core/logic/", "core/net/", "core/state/")
+CORE_FREE_HEADERS = (
+    "core/public/AppPaths.h", "core/public/Login.h",
+    "core/receipts/U_Receipts.h", "core/receipts/U_Record.h",
+    "core/shared/SystemCell.h", "core/shared/U_Public.h",
+    "core/shell/Permissions.h", "core/shell/Setup.h",
+    "core/sms/SmsRecord.h", "core/sms/SmsSettings.h", "core/sms/U_SMS.h",
+)
+# Value types of QtGui that headers of the part may carry (the colours of the
+# system parameters and of the member list's rows); logic files themselves
+# include none.
+CORE_FREE_GUI_VALUES = ("QColor", "QtGui/QColor")
 
 # The desk's shell: (the CMakeLists.txt that lists its files, the variable).
 # Files of these folders that are not in the list include none of its
@@ -153,6 +190,25 @@ def project_include(target):
     return target.split("/", 1)[0] in TOP_FOLDERS and "/" in target
 
 
+def resolve(root, rel, quote, target):
+    """The project file (relative to root) that an include names, found as
+    the compiler finds it: a quoted name first beside the including file,
+    then from the source root; None for a file outside the tree (Qt, the
+    system, generated files)."""
+    if quote == '"':
+        beside = os.path.normpath(os.path.join(os.path.dirname(rel), target)).replace(os.sep, "/")
+        if not beside.startswith("../") and os.path.isfile(os.path.join(root, beside)):
+            return beside
+    if project_include(target):
+        return os.path.normpath(target).replace(os.sep, "/")
+    return None
+
+
+def core_free(path):
+    """Whether a file is a header of the widget-free part of core."""
+    return path in CORE_FREE_HEADERS or (path.startswith(CORE_FREE_FOLDERS) and path.endswith((".h", ".hpp")))
+
+
 def strip_block_comments(lines):
     """Yields (number, line) outside /* */ comments and #if 0 blocks."""
     in_comment = False
@@ -197,10 +253,17 @@ def check(root, qt):
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 allowed_files = set()
+                free_core = False  # may include the widget-free part of core
+                gui_values = ()    # GUI headers allowed although widget-free
                 if rel in logic:
                     library = logic[rel]
                     prefix, allowed, widget_free = library, LOGIC_ALLOWED, True
                     allowed_files = {f for f, other in logic.items() if other == library}
+                    free_core = True
+                elif core_free(rel) and not rel.startswith("core/logic/"):
+                    prefix, allowed, widget_free = "the widget-free part of core", LOGIC_ALLOWED, True
+                    free_core = True
+                    gui_values = CORE_FREE_GUI_VALUES
                 else:
                     rule = rule_for(rel)
                     if rule is None:
@@ -217,15 +280,23 @@ def check(root, qt):
                         continue
                     quote, target = m.groups()
                     where = "%s:%d: %s" % (rel, number, line.strip())
-                    if quote == '"' and project_include(target):
-                        if shell_free and target in desk_shell:
+                    found = resolve(root, rel, quote, target)
+                    if found is not None:
+                        if found != target:
+                            where += "  [%s]" % found
+                        if shell_free and found in desk_shell:
                             faults.append("%s  (%s includes nothing of the desk's shell, core_shell: %s lists %s)"
-                                          % (where, prefix, DESK_SHELL[0], target))
-                        elif not target.startswith(allowed) and target not in allowed_files:
-                            also = " and the files of %s" % (prefix if rel in logic else ", ".join(GATE_LOGIC)) \
-                                if allowed_files else ""
-                            faults.append("%s  (%s may include only %s%s)" % (where, prefix, ", ".join(allowed), also))
-                    elif widget_free:
+                                          % (where, prefix, DESK_SHELL[0], found))
+                        elif not found.startswith(allowed) and found not in allowed_files \
+                                and not (free_core and core_free(found)):
+                            also = []
+                            if free_core:
+                                also.append("the widget-free part of core (CORE_FREE_FOLDERS, CORE_FREE_HEADERS)")
+                            if allowed_files:
+                                also.append("the files of %s" % (prefix if rel in logic else ", ".join(GATE_LOGIC)))
+                            faults.append("%s  (%s may include only %s)"
+                                          % (where, prefix, ", ".join(list(allowed) + also)))
+                    elif widget_free and target not in gui_values:
                         module = qt.module(target)
                         if module in WIDGET_MODULES:
                             faults.append("%s  (%s stays free of %s)" % (where, prefix, module))

@@ -1,29 +1,22 @@
 #pragma once
-// The attendance frame of the main window (slot Ygkq): seven buttons, each
-// behind one item of the attendance permission string Qx_Ygkq. The menu's
-// attendance items click AdvShapeButton1..6 (clickFrameButton(1..6));
+// The attendance frame of the main window (slot Ygkq), built from its table
+// in core/shell/FrameKit.cpp: each button behind its item of the attendance
+// permission string Qx_Ygkq; the menu's attendance items click them.
 // Button1, hidden, opens the staff list.
 
-#include "core/shell/ShellRegistry.h"
-
-#include <QWidget>
+#include "core/shell/FrameKit.h"
 
 class QPushButton;
-class QToolButton;
 
-class TF_Ygkq : public QWidget, public shell::ShellFrame
+class TF_Ygkq : public shell::TableFrame
 {
     Q_OBJECT
 public:
     explicit TF_Ygkq(QWidget *parent = nullptr);
-    void clickFrameButton(int n) override; // AdvShapeButton<n>Click
-    QWidget *buttonPanel() override { return m_panel; }
-    void Button1Click();                   // 员工设置
+    void Button1Click(); // 员工设置
 
 private:
-    QWidget *m_panel;
     QPushButton *Button1;
-    QToolButton *m_buttons[6];
 };
 
 void registerAttendanceScreens();

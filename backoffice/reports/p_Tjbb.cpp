@@ -16,31 +16,16 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace reports;
 
 namespace {
-
-// The frame's buttons in the menu's order, each with its permission item.
-struct Page {
-    const char *button;
-    const char *caption;
-    const char *form;
-    int item;
-};
-const Page kPages[6] = {
-    {"AdvShapeButton1", "会员消费统计", "F_Tjbb_Hyxftj", 1}, {"AdvShapeButton2", "会员交费统计", "F_Tjbb_Hyjftj", 3},
-    {"AdvShapeButton3", "员工业绩统计", "F_Tjbb_Ygyj", 5},   {"AdvShapeButton4", "私教消费统计", "F_Tjbb_Sjtj", 4},
-    {"AdvShapeButton5", "兑换商品统计", "F_Tjbb_Dhsptj", 2}, {"AdvShapeButton6", "会员来访统计", "F_Tjbb_Hylftj", 6},
-};
 
 QLineEdit *searchBox(QWidget *parent)
 {
@@ -53,37 +38,7 @@ QLineEdit *searchBox(QWidget *parent)
 
 // ---- the frame -----------------------------------------------------------------------------
 
-TF_Tjbb::TF_Tjbb(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(shell::frameObjectName(shell::FrameSlot::Tjbb));
-    auto *v = new QVBoxLayout(this);
-    m_panel = new QWidget(this);
-    auto *g = new QGridLayout(m_panel);
-    for (int i = 0; i < 6; ++i) {
-        auto *b = new QToolButton(m_panel);
-        b->setObjectName(QString::fromLatin1(kPages[i].button));
-        b->setText(QString::fromUtf8(kPages[i].caption));
-        b->setMinimumSize(120, 80);
-        b->setEnabled(bool(shell::screenFactory(QString::fromLatin1(kPages[i].form))));
-        connect(b, &QToolButton::clicked, this, [this, i] { clickFrameButton(i + 1); });
-        g->addWidget(b, i / 3, i % 3);
-    }
-    v->addStretch();
-    v->addWidget(m_panel, 0, Qt::AlignCenter);
-    v->addStretch();
-}
-
-void TF_Tjbb::clickFrameButton(int n)
-{
-    if (n < 1 || n > 6)
-        return;
-    const Page &p = kPages[n - 1];
-    const QString form = QString::fromLatin1(p.form);
-    const shell::ScreenFactory create = shell::screenFactory(form);
-    if (!create || !Check_Qx(qx::Tjbb, p.item))
-        return;
-    Load_TabSheet(create, form);
-}
+TF_Tjbb::TF_Tjbb(QWidget *parent) : TableFrame(shell::FrameSlot::Tjbb, parent) {}
 
 // ---- the common page -----------------------------------------------------------------------
 
@@ -326,7 +281,6 @@ void registerReportScreens()
     shell::registerScreen(QStringLiteral("F_Tjbb_Hylftj"), [] { return new TF_Tjbb_Hylftj; });
     shell::registerScreen(QStringLiteral("F_Tjbb_Yybb"), [] { return new TF_Tjbb_Yybb; });
     shell::registerScreen(QStringLiteral("F_Jbtj"), [] { return new TF_Jbtj; });
-    for (const Page &p : kPages)
-        shell::registerScreenRight(QString::fromLatin1(p.form), qx::Tjbb, p.item);
+    shell::registerFrameRights(shell::FrameSlot::Tjbb);
     shell::registerFrame(shell::FrameSlot::Tjbb, [](QWidget *p) { return new TF_Tjbb(p); });
 }

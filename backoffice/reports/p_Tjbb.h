@@ -6,32 +6,23 @@
 // and shows the rows in its datasets; no query runs until asked.
 
 #include "core/lists/ListKit.h"
-#include "core/shell/ShellRegistry.h"
+#include "core/shell/FrameKit.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QStringList>
-#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QTabWidget;
-class QToolButton;
 class QVBoxLayout;
 
-class TF_Tjbb : public QWidget, public shell::ShellFrame
+class TF_Tjbb : public shell::TableFrame
 {
     Q_OBJECT
 public:
     explicit TF_Tjbb(QWidget *parent = nullptr);
-    // Button n (1 to 6, the menu's order) opens its page when its
-    // permission item allows it.
-    void clickFrameButton(int n) override;
-    QWidget *buttonPanel() override { return m_panel; }
-
-private:
-    QWidget *m_panel;
 };
 
 // What the four pages share: the period bar, the search box, the buttons

@@ -5,6 +5,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
+#include "core/shell/FrameKit.h"
 #include "core/shell/Login.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
@@ -427,31 +428,19 @@ void TForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto frameMenu = [this, bar](const QString &title, FrameSlot slot, const QStringList &items) {
-        QMenu *m = bar->addMenu(title);
-        for (int i = 0; i < items.size(); ++i) {
+    // One menu per navigation frame, its items the frame's buttons.
+    QMenu *xt = nullptr;
+    for (const FrameSlot slot : shell::tableSlots()) {
+        const shell::FrameTable &t = *shell::frameTable(slot);
+        QMenu *m = bar->addMenu(QString::fromUtf8(t.menuTitle));
+        for (int i = 0; i < t.buttons.size(); ++i) {
             const int n = i + 1;
-            const QString caption = items[i];
-            m->addAction(items[i], this, [this, slot, n, caption] { frameButton(slot, n, caption); });
+            const QString caption = t.buttons[i].menuCaption();
+            m->addAction(caption, this, [this, slot, n, caption] { frameButton(slot, n, caption); });
         }
-        return m;
-    };
-    frameMenu(QStringLiteral("会员管理"), FrameSlot::Hygl,
-              {QStringLiteral("会员信息"), QStringLiteral("会员交费"), QStringLiteral("会员请假"), QStringLiteral("事件提醒"),
-               QStringLiteral("私教管理"), QStringLiteral("衣柜管理")});
-    frameMenu(QStringLiteral("员工考勤"), FrameSlot::Ygkq,
-              {QStringLiteral("员工考勤"), QStringLiteral("员工请假"), QStringLiteral("考勤规则"),
-               QStringLiteral("上班时间设置"), QStringLiteral("考勤记录"), QStringLiteral("考勤汇总")});
-    frameMenu(QStringLiteral("商品管理"), FrameSlot::Spgl,
-              {QStringLiteral("商品信息"), QStringLiteral("库存查询"), QStringLiteral("商品进货"), QStringLiteral("商品退货"),
-               QStringLiteral("采购查询"), QStringLiteral("消费查询")});
-    frameMenu(QStringLiteral("统计报表"), FrameSlot::Tjbb,
-              {QStringLiteral("会员消费统计"), QStringLiteral("会员交费统计"), QStringLiteral("员工业绩统计"),
-               QStringLiteral("私教情况统计"), QStringLiteral("兑换商品统计"), QStringLiteral("会员来访统计")});
-    QMenu *xt = frameMenu(QStringLiteral("系统设置"), FrameSlot::Xtsc,
-                          {QStringLiteral("会员类型"), QStringLiteral("衣柜设置"), QStringLiteral("员工设置"),
-                           QStringLiteral("操作员设置"), QStringLiteral("打印设置"), QStringLiteral("操作日志"),
-                           QStringLiteral("分店设置"), QStringLiteral("其它设置")});
+        if (slot == FrameSlot::Xtsc)
+            xt = m;
+    }
     xt->addSeparator();
     xt->addAction(QStringLiteral("权限组设置"), this, [this] {
         if (screenBuilt(QStringLiteral("F_Xtsc_Qx"), QStringLiteral("权限组设置")) && Check_Qx(qx::Xtsz, qx::item::Xtsz_Qxz))

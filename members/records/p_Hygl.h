@@ -1,28 +1,15 @@
 #pragma once
-// The member-management frame of the navigation page: six buttons, each
-// behind one item of the member permissions, opening its page as a docked
-// tab. A page not in this build leaves its button disabled.
+// The member-management frame of the navigation page, built from its table
+// in core/shell/FrameKit.cpp: each button behind its item of the member
+// permissions, opening its page as a docked tab. A page not in this build leaves its button disabled.
 
-#include "core/shell/ShellRegistry.h"
+#include "core/shell/FrameKit.h"
 
-#include <QWidget>
-
-class QToolButton;
-
-class TF_Hygl : public QWidget, public shell::ShellFrame
+class TF_Hygl : public shell::TableFrame
 {
     Q_OBJECT
 public:
     explicit TF_Hygl(QWidget *parent = nullptr);
-    void clickFrameButton(int n) override;
-    bool frameButtonBuilt(int n) const override { return buttonEnabled(n); }
-    QWidget *buttonPanel() override { return m_panel; }
-    // Whether button n (1..6) can open its page in this build.
-    bool buttonEnabled(int n) const;
-
-private:
-    QWidget *m_panel;
-    QToolButton *m_buttons[6];
 };
 
 // The frame, the member list, the leave page, the prospects and the

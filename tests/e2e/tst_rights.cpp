@@ -636,6 +636,31 @@ private Q_SLOTS:
         QVERIFY2(without.isEmpty(), qPrintable(without.join(' ')));
     }
 
+    // The right a page is registered with is the item its control checks
+    // (the table above proves the check): a shift change then closes a page
+    // exactly when the new operator could not have opened it there.
+    void everyPageRightIsItsControlsItem()
+    {
+        QStringList wrong;
+        for (const Case &c : cases()) {
+            const QString page = QString::fromUtf8(c.opens);
+            if (!shell::screenFactory(page))
+                continue;
+            const QVector<shell::ScreenRight> rights = shell::screenRights(page);
+            if (!rights.contains(shell::ScreenRight{c.module, c.item})) {
+                QStringList have;
+                for (const shell::ScreenRight &r : rights)
+                    have << QStringLiteral("%1/%2").arg(r.module).arg(r.item);
+                wrong << QStringLiteral("%1: %2 checks %3/%4, registered [%5]")
+                             .arg(QString::fromUtf8(c.name), page)
+                             .arg(c.module)
+                             .arg(c.item)
+                             .arg(have.join(' '));
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QLatin1Char('\n') + wrong.join(QLatin1Char('\n'))));
+    }
+
     // Admin hands over to the clerk, whose group denies goods, reports and
     // "删除会员": the purchase and report pages close, the member list stays
     // and refuses the delete; a cancelled change keeps everything.

@@ -1,0 +1,164 @@
+#include "core/shell/FrameKit.h"
+
+#include "core/shell/MainWindow.h"
+#include "core/shell/Permissions.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+// Rows in the buttons' order (the main menu lists them the same way).
+const FrameTable kMembers{"会员管理", qx::Hygl, 3, {
+    {"会员信息", nullptr, nullptr, "F_Hygl_Hyxx", nullptr, 2},
+    {"会员交费", nullptr, nullptr, "F_Hygl_Hyjf", nullptr, 10},
+    {"会员请假", nullptr, nullptr, "F_Hygl_Hyqj", nullptr, 14},
+    {"事件提醒", nullptr, nullptr, "F_Hygl_Sjtx", nullptr, 16},
+    {"私教管理", nullptr, nullptr, "F_Hygl_Sjgl", nullptr, 15},
+    {"衣柜管理", nullptr, nullptr, "F_Hygl_Yggl", nullptr, 17},
+}};
+
+const FrameTable kAttendance{"员工考勤", qx::Ygkq, 3, {
+    {"员工考勤", nullptr, nullptr, "F_Ygkq_Ygkq", nullptr, 4},
+    {"员工请假", nullptr, nullptr, "F_Ygqk_Ygqj", nullptr, 5},
+    {"考勤规则", nullptr, nullptr, nullptr, "TF_Ygkq_Setup", 3},
+    {"上班时间设置", nullptr, nullptr, "F_Ygkq_Sbsj", nullptr, 2},
+    {"考勤记录查询", "考勤记录", nullptr, "F_Ygkq_Kqjl", nullptr, 6},
+    {"考勤汇总", nullptr, nullptr, "F_Ygkq_Kqhz", nullptr, 7},
+}};
+
+const FrameTable kGoods{"商品管理", qx::Spgl, 3, {
+    {"商品信息", nullptr, nullptr, "F_Spgl_Spxx", nullptr, 1},
+    {"库存查询", nullptr, nullptr, "F_Spgl_Stock", nullptr, 2},
+    {"商品进货", nullptr, nullptr, "F_Spgl_Spjh", nullptr, 3},
+    {"商品退货", nullptr, nullptr, "F_Spgl_Spth", nullptr, 4},
+    {"商品采购查询", "采购查询", nullptr, "F_Spgl_Jhcx", nullptr, 5},
+    {"商品销售查询", "消费查询", nullptr, "F_Spgl_Xfcx", nullptr, 6},
+}};
+
+const FrameTable kReports{"统计报表", qx::Tjbb, 3, {
+    {"会员消费统计", nullptr, nullptr, "F_Tjbb_Hyxftj", nullptr, 1},
+    {"会员交费统计", nullptr, nullptr, "F_Tjbb_Hyjftj", nullptr, 3},
+    {"员工业绩统计", nullptr, nullptr, "F_Tjbb_Ygyj", nullptr, 5},
+    {"私教消费统计", "私教情况统计", nullptr, "F_Tjbb_Sjtj", nullptr, 4},
+    {"兑换商品统计", nullptr, nullptr, "F_Tjbb_Dhsptj", nullptr, 2},
+    {"会员来访统计", nullptr, nullptr, "F_Tjbb_Hylftj", nullptr, 6},
+}};
+
+const FrameTable kSettings{"系统设置", qx::Xtsz, 4, {
+    {"会员类型", nullptr, nullptr, "F_Xtsz_Hyklx", nullptr, 1},
+    {"衣柜设置", nullptr, nullptr, "F_Xtsz_Ygsz", nullptr, 2},
+    {"员工设置", nullptr, nullptr, "F_Xtsc_Personnel", nullptr, 3},
+    {"操作员设置", nullptr, nullptr, nullptr, "TF_Xtcs_Czy", 4},
+    {"打印设置", nullptr, nullptr, nullptr, "TF_Xtsz_Print", 5},
+    {"操作日志", nullptr, nullptr, nullptr, "TF_Log", 6},
+    {"分店设置", nullptr, nullptr, nullptr, "TF_Chain", qx::item::Xtsz_Fdsz},
+    {"其它设置", nullptr, nullptr, nullptr, "TF_Xtsz_Qtsz", qx::item::Xtsz_Qtsz},
+}};
+
+const FrameButton *row(const FrameTable &t, int n)
+{
+    return n >= 1 && n <= t.buttons.size() ? &t.buttons[n - 1] : nullptr;
+}
+
+bool available(const FrameButton &b)
+{
+    return b.form ? bool(screenFactory(QString::fromLatin1(b.form)))
+                  : bool(dialogRunner(QString::fromLatin1(b.dialog)));
+}
+
+} // namespace
+
+QString FrameButton::menuCaption() const
+{
+    return QString::fromUtf8(menu ? menu : caption);
+}
+
+const FrameTable *frameTable(FrameSlot slot)
+{
+    switch (slot) {
+    case FrameSlot::Hygl:
+        return &kMembers;
+    case FrameSlot::Ygkq:
+        return &kAttendance;
+    case FrameSlot::Spgl:
+        return &kGoods;
+    case FrameSlot::Tjbb:
+        return &kReports;
+    case FrameSlot::Xtsc:
+        return &kSettings;
+    case FrameSlot::Hyxf:
+        break;
+    }
+    return nullptr;
+}
+
+const QVector<FrameSlot> &tableSlots()
+{
+    static const QVector<FrameSlot> order{FrameSlot::Hygl, FrameSlot::Ygkq, FrameSlot::Spgl, FrameSlot::Tjbb,
+                                          FrameSlot::Xtsc};
+    return order;
+}
+
+void registerFrameRights(FrameSlot slot)
+{
+    const FrameTable *t = frameTable(slot);
+    if (!t)
+        return;
+    for (const FrameButton &b : t->buttons)
+        if (b.form)
+            registerScreenRight(QString::fromLatin1(b.form), t->module, b.item);
+}
+
+TableFrame::TableFrame(FrameSlot slot, QWidget *parent) : QWidget(parent), m_table(*frameTable(slot))
+{
+    setObjectName(frameObjectName(slot));
+    auto *v = new QVBoxLayout(this);
+    m_panel = new QWidget(this);
+    auto *g = new QGridLayout(m_panel);
+    for (int i = 0; i < m_table.buttons.size(); ++i) {
+        const FrameButton &r = m_table.buttons[i];
+        const int n = i + 1;
+        auto *b = new QToolButton(m_panel);
+        b->setObjectName(QStringLiteral("AdvShapeButton%1").arg(n));
+        b->setText(QString::fromUtf8(r.caption));
+        if (r.icon) {
+            b->setIcon(QIcon(QString::fromLatin1(r.icon)));
+            b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        }
+        b->setMinimumSize(120, 80);
+        b->setEnabled(available(r));
+        connect(b, &QToolButton::clicked, this, [this, n] { clickFrameButton(n); });
+        g->addWidget(b, i / m_table.columns, i % m_table.columns);
+    }
+    v->addStretch();
+    v->addWidget(m_panel, 0, Qt::AlignCenter);
+    v->addStretch();
+}
+
+bool TableFrame::buttonEnabled(int n) const
+{
+    const FrameButton *r = row(m_table, n);
+    return r && available(*r);
+}
+
+void TableFrame::clickFrameButton(int n)
+{
+    if (!buttonEnabled(n))
+        return;
+    const FrameButton &r = *row(m_table, n);
+    if (!Check_Qx(m_table.module, r.item))
+        return;
+    if (r.form) {
+        const QString form = QString::fromLatin1(r.form);
+        Load_TabSheet(screenFactory(form), form);
+        return;
+    }
+    dialogRunner(QString::fromLatin1(r.dialog))();
+}
+
+} // namespace shell
