@@ -74,6 +74,7 @@
 #include "platform/ui/report/ReportEditor.h"
 #include "tests/support/EnterKeys.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/TestServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -201,7 +202,7 @@ const QStringList kBases = {"MoneyDialog",      "StoredValueDialog", "TemplateDo
 // theirs, in every header outside the tests.
 QStringList declaredDialogs()
 {
-    const QDir root = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    const QDir root(TestServer::sourcePath(QStringLiteral(".")));
     static const QRegularExpression decl(QStringLiteral("class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+([\\w:]+)"));
     QHash<QString, QString> base;
     for (const char *dir : {"app", "backoffice", "core", "gate", "members", "platform"}) {
