@@ -2,14 +2,13 @@
 
 #include "backoffice/backoffice.h"
 #include "backoffice/settings/p_Chain.h"
+#include "backoffice/settings/p_Log.h"
 #include "backoffice/settings/p_Xtcs_Czy.h"
 #include "backoffice/settings/p_Xtcsh.h"
 #include "backoffice/settings/p_Xtsc_Qx.h"
 #include "backoffice/settings/p_Xtsz_Print.h"
 #include "backoffice/settings/p_Xtsz_Qtsz.h"
 #include "core/lists/ListKit.h"
-#include "core/lists/p_Log.h"
-
 
 TF_Xtsc::TF_Xtsc(QWidget *parent) : TableFrame(shell::FrameSlot::Xtsc, parent) {}
 

@@ -1,8 +1,8 @@
 #include "backoffice/settings/p_Xtsz_Qtsz.h"
 
+#include "backoffice/settings/TF_PaySetup.h"
 #include "backoffice/settings/p_Xtcsh.h"
 #include "core/devices/IC4442.h"
-#include "core/devices/TF_PaySetup.h"
 #include "core/devices/U_Face.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"

@@ -1,7 +1,6 @@
 #include "core/shell/MainWindow.h"
 
 #include "core/lists/ListKit.h"
-#include "core/lists/p_Ys_Set.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
@@ -11,6 +10,7 @@
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/Splash.h"
+#include "core/shell/p_Ys_Set.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"

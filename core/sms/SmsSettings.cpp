@@ -2,7 +2,6 @@
 
 #include "core/net/DeploySettings.h"
 #include "core/state/AppState.h"
-#include "platform/base/devices/sms/SmsGateway.h"
 #include "platform/base/ini/IniFile.h"
 
 #include <QMutex>
@@ -38,11 +37,6 @@ QString overridePath;
 const char kDefaultNet0[] = "127.0.0.1:8801";
 const char kDefaultNet1[] = "127.0.0.1:8801;127.0.0.1:8802";
 } // namespace
-
-std::recursive_mutex &smsSettingsLock()
-{
-    return sms::gatewayLock();
-}
 
 SmsAccount currentSmsAccount()
 {

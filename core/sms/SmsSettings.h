@@ -7,11 +7,11 @@
 // The values belong to the system parameters (core/state/SystemParams.h,
 // SmsParams); these names refer to its fields. The account globals are
 // read by the send workers. Change them only while holding
-// smsSettingsLock(); workers take copies under it.
+// smsSettingsLock() (core/state/SmsLock.h); workers take copies under it.
+
+#include "core/state/SmsLock.h"
 
 #include <QString>
-
-#include <mutex>
 
 extern QString &SMS_Name;  // gateway account name
 extern QString &SMS_Pass;  // gateway account password
@@ -29,10 +29,6 @@ extern QString &hyjf_nr;
 extern QString &hyxf_nr;
 extern QString &hjjf_nr;
 extern QString &jsdj_nr;
-
-// The lock of the globals above (it is the gateway's lock, so that a
-// message being checked and sent sees one account throughout).
-std::recursive_mutex &smsSettingsLock();
 
 struct SmsAccount {
     QString name;

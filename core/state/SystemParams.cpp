@@ -1,8 +1,6 @@
 #include "core/state/SystemParams.h"
 
-#include "core/sms/SmsSettings.h"
-
-#include <mutex>
+#include "core/state/SmsLock.h"
 
 void SystemParams::reset()
 {

@@ -47,7 +47,7 @@ struct SetupParams {
 
 // Loaded from the one row of SMS_SYS at start and changed by the message
 // centre. The send workers read them from other threads: read and write
-// them only while holding smsSettingsLock() (core/sms/SmsSettings.h).
+// them only while holding smsSettingsLock() (core/state/SmsLock.h).
 struct SmsParams {
     QString SMS_Name;  // gateway account name
     QString SMS_Pass;  // gateway account password

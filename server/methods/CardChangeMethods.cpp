@@ -8,6 +8,7 @@
 #include "server/methods/MembershipBooking.h"
 #include "server/MethodArgs.h"
 #include "server/methods/SignedIn.h"
+#include "server/methods/RowView.h"
 
 using namespace membership;
 

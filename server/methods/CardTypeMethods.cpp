@@ -4,21 +4,12 @@
 #include "contract/Rules.h"
 #include "contract/packets/CardTypePacket.h"
 #include "server/MethodArgs.h"
+#include "server/methods/RowView.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
 namespace {
-
-// A value of the packet's first row by field name; invalid when the packet
-// lacks the field, so that an older client's shorter packet still saves.
-QVariant rowValue(const Packet &p, const QString &name)
-{
-    const int i = p.fieldIndex(name);
-    if (i < 0 || p.rows.isEmpty() || i >= p.rows.first().size())
-        return QVariant();
-    return p.rows.first().at(i);
-}
 
 bool isClockTime(const QString &s)
 {
@@ -34,10 +25,12 @@ int handlers::Update_Hylx(MethodContext &c, args::Update_Hylx &a)
     if (p.rows.isEmpty() || p.fieldIndex(QStringLiteral("Hylx_ID")) < 0 || p.fieldIndex(QStringLiteral("zt")) < 0)
         return a.fail(QStringLiteral("会员类型数据不完整，不能保存！"));
 
-    auto text = [&](const char *f) { return rowValue(p, QString::fromLatin1(f)).toString(); };
-    auto integer = [&](const char *f) { return rowValue(p, QString::fromLatin1(f)).toInt(); };
-    auto number = [&](const char *f) { return rowValue(p, QString::fromLatin1(f)).toDouble(); };
-    auto flag = [&](const char *f) { return rowValue(p, QString::fromLatin1(f)).toBool(); };
+    const RowView r(p);
+    auto text = [&](const char *f) { return r.text(f); };
+    auto integer = [&](const char *f) { return r.integer(f); };
+    // Unreadable text reads as 0 here (RowView::number would make it NaN).
+    auto number = [&](const char *f) { return r.value(f).toDouble(); };
+    auto flag = [&](const char *f) { return r.boolean(f); };
 
     const QString id = text("Hylx_ID").trimmed();
     const QString name = text("Hylx_Mc").trimmed();
@@ -49,7 +42,7 @@ int handlers::Update_Hylx(MethodContext &c, args::Update_Hylx &a)
 
     // The dialog checks the upper bound; the server keeps any client from
     // storing a factor that would raise prices or make them negative.
-    const QVariant dzlValue = rowValue(p, QStringLiteral("Hylx_Dzl"));
+    const QVariant dzlValue = r.value("Hylx_Dzl");
     const double dzl = dzlValue.isValid() ? roundedAmount(dzlValue.toDouble()) : 1.0;
     if (dzl > packets::kMaxCardTypeDiscount || dzl < 0)
         return a.fail(QStringLiteral("请输入正确的折扣率，请重新输入！"));
@@ -91,7 +84,7 @@ int handlers::Update_Hylx(MethodContext &c, args::Update_Hylx &a)
         integer("Hylx_Hybk_jf"),
         roundedAmount(number("Hylx_Hyxf_je")),
         // A packet without the status keeps the type in use.
-        rowValue(p, QStringLiteral("Hylx_zt")).isValid() ? (flag("Hylx_zt") ? 1 : 0) : 1,
+        r.value("Hylx_zt").isValid() ? (flag("Hylx_zt") ? 1 : 0) : 1,
         text("Hylx_bz"),
     };
 

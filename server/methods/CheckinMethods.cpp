@@ -13,6 +13,7 @@
 #include "server/MethodArgs.h"
 #include "server/methods/CardOpening.h"
 #include "server/methods/LockerBooking.h"
+#include "server/methods/RowView.h"
 #include "server/methods/SignedIn.h"
 
 #include <optional>
@@ -24,14 +25,6 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kTemporaryLocker = QStringLiteral("临时租用");
-
-QVariant rowValue(const Packet &p, const QString &name)
-{
-    const int i = p.fieldIndex(name);
-    if (i < 0 || p.rows.isEmpty() || i >= p.rows.first().size())
-        return QVariant();
-    return p.rows.first().at(i);
-}
 
 // What the check rules need of a member and the member's card type.
 struct MemberState {
@@ -353,15 +346,16 @@ bool releaseTemporaryLockers(MethodContext &c, const QString &card, const QStrin
 int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
 {
     const Packet &p = a.v0();
-    const QString card = rowValue(p, QStringLiteral("M_Hykh")).toString().trimmed();
+    const RowView r(p);
+    const QString card = r.text("M_Hykh").trimmed();
     if (p.rows.isEmpty() || card.isEmpty())
         return a.fail(QStringLiteral("登记数据不完整，没有会员卡号！"));
-    const QString coach = rowValue(p, QStringLiteral("Sk_Jsjl")).toString();
-    const QString operatorName = signedin::bookedOperator(c, rowValue(p, QStringLiteral("U_Name")).toString());
-    const QString branchName = rowValue(p, QStringLiteral("Chain_Name")).toString();
-    const QString branch = rowValue(p, QStringLiteral("Chain_ID")).toString();
-    const bool exitRecording = rowValue(p, QStringLiteral("Xtcs_Hytcsk")).toBool();
-    const QString source = rowValue(p, QStringLiteral("Sk_Bz")).toString();
+    const QString coach = r.text("Sk_Jsjl");
+    const QString operatorName = signedin::bookedOperator(c, r.text("U_Name"));
+    const QString branchName = r.text("Chain_Name");
+    const QString branch = r.text("Chain_ID");
+    const bool exitRecording = r.boolean("Xtcs_Hytcsk");
+    const QString source = r.text("Sk_Bz");
 
     // One clock reading for the whole check-in.
     const QDateTime now = c.now();

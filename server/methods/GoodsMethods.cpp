@@ -7,6 +7,7 @@
 #include "server/MethodArgs.h"
 #include "server/methods/StockBooking.h"
 #include "server/methods/SignedIn.h"
+#include "server/methods/RowView.h"
 
 using namespace membership;
 

@@ -5,6 +5,7 @@
 #include "contract/Rules.h"
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"
+#include "server/methods/RowView.h"
 
 using namespace membership;
 

@@ -1,7 +1,7 @@
 #pragma once
-// What joining, renewing and renting a locker book alike: reading a
-// one-row packet by field name, date texts, the payment journals, stored-
-// value payment, scanned-payment order numbers, commissions and points.
+// What joining, renewing and renting a locker book alike: date texts,
+// the payment journals, stored-value payment, scanned-payment order
+// numbers, commissions and points.
 // Every routine here runs inside the caller's transaction and reports a
 // refusal (a message for the operator) apart from a database error.
 
@@ -21,24 +21,6 @@ struct Outcome {
         refusal = message;
         return false;
     }
-};
-
-// One row of a packet, read by field name. A field the packet lacks reads
-// as its default, so older packet layouts stay readable.
-class RowView {
-public:
-    RowView(const Packet &p, int row = 0) : m_p(p), m_row(row) {}
-    bool has(const char *name) const { return m_p.fieldIndex(QString::fromLatin1(name)) >= 0; }
-    QString text(const char *name) const;
-    int integer(const char *name, int def = 0) const;
-    double money(const char *name) const; // four decimals
-    double number(const char *name) const;
-    bool boolean(const char *name, bool def = false) const;
-
-private:
-    QVariant value(const char *name) const;
-    const Packet &m_p;
-    int m_row;
 };
 
 // "yyyy-MM-dd" naming a real day.

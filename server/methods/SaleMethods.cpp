@@ -13,6 +13,7 @@
 #include "server/methods/BillNumbers.h"
 #include "server/methods/StockBooking.h"
 #include "server/methods/SignedIn.h"
+#include "server/methods/RowView.h"
 
 #include <QHash>
 #include <QStringList>

@@ -6,18 +6,11 @@
 #include "contract/JournalKind.h"
 #include "contract/packets/ChainPacket.h"
 #include "server/MethodArgs.h"
+#include "server/methods/RowView.h"
 
 #include <QHash>
 
 namespace {
-
-QVariant rowValue(const Packet &p, const QString &name)
-{
-    const int i = p.fieldIndex(name);
-    if (i < 0 || p.rows.isEmpty() || i >= p.rows.first().size())
-        return QVariant();
-    return p.rows.first().at(i);
-}
 
 // Item 12 of the settings module: the data initialisation.
 constexpr int kXtszXtcsh = 12;
@@ -29,12 +22,13 @@ int handlers::Update_Chain(MethodContext &c, args::Update_Chain &a)
     const Packet &p = a.v0();
     if (p.rows.isEmpty() || p.fieldIndex(QStringLiteral("Chain_ID")) < 0 || p.fieldIndex(QStringLiteral("zt")) < 0)
         return a.fail(QStringLiteral("分店数据不完整，不能保存！"));
-    auto text = [&](const char *f) { return rowValue(p, QString::fromLatin1(f)).toString().trimmed(); };
+    const RowView r(p);
+    auto text = [&](const char *f) { return r.text(f).trimmed(); };
 
     const QString id = text("Chain_ID");
     const QString name = text("Chain_Name");
-    const bool stop = rowValue(p, QStringLiteral("Chain_Stop")).toBool();
-    const int zt = rowValue(p, QStringLiteral("zt")).toInt();
+    const bool stop = r.boolean("Chain_Stop");
+    const int zt = r.integer("zt");
     if (id.isEmpty())
         return a.fail(QStringLiteral("分店编号不能为空，请重新输入！"));
     if (name.isEmpty())

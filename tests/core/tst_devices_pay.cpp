@@ -2,8 +2,8 @@
 // order numbers, and the payment settings dialog's checks, writes and test
 // payment, against the simulated provider.
 
+#include "backoffice/settings/TF_PaySetup.h"
 #include "core/devices/DeviceKeys.h"
-#include "core/devices/TF_PaySetup.h"
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/U_Pay.h"
 #include "core/public/AppPaths.h"

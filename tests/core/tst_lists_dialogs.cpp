@@ -3,10 +3,10 @@
 // log viewer filters by dates and operator and deletes only after Yes, and
 // the picture viewer closes on a double click.
 
+#include "backoffice/settings/p_Log.h"
 #include "core/lists/p_Image.h"
-#include "core/lists/p_Log.h"
-#include "core/lists/p_Ys_Set.h"
 #include "core/net/CallPath.h"
+#include "core/shell/p_Ys_Set.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -4,13 +4,13 @@
 // events (driven through the simulated engine).
 
 #include "core/lists/ListKit.h"
-#include "core/lists/p_Ys_Set.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/ErrorFilter.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
+#include "core/shell/p_Ys_Set.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ini/IniFile.h"

@@ -1,4 +1,4 @@
-#include "core/lists/p_Ys_Set.h"
+#include "core/shell/p_Ys_Set.h"
 
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"

@@ -1,4 +1,4 @@
-#include "core/lists/p_Log.h"
+#include "backoffice/settings/p_Log.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"

@@ -1,4 +1,4 @@
-#include "core/devices/TF_PaySetup.h"
+#include "backoffice/settings/TF_PaySetup.h"
 
 #include "core/devices/U_Pay.h"
 #include "core/lists/ScreenKit.h"
