@@ -209,6 +209,26 @@ private Q_SLOTS:
         }
     }
 
+    // A Float column a screen shows as money: its sum reads as money too.
+    void footerFollowsAColumnShownAsMoney()
+    {
+        Packet p;
+        p.fields = {{QStringLiteral("Paid"), FieldType::Float, 0}};
+        p.rows << PacketRow{0.0} << PacketRow{88.0};
+        DataSet ds;
+        ds.loadPacket(p);
+        DataGrid g;
+        g.setDataSet(&ds);
+        const int paid = g.addColumn(QStringLiteral("Paid"), QStringLiteral("实收"));
+        g.setFooterSum(paid);
+        QCOMPARE(g.footerValue(paid), QStringLiteral("88"));
+        g.dataModel()->setDisplayFunction([](const FieldDef &, const QVariant &v, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(QString::number(v.toDouble(), 'f', 2)) : QVariant();
+        });
+        QCOMPARE(g.displayText(1, paid), QStringLiteral("88.00"));
+        QCOMPARE(g.footerValue(paid), QStringLiteral("88.00"));
+    }
+
     // A column is at least as wide as its title, its widest cell and its
     // footer, whatever width the page gave it; a wider one stays as it is.
     void columnsFitTheirTexts()

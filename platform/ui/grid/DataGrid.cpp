@@ -377,10 +377,26 @@ int DataGrid::columnDecimals(int logical) const
     case FieldType::AutoInc:
         return 0;
     case FieldType::Float:
-        return fieldDecimals(f->name);
+        break;
     default:
         return -1;
     }
+    // A screen may show the column its own way (as money): the first cell
+    // with a value tells how many decimals the cells show.
+    const int own = fieldDecimals(f->name);
+    const int field = m_ds->fieldIndex(f->name);
+    const int column = m_model ? m_model->columnOfField(f->name) : -1;
+    for (int r = 0; column >= 0 && r < m_ds->recordCount(); ++r) {
+        const QVariant v = m_ds->valueAt(r, field);
+        if (!v.isValid())
+            continue;
+        const QString shown = m_model->index(r, column).data(Qt::DisplayRole).toString();
+        if (shown == QString::number(v.toDouble(), 'f', own))
+            return own;
+        const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+        return dot < 0 ? 0 : int(shown.size() - dot - 1);
+    }
+    return own;
 }
 
 int DataGrid::contentWidth(int logical) const
