@@ -200,7 +200,9 @@ QHBoxLayout *TForm1::buildMemberPanels()
         SpeedButton3->setText(QStringLiteral("临时衣柜"));
         auto *h = new QHBoxLayout(beside);
         h->setContentsMargins(0, 0, 0, 0);
-        ui::add(h, {AdvEdit_Ygid, SpeedButton3});
+        // A locker number is a few characters: the box keeps its own
+        // width and the row's spare room stays behind the button.
+        ui::add(h, {AdvEdit_Ygid, SpeedButton3, ui::stretch()});
         grid4->addWidget(beside, grid4->rowCount() - 1, 2);
     }
     Label_Ygdq = valueRow(grid4, Panel4, "Label_Ygdq", QStringLiteral("衣柜效期"));

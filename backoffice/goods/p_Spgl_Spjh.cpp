@@ -165,7 +165,11 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
         buttons->addWidget(b);
     rv->addLayout(buttons);
     // The pick list takes the room: the tree stays narrow and the chosen
-    // lines share the rest, so that 参考进价 and 库存数量 stay in view.
+    // lines share the rest, so that 参考进价 and 库存数量 stay in view;
+    // the chosen lines get room for all their columns, 总金额 too, where
+    // the window is wide enough for both (shareWidth).
+    m_split = split;
+    connect(split, &QSplitter::splitterMoved, this, [this] { m_splitMoved = true; });
     split->setSizes({700, 300});
     split->setStretchFactor(0, 7);
     split->setStretchFactor(1, 3);
@@ -308,4 +312,34 @@ void TF_Spgl_Spjh::render()
     CDS_SelectSpxx.loadPacket(goods::purchasePacket(m_state.lines));
     if (keep >= 0)
         CDS_SelectSpxx.moveTo(std::min(keep, CDS_SelectSpxx.recordCount() - 1));
+}
+
+void TF_Spgl_Spjh::resizeEvent(QResizeEvent *event)
+{
+    TListPage::resizeEvent(event);
+    shareWidth();
+}
+
+void TF_Spgl_Spjh::shareWidth()
+{
+    if (m_splitMoved || !m_split || m_split->count() != 2)
+        return;
+    const int room = m_split->width() - m_split->handleWidth();
+    if (room <= 0)
+        return;
+    auto sideMargins = [](QWidget *w) {
+        const QMargins m = w->layout() ? w->layout()->contentsMargins() : QMargins();
+        return m.left() + m.right();
+    };
+    QWidget *left = m_split->widget(0);
+    QWidget *right = m_split->widget(1);
+    const int needLeft = RzTreeView1->width() + DBGridEh1->columnsWidth() + sideMargins(left) + 8;
+    const int needRight = DBGridEh2->columnsWidth() + sideMargins(right);
+    if (needLeft + needRight > room)
+        return; // a narrow window: the split as it is, the pick list first
+    // What is left over goes seven to three, as the stretch factors share it.
+    const int extra = room - needLeft - needRight;
+    const int leftWidth = needLeft + extra * 7 / 10;
+    const QSignalBlocker quiet(m_split);
+    m_split->setSizes({leftWidth, room - leftWidth});
 }

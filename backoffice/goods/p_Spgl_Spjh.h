@@ -52,6 +52,9 @@ private:
     QLabel *Label_zje;
 };
 
+class QSplitter;
+class QResizeEvent;
+
 class TF_Spgl_Spjh : public TListPage
 {
     Q_OBJECT
@@ -77,13 +80,19 @@ public:
     void SaveClick();   // 保存
     QTreeWidget *tree() const { return RzTreeView1; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void Query();
     void render();
     int runLineDialog(TF_Spgl_SpjhAdd::Input in, goods::PurchaseLine *out);
+    void shareWidth(); // the pick list and the chosen lines each get their columns' width where it fits
 
     State m_state;
     QLineEdit *AdvEdit2;
     QTreeWidget *RzTreeView1;
     DataGrid *DBGridEh1, *DBGridEh2;
+    QSplitter *m_split = nullptr;
+    bool m_splitMoved = false; // the operator's own division is kept
 };

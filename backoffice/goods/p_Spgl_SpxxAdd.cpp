@@ -215,7 +215,15 @@ void TF_Spgl_SpxxAdd::readControls()
 void TF_Spgl_SpxxAdd::render()
 {
     screen::setText(AdvEditBtn_Lx, m_state.form.categoryName);
-    Panel_Lx->setVisible(m_state.pickerShown);
+    if (Panel_Lx->isVisibleTo(this) != m_state.pickerShown) {
+        Panel_Lx->setVisible(m_state.pickerShown);
+        // The dialog gives back the room of a closed picker instead of
+        // keeping a blank gap under the category row.
+        if (!m_state.pickerShown && isVisible() && layout()) {
+            layout()->activate();
+            resize(width(), sizeHint().height());
+        }
+    }
     AdvEdit_Spid->setEnabled(m_state.form.isNew);
     AdvEdit_Kcsl->setEnabled(m_state.form.isNew);
     Notebook1->setCurrentIndex(m_state.form.stocked ? 0 : 1);

@@ -56,11 +56,25 @@ QLabel *label(QWidget *parent, const QString &text, const char *name)
     return l;
 }
 
+namespace {
+
+// Room for a name, a phone number or a date and time as typed: a box no
+// narrower than this many wide (CJK) characters.
+constexpr int kBoxChars = 11;
+
+void keepSaneWidth(QWidget *box)
+{
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QChar(0x6C49)) * kBoxChars);
+}
+
+} // namespace
+
 QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *e = named(new QLineEdit(parent), name);
     if (maxLength > 0)
         e->setMaxLength(maxLength);
+    keepSaneWidth(e);
     return e;
 }
 
@@ -260,6 +274,7 @@ QComboBox *comboBox(QWidget *parent, const char *name, bool editable)
 {
     auto *c = named(new QComboBox(parent), name);
     c->setEditable(editable);
+    keepSaneWidth(c);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "contract/security/PasswordHash.h"
 #include "core/lists/UiBuilder.h"
 #include "platform/base/ui/MessageSink.h"
+#include "platform/ui/WindowTitle.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,6 +30,7 @@ TF_Hyxf_Mm::TF_Hyxf_Mm(const Input &in, QWidget *parent)
     setLayout(ui::column({box, ui::dialogFoot(this, QStringLiteral("确定"), [this] { Button1Click(); }, &foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
+    wintitle::keepTitleWhole(this);
 
     connect(AdvEdit_Mm1, &QLineEdit::returnPressed, this, &TF_Hyxf_Mm::Button1Click);
     render();

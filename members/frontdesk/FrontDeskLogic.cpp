@@ -481,9 +481,10 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     r.exit = message == packets::checkinExitText();
     r.visitsLeft = visitsLeftAfter(m);
     ui.recorded(m, r);
-    if (choice.sms)
+    // An exit uses no visit: no check-in message goes out and there is no
+    // check-in ticket to hand over.
+    if (choice.sms && !r.exit)
         Send_hyjsSms(m, r.visitsLeft);
-    // An exit uses no visit: there is no check-in ticket to hand over.
     if (choice.print && !r.exit)
         ui.printTicket(m, r, choice);
     ui.afterCheckin(m);

@@ -1,7 +1,8 @@
 #include "platform/ui/MessageBoxSink.h"
 
+#include "platform/ui/WindowTitle.h"
+
 #include <QApplication>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -62,10 +63,7 @@ int MessageBoxSink::exec(MsgIcon icon, const QString &title, const QString &text
     box.setText(text);
     // A short text ("导出完成！") makes a box narrower than its title and
     // the title bar's buttons: keep room for the whole title.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(box.fontMetrics().horizontalAdvance(title) + 160, 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    wintitle::keepTitleWhole(&box);
     for (const ButtonSpec &b : kButtons) {
         if (!(buttons & b.ours))
             continue;

@@ -294,6 +294,27 @@ private Q_SLOTS:
 
     // The unit button opens the goods units' list editor; after its save
     // the list offers the new units and the box keeps what was typed.
+    // The category picker opens under its row and, closed by a pick or by
+    // 取消, gives its room back: the dialog is as tall as before.
+    void dialogShrinksWhenThePickerCloses()
+    {
+        TF_Spgl_Spxx page;
+        TF_Spgl_SpxxAdd dlg({true, nullptr, page.tree()});
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const int closed = dlg.height();
+        auto *tree = dlg.findChild<QTreeWidget *>(QStringLiteral("RzTreeView1"));
+        for (const char *closeBy : {"Button_LxCancel", "Button_LxOk"}) {
+            QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("Button_Lx")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY2(dlg.height() > closed, closeBy);
+            tree->setCurrentItem(nodeNamed(tree, QStringLiteral("00000003")));
+            QTest::mouseClick(dlg.findChild<QPushButton *>(QLatin1String(closeBy)), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCOMPARE(dlg.height(), closed);
+        }
+    }
+
     void dialogUnitListEditor()
     {
         TF_Spgl_Spxx page;

@@ -205,6 +205,36 @@ private Q_SLOTS:
         QCOMPARE(buy.CDS_SelectSpxx.asString(QStringLiteral("Goods_ID")), first);
     }
 
+    // On a 1600-pixel window both lists show all their columns; the
+    // chosen lines' 数量 total reads as its rows do.
+    void chosenLinesInViewAndTotalled()
+    {
+        TF_Spgl_Spjh buy(TF_Spgl_Spjh::Mode::Purchase);
+        buy.resize(1600, 700);
+        buy.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&buy));
+        QVERIFY(pick(buy, QStringLiteral("P1")));
+        answerLines(QStringLiteral("3"), QStringLiteral("24"));
+        buy.AddClick();
+        QVERIFY(pick(buy, QStringLiteral("P2")));
+        answerLines(QStringLiteral("3"), QStringLiteral("5"));
+        buy.AddClick();
+        lists::setDialogRunner({});
+        QCoreApplication::processEvents();
+        for (const char *name : {"DBGridEh1", "DBGridEh2"}) {
+            auto *grid = buy.findChild<DataGrid *>(QLatin1String(name));
+            QTableView *view = grid->view();
+            const int last = grid->displayedColumns().constLast();
+            QVERIFY2(view->columnViewportPosition(last) + view->columnWidth(last) <= view->viewport()->width(), name);
+        }
+        auto *lines = buy.findChild<DataGrid *>(QStringLiteral("DBGridEh2"));
+        const int sl = lines->columnOfField(QStringLiteral("sl"));
+        QCOMPARE(lines->displayText(0, sl), QStringLiteral("24"));
+        QCOMPARE(lines->displayText(1, sl), QStringLiteral("5"));
+        QCOMPARE(lines->footerValue(sl), QStringLiteral("29"));
+        QCOMPARE(lines->footerValue(lines->columnOfField(QStringLiteral("zje"))), QStringLiteral("87.00"));
+    }
+
     void stockAndQueryPages()
     {
         // After the purchases above: P1 7 and P2 5 here, P2 6 at B; a zero row and a sale at 0.8.

@@ -275,6 +275,13 @@ private Q_SLOTS:
         TF_Xtcs_CzyAdd admin({TF_Xtcs_CzyAdd::Mode::Edit, QStringLiteral("01"), QStringLiteral("admin"),
                               QStringLiteral("系统管理员"), QStringLiteral("总店")});
         QVERIFY(!control<QLineEdit>(&admin, "AdvEdit_Mc")->isEnabled());
+
+        // Shown, every box is wide enough for an eleven-character name.
+        admin.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&admin));
+        const int eleven = admin.fontMetrics().horizontalAdvance(QChar(0x6C49)) * 11;
+        for (const char *box : {"AdvEdit_Mc", "AdvEdit_Mm1", "AdvEdit_Mm2", "AdvComboBox_Zw", "AdvComboBox_Fd"})
+            QVERIFY2(control<QWidget>(&admin, box)->width() >= eleven, box);
     }
 };
 

@@ -29,6 +29,7 @@
 #include "platform/base/text/Gbk.h"
 #include "platform/ui/grid/DataGrid.h"
 #include "platform/ui/print/RawPrinter.h"
+#include "platform/ui/WindowTitle.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
@@ -438,7 +439,11 @@ private Q_SLOTS:
                          + QuotedStr(security::hashPassword(QStringLiteral("12 34"))) + ")"));
         QStringList shown;
         bool openAfterWrong = false;
+        bool titleWhole = false;
+        // The title bar reads "输入消费密码 — 澜岳瑜伽会所门禁": the prompt is wide enough for it.
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
         onModal<TF_Hyxf_Mm>([&](TF_Hyxf_Mm *d) {
+            titleWhole = d->width() >= wintitle::neededWidth(d, d->windowTitle());
             shown << d->findChild<QLabel *>("Label_Hykh")->text() << d->findChild<QLabel *>("Label_Hymc")->text();
             auto *box = d->findChild<QLineEdit *>("AdvEdit_Mm1");
             QTest::keyClicks(box, "1234");
@@ -449,8 +454,10 @@ private Q_SLOTS:
             QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
         });
         swipe("P01");
+        QGuiApplication::setApplicationDisplayName(QString());
         QCOMPARE(shown, QStringList({"P01", "密码会员"}));
         QVERIFY(openAfterWrong);
+        QVERIFY(titleWhole);
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("消费密码不正确，请重新输入！")});
         QCOMPARE(visits("P01"), 1);
         QCOMPARE(player.played, QStringList{gate::kWavWelcome});
@@ -646,6 +653,13 @@ private Q_SLOTS:
         QVERIFY(control<QLineEdit>("AdvEdit_Ygid")->isVisible());
         QVERIFY(!control<QLabel>("Label_Ygbh")->isVisible());
         auto *box = control<QLineEdit>("AdvEdit_Ygid");
+        // On a wide window the box keeps its own width: the row's room
+        // stays beside the button.
+        w->resize(1600, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->width(), std::max(box->sizeHint().width(), box->minimumWidth()));
+        w->resize(1280, 800);
+        QCoreApplication::processEvents();
         // A number only in another branch: refused without a server call.
         box->setText(" X9 ");
         w->SpeedButton3Click();

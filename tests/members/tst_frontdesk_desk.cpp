@@ -109,9 +109,9 @@ class TstFrontdeskDesk : public QObject {
         return all;
     }
     // The next send dialog's text is recorded and the dialog closed unsent.
-    void catchMessage()
+    QTimer *catchMessage()
     {
-        onModal<TF_Send_SMS>([this](TF_Send_SMS *d) {
+        return onModal<TF_Send_SMS>([this](TF_Send_SMS *d) {
             messages << control<QPlainTextEdit>(d, "Memo1")->toPlainText();
             d->reject();
         });
@@ -222,11 +222,17 @@ private Q_SLOTS:
         QFETCH(bool, entryFirst);
         QFETCH(QString, refusal);
         ClientStateFixture keep;
-        // "打印" ticked each time: an entry prints its ticket, an exit none.
+        // "打印" and "登记后发短信" ticked each time: an entry prints its
+        // ticket and sends its message, an exit neither.
+        jsdj_SMS = true;
+        jsdj_nr = QStringLiteral("<会员卡号>剩余<可用次数>");
         answer[QStringLiteral("TF_Hyxf_Jsdj")] = [](QDialog *d) {
             control<QCheckBox>(d, "CheckBox1")->setChecked(true);
+            control<QCheckBox>(d, "CheckBox2")->setChecked(true);
             return int(QDialog::Accepted);
         };
+        if (entryFirst)
+            catchMessage();
         const auto rows = [&] {
             return queryRow(QStringLiteral("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=") + QuotedStr(card));
         };
@@ -240,10 +246,14 @@ private Q_SLOTS:
         }
         const qsizetype ticketsBefore = printer.jobs().size();
         QCOMPARE(ticketsBefore, entryFirst ? 1 : 0);
+        QCOMPARE(messages.size(), entryFirst ? 1 : 0);
+        const QPointer<QTimer> unsent = catchMessage(); // would close a message the exit must not open
         f->Button8Click(); // the exit
         const QStringList afterExit = sink.texts();
         const QString exitRows = rows();
         QCOMPARE(printer.jobs().size(), ticketsBefore);
+        QCOMPARE(messages.size(), entryFirst ? 1 : 0);
+        delete unsent.data();
         f->Button8Click(); // outside again: an entry, refused
         const QStringList afterEntry = sink.texts();
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));

@@ -157,6 +157,116 @@ private Q_SLOTS:
 
     // A block of rows of one name shows the name once; a sort that splits
     // the block shows it again where it starts anew.
+    // Every cell of a number column and its sum read with the decimals
+    // the column needs: money two, counts none, a Float field as many as
+    // its cells need.
+    void numbersReadWithTheirColumnsDecimals_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("float money beside a whole amount")
+            << int(FieldType::Float) << QVariantList{0.0, 88.09} << QStringList{"0.00", "88.09"} << "88.09";
+        QTest::newRow("float quantities, all whole")
+            << int(FieldType::Float) << QVariantList{24.0, 5.0} << QStringList{"24", "5"} << "29";
+        QTest::newRow("float with a binary tail")
+            << int(FieldType::Float) << QVariantList{0.1 + 0.2, 1.5} << QStringList{"0.3", "1.5"} << "1.8";
+        QTest::newRow("integer quantities")
+            << int(FieldType::Integer) << QVariantList{24, 5} << QStringList{"24", "5"} << "29";
+        QTest::newRow("currency")
+            << int(FieldType::Currency) << QVariantList{3.0, 1.5} << QStringList{"3.00", "1.50"} << "4.50";
+    }
+    void numbersReadWithTheirColumnsDecimals()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, cells);
+        QFETCH(QString, sum);
+        Packet p;
+        p.fields = {{QStringLiteral("Name"), FieldType::String, 20}, {QStringLiteral("Amount"), FieldType(type), 0}};
+        for (const QVariant &v : values)
+            p.rows << PacketRow{QStringLiteral("x"), v};
+        DataSet ds;
+        ds.loadPacket(p);
+        DataGrid g;
+        g.setDataSet(&ds);
+        g.addColumn(QStringLiteral("Name"), QStringLiteral("名称"));
+        const int amount = g.addColumn(QStringLiteral("Amount"), QStringLiteral("数量"));
+        g.setFooterSum(amount); // two decimals asked: the column's own win
+        QStringList shown;
+        for (int r = 0; r < g.rowCount(); ++r)
+            shown << g.displayText(r, amount);
+        QCOMPARE(shown, cells);
+        QCOMPARE(g.footerValue(amount), sum);
+        // A row added later that needs more decimals changes the whole column.
+        if (type == int(FieldType::Float)) {
+            ds.append();
+            ds.setValue(QStringLiteral("Amount"), 0.125);
+            ds.post();
+            QCOMPARE(g.displayText(0, amount).section(QLatin1Char('.'), 1).size(), 3);
+            QCOMPARE(g.footerValue(amount).section(QLatin1Char('.'), 1).size(), 3);
+        }
+    }
+
+    // A Float column a screen shows as money: its sum reads as money too.
+    void footerFollowsAColumnShownAsMoney()
+    {
+        Packet p;
+        p.fields = {{QStringLiteral("Paid"), FieldType::Float, 0}};
+        p.rows << PacketRow{0.0} << PacketRow{88.0};
+        DataSet ds;
+        ds.loadPacket(p);
+        DataGrid g;
+        g.setDataSet(&ds);
+        const int paid = g.addColumn(QStringLiteral("Paid"), QStringLiteral("实收"));
+        g.setFooterSum(paid);
+        QCOMPARE(g.footerValue(paid), QStringLiteral("88"));
+        g.dataModel()->setDisplayFunction([](const FieldDef &, const QVariant &v, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(QString::number(v.toDouble(), 'f', 2)) : QVariant();
+        });
+        QCOMPARE(g.displayText(1, paid), QStringLiteral("88.00"));
+        QCOMPARE(g.footerValue(paid), QStringLiteral("88.00"));
+    }
+
+    // A column is at least as wide as its title, its widest cell and its
+    // footer, whatever width the page gave it; a wider one stays as it is.
+    void columnsFitTheirTexts()
+    {
+        Packet p;
+        p.fields = {{QStringLiteral("Phone"), FieldType::String, 20},
+                    {QStringLiteral("PaidAt"), FieldType::String, 20},
+                    {QStringLiteral("Note"), FieldType::String, 20},
+                    {QStringLiteral("Wide"), FieldType::String, 20}};
+        p.rows << PacketRow{QStringLiteral("13800000000"), QStringLiteral("2026-12-16 20:47:31"), QStringLiteral("a"), QStringLiteral("b")};
+        DataSet ds;
+        ds.loadPacket(p);
+        DataGrid g;
+        g.setDataSet(&ds);
+        const int phone = g.addColumn(QStringLiteral("Phone"), QStringLiteral("联系电话"), 40);
+        const int paid = g.addColumn(QStringLiteral("PaidAt"), QStringLiteral("付款时间"), 60);
+        const int note = g.addColumn(QStringLiteral("Note"), QStringLiteral("会员消费备注说明"), 20);
+        const int wide = g.addColumn(QStringLiteral("Wide"), QStringLiteral("宽"), 300);
+        g.resize(1600, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        QCoreApplication::processEvents();
+        const QFontMetrics cell = g.view()->fontMetrics();
+        const QFontMetrics title = g.header()->fontMetrics();
+        auto shown = [&](int l) { return g.header()->sectionSize(l); };
+        QVERIFY2(shown(phone) > cell.horizontalAdvance(QStringLiteral("13800000000")), qPrintable(QString::number(shown(phone))));
+        QVERIFY(shown(paid) > cell.horizontalAdvance(QStringLiteral("2026-12-16 20:47:31")));
+        QVERIFY(shown(note) > title.horizontalAdvance(QStringLiteral("会员消费备注说明")));
+        QCOMPARE(shown(wide), 300);
+        QCOMPARE(g.columnWidth(phone), shown(phone));
+        // A longer value that arrives later widens the column again.
+        ds.edit();
+        ds.setValue(QStringLiteral("Phone"), QStringLiteral("+86 138 0000 0000 转 8021"));
+        ds.post();
+        QCoreApplication::processEvents();
+        QVERIFY(shown(phone) > cell.horizontalAdvance(QStringLiteral("+86 138 0000 0000 转 8021")));
+    }
+
     void repeatedValuesHiddenWhereAsked()
     {
         DataSet ds;

@@ -1,6 +1,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/MessageBoxSink.h"
+#include "platform/ui/WindowTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +20,7 @@ struct BoxProbe {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList captions;
     bool seen = false;
+    int width = 0, titleRoom = 0;
 
     void answerNext(const QString &caption)
     {
@@ -32,6 +34,8 @@ struct BoxProbe {
                 continue;
             seen = true;
             title = box->windowTitle();
+            width = box->width();
+            titleRoom = wintitle::neededWidth(box, title);
             text = box->text();
             format = box->textFormat();
             icon = box->icon();
@@ -124,10 +128,18 @@ void TestMessageSink::messageBoxShowsTextExactly()
     QCOMPARE(probe.defaultCaption, QStringLiteral("否(&N)"));
     QCOMPARE(probe.captions.size(), 2);
 
+    // A short text in a program with a display name: the box is wide
+    // enough for the title as the title bar shows it.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
+    QCOMPARE(wintitle::shownTitle(QStringLiteral("系统信息")), QStringLiteral("系统信息 \u2014 澜岳瑜伽会所门禁"));
+    QCOMPARE(wintitle::shownTitle(QStringLiteral("澜岳瑜伽会所门禁")), QStringLiteral("澜岳瑜伽会所门禁"));
     BoxProbe ok;
     ok.answerNext(QStringLiteral("确定"));
     QCOMPARE(MessageBoxSink::exec(MsgIcon::Information, "系统信息", "完成", MsgOk, 0), int(MsgOk));
+    QGuiApplication::setApplicationDisplayName(QString());
     QVERIFY(ok.seen);
+    QVERIFY(ok.titleRoom > QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("系统信息 — 澜岳瑜伽会所门禁")));
+    QVERIFY2(ok.width >= ok.titleRoom, qPrintable(QStringLiteral("%1 < %2").arg(ok.width).arg(ok.titleRoom)));
 }
 
 void TestMessageSink::workerThreadDoesNotWait()

@@ -156,6 +156,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const bool checkBox = field.type == FieldType::Boolean && !m_boolText;
     switch (role) {
     case Qt::DisplayRole:
+        if (field.type == FieldType::Float && m_decimals && v.isValid()) {
+            const int decimals = m_decimals(field);
+            if (decimals >= 0)
+                return QString::number(v.toDouble(), 'f', decimals);
+        }
         return checkBox ? QVariant() : QVariant(displayText(field, v));
     case Qt::EditRole:
         return v;

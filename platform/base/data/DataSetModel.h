@@ -38,6 +38,10 @@ public:
     // Booleans show as check boxes by default; with this on as "是" / "否".
     void setBooleanAsText(bool on);
     void setDisplayFunction(DisplayFunction fn);
+    // The decimals a Float field shows with (a negative answer: the
+    // general format); asked at every paint, so it should be cheap.
+    using DecimalsFunction = std::function<int(const FieldDef &field)>;
+    void setDecimalsFunction(DecimalsFunction fn) { m_decimals = std::move(fn); }
 
     // Default text of a value: Currency with two decimals, Float in the
     // general number format, Boolean "是" / "否", NULL and Blob empty.
@@ -73,6 +77,7 @@ private:
     bool m_editable = false;
     bool m_boolText = false;
     DisplayFunction m_display;
+    DecimalsFunction m_decimals;
     QPointer<QItemSelectionModel> m_selection;
     QItemSelectionModel::SelectionFlags m_selectionFlags;
     bool m_syncing = false;

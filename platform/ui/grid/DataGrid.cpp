@@ -291,9 +291,17 @@ void DataGrid::setDataSet(DataSet *ds)
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
+    m_floatDecimals.clear();
     if (!ds)
         return;
+    // Before the model's own connections, so that the cells it announces
+    // are shown with the decimals of the rows as they are now.
+    connect(ds, &DataSet::rowInserted, this, &DataGrid::rowsChanged);
+    connect(ds, &DataSet::rowRemoved, this, &DataGrid::rowsChanged);
+    connect(ds, &DataSet::rowChanged, this, &DataGrid::rowsChanged);
+    connect(ds, &DataSet::dataReset, this, &DataGrid::rowsChanged);
     m_model = new DataSetModel(ds, this);
+    m_model->setDecimalsFunction([this](const FieldDef &f) { return fieldDecimals(f.name); });
     m_view->setModel(m_model);
     setEditable(m_editable);
     auto footer = [this] { updateFooter(); };
@@ -314,6 +322,127 @@ void DataGrid::setDataSet(DataSet *ds)
     });
     ensureAutoColumns();
     applyColumns();
+    rowsChanged();
+}
+
+void DataGrid::rowsChanged()
+{
+    m_floatDecimals.clear();
+    if (m_fitPending)
+        return;
+    // Once for a burst of appended or edited rows, not once per row.
+    m_fitPending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_fitPending)
+            fitColumns();
+    }, Qt::QueuedConnection);
+}
+
+int DataGrid::fieldDecimals(const QString &fieldName) const
+{
+    const QString key = fieldName.toLower();
+    const auto known = m_floatDecimals.constFind(key);
+    if (known != m_floatDecimals.cend())
+        return *known;
+    constexpr int most = 4;
+    int decimals = 0;
+    const int f = m_ds ? m_ds->fieldIndex(fieldName) : -1;
+    if (f >= 0) {
+        for (int r = 0; r < m_ds->recordCount() && decimals < most; ++r) {
+            const QVariant v = m_ds->valueAt(r, f);
+            if (!v.isValid())
+                continue;
+            QString text = QString::number(v.toDouble(), 'f', most);
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            const qsizetype dot = text.indexOf(QLatin1Char('.'));
+            decimals = std::max(decimals, int(text.size() - dot - 1));
+        }
+    }
+    m_floatDecimals.insert(key, decimals);
+    return decimals;
+}
+
+int DataGrid::columnDecimals(int logical) const
+{
+    if (logical < 0 || logical >= m_columns.size() || !m_ds)
+        return -1;
+    const FieldDef *f = m_ds->findField(m_columns[logical].fieldName);
+    if (!f)
+        return -1;
+    switch (f->type) {
+    case FieldType::Currency:
+        return 2;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return 0;
+    case FieldType::Float:
+        break;
+    default:
+        return -1;
+    }
+    // A screen may show the column its own way (as money): the first cell
+    // with a value tells how many decimals the cells show.
+    const int own = fieldDecimals(f->name);
+    const int field = m_ds->fieldIndex(f->name);
+    const int column = m_model ? m_model->columnOfField(f->name) : -1;
+    for (int r = 0; column >= 0 && r < m_ds->recordCount(); ++r) {
+        const QVariant v = m_ds->valueAt(r, field);
+        if (!v.isValid())
+            continue;
+        const QString shown = m_model->index(r, column).data(Qt::DisplayRole).toString();
+        if (shown == QString::number(v.toDouble(), 'f', own))
+            return own;
+        const qsizetype dot = shown.indexOf(QLatin1Char('.'));
+        return dot < 0 ? 0 : int(shown.size() - dot - 1);
+    }
+    return own;
+}
+
+int DataGrid::contentWidth(int logical) const
+{
+    const QStyle *st = m_view->style();
+    const int cellPad = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 4;
+    const QFontMetrics cellFm = m_view->fontMetrics();
+    const QFontMetrics titleFm = m_header->fontMetrics();
+    int w = 0;
+    // The lower title lines stand in the column's own cell; the upper one
+    // may span neighbours and is not the column's to fit.
+    const auto [top, bottom] = splitTitle(m_columns[logical].title);
+    const bool twoLevel = m_header->twoLevel() && !top.isEmpty();
+    for (const QString &line : (twoLevel ? bottom : m_columns[logical].title).split(QLatin1Char('|')))
+        w = std::max(w, titleFm.horizontalAdvance(line) + 2 * st->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 4);
+    const int rows = std::min(rowCount(), 1000);
+    for (int r = 0; r < rows; ++r)
+        w = std::max(w, cellFm.horizontalAdvance(shownText(r, logical)) + cellPad);
+    const QString foot = footerValue(logical);
+    if (!foot.isEmpty())
+        w = std::max(w, cellFm.horizontalAdvance(foot) + 8);
+    return w;
+}
+
+void DataGrid::fitColumns()
+{
+    m_fitPending = false;
+    if (!m_model)
+        return;
+    bool grew = false;
+    m_applying = true;
+    for (int l = 0; l < m_columns.size() && l < m_header->count(); ++l) {
+        if (!m_columns[l].visible)
+            continue;
+        const int need = contentWidth(l);
+        if (need > m_columns[l].width) {
+            m_columns[l].width = need;
+            m_header->resizeSection(l, need);
+            grew = true;
+        }
+    }
+    m_applying = false;
+    if (grew) {
+        updateGeometry();
+        m_footer->update();
+    }
 }
 
 void DataGrid::setEditable(bool on)
@@ -416,6 +545,7 @@ void DataGrid::applyColumns()
     m_view->updateGeometry();
     m_header->viewport()->update();
     updateFooter();
+    rowsChanged(); // new columns fit their cells too
 }
 
 void DataGrid::applyOrder()
@@ -614,10 +744,14 @@ QString DataGrid::footerValue(int logical) const
         return c.footerText;
     case FooterKind::Count:
         return QString::number(m_ds && m_ds->active() ? m_ds->recordCount() : 0);
-    case FooterKind::Sum:
+    case FooterKind::Sum: {
+        // The sum reads as the cells above it do.
+        const int own = columnDecimals(logical);
+        const int decimals = own >= 0 ? own : c.footerDecimals;
         if (!m_ds || !m_ds->active() || m_ds->fieldIndex(c.fieldName) < 0)
-            return QString::number(0.0, 'f', c.footerDecimals);
-        return QString::number(m_ds->sum(c.fieldName), 'f', c.footerDecimals);
+            return QString::number(0.0, 'f', decimals);
+        return QString::number(m_ds->sum(c.fieldName), 'f', decimals);
+    }
     default:
         return QString();
     }

@@ -134,6 +134,15 @@ public:
     int rowHeight() const;
     void setRowHeight(int h);
 
+    // The decimals a numeric column shows every cell and its sum with:
+    // money two, whole numbers none, a Float field as many as its cells
+    // need (at most four), -1 for a column that is not a number.
+    int columnDecimals(int logical) const;
+    // Widens the shown columns that are narrower than their title, their
+    // cells (the first thousand rows) or their footer; never narrows one.
+    // Runs by itself after the rows change.
+    void fitColumns();
+
     // Wide enough for every shown column as laid out (within the screen),
     // so a dialog built around a grid opens with all its columns in view.
     QSize sizeHint() const override;
@@ -205,6 +214,9 @@ private:
     void syncScrollBar();
     void updateFooter();
     void onTitleClicked(int logical);
+    void rowsChanged();
+    int fieldDecimals(const QString &fieldName) const;
+    int contentWidth(int logical) const;
 
     QPointer<DataSet> m_ds;
     DataSetModel *m_model = nullptr;
@@ -223,4 +235,6 @@ private:
     bool m_editable = false;
     bool m_applying = false;
     QAbstractItemDelegate *m_columnDelegate = nullptr; // for columns with settings of their own
+    mutable QHash<QString, int> m_floatDecimals; // by lower-case field name, dropped when the rows change
+    bool m_fitPending = false;
 };
