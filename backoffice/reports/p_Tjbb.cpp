@@ -44,9 +44,7 @@ const Page kPages[6] = {
 
 QLineEdit *searchBox(QWidget *parent)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("AdvEdit1"));
-    return e;
+    return ui::lineEdit(parent, "AdvEdit1", ui::kNotSaved);
 }
 
 } // namespace
