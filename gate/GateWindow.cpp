@@ -155,7 +155,7 @@ QFrame *TForm1::buildTopBar()
 {
     auto *Panel2 = ui::named(new QFrame(Panel1), "Panel2");
     Label_Cx = ui::label(Panel2, QString(), "Label_Cx");
-    AdvEdit_Cx = ui::lineEdit(Panel2, "AdvEdit_Cx");
+    AdvEdit_Cx = ui::lineEdit(Panel2, "AdvEdit_Cx", ui::kNotSaved);
     AdvEdit_Cx->setMinimumWidth(220);
     AdvEdit_Cx->installEventFilter(this);
     SpeedButton1 = ui::named(new QToolButton(Panel2), "SpeedButton1");
@@ -194,7 +194,7 @@ QHBoxLayout *TForm1::buildMemberPanels()
     Label_Ygbh = valueRow(grid4, Panel4, "Label_Ygbh", QStringLiteral("衣柜编号"));
     {
         auto *beside = new QWidget(Panel4);
-        AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid");
+        AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid", ui::kNotSaved);
         AdvEdit_Ygid->installEventFilter(this);
         SpeedButton3 = ui::named(new QToolButton(beside), "SpeedButton3");
         SpeedButton3->setText(QStringLiteral("临时衣柜"));

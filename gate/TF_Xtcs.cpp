@@ -62,10 +62,10 @@ QGroupBox *TF_Xtcs::buildPrintGroup()
     auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
     CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
     AdvComboBox_Dyj = ui::comboBox(this, "AdvComboBox_Dyj");
-    AdvEdit_Bt1 = ui::lineEdit(this, "AdvEdit_Bt1");
-    AdvEdit_Bt2 = ui::lineEdit(this, "AdvEdit_Bt2");
-    AdvEdit_Jz1 = ui::lineEdit(this, "AdvEdit_Jz1");
-    AdvEdit_Jz2 = ui::lineEdit(this, "AdvEdit_Jz2");
+    AdvEdit_Bt1 = ui::lineEdit(this, "AdvEdit_Bt1", ui::kNotSaved);
+    AdvEdit_Bt2 = ui::lineEdit(this, "AdvEdit_Bt2", ui::kNotSaved);
+    AdvEdit_Jz1 = ui::lineEdit(this, "AdvEdit_Jz1", ui::kNotSaved);
+    AdvEdit_Jz2 = ui::lineEdit(this, "AdvEdit_Jz2", ui::kNotSaved);
     QFormLayout *pf = ui::form({{QString(), CheckBox_Dyxp},
                                 {QStringLiteral("选择打印机："), AdvComboBox_Dyj},
                                 {QStringLiteral("标题一："), AdvEdit_Bt1},
@@ -110,7 +110,7 @@ QGroupBox *TF_Xtcs::buildIcGroup()
     ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
     ComboBox_Dk = ui::comboBox(this, "ComboBox_Dk");
     ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
-    Edit_Mm = ui::lineEdit(this, "Edit_Mm");
+    Edit_Mm = ui::lineEdit(this, "Edit_Mm", ui::kNotSaved);
     Edit_Mm->setEchoMode(QLineEdit::Password);
     QLabel *note = ui::label(this, QStringLiteral("4442读卡器的型号是：明华RD-EB；M1读卡器的型号是RF-EYE-U010。读卡快捷键为：F12\n"
                                                   "IC卡出厂密码请向发卡商索取；4442卡的密码必须是6位，M1卡的密码必须是12位。"));

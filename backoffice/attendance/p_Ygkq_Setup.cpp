@@ -1,5 +1,6 @@
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 
+#include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -141,7 +142,7 @@ QGroupBox *TF_Ygkq_Setup::buildWeekGroup()
         CheckBox_Day[d] = ui::checkBox(week, name.constData(), QString::fromUtf8(days[d]));
         gw->addWidget(CheckBox_Day[d], d / 4, d % 4);
     }
-    AdvEdit_Bz = ui::lineEdit(week, "AdvEdit_Bz", 10);
+    AdvEdit_Bz = ui::lineEdit(week, "AdvEdit_Bz", columns::size("Kq_Setup", "Zmbz"));
     gw->addWidget(ui::label(week, QStringLiteral("报表中周末显示的符号")), 2, 0, 1, 2);
     gw->addWidget(AdvEdit_Bz, 2, 2, 1, 2);
     return week;

@@ -84,7 +84,7 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     setModal(true);
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     ui::add(bar, {ui::label(this, QStringLiteral("输入员工姓名或简码：")), AdvEdit1});
     v->addLayout(bar);
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
@@ -159,7 +159,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *who = new QGroupBox(QStringLiteral("员工信息"), this);
     auto *g1 = new QGridLayout(who);
-    AdvEdit1 = ui::lineEdit(who, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(who, "AdvEdit1", ui::kNotSaved);
     SpeedButton1 = ui::named(new QToolButton(who), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("查询会员"));
@@ -186,7 +186,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
     SpeedButton2 = ui::named(new QToolButton(leave), "SpeedButton2");
     SpeedButton2->setText(QStringLiteral("..."));
-    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy");
+    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", ui::kNotSaved);
     g2->addWidget(ui::label(leave, QStringLiteral("开始时间：")), 0, 0);
     g2->addWidget(AdvDateTimePicker1, 0, 1);
     g2->addWidget(ui::label(leave, QStringLiteral("结束时间：")), 1, 0);
@@ -371,7 +371,7 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
 
     DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
-    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3", ui::kNotSaved);
     BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("查询"), [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
     v->addLayout(ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),

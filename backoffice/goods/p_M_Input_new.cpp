@@ -1,5 +1,6 @@
 #include "backoffice/goods/p_M_Input_new.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "platform/base/ui/MessageSink.h"
@@ -31,8 +32,7 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
     cv->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件")));
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("请选择文件：")));
-    Edit_File = new QLineEdit;
-    Edit_File->setObjectName(QStringLiteral("Edit_File"));
+    Edit_File = ui::lineEdit(nullptr, "Edit_File", ui::kNotSaved);
     Edit_File->setReadOnly(true);
     fileRow->addWidget(Edit_File, 1);
     Button_File = new QPushButton(QStringLiteral("..."));

@@ -120,8 +120,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     auto *lv = new QVBoxLayout(left);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), left));
-    AdvEdit2 = new QLineEdit(left);
-    AdvEdit2->setObjectName(QStringLiteral("AdvEdit2"));
+    AdvEdit2 = ui::lineEdit(left, "AdvEdit2", ui::kNotSaved);
     bar->addWidget(AdvEdit2);
     QPushButton *add = ui::button(left, "Button1", QStringLiteral("添加所选商品"));
     bar->addWidget(add);

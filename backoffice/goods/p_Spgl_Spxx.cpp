@@ -99,7 +99,7 @@ void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
     auto *right = new QWidget(split);
     auto *rv = new QVBoxLayout(right);
     rv->addLayout(ui::row({ui::label(right, QStringLiteral("请输入商品编码或名称：")),
-                           AdvEdit1 = ui::lineEdit(right, "AdvEdit1"),
+                           AdvEdit1 = ui::lineEdit(right, "AdvEdit1", ui::kNotSaved),
                            BitBtn1 = ui::button(right, "BitBtn1", QStringLiteral("查询"), [this] { Query(); }),
                            CheckBox1 = ui::checkBox(right, "CheckBox1", QStringLiteral("显示禁用商品")), ui::stretch()}));
     QPushButton *exit = nullptr;

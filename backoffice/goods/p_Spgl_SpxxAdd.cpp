@@ -75,7 +75,7 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
 // "商品类型：" with its ">" and the picker panel under it (hidden until opened).
 void TF_Spgl_SpxxAdd::buildTypeRows(QFormLayout *f, const QTreeWidget *tree)
 {
-    AdvEditBtn_Lx = ui::lineEdit(this, "AdvEditBtn_Lx");
+    AdvEditBtn_Lx = ui::lineEdit(this, "AdvEditBtn_Lx", ui::kNotSaved);
     AdvEditBtn_Lx->setReadOnly(true);
     Button_Lx = ui::button(this, "Button_Lx", QStringLiteral(">"), [this] { OpenTypePicker(); });
     auto *typeRow = ui::row({AdvEditBtn_Lx, Button_Lx});
@@ -105,8 +105,8 @@ void TF_Spgl_SpxxAdd::buildTypeRows(QFormLayout *f, const QTreeWidget *tree)
 // Number, name, unit (with its list editor) and the kind.
 void TF_Spgl_SpxxAdd::buildGoodsRows(QFormLayout *f)
 {
-    f->addRow(QStringLiteral("商品编码："), AdvEdit_Spid = ui::lineEdit(this, "AdvEdit_Spid"));
-    f->addRow(QStringLiteral("商品名称："), AdvEdit_Spmc = ui::lineEdit(this, "AdvEdit_Spmc"));
+    f->addRow(QStringLiteral("商品编码："), AdvEdit_Spid = ui::lineEdit(this, "AdvEdit_Spid", packets::goodsFields(), "Goods_ID"));
+    f->addRow(QStringLiteral("商品名称："), AdvEdit_Spmc = ui::lineEdit(this, "AdvEdit_Spmc", packets::goodsFields(), "Goods_Mc"));
     AdvComboBox_Dw = ui::comboBox(this, "AdvComboBox_Dw", true);
     SpeedButton_Dw = ui::button(this, "SpeedButton_Dw", QStringLiteral("..."), [this] { EditUnits(); });
     SpeedButton_Dw->setToolTip(QStringLiteral("编辑职务"));
@@ -133,7 +133,7 @@ void TF_Spgl_SpxxAdd::buildKindPages(QFormLayout *f)
     f1->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje1 = ui::amountBox(page1, "AdvEdit_Xsje1"));
     f1->addRow(QStringLiteral("库存数量："), AdvEdit_Kcsl = ui::amountBox(page1, "AdvEdit_Kcsl"));
     AdvEdit_Kcsl->setText(QStringLiteral("0.00")); // the other amounts are the form's
-    f1->addRow(QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm"));
+    f1->addRow(QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm", packets::goodsFields(), "Goods_Tm"));
     auto *page2 = new QWidget;
     auto *f2 = new QFormLayout(page2);
     f2->addRow(new QLabel(QStringLiteral("不计库存是指没有库存的商品或服务项目")));
@@ -150,17 +150,13 @@ void TF_Spgl_SpxxAdd::buildPointsRows(QFormLayout *f)
 {
     f->addRow(CheckBox_Dhjfzt = ui::checkBox(this, "CheckBox_Dhjfzt", QStringLiteral("该商品可兑换积分")));
     f->addRow(QStringLiteral("兑换积分："), AdvEdit_Dhjf = ui::countBox(this, "AdvEdit_Dhjf", 0, 999999999));
-    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz"));
+    f->addRow(QStringLiteral("备注信息："), AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::goodsFields(), "Goods_bz"));
     connect(CheckBox_Dhjfzt, &QCheckBox::toggled, this, [this] {
         readControls();
         render();
     });
     const QVector<FieldDef> fields = packets::goodsFields();
-    screen::limitTo(AdvEdit_Spid, fields, "Goods_ID");
-    screen::limitTo(AdvEdit_Spmc, fields, "Goods_Mc");
     screen::limitTo(AdvComboBox_Dw->lineEdit(), fields, "Goods_dw");
-    screen::limitTo(AdvEdit_Tm, fields, "Goods_Tm");
-    screen::limitTo(AdvEdit_Bz, fields, "Goods_bz");
 }
 
 // Enter moves on through the boxes: from the unit to the price of the kind

@@ -39,8 +39,8 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
     v->setContentsMargins(0, 0, 0, 0);
     auto *h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("商品类型："), this));
-    m_edit = new QLineEdit(QStringLiteral("所有类型"), this);
-    m_edit->setObjectName(QStringLiteral("AdvEditBtn_Lx"));
+    m_edit = ui::lineEdit(this, "AdvEditBtn_Lx", ui::kNotSaved);
+    m_edit->setText(QStringLiteral("所有类型"));
     m_edit->setReadOnly(true);
     h->addWidget(m_edit);
     QPushButton *open = ui::button(this, "Button_Lx", QStringLiteral(">"));
@@ -149,8 +149,7 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     ComboBox_Chain->setCurrentIndex(0);
     bar->addWidget(ComboBox_Chain);
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     bar->addWidget(AdvEdit1);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     bar->addWidget(query);
@@ -262,8 +261,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     auto *bar = new QHBoxLayout;
     QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     bar->addWidget(AdvEdit1);
     if (sales) {
         m_picker = new CategoryPicker(this);

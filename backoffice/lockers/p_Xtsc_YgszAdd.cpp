@@ -1,5 +1,6 @@
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
 
+#include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -22,12 +23,12 @@ TF_Xtsc_YgszAdd::TF_Xtsc_YgszAdd(QWidget *parent) : QDialog(parent)
     AdvEdit_ID2 = ui::countBox(this, "AdvEdit_ID2", 0, 999999999);
     for (QLineEdit *e : {AdvEdit_ID1, AdvEdit_ID2})
         e->clear();
-    AdvEdit_Idqz = ui::lineEdit(this, "AdvEdit_Idqz", 20);
+    AdvEdit_Idqz = ui::lineEdit(this, "AdvEdit_Idqz", packets::lockerRangeFields(), "mcqz");
     AdvComboBox_Mcgz = ui::comboBox(this, "AdvComboBox_Mcgz");
     AdvComboBox_Mcgz->addItems({QStringLiteral("[编号]+衣柜"), QStringLiteral("[编号]")});
     AdvComboBox_Mcgz->setCurrentIndex(0);
     AdvEdit_Yj = ui::amountBox(this, "AdvEdit_Yj");
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerRangeFields(), "Ygxx_bz");
     ui::Foot foot;
     setLayout(ui::column({ui::form({{QStringLiteral("起始编号："), AdvEdit_ID1},
                                     {QStringLiteral("结束编号："), AdvEdit_ID2},

@@ -19,13 +19,13 @@ TF_Xtsz_YgszMod::TF_Xtsz_YgszMod(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Xtsz_YgszMod"));
     setWindowTitle(QStringLiteral("修改衣柜"));
-    AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID", 20);
-    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
+    AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID", packets::lockerEditFields(), "Ygxx_ID");
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::lockerEditFields(), "Ygxx_Mc");
     AdvComboBox_zt = ui::comboBox(this, "AdvComboBox_zt");
     AdvComboBox_zt->addItems(packets::lockerStateNames());
     AdvEdit_Yj = ui::amountBox(this, "AdvEdit_Yj");
     AdvEdit_Yj->clear();
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerEditFields(), "Ygxx_bz");
     ui::Foot foot;
     setLayout(ui::column({ui::form({{QStringLiteral("编号衣柜："), AdvEdit_ID},
                                     {QStringLiteral("衣柜名称："), AdvEdit_Mc},

@@ -29,9 +29,7 @@ namespace {
 
 QLineEdit *searchBox(QWidget *parent)
 {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("AdvEdit1"));
-    return e;
+    return ui::lineEdit(parent, "AdvEdit1", ui::kNotSaved);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ void TF_Tjbb_Hylftj::addVisitLists(QWidget *page, QHBoxLayout *bar, const VisitL
     fillConsultants(consultant);
     addLabelled(bar, page, QStringLiteral("刷卡分店："), branch = chainList(page, names.branch, swipeIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), type = cardTypeList(page, names.type, typeIds));
-    addLabelled(bar, page, QStringLiteral("会员编码或名称："), search = ui::lineEdit(page, names.search));
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), search = ui::lineEdit(page, names.search, ui::kNotSaved));
 }
 
 // Tabs 1 and 2: the period and the visit lists over the tab's grid.
@@ -157,7 +157,7 @@ void TF_Tjbb_Hylftj::buildMonthChart()
 {
     QHBoxLayout *bar = nullptr;
     QWidget *page = addPage(QStringLiteral("会员来访月报"), bar);
-    addLabelled(bar, page, QStringLiteral("会员卡号或姓名："), AdvEdit3 = ui::lineEdit(page, "AdvEdit3"));
+    addLabelled(bar, page, QStringLiteral("会员卡号或姓名："), AdvEdit3 = ui::lineEdit(page, "AdvEdit3", ui::kNotSaved));
     addQuery(page, bar, 2);
     addBody(page, Chart1 = screen::named(new BarChart(page), "Chart1"));
 }
@@ -177,7 +177,7 @@ void TF_Tjbb_Hylftj::buildAbsentees()
     fillConsultants(AdvComboBox7);
     addLabelled(bar, page, QStringLiteral("所属分店："), AdvComboBox8 = chainList(page, "AdvComboBox8", m_chainIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox9 = cardTypeList(page, "AdvComboBox9", typeIds));
-    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit4 = ui::lineEdit(page, "AdvEdit4"));
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit4 = ui::lineEdit(page, "AdvEdit4", ui::kNotSaved));
     addQuery(page, bar, 3);
     addBody(page, DBGridEh3 = makeGrid(page, "DBGridEh3", &CDS_Zjlf,
                                     {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
@@ -208,7 +208,7 @@ void TF_Tjbb_Hylftj::buildInStudio()
     QStringList swipeIds, typeIds;
     addLabelled(bar, page, QStringLiteral("刷卡分店："), AdvComboBox11 = chainList(page, "AdvComboBox11", swipeIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox12 = cardTypeList(page, "AdvComboBox12", typeIds));
-    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = ui::lineEdit(page, "AdvEdit5"));
+    addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = ui::lineEdit(page, "AdvEdit5", ui::kNotSaved));
     bar->addWidget(ui::label(page, QStringLiteral("提示：此功能必须启用会员刷卡离场功能")));
     QVector<Column> inStudio = kVisitColumns;
     inStudio.remove(4); // no check-out yet

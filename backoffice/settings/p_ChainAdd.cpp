@@ -38,18 +38,15 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
-    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
-    AdvEdit4 = ui::lineEdit(this, "AdvEdit4");
-    AdvEdit5 = ui::lineEdit(this, "AdvEdit5");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", packets::chainFields(), "Chain_ID");
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2", packets::chainFields(), "Chain_Name");
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3", packets::chainFields(), "Chain_Tel");
+    AdvEdit4 = ui::lineEdit(this, "AdvEdit4", packets::chainFields(), "Chain_Address");
+    AdvEdit5 = ui::lineEdit(this, "AdvEdit5", packets::chainFields(), "Chain_bz");
     const QString captions[5] = {QStringLiteral("分店编号："), QStringLiteral("分店名称："), QStringLiteral("联系电话："),
                                  QStringLiteral("联系地址："), QStringLiteral("备注信息：")};
     QLineEdit *edits[5] = {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5};
-    // Each box takes no more than its field of the branch packet.
-    const char *fields[5] = {"Chain_ID", "Chain_Name", "Chain_Tel", "Chain_Address", "Chain_bz"};
     for (int i = 0; i < 5; ++i) {
-        screen::limitTo(edits[i], packets::chainFields(), fields[i]);
         g->addWidget(ui::label(this, captions[i]), i, 0);
         g->addWidget(edits[i], i, 1);
     }

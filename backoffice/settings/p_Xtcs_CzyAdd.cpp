@@ -2,6 +2,7 @@
 
 #include "backoffice/settings/p_ChainAdd.h"
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
+#include "contract/ColumnSizes.h"
 #include "contract/security/PasswordHash.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
@@ -33,10 +34,10 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
 
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
-    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
-    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", columns::size("Users", "U_Name"));
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1", ui::kNotSaved);
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
-    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2", ui::kNotSaved);
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
     AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
     AdvComboBox_Fd = ui::comboBox(this, "AdvComboBox_Fd");

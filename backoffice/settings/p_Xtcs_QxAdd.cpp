@@ -1,5 +1,6 @@
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 
+#include "contract/ColumnSizes.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -37,8 +38,7 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
 
     auto *v = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    AdvEdit1->setMaxLength(50);
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", columns::size("U_Qx", "Qx_Name"));
     top->addWidget(ui::label(this, QStringLiteral("权限组名称(职务)：")));
     top->addWidget(AdvEdit1, 1);
     v->addLayout(top);

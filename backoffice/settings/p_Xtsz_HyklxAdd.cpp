@@ -76,10 +76,8 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
     int r = 0;
     auto caption = [&](const QString &text, int row, int col) { basic->addWidget(ui::label(this, text), row, col); };
 
-    AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID");
-    screen::limitTo(AdvEdit_ID, packets::cardTypeFields(), "Hylx_ID");
-    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc");
-    screen::limitTo(AdvEdit_Mc, packets::cardTypeFields(), "Hylx_Mc");
+    AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID", packets::cardTypeFields(), "Hylx_ID");
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::cardTypeFields(), "Hylx_Mc");
     caption(QStringLiteral("类型编号："), r, 0);
     basic->addWidget(AdvEdit_ID, r, 1);
     caption(QStringLiteral("类型名称："), r, 2);
@@ -197,8 +195,7 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildStatus()
     auto *rest = new QGridLayout;
     AdvComboBox_lxzt = ui::comboBox(this, "AdvComboBox_lxzt");
     AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::cardTypeFields(), "Hylx_bz");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::cardTypeFields(), "Hylx_bz");
     rest->addWidget(ui::label(this, QStringLiteral("类型状态：")), 0, 0);
     rest->addWidget(AdvComboBox_lxzt, 0, 1);
     rest->addWidget(ui::label(this, QStringLiteral("类型备注：")), 1, 0);

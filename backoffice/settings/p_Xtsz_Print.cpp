@@ -74,20 +74,20 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
     auto *page1 = ui::named(new QWidget(Notebook1), "1");
     auto *g = new QGridLayout(page1);
     AdvComboBox_Dyj = ui::comboBox(page1, "AdvComboBox_Dyj");
-    AdvEdit_Bt1 = ui::lineEdit(page1, "AdvEdit_Bt1");
-    AdvEdit_Bt2 = ui::lineEdit(page1, "AdvEdit_Bt2");
-    AdvEdit_Jz1 = ui::lineEdit(page1, "AdvEdit_Jz1");
-    AdvEdit_Jz2 = ui::lineEdit(page1, "AdvEdit_Jz2");
+    AdvEdit_Bt1 = ui::lineEdit(page1, "AdvEdit_Bt1", ui::kNotSaved);
+    AdvEdit_Bt2 = ui::lineEdit(page1, "AdvEdit_Bt2", ui::kNotSaved);
+    AdvEdit_Jz1 = ui::lineEdit(page1, "AdvEdit_Jz1", ui::kNotSaved);
+    AdvEdit_Jz2 = ui::lineEdit(page1, "AdvEdit_Jz2", ui::kNotSaved);
     AdvEdit_Dysl = ui::named(new QSpinBox(page1), "AdvEdit_Dysl");
     AdvEdit_Dykh = ui::named(new QSpinBox(page1), "AdvEdit_Dykh");
     for (QSpinBox *b : {AdvEdit_Dysl, AdvEdit_Dykh})
         b->setRange(0, 99);
     CheckBox_Image1 = ui::checkBox(page1, "CheckBox_Image1", QStringLiteral("小票开头打印公司图标"));
-    AdvEdit_Image1 = ui::lineEdit(page1, "AdvEdit_Image1");
+    AdvEdit_Image1 = ui::lineEdit(page1, "AdvEdit_Image1", ui::kNotSaved);
     SpeedButton5 = ui::named(new QToolButton(page1), "SpeedButton5");
     SpeedButton5->setText(QStringLiteral("..."));
     CheckBox_Image2 = ui::checkBox(page1, "CheckBox_Image2", QStringLiteral("小票结尾打印二维码"));
-    AdvEdit_Image2 = ui::lineEdit(page1, "AdvEdit_Image2");
+    AdvEdit_Image2 = ui::lineEdit(page1, "AdvEdit_Image2", ui::kNotSaved);
     SpeedButton6 = ui::named(new QToolButton(page1), "SpeedButton6");
     SpeedButton6->setText(QStringLiteral("..."));
     CheckBox_Dylxdh = ui::checkBox(page1, "CheckBox_Dylxdh", QStringLiteral("打印会员电话"));

@@ -174,7 +174,7 @@ QWidget *TF_Xtsz_Qtsz::buildIcPage()
     ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
     ComboBox_Dk = ui::comboBox(p3, "ComboBox_Dk");
     ComboBox_Dk->addItems({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("USB")});
-    Edit_Mm = ui::lineEdit(p3, "Edit_Mm");
+    Edit_Mm = ui::lineEdit(p3, "Edit_Mm", ui::kNotSaved);
     Edit_Mm->setEchoMode(QLineEdit::Password);
     int r = 0;
     g3->addWidget(CheckBox_Ic, r++, 0);
@@ -193,8 +193,8 @@ QWidget *TF_Xtsz_Qtsz::buildFacePage()
     auto *p4 = new QWidget(PageControl1);
     auto *g4 = new QGridLayout(p4);
     CheckBox_Face = ui::checkBox(p4, "CheckBox_Face", QStringLiteral("启用人脸识别设备"));
-    AdvEdit_Face = ui::lineEdit(p4, "AdvEdit_Face");
-    AdvEdit_FaceMm = ui::lineEdit(p4, "AdvEdit_FaceMm");
+    AdvEdit_Face = ui::lineEdit(p4, "AdvEdit_Face", ui::kNotSaved);
+    AdvEdit_FaceMm = ui::lineEdit(p4, "AdvEdit_FaceMm", ui::kNotSaved);
     AdvEdit_FaceMm->setEchoMode(QLineEdit::Password);
     g4->addWidget(CheckBox_Face, 0, 0);
     line(g4, 1, {ui::label(p4, QStringLiteral("设备IP地址：")), AdvEdit_Face});

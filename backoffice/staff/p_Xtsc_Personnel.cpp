@@ -44,7 +44,7 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     bar->addStretch();
     v->addLayout(bar);
 
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { Query(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用员工"));
     AdvComboBox_zw = ui::comboBox(this, "AdvComboBox_zw");

@@ -1,6 +1,7 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 
 #include "backoffice/settings/p_ChainAdd.h"
+#include "contract/packets/StaffPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -54,18 +55,18 @@ const QString kFingerHint = QStringLiteral("点击指纹登记\n开始采集指�
 QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
 {
     auto *g = new QGridLayout;
-    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", 50);
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::staffFields(), "Personnel_Mc");
     AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
     SpeedButton_Zw = ui::named(new QToolButton(this), "SpeedButton_Zw");
     SpeedButton_Zw->setText(QStringLiteral("编辑职务"));
-    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", 50);
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", packets::staffFields(), "Personnel_Lxdh");
     AdvComboBox_Zt = ui::comboBox(this, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
-    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", 100);
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", packets::staffFields(), "Personnel_Lxdz");
     AdvComboBox_FD = ui::comboBox(this, "AdvComboBox_FD");
     SpeedButton_FD = ui::named(new QToolButton(this), "SpeedButton_FD");
     SpeedButton_FD->setText(QStringLiteral("..."));
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::staffFields(), "Personnel_Bz");
     const struct {
         const char *caption;
         QWidget *w;

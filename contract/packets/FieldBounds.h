@@ -134,6 +134,17 @@ inline constexpr TextParamSize kTextParamSizes[] = {
     {"Update_Hyjf", "Chain_ID", 20, "分店编号"},
 };
 
+// The size of `method`'s text parameter `param` as declared above, at
+// compile time for a screen's box: a name the table lacks does not compile
+// where a constant is needed.
+constexpr int textSize(std::string_view method, std::string_view param)
+{
+    for (const TextParamSize &t : kTextParamSizes)
+        if (method == t.method && param == t.param)
+            return t.size;
+    throw "no size declared";
+}
+
 // The size of `method`'s text parameter `param`; nullptr when it has none.
 const TextParamSize *textParamSize(const QString &method, const QString &param);
 

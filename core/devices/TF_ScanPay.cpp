@@ -26,7 +26,7 @@ TF_ScanPay::TF_ScanPay(Kind kind, const Input &in, QWidget *parent) : QDialog(pa
     grid->addWidget(ui::label(this, QStringLiteral("付款金额：")), 1, 0);
     grid->addWidget(Label4 = ui::label(this, QString(), "Label4"), 1, 1);
     grid->addWidget(Label5 = ui::label(this, QStringLiteral("扫付款码："), "Label5"), 2, 0);
-    grid->addWidget(AdvEdit4 = ui::lineEdit(this, "AdvEdit4"), 2, 1);
+    grid->addWidget(AdvEdit4 = ui::lineEdit(this, "AdvEdit4", ui::kNotSaved), 2, 1);
     Label6 = ui::label(this, zfb ? QStringLiteral("未启动支付宝扫码功能，请直接保存。") : QStringLiteral("未启动微信扫码功能，请直接保存。"),
                        "Label6");
     grid->addWidget(Label6, 3, 0, 1, 2);

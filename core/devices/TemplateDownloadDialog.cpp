@@ -30,7 +30,7 @@ TemplateDownloadDialog::TemplateDownloadDialog(const Texts &texts, const Source 
     QLabel *intro = ui::label(this, texts.intro);
     RadioButton1 = screen::named(new QRadioButton(texts.all, this), "RadioButton1");
     RadioButton2 = screen::named(new QRadioButton(texts.one, this), "RadioButton2");
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setText(preset);
     QLabel *oneLabel = ui::label(this, texts.oneLabel);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下载指纹信息"), true);

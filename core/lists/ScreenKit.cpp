@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace screen {
 
@@ -72,8 +74,36 @@ void setValue(QDoubleSpinBox *box, double value)
 void limitTo(QLineEdit *box, const QVector<FieldDef> &layout, const char *field)
 {
     const int size = packets::declaredSize(layout, QString::fromLatin1(field));
+    // A field the layout does not declare as a text is a misspelt name: the
+    // box would silently take any length.
+    Q_ASSERT_X(size > 0, "screen::limitTo", field);
     if (box && size > 0)
         box->setMaxLength(size);
+}
+
+void limitTo(QPlainTextEdit *box, int size)
+{
+    Q_ASSERT(box && size > 0);
+    box->setProperty("maxLength", size);
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, size] {
+        QTextDocument *doc = box->document();
+        // characterCount() counts the closing paragraph separator.
+        const int excess = doc->characterCount() - 1 - size;
+        if (excess <= 0)
+            return;
+        // Cut what just came in, just before the cursor, so that a paste
+        // into the middle keeps the text after it; at the start, cut the end.
+        QTextCursor cut = box->textCursor();
+        const int at = cut.position();
+        if (at >= excess) {
+            cut.setPosition(at - excess);
+            cut.setPosition(at, QTextCursor::KeepAnchor);
+        } else {
+            cut.setPosition(doc->characterCount() - 1 - excess);
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        cut.removeSelectedText();
+    });
 }
 
 } // namespace screen

@@ -45,6 +45,10 @@ void setValue(QDoubleSpinBox *box, double value);
 // The box takes no more characters than the text field `field` of the
 // packet layout it fills (the size the server holds a save to).
 void limitTo(QLineEdit *box, const QVector<FieldDef> &layout, const char *field);
+// A plain text box has no maxLength of its own: whatever is typed or
+// pasted beyond `size` characters is cut where it came in, so the text
+// saved never outgrows its column.
+void limitTo(QPlainTextEdit *box, int size);
 
 // w with its object name (the name INI keys, layouts and tests find it by).
 template <class W>

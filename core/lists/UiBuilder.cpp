@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
@@ -75,6 +76,21 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
     if (maxLength > 0)
         e->setMaxLength(maxLength);
     keepSaneWidth(e);
+    return e;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, const QVector<FieldDef> &layout, const char *field)
+{
+    auto *e = named(new QLineEdit(parent), name);
+    screen::limitTo(e, layout, field);
+    return e;
+}
+
+QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = named(new QPlainTextEdit(parent), name);
+    if (maxLength > 0)
+        screen::limitTo(e, maxLength);
     return e;
 }
 

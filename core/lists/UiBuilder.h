@@ -41,6 +41,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -60,8 +61,22 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text,
                         const std::function<void()> &onClick = {});
 // A label; unnamed labels are captions nobody looks up.
 QLabel *label(QWidget *parent, const QString &text, const char *name = nullptr);
-// A text box; maxLength 0 keeps QLineEdit's own limit.
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0);
+// Every text box an operator types into says how much it takes: a box
+// whose text is saved takes the size of the field it is saved into, from
+// the contract's declared sizes (a layout's field, packets::textSize() of
+// a method's text parameter, or a shared constant), so that typing stops
+// where the server would refuse; a box whose text is not kept in a sized
+// column (a search, a filter, a password checked and not stored, a path)
+// says so with kNotSaved.
+inline constexpr int kNotSaved = 0;
+// A text box taking at most maxLength characters (kNotSaved: QLineEdit's
+// own limit).
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength);
+// A text box for the text field `field` of the packet layout it fills.
+QLineEdit *lineEdit(QWidget *parent, const char *name, const QVector<FieldDef> &layout, const char *field);
+// A box of several lines taking at most maxLength characters typed or
+// pasted (kNotSaved: any).
+QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength);
 // A money box "0.00", right-aligned: typing stops at the shared largest
 // amount (eight whole digits, two decimals; a minus sign only when
 // allowNegative). A value the screen sets itself is shown whole.

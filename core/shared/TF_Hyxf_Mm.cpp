@@ -21,7 +21,7 @@ TF_Hyxf_Mm::TF_Hyxf_Mm(const Input &in, QWidget *parent)
     auto *box = new QGroupBox(QStringLiteral("会员信息"), this);
     Label_Hykh = ui::label(box, QString(), "Label_Hykh");
     Label_Hymc = ui::label(box, QString(), "Label_Hymc");
-    AdvEdit_Mm1 = ui::lineEdit(box, "AdvEdit_Mm1");
+    AdvEdit_Mm1 = ui::lineEdit(box, "AdvEdit_Mm1", ui::kNotSaved);
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
     box->setLayout(ui::form({{QStringLiteral("会员卡号："), Label_Hykh},
                              {QStringLiteral("会员姓名："), Label_Hymc},

@@ -137,8 +137,7 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
     AdvComboBox1->setEditable(false);
     AdvComboBox1->setProperty("Tag", 99);
-    AdvEdit1 = new QLineEdit(this);
-    AdvEdit1->setObjectName(QStringLiteral("AdvEdit1"));
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setEchoMode(QLineEdit::Password);
     AdvEdit1->setProperty("Tag", 99);
     Label4 = new QLabel(this);
@@ -306,11 +305,11 @@ TF_ChangePassword::TF_ChangePassword(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_ChangePassword"));
     setWindowTitle(QStringLiteral("修改当前操作员密码"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setEnabled(false);
-    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
-    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
-    AdvEdit4 = ui::lineEdit(this, "AdvEdit4");
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2", ui::kNotSaved);
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3", ui::kNotSaved);
+    AdvEdit4 = ui::lineEdit(this, "AdvEdit4", ui::kNotSaved);
     for (QLineEdit *e : {AdvEdit2, AdvEdit3, AdvEdit4})
         e->setEchoMode(QLineEdit::Password);
     ui::Foot foot;

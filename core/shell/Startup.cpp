@@ -139,9 +139,9 @@ TF_Set_Data::TF_Set_Data(const Input &in, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Set_Data"));
     setWindowTitle(QStringLiteral("数据库设置"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    Edit1 = ui::lineEdit(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1", ui::kNotSaved);
     Edit1->setText(in.host);
-    Edit2 = ui::lineEdit(this, "Edit2");
+    Edit2 = ui::lineEdit(this, "Edit2", ui::kNotSaved);
     Edit2->setText(in.port);
     Button1 = ui::button(this, "Button1", QStringLiteral("测试"));
     Button2 = ui::button(this, "Button2", QStringLiteral("保存"));

@@ -32,7 +32,7 @@ TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout(member);
     Label2 = ui::label(member, QString(), "Label2");
     Label4 = ui::label(member, QString(), "Label4");
-    AdvEdit1 = ui::lineEdit(member, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(member, "AdvEdit1", ui::kNotSaved);
     Label6 = ui::label(member, QString(), "Label6");
     Label6->setToolTip(QStringLiteral("点击修改联系电话"));
     Label6->setCursor(Qt::PointingHandCursor);

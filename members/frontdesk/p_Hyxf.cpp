@@ -196,7 +196,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
 QHBoxLayout *TF_Hyxf::buildSearchBar()
 {
     Label_Cx = ui::label(this, m_state.searchCaption);
-    AdvEdit_Cx = ui::lineEdit(this, "AdvEdit_Cx");
+    AdvEdit_Cx = ui::lineEdit(this, "AdvEdit_Cx", ui::kNotSaved);
     AdvEdit_Cx->setMinimumWidth(200);
     AdvEdit_Cx->installEventFilter(this);
     SpeedButton1 = ui::named(new QToolButton(this), "SpeedButton1");

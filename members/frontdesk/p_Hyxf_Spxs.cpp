@@ -235,7 +235,7 @@ QWidget *TF_Hyxf_Add::buildGoodsBox()
 {
     auto *goodsBox = new QGroupBox(QStringLiteral("添加商品信息"), this);
     auto *caption = ui::label(goodsBox, QStringLiteral("请输入商品编码或名称："));
-    AdvEdit1 = ui::lineEdit(goodsBox, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(goodsBox, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、简码、条码查询"));
     auto *search = ui::button(goodsBox, "Button_Search", QStringLiteral("查询"), [this] { SearchClick(AdvEdit1->text()); });
     auto *editLine = ui::button(goodsBox, "Button_Edit", QStringLiteral("修改"), [this] { EditClick(); });
@@ -295,8 +295,7 @@ QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
     RadioButton3 = ui::named(new QRadioButton(QStringLiteral("本单挂账"), pay), "RadioButton3");
     RadioButton4 = ui::named(new QRadioButton(QStringLiteral("其它付款"), pay), "RadioButton4");
     AdvComboBox_Fkfs = ui::comboBox(pay, "AdvComboBox_Fkfs");
-    AdvEdit_Bz = ui::lineEdit(pay, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::saleHeaderFields(), "bz");
+    AdvEdit_Bz = ui::lineEdit(pay, "AdvEdit_Bz", packets::saleHeaderFields(), "bz");
     auto *ok = ui::button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"), [this] { PayClick(); });
     auto *exit = ui::button(pay, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
     pay->setLayout(ui::form({

@@ -1,5 +1,6 @@
 #include "members/lessons/LessonDialogs.h"
 
+#include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
@@ -141,7 +142,7 @@ TF_Hygl_SjxmAdd::TF_Hygl_SjxmAdd(const Input &in, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("F_Hygl_SjxmAdd"));
     setWindowTitle(QStringLiteral("添加私教项目"));
     m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.name, memberjoin::money2(in.price)};
-    AdvEdit_Xmmc = ui::lineEdit(this, "AdvEdit_Xmmc");
+    AdvEdit_Xmmc = ui::lineEdit(this, "AdvEdit_Xmmc", columns::size("Sjxm", "Sjxm_Mc"));
     AdvEdit_Xmdj = ui::amountBox(this, "AdvEdit_Xmdj");
     AdvEdit_Xmdj->clear();
     ui::Foot foot;

@@ -80,7 +80,7 @@ QWidget *TF_Hygl_Sjgl::buildPurchasePage()
     auto *page = new QWidget;
     DateTimePicker1 = ui::datePicker(page, "DateTimePicker1");
     DateTimePicker2 = ui::datePicker(page, "DateTimePicker2");
-    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3", ui::kNotSaved);
     AdvComboBox_Sj = ui::comboBox(page, "AdvComboBox_Sj");
     AdvComboBox1 = ui::comboBox(page, "AdvComboBox1");
     Button_Cx = ui::button(page, "Button_Cx", QStringLiteral("查询"), [this] { Query(); });
@@ -150,7 +150,7 @@ void TF_Hygl_Sjgl::buildPurchaseGrids()
 QWidget *TF_Hygl_Sjgl::buildMemberPage()
 {
     auto *page = new QWidget;
-    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     Button_Hycx = ui::button(page, "Button_Hycx", QStringLiteral("查询"), [this] { MemberQuery(); });
     AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItems({QStringLiteral("所有购买过私教的会员"), QStringLiteral("所有未购买过私教的会员"),

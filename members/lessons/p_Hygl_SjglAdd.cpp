@@ -81,7 +81,7 @@ QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
 {
     auto *box = new QGroupBox(QStringLiteral("会员信息"), this);
     auto *mg = new QGridLayout(box);
-    AdvEdit1 = ui::lineEdit(box, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(box, "AdvEdit1", ui::kNotSaved);
     SpeedButton1 = ui::named(new QToolButton(box), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("..."));
     SpeedButton1->setToolTip(QStringLiteral("查询会员"));
@@ -132,8 +132,7 @@ QGroupBox *TF_Hygl_SjglAdd::buildPurchaseBox()
     AdvEdit_Ssje->clear();
     AdvComboBox_Fkfs = ui::comboBox(box, "AdvComboBox_Fkfs");
     CheckBox_Zs = ui::checkBox(box, "CheckBox_Zs", QStringLiteral("赠送"));
-    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::lessonPurchaseFields(), "Bz");
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz", packets::lessonPurchaseFields(), "Bz");
     auto *expiryRow = ui::row({CheckBox_Dqrq});
     expiryRow->addWidget(DateTimePicker_Dqrq, 1);
     auto *itemRow = ui::row({});

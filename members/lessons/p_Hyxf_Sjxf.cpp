@@ -78,8 +78,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     DateTimePicker_Xfrq = ui::datePicker(useBox, "DateTimePicker_Xfrq");
     AdvEdit_Sl = ui::countBox(useBox, "AdvEdit_Sl", 1);
     AdvEdit_Sl->setText(QStringLiteral("1"));
-    AdvEdit_Bz = ui::lineEdit(useBox, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::lessonUseFields(), "bz");
+    AdvEdit_Bz = ui::lineEdit(useBox, "AdvEdit_Bz", packets::lessonUseFields(), "bz");
     ug->addWidget(DBGridEh2, 0, 0, 1, 6);
     const struct {
         const char *caption;

@@ -1,5 +1,6 @@
 #include "members/lockers/LockerWidgets.h"
 
+#include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -28,7 +29,7 @@ namespace lockerscreens {
 
 LockerListPanel::LockerListPanel(QWidget *parent) : QWidget(parent)
 {
-    AdvEdit_Ygid = ui::lineEdit(this, "AdvEdit_Ygid");
+    AdvEdit_Ygid = ui::lineEdit(this, "AdvEdit_Ygid", ui::kNotSaved);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示所有衣柜"));
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
@@ -123,7 +124,7 @@ RentTermsPanel::RentTermsPanel(const QDate &today, QWidget *parent) : QWidget(pa
     DateTimePicker2 = ui::datePicker(this, "DateTimePicker2", today.addMonths(1));
     AdvEdit_Zj = ui::amountBox(this, "AdvEdit_Zj");
     Label_Hjje = ui::label(this, yuan(0), "Label_Hjje");
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerRentalFields(), "bz");
     AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
     auto *g = new QGridLayout(this);

@@ -73,7 +73,7 @@ QHBoxLayout *TF_Hygl_Yggl::buildToolBar()
 QWidget *TF_Hygl_Yggl::buildStatesPage()
 {
     auto *page = new QWidget(PageControl1);
-    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3", ui::kNotSaved);
     pickers::onEnter(AdvEdit3, [this] { BitBtn3Click(); });
     BitBtn3 = ui::button(page, "BitBtn3", QStringLiteral("查询"), [this] { BitBtn3Click(); });
     AdvComboBox_Ygzt = ui::comboBox(page, "AdvComboBox_Ygzt");
@@ -104,7 +104,7 @@ QWidget *TF_Hygl_Yggl::buildJournalPage()
     DateTimePicker1 = ui::datePicker(page, "DateTimePicker1", Clock::today());
     DateTimePicker2 = ui::datePicker(page, "DateTimePicker2", Clock::today());
     BitBtn_Date = ui::button(page, "BitBtn_Date", QStringLiteral("▼"));
-    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     pickers::onEnter(AdvEdit1, [this] { BitBtn1Click(); });
     AdvComboBox_Zt = ui::comboBox(page, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("所有状态"), QStringLiteral("出租"), QStringLiteral("退租")});

@@ -23,7 +23,7 @@ TF_Hygl_YgglHyhg::TF_Hygl_YgglHyhg(const Input &in, QWidget *parent) : QDialog(p
     setWindowTitle(QStringLiteral("会员换柜"));
     QWidget *held = heldLockerSection(this, in);
     Label_Yygbh = ui::label(this, in.lockerId, "Label_Yygbh");
-    AdvEdit_Xygbh = ui::lineEdit(this, "AdvEdit_Xygbh");
+    AdvEdit_Xygbh = ui::lineEdit(this, "AdvEdit_Xygbh", ui::kNotSaved);
     AdvEdit_Xygbh->setReadOnly(true);
     SpeedButton1 = ui::button(this, "SpeedButton1", QStringLiteral("选择"), [this] { SpeedButton1Click(); });
     QHBoxLayout *pick = ui::row({AdvEdit_Xygbh, SpeedButton1});

@@ -1,5 +1,6 @@
 #include "members/lockers/p_Hygl_YgglHytg.h"
 
+#include "contract/packets/MemberPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -36,7 +37,7 @@ TF_Hygl_YgglHytg::TF_Hygl_YgglHytg(const Input &in, QWidget *parent) : QDialog(p
     AdvEdit_Hjje->setReadOnly(true);
     AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerRentalFields(), "bz");
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印退柜小票"));
     ui::Foot foot;
     setLayout(ui::column(

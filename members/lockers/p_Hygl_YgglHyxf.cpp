@@ -1,5 +1,6 @@
 #include "members/lockers/p_Hygl_YgglHyxf.h"
 
+#include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -38,7 +39,7 @@ TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent) : QDialog(p
     AdvEdit_Zj = ui::amountBox(this, "AdvEdit_Zj");
     AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", 100);
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerRentalFields(), "bz");
     AdvEdit_Znj = ui::amountBox(this, "AdvEdit_Znj");
     QGroupBox *terms = ui::group(this, QStringLiteral("续费情况"),
                                  ui::form({{QStringLiteral("截止日期："), DateTimePicker1},

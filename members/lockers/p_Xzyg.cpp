@@ -1,6 +1,7 @@
 #include "members/lockers/p_Xzyg.h"
 
 #include "contract/packets/LockerPacket.h"
+#include "contract/packets/MemberPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerLogic.h"
@@ -48,7 +49,7 @@ TF_Xzyg::TF_Xzyg(const Input &in, QWidget *parent) : QDialog(parent)
     Label_Ygid1 = ui::label(temporary, QString(), "Label_Ygid1");
     Label_Ygmc1 = ui::label(temporary, QString(), "Label_Ygmc1");
     Label_Yj1 = ui::label(temporary, QString(), "Label_Yj1");
-    AdvEdit_Bz1 = ui::lineEdit(temporary, "AdvEdit_Bz1", 100);
+    AdvEdit_Bz1 = ui::lineEdit(temporary, "AdvEdit_Bz1", packets::lockerRentalFields(), "bz");
     temporary->setLayout(ui::form(
         {{QStringLiteral("衣柜编号："), Label_Ygid1},
          {QStringLiteral("衣柜名称："), Label_Ygmc1},

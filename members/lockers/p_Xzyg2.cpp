@@ -32,7 +32,7 @@ TF_Xzyg2::TF_Xzyg2(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
     setObjectName(QStringLiteral("F_Xzyg2"));
     setWindowTitle(QStringLiteral("出租衣柜"));
 
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     SpeedButton1 = ui::button(this, "SpeedButton1", QStringLiteral("查找"), [this] { SpeedButton1Click(); });
     QHBoxLayout *search = ui::row({AdvEdit1, SpeedButton1});
     search->setStretchFactor(AdvEdit1, 1);

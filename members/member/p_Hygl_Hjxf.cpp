@@ -1,6 +1,7 @@
 #include "members/member/p_Hygl_Hjxf.h"
 
 #include "contract/Money.h"
+#include "contract/packets/RenewalPacket.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -120,13 +121,13 @@ QWidget *TF_Hygl_Hjxf::buildTypePage()
     Label_xf_cs1 = ui::label(page1, QString(), "Label_xf_cs1");
     AdvEdit_Ysje = ui::amountBox(page1, "AdvEdit_Ysje", true);
     AdvEdit_Ysje->setEnabled(false);
-    AdvEdit_Ssje1 = ui::lineEdit(page1, "AdvEdit_Ssje1");
+    AdvEdit_Ssje1 = ui::lineEdit(page1, "AdvEdit_Ssje1", ui::kNotSaved);
     // A change to a cheaper type pays back: the amount may be negative.
     ui::limitAmountBox(AdvEdit_Ssje1, true);
     CheckBox1 = ui::checkBox(page1, "CheckBox1", QStringLiteral("补差价更换类型"));
     SpeedButton1 = ui::button(page1, "SpeedButton1", QStringLiteral("？"));
     SpeedButton1->setAutoDefault(false);
-    AdvEdit_Bz1 = ui::lineEdit(page1, "AdvEdit_Bz1");
+    AdvEdit_Bz1 = ui::lineEdit(page1, "AdvEdit_Bz1", packets::renewalFields(), "bz");
     AdvComboBox_Fkfs1 = ui::comboBox(page1, "AdvComboBox_Fkfs1");
     g1->addWidget(ui::label(page1, QStringLiteral("会员类型：")), 0, 0);
     g1->addWidget(AdvComboBox_Hylx, 0, 1);
@@ -147,9 +148,9 @@ QWidget *TF_Hygl_Hjxf::buildCustomPage()
     AdvEdit_Kycs = ui::countBox(page2, "AdvEdit_Kycs");
     Label_xf_dqrq2 = ui::label(page2, QString(), "Label_xf_dqrq2");
     Label_xf_cs2 = ui::label(page2, QString(), "Label_xf_cs2");
-    AdvEdit_Ssje2 = ui::lineEdit(page2, "AdvEdit_Ssje2");
+    AdvEdit_Ssje2 = ui::lineEdit(page2, "AdvEdit_Ssje2", ui::kNotSaved);
     ui::limitAmountBox(AdvEdit_Ssje2, false);
-    AdvEdit_Bz2 = ui::lineEdit(page2, "AdvEdit_Bz2");
+    AdvEdit_Bz2 = ui::lineEdit(page2, "AdvEdit_Bz2", packets::renewalFields(), "bz");
     AdvComboBox_Fkfs2 = ui::comboBox(page2, "AdvComboBox_Fkfs2");
     addCaptioned(g2, page2, 0, {{QStringLiteral("可用天数："), AdvEdit_Kyts}, {QStringLiteral("可用次数："), AdvEdit_Kycs}});
     addCaptioned(g2, page2, 1, {{QStringLiteral("到期日期："), Label_xf_dqrq2}, {QStringLiteral("累计次数："), Label_xf_cs2}});

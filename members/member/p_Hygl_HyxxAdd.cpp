@@ -160,10 +160,10 @@ void TF_Hygl_HyxxAdd::buildUi()
 QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
 {
     GridRows rows{this, new QGridLayout};
-    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
+    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh", packets::memberFields(), "M_Hykh");
     SpeedButton_ID = ui::button(this, "SpeedButton_ID", QStringLiteral("ID"));
     rows.add(QStringLiteral("会员卡号："), cellRow(this, {AdvEdit_Hykh, SpeedButton_ID}), 0);
-    AdvEdit_Hyxm = ui::lineEdit(this, "AdvEdit_Hyxm");
+    AdvEdit_Hyxm = ui::lineEdit(this, "AdvEdit_Hyxm", packets::memberFields(), "M_Hymc");
     rows.add(QStringLiteral("会员姓名："), AdvEdit_Hyxm, 1);
     rows.next();
     AdvComboBox_Hylx = ui::comboBox(this, "AdvComboBox_Hylx");
@@ -193,7 +193,7 @@ QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
     AdvEdit_Yj->clear();
     AdvEdit_Yj->setEnabled(false);
     rows.add(QStringLiteral("原 售 价："), AdvEdit_Yj, 0);
-    AdvEdit_Ssje = ui::lineEdit(this, "AdvEdit_Ssje");
+    AdvEdit_Ssje = ui::lineEdit(this, "AdvEdit_Ssje", ui::kNotSaved);
     ui::limitAmountBox(AdvEdit_Ssje, false);
     rows.add(QStringLiteral("实收金额："), AdvEdit_Ssje, 1);
     rows.next();
@@ -201,7 +201,7 @@ QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
     SpeedButton11 = ui::button(this, "SpeedButton11", QStringLiteral("…"));
     SpeedButton11->setToolTip(QStringLiteral("编辑付款方式"));
     rows.add(QStringLiteral("付款方式："), cellRow(this, {AdvComboBox_Fkfs, SpeedButton11}, AdvComboBox_Fkfs), 0);
-    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh");
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", packets::memberFields(), "M_Lxdh");
     rows.add(QStringLiteral("联系电话："), AdvEdit_Lxdh, 1);
     rows.next();
     addPersonalFields(rows);
@@ -210,10 +210,10 @@ QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
 
 void TF_Hygl_HyxxAdd::addPersonalFields(GridRows &rows)
 {
-    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1", ui::kNotSaved);
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
     rows.add(QStringLiteral("消费密码："), AdvEdit_Mm1, 0);
-    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2", ui::kNotSaved);
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
     rows.add(QStringLiteral("确认密码："), AdvEdit_Mm2, 1);
     rows.next();
@@ -230,17 +230,17 @@ void TF_Hygl_HyxxAdd::addPersonalFields(GridRows &rows)
     CheckBox_Csrq = ui::checkBox(this, "CheckBox_Csrq", QString());
     DateTimePicker_Csrq = ui::datePicker(this, "DateTimePicker_Csrq", kPickerStart);
     rows.place(Label2, cellRow(this, {CheckBox_Csrq, DateTimePicker_Csrq}, DateTimePicker_Csrq), 0);
-    AdvEdit_Zjhm = ui::lineEdit(this, "AdvEdit_Zjhm");
+    AdvEdit_Zjhm = ui::lineEdit(this, "AdvEdit_Zjhm", packets::memberFields(), "M_Zjhm");
     rows.add(QStringLiteral("证件号码："), AdvEdit_Zjhm, 1);
     rows.next();
-    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz");
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", packets::memberFields(), "M_Lxdz");
     rows.add(QStringLiteral("联系地址："), AdvEdit_Lxdz, 0);
     CheckBox_Wx = ui::checkBox(this, "CheckBox_Wx", QStringLiteral("绑定微信号"));
     rows.place(nullptr, CheckBox_Wx, 1);
     rows.next();
-    AdvEdit_NickName = ui::lineEdit(this, "AdvEdit_NickName");
+    AdvEdit_NickName = ui::lineEdit(this, "AdvEdit_NickName", packets::memberFields(), "NickName");
     rows.add(QStringLiteral("微信呢称："), AdvEdit_NickName, 0);
-    AdvEdit_OpenID = ui::lineEdit(this, "AdvEdit_OpenID");
+    AdvEdit_OpenID = ui::lineEdit(this, "AdvEdit_OpenID", packets::memberFields(), "OpenID");
     SpeedButton_Wx = ui::button(this, "SpeedButton_Wx", QStringLiteral("…"));
     SpeedButton_Wx->setToolTip(QStringLiteral("选择微信好友"));
     rows.add(QStringLiteral("OpenID："), cellRow(this, {AdvEdit_OpenID, SpeedButton_Wx}, AdvEdit_OpenID), 1);
@@ -268,24 +268,18 @@ QWidget *TF_Hygl_HyxxAdd::buildOtherPage()
     AdvComboBox_Jsxq = ui::comboBox(page, "AdvComboBox_Jsxq", true);
     SpeedButton1 = ui::button(page, "SpeedButton1", QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("编辑健身需求"));
-    AdvEdit_Yg = ui::lineEdit(page, "AdvEdit_Yg");
+    AdvEdit_Yg = ui::lineEdit(page, "AdvEdit_Yg", ui::kNotSaved);
     AdvEdit_Yg->setReadOnly(true);
     SpeedButton2 = ui::button(page, "SpeedButton2", QStringLiteral("选择衣柜"));
     SpeedButton7 = ui::button(page, "SpeedButton7", QStringLiteral("清除衣柜"));
-    AdvEdit_Jsr = ui::lineEdit(page, "AdvEdit_Jsr");
+    AdvEdit_Jsr = ui::lineEdit(page, "AdvEdit_Jsr", ui::kNotSaved);
     AdvEdit_Jsr->setReadOnly(true);
     SpeedButton3 = ui::button(page, "SpeedButton3", QStringLiteral("选择介绍人"));
     SpeedButton8 = ui::button(page, "SpeedButton8", QStringLiteral("删除介绍人"));
     AdvComboBox_Xxly = ui::comboBox(page, "AdvComboBox_Xxly", true);
     SpeedButton4 = ui::button(page, "SpeedButton4", QStringLiteral("…"));
     SpeedButton4->setToolTip(QStringLiteral("编辑信息来源"));
-    AdvEdit_Bz = ui::lineEdit(page, "AdvEdit_Bz");
-    // No box takes more than the member packet carries.
-    const QVector<FieldDef> fields = packets::memberFields();
-    for (const auto &[box, field] : {std::pair<QLineEdit *, const char *>{AdvEdit_Hykh, "M_Hykh"}, {AdvEdit_Hyxm, "M_Hymc"},
-                                     {AdvEdit_Lxdh, "M_Lxdh"}, {AdvEdit_Zjhm, "M_Zjhm"}, {AdvEdit_Lxdz, "M_Lxdz"},
-                                     {AdvEdit_NickName, "NickName"}, {AdvEdit_OpenID, "OpenID"}, {AdvEdit_Bz, "M_Bz"}})
-        screen::limitTo(box, fields, field);
+    AdvEdit_Bz = ui::lineEdit(page, "AdvEdit_Bz", packets::memberFields(), "M_Bz");
     Button11 = ui::button(page, "Button11", QStringLiteral("员工提成"));
     g1->addWidget(ui::label(page, QStringLiteral("健身教练：")), 0, 0);
     g1->addWidget(AdvComboBox_Jsjl, 0, 1);
@@ -372,7 +366,7 @@ QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
     // The ID panel and the chat-account panel, hidden until asked for.
     Panel2 = ui::named(new QGroupBox(this), "Panel2");
     auto *p2 = new QGridLayout(Panel2);
-    Edit_ID = ui::lineEdit(Panel2, "Edit_ID");
+    Edit_ID = ui::lineEdit(Panel2, "Edit_ID", packets::memberFields(), "M_Idkh");
     SpeedButton5 = ui::button(Panel2, "SpeedButton5", QStringLiteral("保存"));
     SpeedButton6 = ui::button(Panel2, "SpeedButton6", QStringLiteral("取消"));
     p2->addWidget(ui::label(Panel2, QStringLiteral("输入ID卡号：")), 0, 0);
@@ -388,7 +382,7 @@ QWidget *TF_Hygl_HyxxAdd::buildChatPanel()
 {
     Panel1 = ui::named(new QGroupBox(this), "Panel1");
     auto *p1 = new QGridLayout(Panel1);
-    AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect");
+    AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect", ui::kNotSaved);
     SpeedButton9 = ui::button(Panel1, "SpeedButton9", QStringLiteral("查询"));
     SpeedButton10 = ui::button(Panel1, "SpeedButton10", QStringLiteral("关闭"));
     DBGridEh3 = ui::named(new DataGrid(Panel1), "DBGridEh3");

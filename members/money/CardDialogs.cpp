@@ -46,8 +46,8 @@ TF_Hygl_Hyhk::TF_Hygl_Hyhk(const Input &in, QWidget *parent) : QDialog(parent), 
     Label_Hylx = ui::label(this, QString(), "Label_Hylx");
     Label_Dqrq = ui::label(this, QString(), "Label_Dqrq");
     Label_Ykh = ui::label(this, QString(), "Label_Ykh");
-    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh");
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh", packets::cardChangeFields(), "Xkh");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::cardChangeFields(), "bz");
     ui::Foot foot;
     setLayout(ui::column({ui::captionGrid(this, {{QStringLiteral("会员卡号："), Label_Hykh},
                                           {QStringLiteral("会员姓名："), Label_Hymc},
@@ -116,9 +116,9 @@ TF_Hygl_Xgmm::TF_Hygl_Xgmm(const Input &in, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("修改会员密码"));
     Label2 = ui::label(this, QString(), "Label2");
     Label4 = ui::label(this, QString(), "Label4");
-    AdvEdit_yMm = ui::lineEdit(this, "AdvEdit_yMm");
-    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1");
-    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2");
+    AdvEdit_yMm = ui::lineEdit(this, "AdvEdit_yMm", ui::kNotSaved);
+    AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1", ui::kNotSaved);
+    AdvEdit_Mm2 = ui::lineEdit(this, "AdvEdit_Mm2", ui::kNotSaved);
     for (QLineEdit *e : {AdvEdit_yMm, AdvEdit_Mm1, AdvEdit_Mm2})
         e->setEchoMode(QLineEdit::Password);
     ui::Foot foot;
@@ -212,7 +212,7 @@ QGroupBox *TF_Integral::buildPointsBox()
     // The points to take off: a whole number, nine digits at most.
     AdvEdit1 = ui::countBox(this, "AdvEdit1", 0, 999999999);
     AdvEdit1->clear();
-    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2", ui::kNotSaved);
     AdvEdit2->setReadOnly(true);
     AdvComboBox1 = ui::comboBox(this, "AdvComboBox1", true);
     AdvComboBox1->lineEdit()->setMaxLength(packets::kPointsRemarkSize);
@@ -233,7 +233,7 @@ QGroupBox *TF_Integral::buildPointsBox()
 QWidget *TF_Integral::buildRemarksPanel()
 {
     Panel1 = ui::named(new QWidget(this), "Panel1");
-    Memo1 = ui::named(new QPlainTextEdit(Panel1), "Memo1");
+    Memo1 = ui::plainTextEdit(Panel1, "Memo1", ui::kNotSaved);
     QPushButton *memoSave = ui::button(Panel1, "Button4", QStringLiteral("保存"), [this] { SaveRemarksClick(); });
     QPushButton *memoQuit = ui::button(Panel1, "Button5", QStringLiteral("退出"), [this] {
         m_state.editingRemarks = false;

@@ -172,7 +172,7 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     Label_Xf_Cs = ui::label(page1, QString(), "Label_Xf_Cs");
     refundPage(page1, {{QStringLiteral("到期日期："), Label_Xf_Dqrq}, {QStringLiteral("剩余次数："), Label_Xf_Cs}},
                QStringLiteral("会籍退费保存后，该会员的到期日期就变为今天，剩余次数为0，会员状态为到期。"),
-               AdvEdit_Ssje = ui::amountBox(page1, "AdvEdit_Ssje"), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz"),
+               AdvEdit_Ssje = ui::amountBox(page1, "AdvEdit_Ssje"), AdvEdit_Bz = ui::lineEdit(page1, "AdvEdit_Bz", packets::membershipRefundFields(), "bz"),
                AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", page1, true));
     Notebook1->addWidget(page1);
     auto *page2 = new QWidget;
@@ -181,7 +181,7 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     AdvEdit_Cs = ui::countBox(page2, "AdvEdit_Cs");
     refundPage(page2, {{QStringLiteral("扣除天数："), AdvEdit_ts}, {QStringLiteral("扣除次数："), AdvEdit_Cs}},
                QStringLiteral("自定义会籍退费保存后，该会员的到期日期和剩余次数会相应的扣除。"),
-               AdvEdit_Ssje1 = ui::amountBox(page2, "AdvEdit_Ssje1"), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1"),
+               AdvEdit_Ssje1 = ui::amountBox(page2, "AdvEdit_Ssje1"), AdvEdit_Bz1 = ui::lineEdit(page2, "AdvEdit_Bz1", packets::membershipRefundFields(), "bz"),
                AdvComboBox_Fkfs1 = methodBox("AdvComboBox_Fkfs1", page2, true));
     Notebook1->addWidget(page2);
     m_body->addWidget(box);
@@ -287,8 +287,7 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
                  0, 0, 1, 4);
     AdvEdit_Crje = ui::amountBox(box, "AdvEdit_Crje");
     AdvEdit_Jfje = ui::amountBox(box, "AdvEdit_Jfje");
-    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::storedValueFields(), "bz");
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz", packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
     g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
     g->addWidget(AdvEdit_Crje, 1, 1);
@@ -406,8 +405,7 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
     AdvEdit_Hkje = ui::amountBox(box, "AdvEdit_Hkje");
     AdvEdit_Yhje = ui::amountBox(box, "AdvEdit_Yhje");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
-    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::repaymentFields(), "bz");
+    AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz", packets::repaymentFields(), "bz");
     ui::captionGrid(box,
                     {{QStringLiteral("还款金额："), AdvEdit_Hkje},
                      {QStringLiteral("优惠金额："), AdvEdit_Yhje},

@@ -126,7 +126,7 @@ QWidget *TF_Hygl_Hyjf::membersPage()
                                QStringLiteral("储值退费")};
     v->addWidget(toolbar(names, DBGridEh1, [actions](int i) { actions.at(i)(); }));
     auto *search = new QHBoxLayout;
-    AdvEdit1 = ui::lineEdit(page, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     auto *query = ui::button(page, "Button1", QStringLiteral("查询"));
     CheckBox1 = ui::checkBox(page, "CheckBox1", QStringLiteral("显示所有会员"));
     CheckBox2 = ui::checkBox(page, "CheckBox2", QStringLiteral("只显禁用或到期会员"));
@@ -169,7 +169,7 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     v->addWidget(toolbar({QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); }));
     v->addWidget(new QLabel(QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"), page));
     auto *search = new QHBoxLayout;
-    AdvEdit2 = ui::lineEdit(page, "AdvEdit2");
+    AdvEdit2 = ui::lineEdit(page, "AdvEdit2", ui::kNotSaved);
     auto *query = ui::button(page, "Button2", QStringLiteral("查询"));
     CheckBox3 = ui::checkBox(page, "CheckBox3", QStringLiteral("只显示欠款会员"));
     search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
@@ -217,7 +217,7 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
     auto *range = ui::button(page, "SpeedButton3", QStringLiteral("…"));
     auto *query = ui::button(page, "Button3", QStringLiteral("查询"));
-    AdvEdit3 = ui::lineEdit(page, "AdvEdit3");
+    AdvEdit3 = ui::lineEdit(page, "AdvEdit3", ui::kNotSaved);
     AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItem(QStringLiteral("所有交费"));
     AdvComboBox3->addItems(money::journalKindTexts());
@@ -269,7 +269,7 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
     DateTimePicker3 = NewDatePicker(page, "DateTimePicker3");
     DateTimePicker4 = NewDatePicker(page, "DateTimePicker4");
     auto *range = ui::button(page, "SpeedButton4", QStringLiteral("…"));
-    AdvEdit4 = ui::lineEdit(page, "AdvEdit4");
+    AdvEdit4 = ui::lineEdit(page, "AdvEdit4", ui::kNotSaved);
     auto *query = ui::button(page, "Button4", QStringLiteral("查询"));
     row->addWidget(new QLabel(QStringLiteral("续费日期："), page));
     row->addWidget(DateTimePicker3);

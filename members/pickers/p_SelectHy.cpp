@@ -23,7 +23,7 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
     resize(640, 420);
 
     auto *caption = ui::label(this, QStringLiteral("请输入会员编码或名称："));
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CM->CDS_SelectHy);
     const int kh = DBGridEh1->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 110);

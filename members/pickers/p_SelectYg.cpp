@@ -20,7 +20,7 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
     resize(620, 400);
 
     auto *caption = ui::label(this, QStringLiteral("员工姓名或简码："));
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygxx);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);

@@ -41,7 +41,7 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     auto *group = new QGroupBox(QStringLiteral("所有员工"), this);
     auto *hint = ui::label(group, QStringLiteral("在下面列表中选中提成的员工并输入提成金额"));
     auto *caption = ui::label(group, QStringLiteral("员工姓名或简码："));
-    AdvEdit1 = ui::lineEdit(group, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(group, "AdvEdit1", ui::kNotSaved);
     DBGridEh1 = ui::named(new DataGrid(group), "DBGridEh1");
     DBGridEh1->setTag(1); // editable cells
     DBGridEh1->setDataSet(&CDS_Personnel);

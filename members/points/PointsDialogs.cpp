@@ -62,8 +62,7 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvEdit_Jf = ui::countBox(this, "AdvEdit_Jf");
     AdvEdit_Jjzj = ui::countBox(this, "AdvEdit_Jjzj", 0, 999999999);
     AdvEdit_Jjzj->setEnabled(false);
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
-    screen::limitTo(AdvEdit_Bz, packets::redemptionLineFields(), "bz");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::redemptionLineFields(), "bz");
     QGroupBox *exchangeBox = ui::group(this, QStringLiteral("兑换信息"),
                                        ui::captionGrid(this,
                                                    {{QStringLiteral("兑换数量："), AdvEdit_Jf},
@@ -237,7 +236,7 @@ QGroupBox *TF_Hyxf_Dhsp::buildMemberBox()
 
 QGroupBox *TF_Hyxf_Dhsp::buildGoodsBox()
 {
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     Button1 = ui::button(this, "Button1", QStringLiteral("添加兑换"), [this] { Button1Click(); });
     Button1->setAutoDefault(false);
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");

@@ -70,7 +70,7 @@ TF_Hygl_HyqjAdd::TF_Hygl_HyqjAdd(const Input &in, QWidget *parent) : QDialog(par
     m_state.preset = in.preset;
     if (in.preset)
         m_state.member = in.member;
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     Button_Cx = ui::button(this, "Button_Cx", QStringLiteral("查询会员"), [this] { pickMember(); });
     Label_Hykh = ui::label(this, QString(), "Label_Hykh");
     Label_Hymc = ui::label(this, QString(), "Label_Hymc");

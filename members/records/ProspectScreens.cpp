@@ -1,5 +1,6 @@
 #include "members/records/ProspectScreens.h"
 
+#include "contract/ColumnSizes.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -32,13 +33,13 @@ TF_Hygl_YxhyAdd::TF_Hygl_YxhyAdd(const Input &in, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("F_Hygl_YxhyAdd"));
     setWindowTitle(QStringLiteral("添加意向会员"));
     m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.form};
-    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc");
-    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh");
-    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz");
+    AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", columns::size("Temp_Hyxx", "Temp_Mc"));
+    AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", columns::size("Temp_Hyxx", "Temp_Lxdh"));
+    AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", columns::size("Temp_Hyxx", "Temp_Lxdz"));
     AdvComboBox_Yg = ui::comboBox(this, "AdvComboBox_Yg");
     Load_Ygxx(AdvComboBox_Yg, QStringLiteral("会籍顾问"), 1);
     AdvComboBox_Yg->insertItem(0, QString());
-    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz");
+    AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", columns::size("Temp_Hyxx", "Temp_Bz"));
     setLayout(ui::column({
         ui::form({{QStringLiteral("会员姓名："), AdvEdit_Mc},
                   {QStringLiteral("联系电话："), AdvEdit_Lxdh},

@@ -98,10 +98,10 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
         sources = TextLines(lists.asString(QStringLiteral("Xxly")));
         needs = TextLines(lists.asString(QStringLiteral("Jsxq")));
     }
-    add(QStringLiteral("会员卡号"), {ui::lineEdit(this, "AdvEdit_Hykh")});
-    add(QStringLiteral("会员姓名"), {ui::lineEdit(this, "AdvEdit_Hymx")});
+    add(QStringLiteral("会员卡号"), {ui::lineEdit(this, "AdvEdit_Hykh", ui::kNotSaved)});
+    add(QStringLiteral("会员姓名"), {ui::lineEdit(this, "AdvEdit_Hymx", ui::kNotSaved)});
     add(QStringLiteral("会员类型"), {hylx});
-    add(QStringLiteral("联系电话"), {ui::lineEdit(this, "AdvEdit_Lxdh")});
+    add(QStringLiteral("联系电话"), {ui::lineEdit(this, "AdvEdit_Lxdh", ui::kNotSaved)});
     add(QStringLiteral("加入时间"), {ui::datePicker(this, "DateTimePicker_Jrrq1"), ui::datePicker(this, "DateTimePicker_Jrrq2")});
     add(QStringLiteral("开卡日期"), {ui::datePicker(this, "DateTimePicker_Kkrq1"), ui::datePicker(this, "DateTimePicker_Kkrq2")});
     add(QStringLiteral("到期日期"), {ui::datePicker(this, "DateTimePicker_Dqrq1"), ui::datePicker(this, "DateTimePicker_Dqrq2")});
@@ -112,15 +112,15 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
         {withItems(ui::comboBox(this, "AdvComboBox_Hyzt"), {QStringLiteral("可用"), QStringLiteral("到期"), QStringLiteral("禁用")})});
     add(QStringLiteral("会员性别"), {withItems(ui::comboBox(this, "AdvComboBox_Xb"), {QStringLiteral("女"), QStringLiteral("男")})});
     add(QStringLiteral("健身教练"), {jsjl});
-    add(QStringLiteral("衣柜编号"), {ui::lineEdit(this, "AdvEdit_Ygbh")});
+    add(QStringLiteral("衣柜编号"), {ui::lineEdit(this, "AdvEdit_Ygbh", ui::kNotSaved)});
     add(QStringLiteral("会籍顾问"), {hjgw});
     add(QStringLiteral("健身需求"), {withItems(ui::comboBox(this, "AdvComboBox_Jsxq", true), needs)});
     add(QStringLiteral("信息来源"), {withItems(ui::comboBox(this, "AdvComboBox_Xxly", true), sources)});
     add(QStringLiteral("剩余次数"), {withItems(ui::comboBox(this, "AdvComboBox_Cs"), ops), ui::countBox(this, "AdvEdit_Cs", -1)});
     add(QStringLiteral("卡内余额"), {withItems(ui::comboBox(this, "AdvComboBox_Knje"), ops), withText(ui::amountBox(this, "AdvEdit_Knje", true), QStringLiteral("0"))});
-    add(QStringLiteral("介绍人"), {ui::lineEdit(this, "AdvEdit_Jsr")});
+    add(QStringLiteral("介绍人"), {ui::lineEdit(this, "AdvEdit_Jsr", ui::kNotSaved)});
     add(QStringLiteral("所属分店"), {fd});
-    add(QStringLiteral("备注信息"), {ui::lineEdit(this, "AdvEdit_Bz")});
+    add(QStringLiteral("备注信息"), {ui::lineEdit(this, "AdvEdit_Bz", ui::kNotSaved)});
     QCheckBox *noLessons = ui::checkBox(this, "CheckBox_Sjgl", QStringLiteral("查找未购买私教会员"));
     m_checks.insert(QStringLiteral("Sjgl"), noLessons);
     ui::add(v, {noLessons, ui::row({ui::stretch(), ui::button(this, "Button1", QStringLiteral("确定"), [this] { Button1Click(); }),
@@ -219,14 +219,14 @@ QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
     auto *g1 = new QGroupBox(QStringLiteral("1、批量生成编号"), this);
     auto *l1 = new QGridLayout(g1);
     m_idNote = ui::label(g1, QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"));
-    AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz");
-    AdvEdit_Begin = ui::lineEdit(g1, "AdvEdit_Begin");
+    AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz", packets::memberFields(), "M_Hykh");
+    AdvEdit_Begin = ui::lineEdit(g1, "AdvEdit_Begin", packets::memberFields(), "M_Hykh");
     AdvEdit_Sl = ui::countBox(g1, "AdvEdit_Sl");
     AdvEdit_Ws = withText(ui::countBox(g1, "AdvEdit_Ws"), QStringLiteral("5"));
     CheckBox1 = ui::checkBox(g1, "CheckBox1", QStringLiteral("逢4跳过"));
     CheckBox2 = ui::checkBox(g1, "CheckBox2", QStringLiteral("逢7跳过"));
     QPushButton *gen = ui::button(g1, "Button1", QStringLiteral("生成编号"), [this] { Button1Click(); });
-    AdvEdit4 = ui::lineEdit(g1, "AdvEdit4");
+    AdvEdit4 = ui::lineEdit(g1, "AdvEdit4", packets::memberFields(), "M_Idkh");
     m_swipeLabel = ui::label(g1, QStringLiteral("请刷ID卡："));
     DBGridEh1 = ui::named(new DataGrid(g1), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Plzk);
@@ -255,7 +255,7 @@ QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
 {
     auto *g2 = new QGroupBox(QStringLiteral("2、填写会员信息"), this);
     auto *l2 = new QGridLayout(g2);
-    AdvEdit_Hyxm = ui::lineEdit(g2, "AdvEdit_Hyxm");
+    AdvEdit_Hyxm = ui::lineEdit(g2, "AdvEdit_Hyxm", packets::memberFields(), "M_Hymc");
     CheckBox3 = ui::checkBox(g2, "CheckBox3", QStringLiteral("姓名与卡号相同"));
     connect(CheckBox3, &QCheckBox::toggled, this, [this] {
         read();
@@ -270,7 +270,7 @@ QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
     AdvEdit_Cs->clear();
     AdvEdit_Ts = ui::countBox(g2, "AdvEdit_Ts", -1);
     AdvEdit_Ts->clear();
-    AdvEdit_Bz = ui::lineEdit(g2, "AdvEdit_Bz");
+    AdvEdit_Bz = ui::lineEdit(g2, "AdvEdit_Bz", packets::memberFields(), "M_Bz");
     AdvEdit_Jf = ui::countBox(g2, "AdvEdit_Jf", 0, 999999999);
     AdvEdit_Jf->clear();
     int r = 0;
@@ -451,7 +451,7 @@ TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : QDialog(parent)
 QWidget *TF_M_InputMerber_New::buildMappingPage()
 {
     auto *p1 = new QWidget(m_pages);
-    Edit1 = ui::lineEdit(p1, "Edit1");
+    Edit1 = ui::lineEdit(p1, "Edit1", ui::kNotSaved);
     Edit1->setReadOnly(true);
     QPushButton *choose = ui::button(p1, "SpeedButton1", QStringLiteral("..."), [this] {
         const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx)"));

@@ -17,7 +17,7 @@ SearchBar searchBar(QWidget *page, const QString &dateCaption, const QString &te
     SearchBar b;
     b.from = ui::datePicker(page, "DateTimePicker1");
     b.to = ui::datePicker(page, "DateTimePicker2");
-    b.text = ui::lineEdit(page, "AdvEdit1");
+    b.text = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     b.query = ui::button(page, "BitBtn1", QStringLiteral("查询"), onQuery);
     QPushButton *range = ui::button(page, "BitBtn_Date", QStringLiteral("▼"));
     range->setMenu(CreateDateMenu(page, b.from, b.to, b.query));

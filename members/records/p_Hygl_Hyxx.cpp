@@ -85,7 +85,7 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
     }
     bar->addStretch();
 
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示所有会员"));

@@ -151,7 +151,7 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     page({ComboBox2, ui::label(nullptr, QStringLiteral("月")), ComboBox3, ui::label(nullptr, QStringLiteral("号")),
           DateTimePicker4});
     form->addRow(PageControl1);
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
     form->addRow(QStringLiteral("提醒内容："), Memo1);
 
     auto *save = noEnter(ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }));
@@ -400,7 +400,7 @@ QWidget *TF_Hygl_Sjtx::buildSettingsPage()
         if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
             treeClick(node->Num);
     });
-    AdvEdit1 = named(new QLineEdit(setPage), "AdvEdit1");
+    AdvEdit1 = ui::lineEdit(setPage, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
     auto *sbar = new QHBoxLayout;
     sbar->addWidget(ui::label(setPage, QStringLiteral("请输入会员编码或名称：")));

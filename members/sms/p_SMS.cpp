@@ -1,5 +1,6 @@
 #include "members/sms/p_SMS.h"
 
+#include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/lists/ScreenKit.h"
@@ -103,8 +104,8 @@ void TF_SMS::buildSettingsPage(QWidget *page)
     auto *grid = new QGridLayout(page);
     auto *account = new QGroupBox(QStringLiteral("短信用户信息"), page);
     auto *form = new QFormLayout(account);
-    AdvEdit1 = ui::lineEdit(account, "AdvEdit1");
-    AdvEdit2 = ui::lineEdit(account, "AdvEdit2");
+    AdvEdit1 = ui::lineEdit(account, "AdvEdit1", columns::size("SMS_SYS", "SMS_Name"));
+    AdvEdit2 = ui::lineEdit(account, "AdvEdit2", ui::kNotSaved);
     AdvEdit2->setEchoMode(QLineEdit::Password);
     ComboBox1 = ui::comboBox(account, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("网通用户"), QStringLiteral("电信用户")});
@@ -138,8 +139,7 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         m_switches[i]->setObjectName(QString::fromLatin1(info.switchName));
         g->addWidget(m_switches[i]);
         const QString memoName = QString::fromLatin1(info.memoName);
-        m_memos[i] = new QPlainTextEdit(group);
-        m_memos[i]->setObjectName(memoName);
+        m_memos[i] = ui::plainTextEdit(group, info.memoName, columns::sizeOf("SMS_SYS", info.templateColumn));
         m_memos[i]->setMaximumHeight(70);
         g->addWidget(m_memos[i]);
         auto *row = new QHBoxLayout;
@@ -182,7 +182,7 @@ void TF_SMS::buildMembersPage(QWidget *page)
     auto *v = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("请输入会员编号或姓名："), page));
-    Edit1 = ui::lineEdit(page, "Edit1");
+    Edit1 = ui::lineEdit(page, "Edit1", ui::kNotSaved);
     bar->addWidget(Edit1);
     Button_Query = ui::button(page, "Button_Query", QStringLiteral("查询"));
     Button_Gjcx = ui::button(page, "Button_Gjcx", QStringLiteral("高级查询"));
@@ -245,7 +245,7 @@ void TF_SMS::buildCustomPage(QWidget *page)
     imports->addWidget(Button_Txt);
     imports->addWidget(Button_Excel);
     nv->addLayout(imports);
-    Memo_Tel = ui::named(new QPlainTextEdit(numbers), "Memo_Tel");
+    Memo_Tel = ui::plainTextEdit(numbers, "Memo_Tel", ui::kNotSaved);
     Memo_Tel->setLineWrapMode(QPlainTextEdit::NoWrap);
     nv->addWidget(Memo_Tel, 1);
     h->addWidget(numbers, 1);
@@ -258,7 +258,7 @@ void TF_SMS::buildCustomPage(QWidget *page)
     cv->addWidget(cnote);
     Label14 = ui::label(content, QString(), "Label14");
     cv->addWidget(Label14);
-    Memo_SMS = ui::named(new QPlainTextEdit(content), "Memo_SMS");
+    Memo_SMS = ui::plainTextEdit(content, "Memo_SMS", ui::kNotSaved);
     cv->addWidget(Memo_SMS, 1);
     auto *send = new QHBoxLayout;
     Button_Send = ui::button(content, "Button_Send", QStringLiteral("发送"));
@@ -306,7 +306,7 @@ void TF_SMS::buildLogPage(QWidget *page)
     Button_Date = ui::button(page, "Button_Date", QStringLiteral("▼"));
     bar->addWidget(Button_Date);
     bar->addWidget(new QLabel(QStringLiteral("查询条件："), page));
-    Edit2 = ui::lineEdit(page, "Edit2");
+    Edit2 = ui::lineEdit(page, "Edit2", ui::kNotSaved);
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     Edit2->setToolTip(Edit2->placeholderText());
     bar->addWidget(Edit2);

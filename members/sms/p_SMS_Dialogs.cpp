@@ -46,7 +46,7 @@ QString fileText(const QByteArray &bytes)
 TSmsNumberImport::TSmsNumberImport(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("导入手机号"));
-    Memo1 = ui::named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Label_Count = ui::label(this, smscentre::phonesCounterText(QString()), "Label_Count");
     Button1 = ui::button(this, "Button1", QStringLiteral("确定"));
@@ -101,7 +101,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
         RadioGroup1->addButton(r, i);
         g->addWidget(r);
     }
-    Edit1 = ui::lineEdit(group, "Edit1");
+    Edit1 = ui::lineEdit(group, "Edit1", ui::kNotSaved);
     Edit1->setMaximumWidth(60);
     g->addWidget(Edit1);
     v->addWidget(group);
@@ -168,7 +168,7 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
     auto *v = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("选择的EXCEL文件中第"), this));
-    Edit1 = ui::lineEdit(this, "Edit1");
+    Edit1 = ui::lineEdit(this, "Edit1", ui::kNotSaved);
     Edit1->setText(QStringLiteral("1"));
     Edit1->setMaximumWidth(50);
     row->addWidget(Edit1);
@@ -215,9 +215,9 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Pass"));
     setWindowTitle(QStringLiteral("修改密码"));
-    AdvEdit1 = ui::lineEdit(this, "AdvEdit1");
-    AdvEdit2 = ui::lineEdit(this, "AdvEdit2");
-    AdvEdit3 = ui::lineEdit(this, "AdvEdit3");
+    AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
+    AdvEdit2 = ui::lineEdit(this, "AdvEdit2", ui::kNotSaved);
+    AdvEdit3 = ui::lineEdit(this, "AdvEdit3", ui::kNotSaved);
     for (QLineEdit *e : {AdvEdit1, AdvEdit2, AdvEdit3}) {
         e->setEchoMode(QLineEdit::Password);
         e->installEventFilter(this);

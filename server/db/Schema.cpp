@@ -1,5 +1,7 @@
 #include "server/db/Schema.h"
 
+#include "contract/ColumnSizes.h"
+
 #include <QHash>
 
 #include <vector>
@@ -133,7 +135,7 @@ const std::vector<Table> &tables()
         {"Users",
          {
              {"ID", Str, 20, Key},
-             {"U_Name", Str, 50, NotNull},
+             {"U_Name", Str, columns::size("Users", "U_Name"), NotNull},
              {"Chain_ID", Str, 20},
              {"Chain_Name", Str, 50},
              {"U_Mm", Str, 128},
@@ -142,7 +144,7 @@ const std::vector<Table> &tables()
         {"U_Qx",
          {
              {"ID", Id},
-             {"Qx_Name", Str, 50},
+             {"Qx_Name", Str, columns::size("U_Qx", "Qx_Name")},
              {"Qx_Hyxf", Str, 65},
              {"Qx_Hygl", Str, 65},
              {"Qx_Spgl", Str, 65},
@@ -213,7 +215,7 @@ const std::vector<Table> &tables()
         {"Sjxm",
          {
              {"ID", Id},
-             {"Sjxm_Mc", Str, 100},
+             {"Sjxm_Mc", Str, columns::size("Sjxm", "Sjxm_Mc")},
              {"Sjxm_Je", Money},
          }},
         {"Kq_Sbsd",
@@ -439,12 +441,12 @@ const std::vector<Table> &tables()
         {"Temp_Hyxx",
          {
              {"id", Id},
-             {"Temp_Mc", Str, 50},
+             {"Temp_Mc", Str, columns::size("Temp_Hyxx", "Temp_Mc")},
              {"Temp_Mcjm", Str, 50},
-             {"Temp_Lxdh", Str, 20},
-             {"Temp_Lxdz", Str, 100},
+             {"Temp_Lxdh", Str, columns::size("Temp_Hyxx", "Temp_Lxdh")},
+             {"Temp_Lxdz", Str, columns::size("Temp_Hyxx", "Temp_Lxdz")},
              {"Temp_Yg", Str, 50},
-             {"Temp_Bz", Str, 200},
+             {"Temp_Bz", Str, columns::size("Temp_Hyxx", "Temp_Bz")},
              {"U_Name", Str, 50},
              {"Chain_ID", Str, 20},
              {"Date_Time", Str, 16},
@@ -549,7 +551,7 @@ const std::vector<Table> &tables()
          true},
         {"SMS_SYS",
          {
-             {"SMS_Name", Str, 50},
+             {"SMS_Name", Str, columns::size("SMS_SYS", "SMS_Name")},
              // Holds the gateway password protected at rest, which is longer
              // than the clear text.
              {"SMS_Pass", Str, 256},
@@ -560,11 +562,11 @@ const std::vector<Table> &tables()
              {"hyxf", Bit},
              {"hjjf", Bit},
              {"jsdj", Bit},
-             {"hysr_nr", Str, 500},
-             {"hyjf_nr", Str, 500},
-             {"hyxf_nr", Str, 500},
-             {"hjjf_nr", Str, 500},
-             {"jsdj_nr", Str, 500},
+             {"hysr_nr", Str, columns::size("SMS_SYS", "hysr_nr")},
+             {"hyjf_nr", Str, columns::size("SMS_SYS", "hyjf_nr")},
+             {"hyxf_nr", Str, columns::size("SMS_SYS", "hyxf_nr")},
+             {"hjjf_nr", Str, columns::size("SMS_SYS", "hjjf_nr")},
+             {"jsdj_nr", Str, columns::size("SMS_SYS", "jsdj_nr")},
          },
          true},
         {"Kq_Setup",
@@ -580,7 +582,7 @@ const std::vector<Table> &tables()
              {"Xbwqt_Zt", Int},
              {"Xbwqt_Sj", Int},
              {"Zmsj", Str, 7},
-             {"Zmbz", Str, 10},
+             {"Zmbz", Str, columns::size("Kq_Setup", "Zmbz")},
              {"NetSj", Bit},
              {"Gzr", Int},
          },

@@ -1,7 +1,8 @@
 // The setters every screen's render() uses: a control that already shows
 // the value is left alone (the cursor of a box being typed in stays, no
 // change signal fires), a drop-down list selects by text, and an
-// unreadable date leaves the picker.
+// unreadable date leaves the picker. A box of several lines takes no more
+// than its column holds, however the text comes in.
 
 #include "core/lists/ScreenKit.h"
 
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -70,6 +72,55 @@ private Q_SLOTS:
         QCOMPARE(toggled.count(), 0);
         screen::setChecked(&tick, true);
         QVERIFY(tick.isChecked());
+    }
+
+    // Typed keys stop at the size; a paste is cut where it came in, so the
+    // text after the cursor stays; a text set longer loses its end.
+    void plainTextStopsAtItsSize_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("keys past the end") << QStringLiteral("abc") << 3 << QStringLiteral("defgh") << false
+                                           << QStringLiteral("abcde");
+        QTest::newRow("paste at the end") << QStringLiteral("abc") << 3 << QStringLiteral("XYZW") << true
+                                          << QStringLiteral("abcXY");
+        QTest::newRow("paste in the middle") << QStringLiteral("abcd") << 1 << QStringLiteral("XYZ") << true
+                                             << QStringLiteral("aXbcd");
+        QTest::newRow("two lines count their break") << QStringLiteral("ab") << 2 << QStringLiteral("\ncde") << true
+                                                     << QStringLiteral("ab\ncd");
+        QTest::newRow("within the size") << QStringLiteral("ab") << 2 << QStringLiteral("cd") << true
+                                         << QStringLiteral("abcd");
+    }
+
+    void plainTextStopsAtItsSize()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, after);
+        QPlainTextEdit box;
+        screen::limitTo(&box, 5);
+        box.setPlainText(before);
+        QTextCursor c = box.textCursor();
+        c.setPosition(cursor);
+        box.setTextCursor(c);
+        if (paste)
+            box.insertPlainText(typed);
+        else
+            QTest::keyClicks(&box, typed);
+        QCOMPARE(box.toPlainText(), after);
+    }
+
+    void plainTextSetLongerKeepsItsStart()
+    {
+        QPlainTextEdit box;
+        screen::limitTo(&box, 4);
+        screen::setText(&box, QStringLiteral("123456"));
+        QCOMPARE(box.toPlainText(), QStringLiteral("1234"));
     }
 };
 

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         QWidget w;
         QLineEdit *box = make(&w, kind);
-        QLineEdit *other = ui::lineEdit(&w, "AdvEdit_Bz");
+        QLineEdit *other = ui::lineEdit(&w, "AdvEdit_Bz", ui::kNotSaved);
         w.show();
         QVERIFY(ui::isNumberBox(box));
         QVERIFY(!ui::isNumberBox(other));

@@ -2,8 +2,10 @@
 // of every layout names the column it is stored in (or, shown only, read
 // from), and that column is at least as long as the field. The server holds
 // a packet to its fields' sizes, so no text it takes is longer than its
-// column.
+// column. The columns the screens write with statements of their own have
+// the sizes declared for their boxes.
 
+#include "contract/ColumnSizes.h"
 #include "contract/packets/PacketLayouts.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
@@ -154,6 +156,19 @@ private Q_SLOTS:
                 else if (size > 0 && size < f.size)
                     faults << where + QStringLiteral(": column holds %1").arg(size);
             }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The columns the screens write with their own statements are made at
+    // the size the screens' boxes stop at.
+    void screenColumnsAreTheTables()
+    {
+        QStringList faults;
+        for (const columns::ColumnSize &c : columns::kColumnSizes) {
+            const int size = columnSize(QLatin1String(c.table), QLatin1String(c.column));
+            if (size != c.size)
+                faults << QStringLiteral("%1.%2: declared %3, table has %4").arg(QLatin1String(c.table), QLatin1String(c.column)).arg(c.size).arg(size);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
