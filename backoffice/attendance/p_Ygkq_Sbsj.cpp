@@ -30,15 +30,12 @@ TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(par
     auto *g = new QGridLayout;
     AdvComboBox_Mc = ui::comboBox(this, "AdvComboBox_Mc", true);
     AdvComboBox_Mc->addItems({QStringLiteral("上午班"), QStringLiteral("下午班"), QStringLiteral("晚班"), QStringLiteral("全天班")});
-    DateTimePicker_Sbsj = ui::named(new QTimeEdit(this), "DateTimePicker_Sbsj");
-    DateTimePicker_Xbsj = ui::named(new QTimeEdit(this), "DateTimePicker_Xbsj");
-    DateTimePicker_Ksqd = ui::named(new QTimeEdit(this), "DateTimePicker_Ksqd");
-    DateTimePicker_Jsqd = ui::named(new QTimeEdit(this), "DateTimePicker_Jsqd");
-    DateTimePicker_Ksqt = ui::named(new QTimeEdit(this), "DateTimePicker_Ksqt");
-    DateTimePicker_Jsqt = ui::named(new QTimeEdit(this), "DateTimePicker_Jsqt");
-    for (QTimeEdit *picker : {DateTimePicker_Sbsj, DateTimePicker_Xbsj, DateTimePicker_Ksqd, DateTimePicker_Jsqd,
-                              DateTimePicker_Ksqt, DateTimePicker_Jsqt})
-        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    DateTimePicker_Sbsj = ui::timeBox(this, "DateTimePicker_Sbsj");
+    DateTimePicker_Xbsj = ui::timeBox(this, "DateTimePicker_Xbsj");
+    DateTimePicker_Ksqd = ui::timeBox(this, "DateTimePicker_Ksqd");
+    DateTimePicker_Jsqd = ui::timeBox(this, "DateTimePicker_Jsqd");
+    DateTimePicker_Ksqt = ui::timeBox(this, "DateTimePicker_Ksqt");
+    DateTimePicker_Jsqt = ui::timeBox(this, "DateTimePicker_Jsqt");
     AdvEdit_Gzr = ui::named(new QDoubleSpinBox(this), "AdvEdit_Gzr");
     AdvEdit_Gzr->setDecimals(1);
     AdvEdit_Gzr->setRange(0, 99);

@@ -67,10 +67,10 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
 {
     auto *basic = new QGroupBox(QStringLiteral("基本设置"), this);
     auto *g = new QGridLayout(basic);
-    AdvEdit_Sb1 = ui::named(new QSpinBox(basic), "AdvEdit_Sb1");
-    AdvEdit_Xb1 = ui::named(new QSpinBox(basic), "AdvEdit_Xb1");
-    AdvEdit_Sb2 = ui::named(new QSpinBox(basic), "AdvEdit_Sb2");
-    AdvEdit_Xb2 = ui::named(new QSpinBox(basic), "AdvEdit_Xb2");
+    AdvEdit_Sb1 = ui::spinBox(basic, "AdvEdit_Sb1");
+    AdvEdit_Xb1 = ui::spinBox(basic, "AdvEdit_Xb1");
+    AdvEdit_Sb2 = ui::spinBox(basic, "AdvEdit_Sb2");
+    AdvEdit_Xb2 = ui::spinBox(basic, "AdvEdit_Xb2");
     const struct {
         const char *before;
         QSpinBox *box;
@@ -89,11 +89,11 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
     CheckBox_Sb = ui::checkBox(basic, "CheckBox_Sb", QStringLiteral("上班无签到记为"));
     AdvComboBox_Sb = ui::comboBox(basic, "AdvComboBox_Sb");
     AdvComboBox_Sb->addItems({QStringLiteral("迟到"), QStringLiteral("旷工")});
-    AdvEdit_Sb3 = ui::named(new QSpinBox(basic), "AdvEdit_Sb3");
+    AdvEdit_Sb3 = ui::spinBox(basic, "AdvEdit_Sb3");
     CheckBox_Xb = ui::checkBox(basic, "CheckBox_Xb", QStringLiteral("下班无签退记为"));
     AdvComboBox_Xb = ui::comboBox(basic, "AdvComboBox_Xb");
     AdvComboBox_Xb->addItems({QStringLiteral("早退"), QStringLiteral("旷工")});
-    AdvEdit_Xb3 = ui::named(new QSpinBox(basic), "AdvEdit_Xb3");
+    AdvEdit_Xb3 = ui::spinBox(basic, "AdvEdit_Xb3");
     g->addWidget(CheckBox_Sb, r, 0);
     g->addWidget(AdvComboBox_Sb, r, 1);
     g->addWidget(AdvEdit_Sb3, r, 2);
@@ -105,7 +105,7 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
     CheckBox_Net = ui::checkBox(basic, "CheckBox_Net", QStringLiteral("签到时取互联网时间"));
     g->addWidget(CheckBox_Net, r++, 0, 1, 4);
     g->addWidget(ui::label(basic, QStringLiteral("使用该功能时签到电脑必须上网，由于网络原因可能会影响签到速度。")), r++, 0, 1, 4);
-    AdvEdit_Gzr = ui::named(new QSpinBox(basic), "AdvEdit_Gzr");
+    AdvEdit_Gzr = ui::spinBox(basic, "AdvEdit_Gzr");
     g->addWidget(ui::label(basic, QStringLiteral("一个工作日为")), r, 0);
     g->addWidget(AdvEdit_Gzr, r, 1);
     g->addWidget(ui::label(basic, QStringLiteral("分钟")), r, 2);

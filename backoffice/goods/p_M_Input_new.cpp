@@ -29,9 +29,9 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
 
     auto *choose = new QWidget;
     auto *cv = new QVBoxLayout(choose);
-    cv->addWidget(new QLabel(QStringLiteral("第一步：选择要导入的Excel文件")));
+    cv->addWidget(ui::label(nullptr, QStringLiteral("第一步：选择要导入的Excel文件")));
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("请选择文件：")));
+    fileRow->addWidget(ui::label(nullptr, QStringLiteral("请选择文件：")));
     Edit_File = ui::lineEdit(nullptr, "Edit_File", ui::kNotSaved);
     Edit_File->setReadOnly(true);
     fileRow->addWidget(Edit_File, 1);
@@ -39,7 +39,7 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
     Button_File->setObjectName(QStringLiteral("Button_File"));
     fileRow->addWidget(Button_File);
     cv->addLayout(fileRow);
-    cv->addWidget(new QLabel(QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")));
+    cv->addWidget(ui::label(nullptr, QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")));
     AdvStringGrid2 = new QTableWidget(9, 2);
     AdvStringGrid2->setObjectName(QStringLiteral("AdvStringGrid2"));
     AdvStringGrid2->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
@@ -69,8 +69,8 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
 
     auto *done = new QWidget;
     auto *dv = new QVBoxLayout(done);
-    dv->addWidget(new QLabel(QStringLiteral("第三步：导入完成")));
-    dv->addWidget(new QLabel(QStringLiteral("导入信息")));
+    dv->addWidget(ui::label(nullptr, QStringLiteral("第三步：导入完成")));
+    dv->addWidget(ui::label(nullptr, QStringLiteral("导入信息")));
     Memo1 = new QPlainTextEdit;
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

@@ -38,7 +38,7 @@ CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     auto *h = new QHBoxLayout;
-    h->addWidget(new QLabel(QStringLiteral("商品类型："), this));
+    h->addWidget(ui::label(this, QStringLiteral("商品类型：")));
     m_edit = ui::lineEdit(this, "AdvEditBtn_Lx", ui::kNotSaved);
     m_edit->setText(QStringLiteral("所有类型"));
     m_edit->setReadOnly(true);
@@ -140,25 +140,22 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     setWindowTitle(QStringLiteral("商品库存查询"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
-    ComboBox_Chain = new QComboBox(this);
-    ComboBox_Chain->setObjectName(QStringLiteral("ComboBox_Chain"));
+    bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
+    ComboBox_Chain = ui::comboBox(this, "ComboBox_Chain");
     QStringList ids;
     Load_Chain(ComboBox_Chain, ids);
     ComboBox_Chain->insertItem(0, QStringLiteral("所有分店"));
     ComboBox_Chain->setCurrentIndex(0);
     bar->addWidget(ComboBox_Chain);
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
+    bar->addWidget(ui::label(this, QStringLiteral("商品编码或名称：")));
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     bar->addWidget(AdvEdit1);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     bar->addWidget(query);
     m_picker = new CategoryPicker(this);
     bar->addWidget(m_picker);
-    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用产品"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("显示0库存产品"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用产品"));
+    CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("显示0库存产品"));
     bar->addWidget(CheckBox1);
     bar->addWidget(CheckBox2);
     v->addLayout(bar);
@@ -260,7 +257,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
     QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), this));
+    bar->addWidget(ui::label(this, QStringLiteral("商品编码或名称：")));
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     bar->addWidget(AdvEdit1);
     if (sales) {

@@ -102,8 +102,7 @@ TF_Tjbb_Ygyj::TF_Tjbb_Ygyj(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     m_tabs[1].staff = staffList(this, "AdvComboBox2", QStringLiteral("教练"), QStringLiteral("所有教练"));
     m_tabs[4].staff = staffList(this, "AdvComboBox5", QString(), QStringLiteral("所有员工"));
     for (int i : {2, 3, 5}) {
-        m_tabs[i].staff = new QComboBox(this);
-        m_tabs[i].staff->setObjectName(QString::fromLatin1(nameOf("AdvComboBox", i + 1)));
+        m_tabs[i].staff = ui::comboBox(this, nameOf("AdvComboBox", i + 1).constData());
         copyItems(m_tabs[i == 5 ? 0 : 1].staff, m_tabs[i].staff);
     }
     for (int i = 0; i < kTabs; ++i)
@@ -132,17 +131,17 @@ void TF_Tjbb_Ygyj::buildTab(int i)
     auto *pv = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     pv->addLayout(bar);
-    bar->addWidget(new QLabel(QStringLiteral("查询日期："), page));
+    bar->addWidget(ui::label(page, QStringLiteral("查询日期：")));
     t.from = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 1).constData());
     bar->addWidget(t.from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(ui::label(page, QStringLiteral("至")));
     t.to = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 2).constData());
     bar->addWidget(t.to);
     bar->addWidget(new QLabel(i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问："), page));
     t.staff->setParent(page);
     bar->addWidget(t.staff);
     if (i == 1 || i == 2) {
-        bar->addWidget(new QLabel(QStringLiteral("项目名称："), page));
+        bar->addWidget(ui::label(page, QStringLiteral("项目名称：")));
         t.item = new QComboBox(page);
         t.item->setObjectName(QString::fromLatin1(nameOf("AdvComboBox_Xm", i + 1)));
         t.item->setEditable(true);

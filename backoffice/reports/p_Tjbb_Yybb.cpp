@@ -98,14 +98,12 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     setAutoFillBackground(true);
     auto *v = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    Label_Rq = new QLabel(this);
-    Label_Rq->setObjectName(QStringLiteral("Label_Rq"));
+    head->addWidget(ui::label(this, QStringLiteral("查询日期：")));
+    Label_Rq = ui::label(this, QString(), "Label_Rq");
     head->addWidget(Label_Rq);
     head->addSpacing(30);
-    head->addWidget(new QLabel(QStringLiteral("操作员："), this));
-    Label_Czy = new QLabel(this);
-    Label_Czy->setObjectName(QStringLiteral("Label_Czy"));
+    head->addWidget(ui::label(this, QStringLiteral("操作员：")));
+    Label_Czy = ui::label(this, QString(), "Label_Czy");
     head->addWidget(Label_Czy);
     head->addStretch();
     v->addLayout(head);
@@ -117,7 +115,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
         auto *g = new QGridLayout(box);
         int col = 0;
         for (const Line &l : sec.lines) {
-            g->addWidget(new QLabel(QString::fromUtf8(l.caption), box), 0, col++);
+            g->addWidget(ui::label(box, QString::fromUtf8(l.caption)), 0, col++);
             QLabel *value = valueLabel(box, QString::fromLatin1(l.field));
             m_values.insert(QString::fromLatin1(l.field), value);
             g->addWidget(value, 0, col++);
@@ -137,7 +135,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     auto *overall = new QGroupBox(QStringLiteral("财务综合情况"), this);
     overall->setObjectName(QStringLiteral("GroupBox5"));
     auto *og = new QGridLayout(overall);
-    og->addWidget(new QLabel(QStringLiteral("合计收入："), overall), 0, 0);
+    og->addWidget(ui::label(overall, QStringLiteral("合计收入：")), 0, 0);
     QLabel *zje = valueLabel(overall, QStringLiteral("zje"));
     m_values.insert(QStringLiteral("zje"), zje);
     og->addWidget(zje, 0, 1);
@@ -148,8 +146,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     note->setWordWrap(true);
     og->addWidget(note, 1, 0, 1, 3);
     v->addWidget(overall);
-    Label_Fkfs = new QLabel(this);
-    Label_Fkfs->setObjectName(QStringLiteral("Label_Fkfs"));
+    Label_Fkfs = ui::label(this, QString(), "Label_Fkfs");
     v->addWidget(Label_Fkfs);
     v->addStretch();
 
@@ -160,8 +157,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     Panel_Mx->setAutoFillBackground(true);
     auto *pv = new QVBoxLayout(Panel_Mx);
     auto *ph = new QHBoxLayout;
-    Label_MxTitle = new QLabel(Panel_Mx);
-    Label_MxTitle->setObjectName(QStringLiteral("Label_MxTitle"));
+    Label_MxTitle = ui::label(Panel_Mx, QString(), "Label_MxTitle");
     ph->addWidget(Label_MxTitle, 1);
     auto *close = new QToolButton(Panel_Mx);
     close->setObjectName(QStringLiteral("Button_MxClose"));
@@ -255,30 +251,25 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     setWindowTitle(QStringLiteral("营业报表"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    RadioButton1 = new QRadioButton(QStringLiteral("当天营业"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("当月营业"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("自定义查询"), this);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton1 = ui::radioButton(this, "RadioButton1", QStringLiteral("当天营业"));
+    RadioButton2 = ui::radioButton(this, "RadioButton2", QStringLiteral("当月营业"));
+    RadioButton3 = ui::radioButton(this, "RadioButton3", QStringLiteral("自定义查询"));
     RadioButton1->setChecked(true);
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         bar->addWidget(r);
     DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
-    Label_Z = new QLabel(QStringLiteral("至"), this);
-    Label_Z->setObjectName(QStringLiteral("Label_Z"));
+    Label_Z = ui::label(this, QStringLiteral("至"), "Label_Z");
     DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
     bar->addWidget(DateTimePicker1);
     bar->addWidget(Label_Z);
     bar->addWidget(DateTimePicker2);
-    bar->addWidget(new QLabel(QStringLiteral("操作员："), this));
-    AdvComboBox1 = new QComboBox(this);
-    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    bar->addWidget(ui::label(this, QStringLiteral("操作员：")));
+    AdvComboBox1 = ui::comboBox(this, "AdvComboBox1");
     Load_Users(AdvComboBox1);
     AdvComboBox1->insertItem(0, QStringLiteral("所有操作员"));
     AdvComboBox1->setCurrentIndex(0);
     bar->addWidget(AdvComboBox1);
-    bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
     bar->addWidget(AdvComboBox2);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
@@ -436,7 +427,7 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
     setWindowTitle(QStringLiteral("交班统计"));
     auto *v = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查询时间："), this));
+    bar->addWidget(ui::label(this, QStringLiteral("查询时间：")));
     const QDateTime login = loginTime(Dl_Date);
     DateTimePicker1 = new QDateTimeEdit(login.isValid() ? login : Clock::now(), this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -447,7 +438,7 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
         d->setCalendarPopup(true);
     }
     bar->addWidget(DateTimePicker1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
+    bar->addWidget(ui::label(this, QStringLiteral("至")));
     bar->addWidget(DateTimePicker2);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     QPushButton *print = ui::button(this, "BitBtn2", QStringLiteral("打印"));

@@ -33,8 +33,8 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("打印设置"));
     auto *v = new QVBoxLayout(this);
     CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
-    RadioButton_Xp = ui::named(new QRadioButton(QStringLiteral("使用小票打印机"), this), "RadioButton_Xp");
-    RadioButton_Pt = ui::named(new QRadioButton(QStringLiteral("使用普通打印机"), this), "RadioButton_Pt");
+    RadioButton_Xp = ui::radioButton(this, "RadioButton_Xp", QStringLiteral("使用小票打印机"));
+    RadioButton_Pt = ui::radioButton(this, "RadioButton_Pt", QStringLiteral("使用普通打印机"));
     v->addLayout(ui::row({CheckBox_Dyxp, RadioButton_Xp, RadioButton_Pt, ui::stretch()}));
 
     Notebook1 = ui::named(new QStackedWidget(this), "Notebook1");
@@ -78,8 +78,8 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
     AdvEdit_Bt2 = ui::lineEdit(page1, "AdvEdit_Bt2", ui::kNotSaved);
     AdvEdit_Jz1 = ui::lineEdit(page1, "AdvEdit_Jz1", ui::kNotSaved);
     AdvEdit_Jz2 = ui::lineEdit(page1, "AdvEdit_Jz2", ui::kNotSaved);
-    AdvEdit_Dysl = ui::named(new QSpinBox(page1), "AdvEdit_Dysl");
-    AdvEdit_Dykh = ui::named(new QSpinBox(page1), "AdvEdit_Dykh");
+    AdvEdit_Dysl = ui::spinBox(page1, "AdvEdit_Dysl");
+    AdvEdit_Dykh = ui::spinBox(page1, "AdvEdit_Dykh");
     for (QSpinBox *b : {AdvEdit_Dysl, AdvEdit_Dykh})
         b->setRange(0, 99);
     CheckBox_Image1 = ui::checkBox(page1, "CheckBox_Image1", QStringLiteral("小票开头打印公司图标"));

@@ -1,5 +1,6 @@
 #include "core/devices/TF_Picture.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/ui/camera/Camera.h"
@@ -22,10 +23,9 @@ TF_Picture::TF_Picture(QWidget *parent) : QDialog(parent), m_camera(createCamera
     setObjectName(QStringLiteral("F_Picture"));
     setWindowTitle(QStringLiteral("采集照片"));
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = ui::comboBox(this, "ComboBox1");
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("选择摄像头驱动："), this));
+    top->addWidget(ui::label(this, QStringLiteral("选择摄像头驱动：")));
     top->addWidget(ComboBox1, 1);
 
     auto *previewBox = new QGroupBox(QStringLiteral("采集预览"), this);
@@ -35,8 +35,7 @@ TF_Picture::TF_Picture(QWidget *parent) : QDialog(parent), m_camera(createCamera
     (new QVBoxLayout(previewBox))->addWidget(VideoWindow);
 
     auto *photoBox = new QGroupBox(QStringLiteral("照片预览"), this);
-    Image1 = new QLabel(photoBox);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = ui::label(photoBox, QString(), "Image1");
     Image1->setMinimumSize(240, 240);
     Image1->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(photoBox))->addWidget(Image1);
@@ -45,14 +44,9 @@ TF_Picture::TF_Picture(QWidget *parent) : QDialog(parent), m_camera(createCamera
     middle->addWidget(previewBox, 1);
     middle->addWidget(photoBox, 1);
 
-    Button_Grab = new QPushButton(QStringLiteral("采集"), this);
-    Button_Grab->setObjectName(QStringLiteral("Button_Grab"));
-    Button_Save = new QPushButton(QStringLiteral("保存"), this);
-    Button_Save->setObjectName(QStringLiteral("Button_Save"));
-    Button_Exit = new QPushButton(QStringLiteral("退出"), this);
-    Button_Exit->setObjectName(QStringLiteral("Button_Exit"));
-    for (QPushButton *b : {Button_Grab, Button_Save, Button_Exit})
-        b->setAutoDefault(false);
+    Button_Grab = ui::button(this, "Button_Grab", QStringLiteral("采集"));
+    Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"));
+    Button_Exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button_Grab);

@@ -28,8 +28,8 @@ TemplateDownloadDialog::TemplateDownloadDialog(const Texts &texts, const Source 
     if (texts.modal)
         setModal(true);
     QLabel *intro = ui::label(this, texts.intro);
-    RadioButton1 = screen::named(new QRadioButton(texts.all, this), "RadioButton1");
-    RadioButton2 = screen::named(new QRadioButton(texts.one, this), "RadioButton2");
+    RadioButton1 = ui::radioButton(this, "RadioButton1", texts.all);
+    RadioButton2 = ui::radioButton(this, "RadioButton2", texts.one);
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setText(preset);
     QLabel *oneLabel = ui::label(this, texts.oneLabel);

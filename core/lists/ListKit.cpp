@@ -346,7 +346,7 @@ QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDa
     bar->addWidget(new QLabel(caption, owner));
     ds1 = NewDatePicker(owner, name1);
     bar->addWidget(ds1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), owner));
+    bar->addWidget(ui::label(owner, QStringLiteral("至")));
     ds2 = NewDatePicker(owner, name2);
     bar->addWidget(ds2);
     auto *query = ui::button(owner, "BitBtn1", QStringLiteral("查询"));

@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -299,6 +302,28 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool
     auto *c = named(new QCheckBox(text, parent), name);
     c->setChecked(checked);
     return c;
+}
+
+QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text, bool checked)
+{
+    auto *r = named(new QRadioButton(text, parent), name);
+    r->setChecked(checked);
+    return r;
+}
+
+QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value)
+{
+    auto *s = named(new QSpinBox(parent), name);
+    s->setRange(min, max);
+    s->setValue(value);
+    return s;
+}
+
+QTimeEdit *timeBox(QWidget *parent, const char *name, const QString &format, const QTime &time)
+{
+    auto *t = named(new QTimeEdit(time, parent), name);
+    t->setDisplayFormat(format);
+    return t;
 }
 
 void add(QBoxLayout *box, std::initializer_list<Item> items)

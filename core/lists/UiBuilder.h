@@ -21,30 +21,33 @@
 #include "contract/Rules.h"
 #include "core/lists/ScreenKit.h"
 
+// The layouts the builder hands back are complete types here, so that a
+// caller can nest, add to and set them with this header alone.
+#include <QBoxLayout>
 #include <QDate>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QString>
+#include <QTime>
 
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <variant>
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QDialog;
-class QFormLayout;
-class QGridLayout;
 class QGroupBox;
-class QHBoxLayout;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimeEdit;
 class QToolButton;
-class QVBoxLayout;
 class QWidget;
 
 namespace ui {
@@ -127,6 +130,13 @@ QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date = QDa
 // A drop-down list, or an editable combo.
 QComboBox *comboBox(QWidget *parent, const char *name, bool editable = false);
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool checked = false);
+QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text, bool checked = false);
+// A whole-number box from min to max showing `value` (QSpinBox's own 0 to 99
+// when no range is given).
+QSpinBox *spinBox(QWidget *parent, const char *name, int min = 0, int max = 99, int value = 0);
+// A time box in `format`, on `time` (midnight when not given).
+QTimeEdit *timeBox(QWidget *parent, const char *name, const QString &format = QStringLiteral("HH:mm:ss"),
+                   const QTime &time = QTime(0, 0));
 
 // ---- layouts -----------------------------------------------------------------
 

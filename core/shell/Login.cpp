@@ -133,23 +133,17 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(460, 280);
 
-    AdvComboBox1 = new QComboBox(this);
-    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    AdvComboBox1 = ui::comboBox(this, "AdvComboBox1");
     AdvComboBox1->setEditable(false);
     AdvComboBox1->setProperty("Tag", 99);
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setEchoMode(QLineEdit::Password);
     AdvEdit1->setProperty("Tag", 99);
-    Label4 = new QLabel(this);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    AdvShapeButton1 = new QPushButton(QStringLiteral("登录"), this);
-    AdvShapeButton1->setObjectName(QStringLiteral("AdvShapeButton1"));
-    AdvShapeButton2 = new QPushButton(QStringLiteral("取消"), this);
-    AdvShapeButton2->setObjectName(QStringLiteral("AdvShapeButton2"));
-    for (QPushButton *b : {AdvShapeButton1, AdvShapeButton2}) {
-        b->setAutoDefault(false);
+    Label4 = ui::label(this, QString(), "Label4");
+    AdvShapeButton1 = ui::button(this, "AdvShapeButton1", QStringLiteral("登录"));
+    AdvShapeButton2 = ui::button(this, "AdvShapeButton2", QStringLiteral("取消"));
+    for (QPushButton *b : {AdvShapeButton1, AdvShapeButton2})
         b->setMinimumSize(88, 32);
-    }
     // White texts on the painted gradient, through the palette rather than a
     // style sheet: a style sheet would also reach the message boxes opened
     // over the dialog.
@@ -157,14 +151,14 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
-    auto *title = new QLabel(QStringLiteral("用户登录"), this);
+    auto *title = ui::label(this, QStringLiteral("用户登录"));
     QFont tf = title->font();
     tf.setPixelSize(22);
     tf.setBold(true);
     title->setFont(tf);
     auto *form = new QFormLayout;
-    form->addRow(new QLabel(QStringLiteral("操作员："), this), AdvComboBox1);
-    form->addRow(new QLabel(QStringLiteral("密  码："), this), AdvEdit1);
+    form->addRow(ui::label(this, QStringLiteral("操作员：")), AdvComboBox1);
+    form->addRow(ui::label(this, QStringLiteral("密  码：")), AdvEdit1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(AdvShapeButton1);

@@ -1,5 +1,6 @@
 #include "core/shell/Splash.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
@@ -72,8 +73,7 @@ TF_Welcome::TF_Welcome(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Welcome"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(520, 300);
-    Label1 = new QLabel(QStringLiteral("正在启动....."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = ui::label(this, QStringLiteral("正在启动....."), "Label1");
     Label1->setAlignment(Qt::AlignCenter);
     QFont f = Label1->font();
     f.setBold(true);

@@ -42,7 +42,7 @@ TF_Hyxf_Jsdj::TF_Hyxf_Jsdj(const Input &in, QWidget *parent) : QDialog(parent), 
     top->setStretchFactor(noticeBox, 1);
 
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("打印"));
-    AdvEdit_Xp = ui::named(new QSpinBox(this), "AdvEdit_Xp");
+    AdvEdit_Xp = ui::spinBox(this, "AdvEdit_Xp");
     AdvEdit_Xp->setRange(1, 99);
     CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("登记后发短信"));
     ui::Foot foot;

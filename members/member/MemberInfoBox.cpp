@@ -1,5 +1,7 @@
 #include "members/member/MemberInfoBox.h"
 
+#include "core/lists/UiBuilder.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,10 +20,9 @@ QGroupBox *memberInfoBox(QWidget *parent, const MemberInfoLabels &labels, bool d
     const char *names[] = {"Label_Hykh", "Label_Hymc", "Label_Hylx", "Label_Knje", debt ? "Label_qkje" : "Label_Cs",
                            "Label_Dqrq"};
     for (int i = 0; i < 6; ++i) {
-        auto *value = new QLabel(box);
-        value->setObjectName(QLatin1String(names[i]));
+        QLabel *value = ui::label(box, QString(), names[i]);
         *rows[i].second = value;
-        grid->addWidget(new QLabel(rows[i].first, box), i / 2, (i % 2) * 2);
+        grid->addWidget(ui::label(box, rows[i].first), i / 2, (i % 2) * 2);
         grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
     }
     return box;

@@ -1,5 +1,6 @@
 #include "members/member/p_Hygl_Hjts.h"
 
+#include "core/lists/UiBuilder.h"
 #include "members/pickers/PickerKit.h"
 
 #include <QCheckBox>
@@ -17,18 +18,12 @@ TF_Hygl_Hjts::TF_Hygl_Hjts(const Input &in, QWidget *parent) : QDialog(parent), 
     auto *top = new QVBoxLayout(this);
     auto *group = new QGroupBox(this);
     auto *g = new QVBoxLayout(group);
-    Label1 = new QLabel(group);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("到期日期以开卡时的日期为准："), group);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    Label2 = new QLabel(group);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    RadioButton2 = new QRadioButton(QStringLiteral("到期日期重新计算，重新开卡："), group);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    Label3 = new QLabel(group);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    CheckBox1 = new QCheckBox(QStringLiteral("保存后直接开卡"), group);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Label1 = ui::label(group, QString(), "Label1");
+    RadioButton1 = ui::radioButton(group, "RadioButton1", QStringLiteral("到期日期以开卡时的日期为准："));
+    Label2 = ui::label(group, QString(), "Label2");
+    RadioButton2 = ui::radioButton(group, "RadioButton2", QStringLiteral("到期日期重新计算，重新开卡："));
+    Label3 = ui::label(group, QString(), "Label3");
+    CheckBox1 = ui::checkBox(group, "CheckBox1", QStringLiteral("保存后直接开卡"));
     for (QWidget *w : std::initializer_list<QWidget *>{Label1, RadioButton1, Label2, RadioButton2, Label3, CheckBox1})
         g->addWidget(w);
     top->addWidget(group);

@@ -130,7 +130,7 @@ QWidget *TF_Hygl_Hyjf::membersPage()
     auto *query = ui::button(page, "Button1", QStringLiteral("查询"));
     CheckBox1 = ui::checkBox(page, "CheckBox1", QStringLiteral("显示所有会员"));
     CheckBox2 = ui::checkBox(page, "CheckBox2", QStringLiteral("只显禁用或到期会员"));
-    search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
+    search->addWidget(ui::label(page, QStringLiteral("请输入会员编码或名称：")));
     search->addWidget(AdvEdit1);
     search->addWidget(query);
     search->addWidget(CheckBox1);
@@ -167,19 +167,19 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     for (int c = 7; c <= 10; ++c)
         DBGridEh2->setFooterSum(c);
     v->addWidget(toolbar({QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); }));
-    v->addWidget(new QLabel(QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"), page));
+    v->addWidget(ui::label(page, QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。")));
     auto *search = new QHBoxLayout;
     AdvEdit2 = ui::lineEdit(page, "AdvEdit2", ui::kNotSaved);
     auto *query = ui::button(page, "Button2", QStringLiteral("查询"));
     CheckBox3 = ui::checkBox(page, "CheckBox3", QStringLiteral("只显示欠款会员"));
-    search->addWidget(new QLabel(QStringLiteral("请输入会员编码或名称："), page));
+    search->addWidget(ui::label(page, QStringLiteral("请输入会员编码或名称：")));
     search->addWidget(AdvEdit2);
     search->addWidget(query);
     search->addWidget(CheckBox3);
     search->addStretch();
     v->addLayout(search);
     v->addWidget(DBGridEh2, 2);
-    v->addWidget(new QLabel(QStringLiteral("该会员所有交费明细"), page));
+    v->addWidget(ui::label(page, QStringLiteral("该会员所有交费明细")));
     DBGridEh3 = showing(ui::named(new DataGrid(page), "DBGridEh3"), &CDS_HyqkMx,
                         {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
                          {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
@@ -233,15 +233,15 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     }
     m_chainIds.prepend(QString());
     AdvComboBox2->setCurrentIndex(0);
-    row->addWidget(new QLabel(QStringLiteral("交费日期："), page));
+    row->addWidget(ui::label(page, QStringLiteral("交费日期：")));
     row->addWidget(DateTimePicker1);
     row->addWidget(DateTimePicker2);
     row->addWidget(range);
-    row->addWidget(new QLabel(QStringLiteral("会员编码或名称："), page));
+    row->addWidget(ui::label(page, QStringLiteral("会员编码或名称：")));
     row->addWidget(AdvEdit3);
-    row->addWidget(new QLabel(QStringLiteral("交费类型："), page));
+    row->addWidget(ui::label(page, QStringLiteral("交费类型：")));
     row->addWidget(AdvComboBox3);
-    row->addWidget(new QLabel(QStringLiteral("所属分店："), page));
+    row->addWidget(ui::label(page, QStringLiteral("所属分店：")));
     row->addWidget(AdvComboBox2);
     row->addWidget(query);
     row->addStretch();
@@ -271,7 +271,7 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
     auto *range = ui::button(page, "SpeedButton4", QStringLiteral("…"));
     AdvEdit4 = ui::lineEdit(page, "AdvEdit4", ui::kNotSaved);
     auto *query = ui::button(page, "Button4", QStringLiteral("查询"));
-    row->addWidget(new QLabel(QStringLiteral("续费日期："), page));
+    row->addWidget(ui::label(page, QStringLiteral("续费日期：")));
     row->addWidget(DateTimePicker3);
     row->addWidget(DateTimePicker4);
     row->addWidget(range);
@@ -302,11 +302,11 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
     AdvComboBox1->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按年分析")});
     AdvComboBox1->setCurrentIndex(0);
     auto *query = ui::button(page, "Button5", QStringLiteral("查询"));
-    row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
+    row->addWidget(ui::label(page, QStringLiteral("查询日期：")));
     row->addWidget(DateTimePicker5);
     row->addWidget(DateTimePicker6);
     row->addWidget(range);
-    row->addWidget(new QLabel(QStringLiteral("统计内容："), page));
+    row->addWidget(ui::label(page, QStringLiteral("统计内容：")));
     row->addWidget(AdvComboBox1);
     row->addWidget(query);
     row->addStretch();

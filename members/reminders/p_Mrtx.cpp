@@ -1,6 +1,7 @@
 #include "members/reminders/p_Mrtx.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -70,13 +71,10 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
         auto *v = new QVBoxLayout(page);
         if (t.before) {
             auto *row = new QHBoxLayout;
-            row->addWidget(new QLabel(QString::fromUtf8(t.before), page));
-            days[i] = new QSpinBox(page);
-            days[i]->setObjectName(QStringLiteral("SpinEdit%1").arg(i + 1));
-            days[i]->setRange(0, 99999);
-            days[i]->setValue(t.preset);
+            row->addWidget(ui::label(page, QString::fromUtf8(t.before)));
+            days[i] = ui::spinBox(page, QByteArray("SpinEdit" + QByteArray::number(i + 1)).constData(), 0, 99999, t.preset);
             row->addWidget(days[i]);
-            row->addWidget(new QLabel(QString::fromUtf8(t.after), page));
+            row->addWidget(ui::label(page, QString::fromUtf8(t.after)));
             row->addStretch();
             v->addLayout(row);
         }
@@ -95,18 +93,12 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
         PageControl1->addTab(page, QString::fromUtf8(t.title));
     }
 
-    CheckBox1 = new QCheckBox(QStringLiteral("下次开机不再提示"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次开机不再提示"));
     CheckBox1->setChecked(IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox1"), false));
     connect(CheckBox1, &QCheckBox::clicked, this,
             [](bool on) { IniFile(apppaths::sysSetupIni()).writeBool(kSection, QStringLiteral("CheckBox1"), on); });
-    auto *exportButton = new QPushButton(QStringLiteral("导出"), this);
-    exportButton->setObjectName(QStringLiteral("Button1"));
-    auto *quit = new QPushButton(QStringLiteral("退出"), this);
-    quit->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton *b : {exportButton, quit})
-        b->setAutoDefault(false);
-    connect(exportButton, &QPushButton::clicked, this, &TF_Mrtx::Button1Click);
+    auto *exportButton = ui::button(this, "Button1", QStringLiteral("导出"), [this] { Button1Click(); });
+    auto *quit = ui::button(this, "Button2", QStringLiteral("退出"));
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     auto *bar = new QHBoxLayout;
     bar->addWidget(CheckBox1);

@@ -135,15 +135,14 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         const smscentre::KindInfo &info = smscentre::kindInfo(i);
         auto *group = new QGroupBox(page);
         auto *g = new QVBoxLayout(group);
-        m_switches[i] = new QCheckBox(QString::fromUtf8(info.caption), group);
-        m_switches[i]->setObjectName(QString::fromLatin1(info.switchName));
+        m_switches[i] = ui::checkBox(group, info.switchName, QString::fromUtf8(info.caption));
         g->addWidget(m_switches[i]);
         const QString memoName = QString::fromLatin1(info.memoName);
         m_memos[i] = ui::plainTextEdit(group, info.memoName, columns::sizeOf("SMS_SYS", info.templateColumn));
         m_memos[i]->setMaximumHeight(70);
         g->addWidget(m_memos[i]);
         auto *row = new QHBoxLayout;
-        m_counters[i] = new QLabel(QStringLiteral("您还可以输入60个汉字"), group);
+        m_counters[i] = ui::label(group, QStringLiteral("您还可以输入60个汉字"));
         m_counters[i]->setObjectName(QStringLiteral("Label_") + memoName);
         row->addWidget(m_counters[i]);
         row->addStretch();
@@ -154,7 +153,7 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         row->addWidget(save);
         row->addWidget(clear);
         g->addLayout(row);
-        auto *note = new QLabel(QString::fromUtf8(info.note), group);
+        auto *note = ui::label(group, QString::fromUtf8(info.note));
         note->setWordWrap(true);
         g->addWidget(note);
         grid->addWidget(group, (i + 1) / 2, (i + 1) % 2);
@@ -181,7 +180,7 @@ void TF_SMS::buildMembersPage(QWidget *page)
 {
     auto *v = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("请输入会员编号或姓名："), page));
+    bar->addWidget(ui::label(page, QStringLiteral("请输入会员编号或姓名：")));
     Edit1 = ui::lineEdit(page, "Edit1", ui::kNotSaved);
     bar->addWidget(Edit1);
     Button_Query = ui::button(page, "Button_Query", QStringLiteral("查询"));
@@ -229,7 +228,7 @@ void TF_SMS::buildCustomPage(QWidget *page)
     auto *h = new QHBoxLayout(page);
     auto *numbers = new QGroupBox(QStringLiteral("要发送的手机号"), page);
     auto *nv = new QVBoxLayout(numbers);
-    auto *note = new QLabel(QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"), numbers);
+    auto *note = ui::label(numbers, QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"));
     note->setWordWrap(true);
     nv->addWidget(note);
     auto *row = new QHBoxLayout;
@@ -253,7 +252,7 @@ void TF_SMS::buildCustomPage(QWidget *page)
     Notebook1 = ui::named(new QStackedWidget(page), "Notebook1");
     auto *content = new QGroupBox(QStringLiteral("发送内容"), Notebook1);
     auto *cv = new QVBoxLayout(content);
-    auto *cnote = new QLabel(QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"), content);
+    auto *cnote = ui::label(content, QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"));
     cnote->setWordWrap(true);
     cv->addWidget(cnote);
     Label14 = ui::label(content, QString(), "Label14");
@@ -299,13 +298,13 @@ void TF_SMS::buildLogPage(QWidget *page)
     auto *bar = new QHBoxLayout;
     DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
-    bar->addWidget(new QLabel(QStringLiteral("查询时间："), page));
+    bar->addWidget(ui::label(page, QStringLiteral("查询时间：")));
     bar->addWidget(DateTimePicker1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), page));
+    bar->addWidget(ui::label(page, QStringLiteral("至")));
     bar->addWidget(DateTimePicker2);
     Button_Date = ui::button(page, "Button_Date", QStringLiteral("▼"));
     bar->addWidget(Button_Date);
-    bar->addWidget(new QLabel(QStringLiteral("查询条件："), page));
+    bar->addWidget(ui::label(page, QStringLiteral("查询条件：")));
     Edit2 = ui::lineEdit(page, "Edit2", ui::kNotSaved);
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     Edit2->setToolTip(Edit2->placeholderText());

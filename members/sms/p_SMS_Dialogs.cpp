@@ -96,8 +96,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
     RadioGroup1 = new QButtonGroup(this);
     const char *captions[] = {"回车", "逗号(,)", "分号(;)", "空格( )", "其它"};
     for (int i = 0; i < 5; ++i) {
-        auto *r = new QRadioButton(QString::fromUtf8(captions[i]), group);
-        r->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        QRadioButton *r = ui::radioButton(group, ("RadioButton" + QByteArray::number(i + 1)).constData(), QString::fromUtf8(captions[i]));
         RadioGroup1->addButton(r, i);
         g->addWidget(r);
     }
@@ -105,7 +104,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
     Edit1->setMaximumWidth(60);
     g->addWidget(Edit1);
     v->addWidget(group);
-    auto *note = new QLabel(QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"), this);
+    auto *note = ui::label(this, QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"));
     note->setWordWrap(true);
     v->addWidget(note);
     addNumbers(v);
@@ -167,12 +166,12 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
     setObjectName(QStringLiteral("F_SMS_Excel"));
     auto *v = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("选择的EXCEL文件中第"), this));
+    row->addWidget(ui::label(this, QStringLiteral("选择的EXCEL文件中第")));
     Edit1 = ui::lineEdit(this, "Edit1", ui::kNotSaved);
     Edit1->setText(QStringLiteral("1"));
     Edit1->setMaximumWidth(50);
     row->addWidget(Edit1);
-    row->addWidget(new QLabel(QStringLiteral("列为要导入的手机号"), this));
+    row->addWidget(ui::label(this, QStringLiteral("列为要导入的手机号")));
     row->addStretch();
     Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
     row->addWidget(Button_File);
@@ -228,7 +227,7 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("新密码："), AdvEdit2);
     form->addRow(QStringLiteral("确认密码："), AdvEdit3);
     v->addLayout(form);
-    v->addWidget(new QLabel(QStringLiteral("修改密码之前请先确认用户状态为已登录"), this));
+    v->addWidget(ui::label(this, QStringLiteral("修改密码之前请先确认用户状态为已登录")));
     Button1 = ui::button(this, "Button1", QStringLiteral("确认修改"));
     Button2 = ui::button(this, "Button2", QStringLiteral("退出"));
     auto *h = new QHBoxLayout;

@@ -1,0 +1,165 @@
+// What each maker of the widget builder sets on the control it makes.
+//
+// The header comes first and alone: the layout calls below (nesting, adding
+// to and handing back the layouts it makes) compile with nothing else
+// included, as a screen's would.
+#include "core/lists/UiBuilder.h"
+
+namespace {
+
+QLayout *layoutsWithTheBuilderAlone()
+{
+    QGridLayout *grid = ui::captionGrid(nullptr, {});
+    grid->setColumnStretch(2, 1);
+    QFormLayout *f = ui::form({{QString(), ui::row({ui::stretch()})}});
+    f->setSpacing(4);
+    QHBoxLayout *bar = ui::row({ui::spacing(8), ui::stretch()});
+    bar->addSpacing(8);
+    QVBoxLayout *page = ui::column({grid, f, bar});
+    ui::add(page, {ui::stretch()});
+    return page;
+}
+
+} // namespace
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+class TstListsUiBuilder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutsNestWithTheHeaderAlone()
+    {
+        QWidget w;
+        w.setLayout(layoutsWithTheBuilderAlone());
+        QCOMPARE(w.layout()->count(), 4);
+        QVERIFY(qobject_cast<QGridLayout *>(w.layout()->itemAt(0)->layout()));
+        QVERIFY(qobject_cast<QFormLayout *>(w.layout()->itemAt(1)->layout()));
+    }
+
+    // In a dialog a push button would be auto-default: an Enter typed in a
+    // box would press it as well.
+    void buttonsAreNamedAndNeverDefault()
+    {
+        QDialog d;
+        int clicks = 0;
+        QPushButton *b = ui::button(&d, "Button3", QStringLiteral("查询"), [&clicks] { ++clicks; });
+        QCOMPARE(b->objectName(), QStringLiteral("Button3"));
+        QCOMPARE(b->text(), QStringLiteral("查询"));
+        QVERIFY(!b->autoDefault());
+        QVERIFY(!b->isDefault());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+
+        QToolButton *t = ui::toolButton(&d, "ToolButton1", QStringLiteral("增加"));
+        QCOMPARE(t->objectName(), QStringLiteral("ToolButton1"));
+        QCOMPARE(t->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QCOMPARE(t->minimumWidth(), 60);
+    }
+
+    void footButtonsOnlyOkMayBeDefault()
+    {
+        QDialog d;
+        ui::Foot plain;
+        d.setLayout(ui::dialogFoot(&d, QStringLiteral("保存"), {}, &plain));
+        QVERIFY(!plain.ok->autoDefault());
+        QVERIFY(!plain.exit->autoDefault());
+        QCOMPARE(plain.exit->text(), QStringLiteral("退出(Esc)"));
+
+        QDialog e;
+        ui::Foot enter;
+        e.setLayout(ui::enterFoot(&e, QStringLiteral("确定"), {}, enter));
+        QVERIFY(enter.ok->autoDefault());
+        QVERIFY(enter.exit->autoDefault());
+        QCOMPARE(enter.ok->objectName(), QStringLiteral("Button1"));
+        QCOMPARE(enter.exit->objectName(), QStringLiteral("Button2"));
+    }
+
+    void amountBoxTakesWhatTheServerHolds_data()
+    {
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("eight digits, two decimals") << false << QStringLiteral("12345678.99") << true;
+        QTest::newRow("nine digits") << false << QStringLiteral("123456789") << false;
+        QTest::newRow("three decimals") << false << QStringLiteral("1.234") << false;
+        QTest::newRow("minus refused") << false << QStringLiteral("-5") << false;
+        QTest::newRow("minus allowed") << true << QStringLiteral("-5.50") << true;
+    }
+
+    void amountBoxTakesWhatTheServerHolds()
+    {
+        QFETCH(bool, negative);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QWidget w;
+        QLineEdit *box = ui::amountBox(&w, "AdvEdit_Je", negative);
+        QCOMPARE(box->objectName(), QStringLiteral("AdvEdit_Je"));
+        QCOMPARE(box->text(), QStringLiteral("0.00"));
+        QVERIFY(box->alignment() & Qt::AlignRight);
+        QVERIFY(box->validator());
+        int pos = 0;
+        QCOMPARE(box->validator()->validate(typed, pos) == QValidator::Acceptable, taken);
+        box->setText(QStringLiteral("12.345"));
+        QCOMPARE(ui::amountOf(box), 12.35);
+    }
+
+    void numberAndTimeBoxes()
+    {
+        QWidget w;
+        QSpinBox *plain = ui::spinBox(&w, "SpinEdit1");
+        QCOMPARE(plain->objectName(), QStringLiteral("SpinEdit1"));
+        QCOMPARE(plain->minimum(), 0);
+        QCOMPARE(plain->maximum(), 99);
+        QSpinBox *count = ui::spinBox(&w, "AdvEdit_Dysl", 1, 99, 1);
+        QCOMPARE(count->minimum(), 1);
+        QCOMPARE(count->value(), 1);
+        QSpinBox *clamped = ui::spinBox(&w, "AdvEdit_Dykh", 0, 10, 50);
+        QCOMPARE(clamped->value(), 10);
+
+        QTimeEdit *t = ui::timeBox(&w, "DateTimePicker1");
+        QCOMPARE(t->objectName(), QStringLiteral("DateTimePicker1"));
+        QCOMPARE(t->displayFormat(), QStringLiteral("HH:mm:ss"));
+        QCOMPARE(t->time(), QTime(0, 0));
+        QTimeEdit *hm = ui::timeBox(&w, "DateTimePicker2", QStringLiteral("HH:mm"), QTime(8, 30));
+        QCOMPARE(hm->text(), QStringLiteral("08:30"));
+
+        QDateEdit *d = ui::datePicker(&w, "DateTimePicker3", QDate(2026, 2, 28));
+        QCOMPARE(d->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(d->calendarPopup());
+        QCOMPARE(d->date(), QDate(2026, 2, 28));
+    }
+
+    void choicesAndTexts()
+    {
+        QWidget w;
+        QRadioButton *r = ui::radioButton(&w, "RadioButton2", QStringLiteral("当月营业"), true);
+        QCOMPARE(r->objectName(), QStringLiteral("RadioButton2"));
+        QCOMPARE(r->text(), QStringLiteral("当月营业"));
+        QVERIFY(r->isChecked());
+        QVERIFY(!ui::radioButton(&w, "RadioButton3", QStringLiteral("自定义查询"))->isChecked());
+        QCheckBox *c = ui::checkBox(&w, "CheckBox1", QStringLiteral("发短信"), true);
+        QVERIFY(c->isChecked());
+        QVERIFY(ui::comboBox(&w, "AdvComboBox1", true)->isEditable());
+        QVERIFY(!ui::comboBox(&w, "AdvComboBox2")->isEditable());
+        QCOMPARE(ui::lineEdit(&w, "AdvEdit_Hykh", 20)->maxLength(), 20);
+        QCOMPARE(ui::lineEdit(&w, "AdvEdit_Bz")->maxLength(), QLineEdit().maxLength());
+        QVERIFY(ui::label(&w, QStringLiteral("备注："))->objectName().isEmpty());
+        QCOMPARE(ui::label(&w, QString(), "Label_Rq")->objectName(), QStringLiteral("Label_Rq"));
+    }
+};
+
+QTEST_MAIN(TstListsUiBuilder)
+#include "tst_lists_uibuilder.moc"
