@@ -110,17 +110,29 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     });
     SetDBGrid(this);
     Select_SQL(staffleave::pickerSql(Chain_Name), CDS_Personnel);
-    AdvEdit1->setText(search);
+    m_state.search = search;
+    render();
     AdvEdit1Change();
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this] { AdvEdit1Change(); });
 }
 
+void TF_SelectPersonnel::read()
+{
+    m_state.search = AdvEdit1->text();
+}
+
+void TF_SelectPersonnel::render()
+{
+    screen::setText(AdvEdit1, m_state.search);
+}
+
 void TF_SelectPersonnel::AdvEdit1Change()
 {
+    read();
     if (!CDS_Personnel.active())
         return;
     CDS_Personnel.setFiltered(false);
-    const QString t = AdvEdit1->text().trimmed();
+    const QString t = m_state.search.trimmed();
     if (!t.isEmpty()) {
         CDS_Personnel.setFilterPredicate([t](const DataSetRecord &r) {
             for (const char *f : {"Personnel_Mc", "Personnel_Lxdh", "Personnel_Bz", "Personnel_Mcjm"})

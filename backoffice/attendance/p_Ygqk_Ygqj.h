@@ -32,14 +32,22 @@ public:
     struct Result {
         QString name, position, phone;
     };
+    struct State {
+        QString search; // the box's text: the caller's, then what the operator typed
+    };
     explicit TF_SelectPersonnel(const QString &search, QWidget *parent = nullptr);
     DataSet CDS_Personnel;
+    const State &state() const { return m_state; }
     Result outcome() const;
 
     void AdvEdit1Change(); // filters the loaded rows
     void Button1Click();   // 选中
 
 private:
+    void read();   // AdvEdit1 -> m_state.search
+    void render(); // m_state -> AdvEdit1
+
+    State m_state;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1;
 };

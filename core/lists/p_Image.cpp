@@ -8,7 +8,7 @@ void TImageLabel::mouseDoubleClickEvent(QMouseEvent *event)
     emit doubleClicked();
 }
 
-TF_Image::TF_Image(const QPixmap &picture, QWidget *parent) : QDialog(parent), m_picture(picture)
+TF_Image::TF_Image(const QPixmap &picture, QWidget *parent) : QDialog(parent), m_state{picture}
 {
     setObjectName(QStringLiteral("F_Image"));
     setWindowTitle(QStringLiteral("浏览图片"));
@@ -39,9 +39,9 @@ void TF_Image::resizeEvent(QResizeEvent *event)
 
 void TF_Image::render()
 {
-    if (m_picture.isNull()) {
+    if (m_state.picture.isNull()) {
         Image1->clear();
         return;
     }
-    Image1->setPixmap(m_picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Image1->setPixmap(m_state.picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -25,9 +25,13 @@ class TF_Image : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        QPixmap picture; // what the window shows, scaled to fit
+    };
     explicit TF_Image(const QPixmap &picture, QWidget *parent = nullptr);
 
-    QPixmap picture() const { return m_picture; }
+    const State &state() const { return m_state; }
+    QPixmap picture() const { return m_state.picture; }
 
 public Q_SLOTS:
     void Image1DblClick();
@@ -38,6 +42,6 @@ protected:
 private:
     // The picture scaled to the window.
     void render();
-    const QPixmap m_picture;
+    State m_state;
     TImageLabel *Image1;
 };

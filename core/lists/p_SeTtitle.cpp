@@ -7,9 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent)
+TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent), m_state{columns}
 {
     setObjectName(QStringLiteral("F_SeTtitle"));
     setWindowTitle(QStringLiteral("设置显示列"));
@@ -17,11 +18,15 @@ TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent
     auto *group = new QGroupBox(QStringLiteral("设置下列要显示的列"), this);
     CheckListBox1 = screen::named(new QListWidget(group), "CheckListBox1");
     group->setLayout(ui::column({CheckListBox1}));
-    for (const Column &c : columns) {
+    for (const Column &c : m_state.columns) {
         auto *item = new QListWidgetItem(c.title, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(c.visible ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(Qt::Unchecked);
     }
+    render();
+    // A tick is taken into the state as it changes, so the answer never
+    // depends on which button closed the list.
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { read(); });
 
     // The hint's line breaks are part of its text.
     QLabel *hint = ui::label(this,
@@ -40,10 +45,26 @@ TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent
     setFixedSize(sizeHint().expandedTo(QSize(360, 380)));
 }
 
+void TF_SeTtitle::read()
+{
+    for (int i = 0; i < m_state.columns.size(); ++i)
+        m_state.columns[i].visible = CheckListBox1->item(i)->checkState() == Qt::Checked;
+}
+
+void TF_SeTtitle::render()
+{
+    const QSignalBlocker quiet(CheckListBox1);
+    for (int i = 0; i < m_state.columns.size(); ++i) {
+        const Qt::CheckState tick = m_state.columns[i].visible ? Qt::Checked : Qt::Unchecked;
+        if (CheckListBox1->item(i)->checkState() != tick)
+            CheckListBox1->item(i)->setCheckState(tick);
+    }
+}
+
 TF_SeTtitle::Result TF_SeTtitle::outcome() const
 {
     Result r;
-    for (int i = 0; i < CheckListBox1->count(); ++i)
-        r.visible << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    for (const Column &c : m_state.columns)
+        r.visible << c.visible;
     return r;
 }

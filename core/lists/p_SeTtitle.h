@@ -22,11 +22,19 @@ public:
     struct Result {
         QList<bool> visible; // ticked, in the order of the input's columns
     };
+    struct State {
+        Input columns; // each column's title and tick, as the list shows them
+    };
     explicit TF_SeTtitle(const Input &columns, QWidget *parent = nullptr);
 
+    const State &state() const { return m_state; }
     Result outcome() const;
 
 private:
+    void read();   // the ticks -> m_state.columns
+    void render(); // m_state -> the ticks
+
+    State m_state;
     QListWidget *CheckListBox1;
     QPushButton *SpeedButton1; // 保存
     QPushButton *SpeedButton2; // 退出

@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectHy.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -55,8 +56,8 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
         return true;
     });
     // A preset text searches at once (the box's change runs the query).
-    if (!in.text.isEmpty())
-        AdvEdit1->setText(in.text);
+    m_state.search = in.text;
+    render();
 }
 
 QString TF_SelectHy::SearchSql(const QString &text)
@@ -71,10 +72,21 @@ QString TF_SelectHy::SearchSql(const QString &text)
     return sql;
 }
 
+void TF_SelectHy::read()
+{
+    m_state.search = AdvEdit1->text();
+}
+
+void TF_SelectHy::render()
+{
+    screen::setText(AdvEdit1, m_state.search);
+}
+
 void TF_SelectHy::AdvEdit1Change()
 {
+    read();
     // Select_SQL loads only on success, so a failed query keeps the list.
-    Select_SQL(SearchSql(AdvEdit1->text()), CM->CDS_SelectHy);
+    Select_SQL(SearchSql(m_state.search), CM->CDS_SelectHy);
 }
 
 void TF_SelectHy::AdvEdit1KeyDown(int key)

@@ -32,12 +32,17 @@ public:
         // top at the widget's bottom. Null: in the middle of the screen.
         const QWidget *below = nullptr;
     };
+    struct State {
+        QString search; // the box's text: the preset, then what the operator typed
+    };
     explicit TF_SelectHy(QWidget *parent = nullptr) : TF_SelectHy(Input(), parent) {}
     explicit TF_SelectHy(const Input &in, QWidget *parent = nullptr);
 
     // The query of one search text (the text as typed; a blank one adds no
     // condition).
     static QString SearchSql(const QString &text);
+
+    const State &state() const { return m_state; }
 
     void AdvEdit1Change();          // runs the query for the current text
     void AdvEdit1KeyDown(int key);  // Up, Down, Enter as described above
@@ -47,6 +52,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();   // AdvEdit1 -> m_state.search
+    void render(); // m_state -> AdvEdit1
+
+    State m_state;
     const QWidget *m_below = nullptr;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1;

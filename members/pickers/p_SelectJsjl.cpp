@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectJsjl.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -33,8 +34,8 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
 
-    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次自动选择所选教练"),
-                             IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false));
+    m_state.keep = IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false);
+    CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次自动选择所选教练"));
     ui::Foot foot;
     QHBoxLayout *buttons = ui::dialogFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, &foot);
     buttons->insertWidget(0, CheckBox1);
@@ -55,6 +56,7 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
         return true;
     });
 
+    render();
     Select_SQL(CoachSql(), CDS_Ygxx);
 }
 
@@ -65,20 +67,32 @@ QString TF_SelectJsjl::CoachSql()
         .arg(QuotedStr(Chain_Name));
 }
 
+void TF_SelectJsjl::read()
+{
+    m_state.keep = CheckBox1->isChecked();
+}
+
+void TF_SelectJsjl::render()
+{
+    screen::setChecked(CheckBox1, m_state.keep);
+}
+
 void TF_SelectJsjl::CheckBox1Click()
 {
-    IniFile(apppaths::sysSetupIni()).writeBool(kSection, kKey, CheckBox1->isChecked());
+    read();
+    IniFile(apppaths::sysSetupIni()).writeBool(kSection, kKey, m_state.keep);
 }
 
 void TF_SelectJsjl::Button1Click()
 {
+    read();
     if (CDS_Ygxx.active() && CDS_Ygxx.currentRow() >= 0)
         accept();
 }
 
 TF_SelectJsjl::Result TF_SelectJsjl::outcome() const
 {
-    return {CDS_Ygxx.asString(QStringLiteral("Personnel_Mc")), CheckBox1->isChecked()};
+    return {CDS_Ygxx.asString(QStringLiteral("Personnel_Mc")), m_state.keep};
 }
 
 void TF_SelectJsjl::showEvent(QShowEvent *event)

@@ -28,9 +28,13 @@ public:
         QString coach; // Personnel_Mc of the current row
         bool keep = false; // CheckBox1: store the coach on the member
     };
+    struct State {
+        bool keep = false; // CheckBox1, as the settings file holds it
+    };
     explicit TF_SelectJsjl(QWidget *parent = nullptr);
 
     DataSet CDS_Ygxx; // the list; the chosen coach is its current row
+    const State &state() const { return m_state; }
     Result outcome() const;
 
     static QString CoachSql();
@@ -42,6 +46,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();   // CheckBox1 -> m_state.keep
+    void render(); // m_state -> CheckBox1
+
+    State m_state;
     DataGrid *DBGridEh1;
     QCheckBox *CheckBox1;
     QPushButton *Button1; // 选中

@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectYg.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -51,6 +52,7 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
         return true;
     });
 
+    render();
     AdvEdit1Change();
 }
 
@@ -67,10 +69,21 @@ QString TF_SelectYg::SearchSql(const QString &text)
     return sql;
 }
 
+void TF_SelectYg::read()
+{
+    m_state.search = AdvEdit1->text();
+}
+
+void TF_SelectYg::render()
+{
+    screen::setText(AdvEdit1, m_state.search);
+}
+
 void TF_SelectYg::AdvEdit1Change()
 {
+    read();
     pickers::BusyCursor busy;
-    Select_SQL(SearchSql(AdvEdit1->text()), CDS_Ygxx);
+    Select_SQL(SearchSql(m_state.search), CDS_Ygxx);
 }
 
 void TF_SelectYg::AdvEdit1KeyDown(int key)

@@ -25,9 +25,13 @@ public:
     struct Result {
         QString name; // Personnel_Mc of the current row
     };
+    struct State {
+        QString search; // the box's text the list was looked up for
+    };
     explicit TF_SelectYg(QWidget *parent = nullptr);
 
     DataSet CDS_Ygxx; // the list; the chosen staff member is its current row
+    const State &state() const { return m_state; }
     Result outcome() const;
 
     static QString SearchSql(const QString &text);
@@ -40,6 +44,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();   // AdvEdit1 -> m_state.search
+    void render(); // m_state -> AdvEdit1
+
+    State m_state;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1;
     QPushButton *Button1; // 选中

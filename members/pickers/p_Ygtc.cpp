@@ -1,6 +1,7 @@
 #include "members/pickers/p_Ygtc.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -114,15 +116,25 @@ void TF_Ygtc::FormShow()
     CDS_Personnel.enableControls();
 }
 
+void TF_Ygtc::read()
+{
+    m_state.filter = AdvEdit1->text();
+}
+
+void TF_Ygtc::render()
+{
+    screen::setText(AdvEdit1, m_state.filter);
+}
+
 void TF_Ygtc::AdvEdit1Change()
 {
     postPending(CDS_Personnel);
-    const QString text = AdvEdit1->text();
-    if (text.isEmpty()) {
+    read();
+    if (m_state.filter.isEmpty()) {
         CDS_Personnel.setFiltered(false);
         return;
     }
-    const QString like = DataSet::filterLikeContains(text);
+    const QString like = DataSet::filterLikeContains(m_state.filter);
     CDS_Personnel.setFilter(
         QStringLiteral("Personnel_ID like %1 or Personnel_Mc like %1 or Personnel_Mcjm like %1").arg(like));
     CDS_Personnel.setFiltered(true);
@@ -137,9 +149,12 @@ void TF_Ygtc::Button1Click()
 void TF_Ygtc::SaveTo(DataSet &callerYgtc)
 {
     postPending(CDS_Personnel);
-    AdvEdit1->blockSignals(true);
-    AdvEdit1->clear();
-    AdvEdit1->blockSignals(false);
+    m_state.filter.clear();
+    {
+        // The list is unfiltered below, after the pending amount is posted.
+        const QSignalBlocker quiet(AdvEdit1);
+        render();
+    }
     CDS_Personnel.setFiltered(false);
     if (!callerYgtc.active())
         callerYgtc.createDataSet(packets::commissionFields());

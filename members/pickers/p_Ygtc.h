@@ -26,7 +26,12 @@ class TF_Ygtc : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        QString filter; // the box's text the consultants are narrowed by
+    };
     explicit TF_Ygtc(QWidget *parent = nullptr);
+
+    const State &state() const { return m_state; }
 
     DataSet CDS_Ygtc;      // the caller's rows (Personnel_ID, Personnel_Mc, Tc_Je)
     DataSet CDS_Personnel; // consultants: Personnel_ID, Personnel_Mc, Tc_Je, Personnel_Mcjm
@@ -50,6 +55,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void read();   // AdvEdit1 -> m_state.filter
+    void render(); // m_state -> AdvEdit1
+
+    State m_state;
     bool m_shown = false;
     QLineEdit *AdvEdit1;
     DataGrid *DBGridEh1;
