@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sqlite3.h>
@@ -73,14 +74,34 @@ int directValues(sqlite3 *db, const QByteArray &sql)
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         return -1;
+    // Each value is read as the type it holds, text and blobs with their
+    // length, through its sqlite3_value: the least the server does for
+    // every cell it encodes, and the same calls.
     int rows = 0;
+    quint64 sum = 0;
+    const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sqlite3_column_value(st, c);
+        for (int c = 0; c < n; ++c) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: sum += quint64(sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: sum += sqlite3_value_double(v) != 0; break;
+            case SQLITE_TEXT:
+                sum += *sqlite3_value_text(v);
+                sum += quint64(sqlite3_value_bytes(v));
+                break;
+            case SQLITE_BLOB:
+                sum += sqlite3_value_blob(v) != nullptr;
+                sum += quint64(sqlite3_value_bytes(v));
+                break;
+            default: break;
+            }
+        }
         ++rows;
     }
     sqlite3_finalize(st);
-    return rows;
+    // The sum is kept so that the reads cannot be left out.
+    return sum == std::numeric_limits<quint64>::max() ? -1 : rows;
 }
 
 bool serverForm(const QString &clientSql, QByteArray *sql, QVariantList *params)

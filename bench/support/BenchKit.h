@@ -117,8 +117,8 @@ QString describe(const Rounds &r, int items = 0, const char *itemName = "row");
 // every row as text, as a client would; the row count, -1 after the
 // message when it fails.
 int directRows(sqlite3 *db, const QByteArray &sql, const QVariantList &params = {});
-// The same with every value only fetched, not read as text; the row
-// count, -1 when it cannot be prepared.
+// The same with every value read as its own type (text as its bytes, not
+// converted); the row count, -1 when it cannot be prepared.
 int directValues(sqlite3 *db, const QByteArray &sql);
 // A client statement in the very form the server runs it: translated, its
 // literals made parameters. False after the message when it cannot be

@@ -339,9 +339,10 @@ void Database::setLimits(const StatementLimitSettings &limits)
 
 void Database::close()
 {
-    for (const CachedStatement &c : std::as_const(m_statements))
-        sqlite3_finalize(c.stmt);
+    m_statements.forEach([](sqlite3_stmt *st) { sqlite3_finalize(st); });
     m_statements.clear();
+    m_kept.clear();
+    m_inUse.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -358,10 +359,9 @@ void Database::close()
 bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_stmt **stmt, QString *error)
 {
     *stmt = nullptr;
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end() && !sqlite3_stmt_busy(it->stmt)) {
-        *stmt = it->stmt;
-        it->lastUse = ++m_useClock;
+    sqlite3_stmt **kept = m_statements.find(sql);
+    if (kept && !m_inUse.contains(*kept) && !sqlite3_stmt_busy(*kept)) {
+        *stmt = *kept;
     } else {
         const QByteArray s = sql.toUtf8();
         if (sqlite3_prepare_v2(m_db, s.constData(), int(s.size()), stmt, nullptr) != SQLITE_OK) {
@@ -369,18 +369,19 @@ bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_s
                 *error = lastError(m_db);
             return false;
         }
-        if (it == m_statements.end() && *stmt) {
-            if (m_statements.size() >= kKeptStatements) {
-                auto oldest = m_statements.begin();
-                for (auto i = m_statements.begin(); i != m_statements.end(); ++i)
-                    if (i->lastUse < oldest->lastUse)
-                        oldest = i;
-                sqlite3_finalize(oldest->stmt);
-                m_statements.erase(oldest);
+        if (!kept && *stmt) {
+            m_kept.insert(*stmt);
+            // One let go while a use further out holds it is finalized
+            // when that use hands it back.
+            if (const std::optional<sqlite3_stmt *> dropped = m_statements.insert(sql, *stmt)) {
+                m_kept.remove(*dropped);
+                if (!m_inUse.contains(*dropped))
+                    sqlite3_finalize(*dropped);
             }
-            m_statements.insert(sql, CachedStatement{*stmt, ++m_useClock});
         }
     }
+    if (*stmt)
+        m_inUse.insert(*stmt);
     if (!m_writesAllowed && !sqlite3_stmt_readonly(*stmt)) {
         m_wantedToWrite = true;
         if (error)
@@ -409,12 +410,11 @@ void Database::release(sqlite3_stmt *stmt)
 {
     if (!stmt)
         return;
-    for (const CachedStatement &c : std::as_const(m_statements)) {
-        if (c.stmt == stmt) {
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            return;
-        }
+    m_inUse.remove(stmt);
+    if (m_kept.contains(stmt)) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return;
     }
     sqlite3_finalize(stmt);
 }

@@ -3,11 +3,13 @@
 // own, so nothing here is shared between threads.
 
 #include "platform/base/data/Packet.h"
+#include "platform/base/data/RecentlyUsed.h"
 #include "server/db/StatementLimits.h"
 #include "server/sql/MsSqlDialect.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -103,13 +105,10 @@ private:
     std::optional<TranslatedAhead> m_ahead;
 
     sqlite3 *m_db = nullptr;
-    struct CachedStatement {
-        sqlite3_stmt *stmt = nullptr;
-        quint64 lastUse = 0;
-    };
     static constexpr int kKeptStatements = 64;
-    QHash<QString, CachedStatement> m_statements; // key: the statement's text
-    quint64 m_useClock = 0;
+    RecentlyUsed<QString, sqlite3_stmt *> m_statements{kKeptStatements}; // key: the statement's text
+    QSet<sqlite3_stmt *> m_kept; // the same statements, to know one handed back
+    QSet<sqlite3_stmt *> m_inUse; // handed out and not yet handed back
     int m_depth = 0;
     bool m_failed = false;
     bool m_writesAllowed = true;

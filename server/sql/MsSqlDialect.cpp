@@ -1,6 +1,6 @@
 #include "server/sql/MsSqlDialect.h"
 
-#include <QHash>
+#include "platform/base/data/RecentlyUsed.h"
 
 #include "server/sql/MsSqlEmitter.h"
 #include "server/sql/MsSqlLexer.h"
@@ -58,32 +58,17 @@ bool translateBatch(const QString &sql, QStringList *sqliteStatements, QString *
 // that no lock is shared between calls. Failures are not kept.
 bool translateBatchBound(const QString &sql, QList<BoundStatement> *statements, QString *error)
 {
-    struct Kept {
-        QList<BoundStatement> statements;
-        quint64 lastUse = 0;
-    };
     constexpr int kKept = 256;
     constexpr qsizetype kLongestKept = 16 * 1024;
-    thread_local QHash<QString, Kept> kept;
-    thread_local quint64 clock = 0;
-    const auto it = kept.find(sql);
-    if (it != kept.end()) {
-        it->lastUse = ++clock;
-        *statements = it->statements;
+    thread_local RecentlyUsed<QString, QList<BoundStatement>> kept(kKept);
+    if (const QList<BoundStatement> *k = kept.find(sql)) {
+        *statements = *k;
         return true;
     }
     QList<BoundStatement> out;
     const bool ok = translateAll(sql, &out, error, true);
-    if (ok && sql.size() <= kLongestKept) {
-        if (kept.size() >= kKept) {
-            auto oldest = kept.begin();
-            for (auto i = kept.begin(); i != kept.end(); ++i)
-                if (i->lastUse < oldest->lastUse)
-                    oldest = i;
-            kept.erase(oldest);
-        }
-        kept.insert(sql, Kept{out, ++clock});
-    }
+    if (ok && sql.size() <= kLongestKept)
+        kept.insert(sql, out);
     *statements = ok ? out : QList<BoundStatement>();
     return ok;
 }
