@@ -42,6 +42,8 @@ const QHash<QString, QString> &captions()
             {"sjgl_zt", "私教状态"}, {"rq", "消费时间"}, {"jsjl", "教练"},
             {"ygbh", "衣柜编号"}, {"yygbh", "原衣柜编号"}, {"ksrq", "开始时间"}, {"jsrq", "结束时间"},
             {"mcqz", "名称前缀"}, {"ygxx_bz", "备注"},
+            {"old_id", "原衣柜编号"}, {"ygxx_id", "衣柜编号"}, {"ygxx_mc", "衣柜名称"}, {"old_hykh", "原租用会员卡号"},
+            {"old_hylx", "原会员类型"}, {"old_kkrq", "原开卡日期"}, {"old_dqrq", "原到期日期"}, {"old_mm", "原消费密码"},
             {"sk_jsjl", "健身教练"}, {"sk_bz", "备注"},
             {"personnel_id", "员工编号"}, {"personnel_mc", "员工姓名"}, {"personnel_mc_old", "原员工姓名"},
             {"personnel_zw", "职务"}, {"personnel_lxdh", "联系电话"}, {"personnel_lxdz", "联系地址"},

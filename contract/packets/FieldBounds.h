@@ -59,8 +59,12 @@ inline constexpr CountBound kCountBounds[] = {
     // A balance: a change of a member sends the stored one back.
     {"Update_Member", "v0", "M_Jf", 0, kMaxPoints, "会员积分"},
     {"Update_Member", "v0", "Dr_Cs", -1, rules::kMaxCount, "剩余次数"},
+    {"Update_Member", "v0", "Old_Cs", -1, rules::kMaxCount, "原有效次数"},
+    {"Update_Member", "v0", "Old_Ts", -1, rules::kMaxCount, "原有效天数"},
     {"Update_Hyxf_Hj", "v0", "M_Cs", -1, rules::kMaxCount, "续卡次数"},
     {"Update_Hyxf_Hj", "v0", "M_Ts", -1, rules::kMaxCount, "续卡天数"},
+    {"Update_Hyxf_Hj", "v0", "Old_Cs", -1, rules::kMaxCount, "原有效次数"},
+    {"Update_Hyxf_Hj", "v0", "Old_Ts", -1, rules::kMaxCount, "原有效天数"},
     {"Update_Hyxf_Hj", "v0", "M_Jf", 0, kMaxBookedPoints, "本次积分"},
     {"Update_Hyxf_HjTf", "v0", "tfts", 0, rules::kMaxCount, "退费天数"},
     {"Update_Hyxf_HjTf", "v0", "tfcs", 0, rules::kMaxCount, "退费次数"},

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(ui::comboBox(&w, "AdvComboBox1", true)->isEditable());
         QVERIFY(!ui::comboBox(&w, "AdvComboBox2")->isEditable());
         QCOMPARE(ui::lineEdit(&w, "AdvEdit_Hykh", 20)->maxLength(), 20);
-        QCOMPARE(ui::lineEdit(&w, "AdvEdit_Bz")->maxLength(), QLineEdit().maxLength());
+        QCOMPARE(ui::lineEdit(&w, "AdvEdit_Bz", ui::kNotSaved)->maxLength(), QLineEdit().maxLength());
         QVERIFY(ui::label(&w, QStringLiteral("备注："))->objectName().isEmpty());
         QCOMPARE(ui::label(&w, QString(), "Label_Rq")->objectName(), QStringLiteral("Label_Rq"));
     }

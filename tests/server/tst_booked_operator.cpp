@@ -117,7 +117,9 @@ private Q_SLOTS:
                                     packetOf(packets::renewalFields(),
                                              {{QStringLiteral("02"), -1, 60, QStringLiteral("2026-11-14"), QStringLiteral("2027-01-13"), 0,
                                                QStringLiteral("C01"), QStringLiteral("月卡"), 300.0, 300.0, 0.0, kOther,
-                                               QStringLiteral("01"), QStringLiteral("现金"), QString(), QString()}}),
+                                               QStringLiteral("01"), QStringLiteral("现金"), QString(), QString(),
+                                               // the terms the dialog read
+                                               QStringLiteral("02"), -1, 30, QStringLiteral("2026-11-14"), QStringLiteral("2026-12-31")}}),
                                     commissionPacket({}));
         });
         QTest::newRow("top-up") << Call([](TServerMethods1Client &s, QString &m) { return s.Update_Hyxf_Hycz(m, storedValue(100)); });

@@ -268,7 +268,7 @@ private Q_SLOTS:
             QStringLiteral("czydl/Client_Ver"), QStringLiteral("Update_DeleteDhsp/ID"), QStringLiteral("Update_Hyxj/ID"),
             QStringLiteral("Update_Hyjf/zt"),
             QStringLiteral("Update_Hylx/v0/Hylx_Dzl"), QStringLiteral("Update_Hylx/v0/Hylx_Sdzt"),
-            QStringLiteral("Update_Ygxx/v0/mcgz"), QStringLiteral("Update_Ygxx/v0/Ygxx_zt"),
+            QStringLiteral("Update_Ygxx/v0/mcgz"), QStringLiteral("Update_Ygxx/v0/Ygxx_zt"), QStringLiteral("Update_Ygxx/v0/Old_zt"),
             QStringLiteral("Update_Personnel/v0/Personnel_Zt"), QStringLiteral("Update_Chain/v0/zt"),
             QStringLiteral("Update_Goods/v0/Goods_Kcsp"),
             QStringLiteral("Update_Goods_Jh/v0/Kcsl"), QStringLiteral("Update_Goods_Th/v0/Kcsl"),
