@@ -127,43 +127,17 @@ SELF_TEST = {
 }
 
 
-def self_test():
-    import tempfile
-    with tempfile.TemporaryDirectory() as tmp:
-        for rel, text in SELF_TEST.items():
-            path = os.path.join(tmp, rel)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as fh:
-                fh.write(text)
-        found = findings(tmp)
-    expected = [
-        "backoffice/settings/Group.cpp:1: a QLineEdit made outside",
-        "backoffice/settings/Group.cpp:2: a QPlainTextEdit made outside",
-        "backoffice/settings/Group.cpp:3: a size written as a number",
-        'members/lockers/Rent.cpp:1: "AdvEdit_Bz" takes any length',
-        'members/lockers/Rent.cpp:2: "AdvEdit_Mc" has its size written as a number',
-    ]
-    missing = [e for e in expected if not any(f.startswith(e) for f in found)]
-    extra = [f for f in found if not any(f.startswith(e) for e in expected)]
-    for m in missing:
-        print("not found:", m)
-    for e in extra:
-        print("found wrongly:", e)
-    return 1 if missing or extra or len(found) != len(expected) else 0
-
-
-def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), os.pardir)
-    found = findings(os.path.abspath(root))
-    for line in found:
-        print(line)
-    if found:
-        print(f"{len(found)} text box(es) without their size", file=sys.stderr)
-        return 1
-    return 0
+EXPECTED = [
+    "backoffice/settings/Group.cpp:1: a QLineEdit made outside",
+    "backoffice/settings/Group.cpp:2: a QPlainTextEdit made outside",
+    "backoffice/settings/Group.cpp:3: a size written as a number",
+    'members/lockers/Rent.cpp:1: "AdvEdit_Bz" takes any length',
+    'members/lockers/Rent.cpp:2: "AdvEdit_Mc" has its size written as a number',
+]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import sweep
+
+    sys.exit(sweep.main(findings, SELF_TEST, EXPECTED, "text box(es) without their size"))

@@ -1,0 +1,37 @@
+"""The shared frame of the source sweeps (check-number-boxes.py,
+check-text-boxes.py): a sweep gives its findings routine, the small tree it
+plants for its self-test and the findings that tree must give."""
+import os
+import sys
+import tempfile
+
+
+def self_test(findings, planted, expected):
+    with tempfile.TemporaryDirectory() as tmp:
+        for rel, text in planted.items():
+            path = os.path.join(tmp, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as fh:
+                fh.write(text)
+        found = findings(tmp)
+    missing = [e for e in expected if not any(f.startswith(e) for f in found)]
+    extra = [f for f in found if not any(f.startswith(e) for e in expected)]
+    for m in missing:
+        print("not found:", m)
+    for e in extra:
+        print("found wrongly:", e)
+    return 1 if missing or extra or len(found) != len(expected) else 0
+
+
+def main(findings, planted, expected, what):
+    """`what` names a finding in the closing count: "text box(es) without their size"."""
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test(findings, planted, expected)
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), os.pardir)
+    found = findings(os.path.abspath(root))
+    for line in found:
+        print(line)
+    if found:
+        print(f"{len(found)} {what}", file=sys.stderr)
+        return 1
+    return 0
