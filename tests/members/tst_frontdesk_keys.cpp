@@ -143,6 +143,39 @@ private Q_SLOTS:
         QCOMPARE(inLine(2), QString());
     }
 
+    // The goods picker opening under the cart at the dialog's own size: the
+    // cart keeps four rows and its sums in view (the dialog grows instead),
+    // and a code found once, scanned while the picker is still open, adds
+    // its line and closes the picker whose list no longer applies.
+    void pickerLeavesTheCartItsRows()
+    {
+        auto d = saleDialog();
+        QVERIFY(showActive(d.get()));
+        auto *search = control<QLineEdit>(d, "AdvEdit1");
+        clickInto(search);
+        typeAndEnter(QStringLiteral("W1"));
+        typeAndEnter(QStringLiteral("T"));
+        auto *panel = control<QWidget>(d, "Panel1");
+        QVERIFY(panel->isVisible());
+        QCoreApplication::processEvents();
+        auto *grid = control<DataGrid>(d, "DBGridEh2");
+        QTableView *cart = grid->view();
+        const int row = cart->rowHeight(0);
+        QVERIFY2(cart->viewport()->height() >= 4 * row,
+                 qPrintable(QStringLiteral("cart shows %1 px for rows %2 px high").arg(cart->viewport()->height()).arg(row)));
+        QVERIFY(grid->mapTo(d.get(), QPoint(0, grid->height())).y() <= d->height());
+
+        clickInto(search);
+        QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier); // over the "T" of the last search
+        typeAndEnter(QStringLiteral("T1"));
+        QCOMPARE(d->state().lines.size(), 2);
+        QVERIFY(!panel->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(cart->rowViewportPosition(0), 0);
+        QCOMPARE(cart->rowViewportPosition(1), row);
+        QCOMPARE(QApplication::focusWidget(), search);
+    }
+
     void twentyScansInARowAddTwentyLines()
     {
         auto d = saleDialog();

@@ -711,6 +711,8 @@ void DataGrid::setRowHeight(int h)
         return;
     m_view->verticalHeader()->setDefaultSectionSize(h);
     m_footer->updateGeometry();
+    if (m_minimumRows > 0)
+        updateGeometry();
 }
 
 // --- footer ----------------------------------------------------------------------------
@@ -782,6 +784,8 @@ void DataGrid::updateFooter()
 {
     m_footer->setVisible(m_footerVisible && hasFooter());
     m_footer->update();
+    if (m_minimumRows > 0)
+        updateGeometry();
 }
 
 void DataGrid::syncScrollBar()
@@ -936,6 +940,26 @@ QSize DataGrid::sizeHint() const
     if (const QScreen *sc = screen())
         room = qMax(400, sc->availableGeometry().width() - 80);
     s.setWidth(qBound(s.width(), columnsWidth(), qMax(s.width(), room)));
+    return s;
+}
+
+void DataGrid::setMinimumRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize DataGrid::minimumSizeHint() const
+{
+    QSize s = QFrame::minimumSizeHint();
+    if (m_minimumRows <= 0)
+        return s;
+    int h = 2 * frameWidth() + m_header->sizeHint().height() + m_minimumRows * rowHeight();
+    if (m_footer->isVisibleTo(this))
+        h += m_footer->sizeHint().height();
+    if (m_hbar->isVisibleTo(this))
+        h += m_hbar->sizeHint().height();
+    s.setHeight(qMax(s.height(), h));
     return s;
 }
 

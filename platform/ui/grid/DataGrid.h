@@ -161,6 +161,11 @@ public:
     // Wide enough for every shown column as laid out (within the screen),
     // so a dialog built around a grid opens with all its columns in view.
     QSize sizeHint() const override;
+    // Keeps room for the titles, this many rows, the footer and the scroll
+    // bar when the window shares its height with panels that come and go
+    // (0, the default: Qt's own minimum).
+    void setMinimumRows(int rows);
+    QSize minimumSizeHint() const override;
     // The width the shown columns take with the row marker, the frame and
     // the vertical scroll bar.
     int columnsWidth() const;
@@ -243,6 +248,7 @@ private:
     QVector<int> m_order; // logical indexes in the order shown
     bool m_autoColumns = true;
     bool m_footerVisible = true;
+    int m_minimumRows = 0;
     bool m_autoMarkers = true;
     int m_sortColumn = -1;
     SortMarker m_sortMarker = SortMarker::None;
