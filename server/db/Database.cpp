@@ -42,7 +42,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
 // call into SQLite where the column_* functions take three (the value is
 // the statement's own and this connection is used by one thread at a time).
 bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns,
-                const StatementLimits &limits)
+                const StatementLimits &limits, qsizetype expectedBytes)
 {
     const int n = sqlite3_column_count(stmt);
     *hasColumns = n > 0;
@@ -71,7 +71,7 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
     int *seenAs = seen.data();
     int *longest = maxLen.data();
     QByteArray packet;
-    CborBufferWriter w(packet, headRoom);
+    CborBufferWriter w(packet, headRoom, expectedBytes);
     quint64 count = 0;
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -370,7 +370,7 @@ bool Database::prepare(const QString &sql, const QVariantList &params, sqlite3_s
             return false;
         }
         if (!kept && *stmt) {
-            m_kept.insert(*stmt);
+            m_kept.insert(*stmt, 0);
             // One let go while a use further out holds it is finalized
             // when that use hands it back.
             if (const std::optional<sqlite3_stmt *> dropped = m_statements.insert(sql, *stmt)) {
@@ -555,7 +555,12 @@ bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByt
     if (!prepare(sql, params, &stmt, error))
         return false;
     bool hasColumns = false;
-    const bool ok = encodeRows(m_db, stmt, out, error, &hasColumns, m_limits);
+    const auto kept = m_kept.find(stmt);
+    // A result a little larger than the last still fits.
+    const qsizetype expected = kept != m_kept.end() ? *kept + *kept / 8 : 0;
+    const bool ok = encodeRows(m_db, stmt, out, error, &hasColumns, m_limits, expected);
+    if (ok && kept != m_kept.end())
+        *kept = out->size();
     release(stmt);
     if (ok && !hasColumns)
         out->clear();

@@ -107,7 +107,10 @@ private:
     sqlite3 *m_db = nullptr;
     static constexpr int kKeptStatements = 64;
     RecentlyUsed<QString, sqlite3_stmt *> m_statements{kKeptStatements}; // key: the statement's text
-    QSet<sqlite3_stmt *> m_kept; // the same statements, to know one handed back
+    // The same statements, to know one handed back, each with the bytes of
+    // its last result: the next result's buffer is made that large at
+    // once, not grown (and copied) from a small one step by step.
+    QHash<sqlite3_stmt *, qsizetype> m_kept;
     QSet<sqlite3_stmt *> m_inUse; // handed out and not yet handed back
     int m_depth = 0;
     bool m_failed = false;

@@ -663,6 +663,11 @@ void RpcServer::work()
 
 void RpcServer::serveReady(Connection *c)
 {
+    // Once a reply has gone whole, the socket is not read again at once: a
+    // client waits for its reply before it sends the next call, so that
+    // read would almost always find nothing. The connection is armed
+    // instead, and the set reports at once a request already there.
+    bool replied = false;
     for (;;) {
         if (!c->out.isEmpty()) {
             const qsizetype sent = frame::writeBodyNow(c->fd, c->out, c->outSent);
@@ -693,11 +698,12 @@ void RpcServer::serveReady(Connection *c)
             c->outSent = 0;
             c->waitingForReader = false;
             releaseReply(c);
+            replied = true;
         }
         if (m_stopping.load())
             return endSession(c);
         QByteArray request;
-        const frame::Result r = frame::takeBody(c->fd, m_opt.frameCap, &c->in, &request);
+        const frame::Result r = frame::takeBody(c->fd, m_opt.frameCap, &c->in, &request, !replied);
         if (r == frame::Result::NeedMore) {
             // A long buffer left by a large request is not kept while idle.
             if (c->in.isEmpty() && c->in.capacity() > 64 * 1024)

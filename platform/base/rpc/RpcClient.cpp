@@ -116,6 +116,7 @@ void RpcClient::close()
         m_fd = -1;
         g_openConnections.fetch_sub(1, std::memory_order_relaxed);
     }
+    m_pending = QByteArray();
     m_answeredAtNs = 0;
 }
 
@@ -172,13 +173,20 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut)
     *timedOut = false;
     const int bound = replyTimeoutMs();
     const qint64 startedNs = steadyNowNs();
-    QByteArray pending;
+    // Nothing of an earlier reply counts: only what comes now.
+    QByteArray &pending = m_pending;
+    pending.resize(0);
     for (;;) {
         const frame::Result r = frame::takeBody(m_fd, frame::kDefaultCap, &pending, body);
         if (r == frame::Result::Ok)
             return true;
         if (r != frame::Result::NeedMore)
             return false;
+        // The reply's length is known from its head: room for all of it
+        // is made once, not grown (and copied) read by read. The server's
+        // length is bounded by the frame cap, which takeBody checked.
+        if (const qsizetype whole = frame::announcedLength(pending); whole > pending.capacity())
+            pending.reserve(whole);
         const qint64 waitedMs = (steadyNowNs() - startedNs) / 1000000;
         if (waitedMs >= bound) {
             *timedOut = true;

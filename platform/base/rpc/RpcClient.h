@@ -115,6 +115,9 @@ private:
     bool readReply(QByteArray *body, bool *timedOut);
 
     int m_fd = -1;
+    // What came of the reply so far; between calls empty, its buffer kept
+    // for the next reply.
+    QByteArray m_pending;
     qint64 m_answeredAtNs = 0; // steady clock, 0 = never
     qint64 m_lastRoundTripNs = 0;
     QString m_host = QStringLiteral("127.0.0.1");

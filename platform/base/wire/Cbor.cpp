@@ -81,9 +81,9 @@ void CborWriter::bytes(const QByteArray &b)
     m_out.append(b);
 }
 
-CborBufferWriter::CborBufferWriter(QByteArray &out, qsizetype start) : m_out(out), m_start(start)
+CborBufferWriter::CborBufferWriter(QByteArray &out, qsizetype start, qsizetype expected) : m_out(out), m_start(start)
 {
-    m_out.resize(start + 64 * 1024);
+    m_out.resize(start + qMax<qsizetype>(64 * 1024, expected));
     m_p = m_out.data() + start;
     m_end = m_out.data() + m_out.size();
 }

@@ -36,10 +36,11 @@ void cborDouble(char *dst, double v);
 // query's rows): they go through a raw pointer into room kept ahead, so
 // that each costs a few stores rather than a checked append. Writing
 // starts at `start`, leaving room before it (see takeFrom); the buffer's
-// size is right only after finish().
+// size is right only after finish(). With `expected` the bytes the items
+// will likely take, room for them is made at once.
 class CborBufferWriter {
 public:
-    CborBufferWriter(QByteArray &out, qsizetype start);
+    CborBufferWriter(QByteArray &out, qsizetype start, qsizetype expected = 0);
     void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
     void dbl(double v)
     {

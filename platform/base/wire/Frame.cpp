@@ -147,7 +147,7 @@ Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *out)
     return Result::Ok;
 }
 
-Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body)
+Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool read)
 {
     // Small requests come whole in one read. The buffer of a long one grows
     // with what has come, not with what its length claims, so that a peer
@@ -159,16 +159,25 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body)
         if (head == Result::TooLarge)
             return head;
         if (head == Result::Ok && pending->size() >= whole) {
-            if (pending->size() == whole) {
+            if (pending->size() == whole && whole > kChunk) {
+                // A long frame's buffer goes with it, not kept behind.
                 *body = std::move(*pending);
                 body->remove(0, 4);
                 pending->clear();
+            } else if (pending->size() == whole) {
+                // A short one is copied out, and the buffer kept for the
+                // next read: a buffer of a chunk made anew for every call
+                // costs more than the copy.
+                *body = QByteArray(pending->constData() + 4, whole - 4);
+                pending->resize(0);
             } else {
                 *body = pending->mid(4, whole - 4);
                 pending->remove(0, whole);
             }
             return Result::Ok;
         }
+        if (!read)
+            return Result::NeedMore;
         const qsizetype want = whole - pending->size();
         const qsizetype had = pending->size();
         const qsizetype ask = had < 4 ? kChunk - had : qMin(want, qMax(kChunk, had));
@@ -183,6 +192,11 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body)
             return errno == EAGAIN || errno == EWOULDBLOCK ? Result::NeedMore : Result::Error;
         }
     }
+}
+
+qsizetype announcedLength(const QByteArray &pending)
+{
+    return pending.size() < 4 ? 0 : qsizetype(lengthOf(pending.constData())) + 4;
 }
 
 bool write(int fd, const QCborValue &item, int timeoutMs)
@@ -230,13 +244,17 @@ bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadyS
     clock.start();
     qsizetype sent = alreadySent;
     while (sent < total) {
-        if (!waitFor(fd, POLLOUT, clock, timeoutMs))
-            return false;
-        const ssize_t r = sendRest(fd, head, body, sent, 0);
+        // Sent at once while the socket takes it; waited for only when it
+        // is full (a short request never waits).
+        const ssize_t r = sendRest(fd, head, body, sent, MSG_DONTWAIT);
         if (r < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            if (errno == EINTR)
                 continue;
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            if (!waitFor(fd, POLLOUT, clock, timeoutMs))
+                return false;
+            continue;
         }
         sent += r;
     }
