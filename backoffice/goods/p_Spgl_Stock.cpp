@@ -1,5 +1,6 @@
 #include "backoffice/goods/p_Spgl_Stock.h"
 
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
@@ -83,22 +84,19 @@ void CategoryPicker::Take()
 
 // ---- movement detail ----------------------------------------------------------------
 
-TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(parent), m_chainId(in.chainId)
 {
     setObjectName(QStringLiteral("F_Spgl_StockMx"));
     setWindowTitle(QStringLiteral("库存变动明细"));
-    auto *v = new QVBoxLayout(this);
-    auto *info = new QHBoxLayout;
-    info->addWidget(new QLabel(QStringLiteral("商品编号：") + in.goodsId, this));
-    info->addWidget(new QLabel(QStringLiteral("商品名称：") + in.goodsName, this));
-    info->addWidget(new QLabel(QStringLiteral("库存数量：") + QString::number(in.stock), this));
-    v->addLayout(info);
-    auto *bar = new QHBoxLayout;
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    m_state = {in.goodsId, in.goodsName, QString::number(in.stock), today, today};
+    Label_Goods_ID = ui::label(this, QString(), "Label_Goods_ID");
+    Label_Goods_Mc = ui::label(this, QString(), "Label_Goods_Mc");
+    Label_Stock_Sl = ui::label(this, QString(), "Label_Stock_Sl");
+    QHBoxLayout *bar = ui::row({});
     QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addStretch();
-    v->addLayout(bar);
-    auto *grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    auto *grid = ui::named(new DataGrid(this), "DBGridEh1");
     grid->setDataSet(&CDS_Mx);
     const int d = grid->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130);
     grid->setFooterText(d, QStringLiteral("记录数："));
@@ -114,23 +112,43 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
     grid->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
     AddGridMenu(grid, [this] { return windowTitle(); });
-    v->addWidget(grid, 1);
+    QVBoxLayout *v = ui::column({ui::row({Label_Goods_ID, Label_Goods_Mc, Label_Stock_Sl}), bar, grid});
+    v->setStretchFactor(grid, 1);
+    setLayout(v);
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
+    render();
     Query();
     // Every column in view, 入库数量 and 出库数量 too (a window is otherwise
     // opened at two thirds of the screen at most).
     resize(sizeHint());
 }
 
+void TF_Spgl_StockMx::read()
+{
+    m_state.from = day(ds1);
+    m_state.to = day(ds2);
+}
+
+void TF_Spgl_StockMx::render()
+{
+    screen::setText(Label_Goods_ID, QStringLiteral("商品编号：") + m_state.goodsId);
+    screen::setText(Label_Goods_Mc, QStringLiteral("商品名称：") + m_state.goodsName);
+    screen::setText(Label_Stock_Sl, QStringLiteral("库存数量：") + m_state.stock);
+    screen::setDateText(ds1, m_state.from);
+    screen::setDateText(ds2, m_state.to);
+}
+
 void TF_Spgl_StockMx::setPeriod(const QDate &from, const QDate &to)
 {
-    ds1->setDate(from);
-    ds2->setDate(to);
+    m_state.from = from.toString(QStringLiteral("yyyy-MM-dd"));
+    m_state.to = to.toString(QStringLiteral("yyyy-MM-dd"));
+    render();
 }
 
 void TF_Spgl_StockMx::Query()
 {
-    Select_SQL(goods::movementSql(m_in.goodsId, m_in.chainId, day(ds1), day(ds2)), CDS_Mx);
+    read();
+    Select_SQL(goods::movementSql(m_state.goodsId, m_chainId, m_state.from, m_state.to), CDS_Mx);
 }
 
 // ---- stock query ----------------------------------------------------------------------

@@ -41,6 +41,9 @@ private:
     QTreeWidget *m_tree;
 };
 
+// "库存变动明细": the movements of one goods item in one branch over a
+// period (from today to today when it opens), under the item's number,
+// name and stock.
 class TF_Spgl_StockMx : public QDialog
 {
     Q_OBJECT
@@ -49,13 +52,23 @@ public:
         QString goodsId, goodsName, chainId;
         double stock = 0;
     };
+    struct State {
+        QString goodsId, goodsName, stock; // the heading's values
+        QString from, to;                  // the period, "yyyy-MM-dd"
+    };
     explicit TF_Spgl_StockMx(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void setPeriod(const QDate &from, const QDate &to);
-    void Query();
+    void Query(); // 查询
     DataSet CDS_Mx;
 
 private:
-    Input m_in;
+    void read();   // the period's pickers -> m_state
+    void render(); // m_state -> heading and pickers
+
+    QString m_chainId;
+    State m_state;
+    QLabel *Label_Goods_ID, *Label_Goods_Mc, *Label_Stock_Sl;
     QDateEdit *ds1, *ds2;
 };
 

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 // --- start sequence -----------------------------------------------------------
 
@@ -73,23 +72,21 @@ TF_Welcome::TF_Welcome(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Welcome"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(520, 300);
-    Label1 = ui::label(this, QStringLiteral("正在启动....."), "Label1");
+    Label1 = ui::label(this, QString(), "Label1");
     Label1->setAlignment(Qt::AlignCenter);
     QFont f = Label1->font();
     f.setBold(true);
     f.setPixelSize(16);
     Label1->setFont(f);
     Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    auto *l = new QVBoxLayout(this);
-    l->addStretch(3);
-    l->addWidget(Label1);
-    l->addStretch(1);
+    setLayout(ui::column({ui::stretch(3), Label1, ui::stretch(1)}));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TF_Welcome::Timer1Timer);
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    render();
 }
 
 void TF_Welcome::showEvent(QShowEvent *e)
@@ -116,9 +113,15 @@ void TF_Welcome::paintEvent(QPaintEvent *)
 void TF_Welcome::Timer1Timer()
 {
     Timer1->stop();
-    m_connected = RunStartSequence([this](const QString &t) {
-        Label1->setText(t);
-        Label1->repaint();
+    m_state.connected = RunStartSequence([this](const QString &t) {
+        m_state.status = t;
+        render();
     });
     accept();
+}
+
+void TF_Welcome::render()
+{
+    screen::setText(Label1, m_state.status);
+    Label1->repaint();
 }

@@ -16,21 +16,28 @@ class QTimer;
 bool RunStartSequence(const std::function<void(const QString &)> &status);
 
 // The splash window: shows itself, runs the start sequence one second
-// later and closes.
+// later and closes. It shows the step the sequence is at.
 class TF_Welcome : public QDialog
 {
     Q_OBJECT
 public:
+    struct State {
+        QString status = QStringLiteral("正在启动....."); // Label1
+        bool connected = false; // the sequence got through its connection step
+    };
     explicit TF_Welcome(QWidget *parent = nullptr);
-    QLabel *Label1;
-    QTimer *Timer1;
-    bool connected() const { return m_connected; }
+    const State &state() const { return m_state; }
+    bool connected() const { return m_state.connected; }
+    void Timer1Timer(); // runs the start sequence and closes
 
 protected:
     void showEvent(QShowEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    void Timer1Timer();
-    bool m_connected = false;
+    void render(); // m_state.status -> Label1, painted at once (the sequence holds the event loop)
+
+    State m_state;
+    QLabel *Label1;
+    QTimer *Timer1;
 };

@@ -253,6 +253,10 @@ QWidget *TF_Hyxf_Add::buildGoodsBox()
     DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
     DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
     DBGridEh2->addColumn(QStringLiteral("yg"), QStringLiteral("服务员工"), 80);
+    // The picker opening below must not squeeze the cart to a row or two (a
+    // new line would then scroll the first out of view, its sums out of the
+    // window): the dialog grows instead.
+    DBGridEh2->setMinimumRows(4);
     auto *gv = ui::column({sh});
     gv->addWidget(DBGridEh2, 1);
     goodsBox->setLayout(gv);
@@ -265,6 +269,7 @@ QWidget *TF_Hyxf_Add::buildPickPanel()
     Panel1 = ui::named(new QWidget(this), "Panel1");
     DBGridEh1 = ui::named(new DataGrid(Panel1), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1->setMinimumRows(4);
     DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
     DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
     DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
@@ -370,6 +375,8 @@ void TF_Hyxf_Add::SearchClick(const QString &text)
     }
     if (CDS_Spxx.recordCount() == 1) {
         addLine(0, ui::countOf(AdvEdit_Sl));
+        // A picker left open by an earlier search lists what no longer applies.
+        Panel1->hide();
         AdvEdit1->clear();
         AdvEdit1->setFocus();
         return;

@@ -356,6 +356,26 @@ QString dailyLessonSql(const QDate &today, int n)
         + QuotedStr(dateText(today)) + QStringLiteral(" and left(Sjgl_Dqrq,10)<=") + QuotedStr(dateText(today.addDays(n)));
 }
 
+QString dailyListSql(int tab, const QDate &today, int n, const QString &chainId)
+{
+    switch (tab) {
+    case 0:
+        return dailyMembershipSql(today, n);
+    case 1:
+        return dailyLockerSql(today, n);
+    case 2:
+        return dailyBirthdaySql(today, n);
+    case 3:
+        return dailyAbsenceSql(today, n, chainId);
+    case 4:
+        return dailyOwnSql(today);
+    case 5:
+        return dailyLessonSql(today, n);
+    default:
+        return {};
+    }
+}
+
 // ---- an own reminder's time ------------------------------------------------------------
 
 bool buildStamp(const When &w, Stamp &out)

@@ -127,6 +127,9 @@ QString dailyBirthdaySql(const QDate &today, int n);   // the single day today +
 QString dailyAbsenceSql(const QDate &today, int n, const QString &chainId);
 QString dailyOwnSql(const QDate &today);
 QString dailyLessonSql(const QDate &today, int n);
+// The list of tab `tab` (0-5, in the order above; the own reminders take no
+// n); empty for any other tab.
+QString dailyListSql(int tab, const QDate &today, int n, const QString &chainId);
 
 // ---- an own reminder's time ------------------------------------------------------------
 

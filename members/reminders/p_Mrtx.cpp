@@ -1,6 +1,7 @@
 #include "members/reminders/p_Mrtx.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -13,13 +14,11 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,7 +41,6 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
 
     struct Tab {
         const char *title;
-        DataSet *ds;
         const char *before, *after; // the day box's captions; none when before is null
         int preset;
         Columns extra;
@@ -50,16 +48,16 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
         bool typeColumn = true;
     };
     const Tab tabs[6] = {
-        {"会员到期提醒", &CDS_Hydq, "会员到期提前", "天提醒", Xtcs_Hydqtx,
+        {"会员到期提醒", "会员到期提前", "天提醒", Xtcs_Hydqtx,
          {{"txrq", "到期时间", 90}, {"txbz", "提醒说明", 200}}},
-        {"衣柜到期提醒", &CDS_Ygdqtx, "衣柜到期提前", "天提醒", Xtcs_Ygdqtx,
+        {"衣柜到期提醒", "衣柜到期提前", "天提醒", Xtcs_Ygdqtx,
          {{"Ygxx_ID", "衣柜编号", 70}, {"txrq", "到期时间", 90}, {"txbz", "提醒说明", 200}}, true, false},
-        {"会员生日提醒", &CDS_Srtx, "会员生日提前", "天提醒", Xtcs_Sjtx,
+        {"会员生日提醒", "会员生日提前", "天提醒", Xtcs_Sjtx,
          {{"txrq", "会员生日", 110}, {"txbz", "提醒说明", 200}}},
-        {"会员来访提醒", &CDS_Hylf, "最后一次来访超过", "天的会员", Xtcs_Lftx, {{"Sk_Rq", "最后一次来访", 130}}},
-        {"事件提醒", &CDS_Sjtx, nullptr, nullptr, 0,
+        {"会员来访提醒", "最后一次来访超过", "天的会员", Xtcs_Lftx, {{"Sk_Rq", "最后一次来访", 130}}},
+        {"事件提醒", nullptr, nullptr, 0,
          {{"txlx", "提醒类型", 90}, {"txrq", "提醒时间", 130}, {"txbz", "提醒内容", 220}}},
-        {"私教到期提醒", &Cds_Sjxx, "私教到期提前", "天提醒", 10,
+        {"私教到期提醒", "私教到期提前", "天提醒", 10,
          {{"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 100},
           {"Sjgl_Dqrq", "到期时间", 90}, {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
           {"Sjgl_Sysl", "剩余次数", 70}},
@@ -67,20 +65,9 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
     };
     for (int i = 0; i < 6; ++i) {
         const Tab &t = tabs[i];
-        auto *page = new QWidget;
-        auto *v = new QVBoxLayout(page);
-        if (t.before) {
-            auto *row = new QHBoxLayout;
-            row->addWidget(ui::label(page, QString::fromUtf8(t.before)));
-            days[i] = ui::spinBox(page, QByteArray("SpinEdit" + QByteArray::number(i + 1)).constData(), 0, 99999, t.preset);
-            row->addWidget(days[i]);
-            row->addWidget(ui::label(page, QString::fromUtf8(t.after)));
-            row->addStretch();
-            v->addLayout(row);
-        }
-        auto *grid = new DataGrid(page);
-        grid->setObjectName(QStringLiteral("DBGridEh%1").arg(i + 1));
-        grid->setDataSet(t.ds);
+        m_state.days[i] = t.before ? t.preset : 0;
+        auto *grid = ui::named(new DataGrid, QByteArray("DBGridEh" + QByteArray::number(i + 1)).constData());
+        grid->setDataSet(lists[i]);
         if (t.common)
             for (const auto &[field, title, width] : kCommon)
                 if (t.typeColumn || qstrcmp(field, "Hylx_Mc") != 0)
@@ -89,33 +76,42 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
             grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
         grid->setFooterCount(1); // 会员姓名
         grids[i] = grid;
-        v->addWidget(grid, 1);
+        auto *page = new QWidget;
+        if (t.before)
+            days[i] = ui::spinBox(page, QByteArray("SpinEdit" + QByteArray::number(i + 1)).constData(), 0, 99999);
+        QVBoxLayout *v = ui::column({t.before ? ui::row({ui::label(page, QString::fromUtf8(t.before)), days[i],
+                                                         ui::label(page, QString::fromUtf8(t.after)), ui::stretch()})
+                                              : nullptr,
+                                     grid});
+        v->setStretchFactor(grid, 1);
+        page->setLayout(v);
         PageControl1->addTab(page, QString::fromUtf8(t.title));
     }
 
+    m_state.quiet = IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox1"), false);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次开机不再提示"));
-    CheckBox1->setChecked(IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox1"), false));
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            [](bool on) { IniFile(apppaths::sysSetupIni()).writeBool(kSection, QStringLiteral("CheckBox1"), on); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+        read();
+        IniFile(apppaths::sysSetupIni()).writeBool(kSection, QStringLiteral("CheckBox1"), m_state.quiet);
+    });
     auto *exportButton = ui::button(this, "Button1", QStringLiteral("导出"), [this] { Button1Click(); });
     auto *quit = ui::button(this, "Button2", QStringLiteral("退出"));
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    bar->addWidget(exportButton);
-    bar->addWidget(quit);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1, 1);
-    lay->addLayout(bar);
+    QVBoxLayout *lay = ui::column({PageControl1, ui::row({CheckBox1, ui::stretch(), exportButton, quit})});
+    lay->setStretchFactor(PageControl1, 1);
+    setLayout(lay);
 
     SetDBGrid(this);
     RestoreGridLayouts(this, kSection);
     PageControl1->setCurrentIndex(0);
+    render();
     loadAll();
     for (int i = 0; i < 6; ++i)
         if (days[i])
-            connect(days[i], &QSpinBox::valueChanged, this, [this, i] { loadList(i); });
+            connect(days[i], &QSpinBox::valueChanged, this, [this, i] {
+                read();
+                loadList(i);
+            });
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -130,30 +126,23 @@ void TF_Mrtx::loadAll()
 
 void TF_Mrtx::loadList(int tab)
 {
-    const QDate today = Clock::today();
-    const int n = days[tab] ? days[tab]->value() : 0;
-    switch (tab) {
-    case 0:
-        Select_SQL(reminders::dailyMembershipSql(today, n), CDS_Hydq);
-        break;
-    case 1:
-        Select_SQL(reminders::dailyLockerSql(today, n), CDS_Ygdqtx);
-        break;
-    case 2:
-        Select_SQL(reminders::dailyBirthdaySql(today, n), CDS_Srtx);
-        break;
-    case 3:
-        Select_SQL(reminders::dailyAbsenceSql(today, n, Chain_ID), CDS_Hylf);
-        break;
-    case 4:
-        Select_SQL(reminders::dailyOwnSql(today), CDS_Sjtx);
-        break;
-    case 5:
-        Select_SQL(reminders::dailyLessonSql(today, n), Cds_Sjxx);
-        break;
-    default:
-        break;
-    }
+    Select_SQL(reminders::dailyListSql(tab, Clock::today(), m_state.days[tab], Chain_ID), *lists[tab]);
+}
+
+void TF_Mrtx::read()
+{
+    for (int i = 0; i < 6; ++i)
+        if (days[i])
+            m_state.days[i] = days[i]->value();
+    m_state.quiet = CheckBox1->isChecked();
+}
+
+void TF_Mrtx::render()
+{
+    for (int i = 0; i < 6; ++i)
+        if (days[i])
+            screen::setValue(days[i], m_state.days[i]);
+    screen::setChecked(CheckBox1, m_state.quiet);
 }
 
 void TF_Mrtx::Button1Click() { SaveExcel(grids[PageControl1->currentIndex()]); }

@@ -262,7 +262,14 @@ private Q_SLOTS:
         QStringList details;
         lists::setDialogRunner([&details](QDialog *d) {
             auto *mx = qobject_cast<TF_Spgl_StockMx *>(d);
-            details << (mx ? QString::number(mx->CDS_Mx.recordCount()) : QStringLiteral("<another dialog>"));
+            if (!mx) {
+                details << QStringLiteral("<another dialog>");
+                return int(QDialog::Rejected);
+            }
+            // The heading the dialog shows over the list: the row's number and stock.
+            auto text = [mx](const char *name) { return mx->findChild<QLabel *>(QLatin1String(name))->text(); };
+            details << text("Label_Goods_ID") + QLatin1Char('|') + text("Label_Stock_Sl") + QLatin1Char('|')
+                           + mx->state().from + QLatin1Char('|') + QString::number(mx->CDS_Mx.recordCount());
             return int(QDialog::Rejected);
         });
         auto *detail = stock.findChild<QPushButton *>(QStringLiteral("Button_Mx"));
@@ -274,7 +281,8 @@ private Q_SLOTS:
         stock.Query();
         QCOMPARE(stock.CDS_Stock.recordCount(), 1);
         QTest::mouseClick(detail, Qt::LeftButton);
-        QCOMPARE(details, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(details, (QStringList{QStringLiteral("商品编号：P2|库存数量：5|2026-12-14|1"),
+                                       QStringLiteral("商品编号：P2|库存数量：6|2026-12-14|0")}));
 
         TF_Spgl_Cx purchases(TF_Spgl_Cx::Mode::Purchases);
         const QDate day(2026, 12, 14); // the server's clock

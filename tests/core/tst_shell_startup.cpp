@@ -13,6 +13,7 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
@@ -320,6 +321,23 @@ private Q_SLOTS:
         sink.clear();
         QVERIFY(RunStartSequence({}));
         QCOMPARE(sink.count(), 0);
+    }
+
+    // The splash shows where the sequence is, ends on its last step and
+    // says that it got through.
+    void splashShowsTheStepsAndTheConnection()
+    {
+        setAddress(QStringLiteral("127.0.0.1"), server.portText());
+        TF_Welcome splash;
+        auto *label = splash.findChild<QLabel *>(QStringLiteral("Label1"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("正在启动....."));
+        QVERIFY(!splash.state().connected);
+        splash.Timer1Timer();
+        QVERIFY(splash.connected());
+        QCOMPARE(splash.state().status, QStringLiteral("正在验证用户信息...."));
+        QCOMPARE(label->text(), splash.state().status);
+        QCOMPARE(splash.result(), int(QDialog::Accepted));
     }
 };
 

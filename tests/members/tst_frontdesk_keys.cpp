@@ -109,6 +109,73 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), search);
     }
 
+    // The cart as a clerk fills it in a wide dialog: after each code + Enter,
+    // after a pick from the goods picker (which shrinks the cart while it is
+    // open) and after a line is deleted, every row stands one row height
+    // under the one above, the first at the top, none taller than another.
+    void cartRowsStandInLineAsLinesAreAdded()
+    {
+        auto d = saleDialog();
+        d->resize(1500, 900);
+        QVERIFY(showActive(d.get()));
+        clickInto(control<QLineEdit>(d, "AdvEdit1"));
+        QTableView *cart = control<DataGrid>(d, "DBGridEh2")->view();
+        auto inLine = [cart](int rows) -> QString {
+            QCoreApplication::processEvents();
+            if (cart->model()->rowCount() != rows)
+                return QStringLiteral("%1 rows").arg(cart->model()->rowCount());
+            const int h = cart->rowHeight(0);
+            for (int r = 0; r < rows; ++r)
+                if (cart->rowViewportPosition(r) != r * h || cart->rowHeight(r) != h)
+                    return QStringLiteral("row %1 at y %2, %3 high (row height %4)").arg(r).arg(cart->rowViewportPosition(r)).arg(cart->rowHeight(r)).arg(h);
+            return QString();
+        };
+        typeAndEnter(QStringLiteral("W1"));
+        QCOMPARE(inLine(1), QString());
+        typeAndEnter(QStringLiteral("T1"));
+        QCOMPARE(inLine(2), QString());
+        typeAndEnter(QStringLiteral("T"));
+        QVERIFY(control<QWidget>(d, "Panel1")->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(inLine(3), QString());
+        sink.pushAnswer(MsgYes); // "是否要删除该消费信息?"
+        QTest::mouseClick(control<QPushButton>(d, "Button_Delete"), Qt::LeftButton);
+        QCOMPARE(inLine(2), QString());
+    }
+
+    // The goods picker opening under the cart at the dialog's own size: the
+    // cart keeps four rows and its sums in view (the dialog grows instead),
+    // and a code found once, scanned while the picker is still open, adds
+    // its line and closes the picker whose list no longer applies.
+    void pickerLeavesTheCartItsRows()
+    {
+        auto d = saleDialog();
+        QVERIFY(showActive(d.get()));
+        auto *search = control<QLineEdit>(d, "AdvEdit1");
+        clickInto(search);
+        typeAndEnter(QStringLiteral("W1"));
+        typeAndEnter(QStringLiteral("T"));
+        auto *panel = control<QWidget>(d, "Panel1");
+        QVERIFY(panel->isVisible());
+        QCoreApplication::processEvents();
+        auto *grid = control<DataGrid>(d, "DBGridEh2");
+        QTableView *cart = grid->view();
+        const int row = cart->rowHeight(0);
+        QVERIFY2(cart->viewport()->height() >= 4 * row,
+                 qPrintable(QStringLiteral("cart shows %1 px for rows %2 px high").arg(cart->viewport()->height()).arg(row)));
+        QVERIFY(grid->mapTo(d.get(), QPoint(0, grid->height())).y() <= d->height());
+
+        clickInto(search);
+        QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier); // over the "T" of the last search
+        typeAndEnter(QStringLiteral("T1"));
+        QCOMPARE(d->state().lines.size(), 2);
+        QVERIFY(!panel->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(cart->rowViewportPosition(0), 0);
+        QCOMPARE(cart->rowViewportPosition(1), row);
+        QCOMPARE(QApplication::focusWidget(), search);
+    }
+
     void twentyScansInARowAddTwentyLines()
     {
         auto d = saleDialog();

@@ -309,7 +309,11 @@ private Q_SLOTS:
             "('M31', '2026-12-29', 3, '王教练', '瑜伽'), ('M05', '2026-12-30', 0, '王教练', '瑜伽');"
             "insert into Sjtx (Sjtx_Zt, Sjtx_rq, Sjtx_rqsm, Sjtx_Bz, Sjtx_Hykh) values (3, '29 08:00', '每月29号08:00', '月度', 'M31')")));
         TF_Mrtx dlg;
+        // The leads are the parameters' (the lessons' is fixed at 10); the own reminders' tab has none.
+        QCOMPARE(dlg.state().days, (std::array<int, 6>{7, Xtcs_Ygdqtx, Xtcs_Sjtx, Xtcs_Lftx, 0, 10}));
         QCOMPARE(control<QSpinBox>(&dlg, "SpinEdit1")->value(), 7);
+        QVERIFY(!dlg.findChild<QSpinBox *>(QStringLiteral("SpinEdit5")));
+        QVERIFY(!dlg.state().quiet);
         QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
         QCOMPARE(column(dlg.CDS_Hydq, "M_Hykh"), (QStringList{"D1", "M05", "M31"}));
         QCOMPARE(dlg.CDS_Hydq.asString(QStringLiteral("txbz")), QStringLiteral("会员到期提前7天提醒"));
@@ -324,8 +328,10 @@ private Q_SLOTS:
         QCOMPARE(column(dlg.CDS_Srtx, "txrq"), QStringList{QStringLiteral("农历1980-11-21")});
         control<QSpinBox>(&dlg, "SpinEdit1")->setValue(2);
         QCOMPARE(column(dlg.CDS_Hydq, "M_Hykh"), QStringList{QStringLiteral("M31")});
+        QCOMPARE(dlg.state().days[0], 2);
 
         control<QCheckBox>(&dlg, "CheckBox1")->click();
+        QVERIFY(dlg.state().quiet);
         QVERIFY(IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("F_Mrtx"), QStringLiteral("CheckBox1")));
         Clock::setFixed(QDateTime(QDate(2026, 12, 28), QTime(10, 0)));
     }

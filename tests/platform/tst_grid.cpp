@@ -267,6 +267,73 @@ private Q_SLOTS:
         QVERIFY(shown(phone) > cell.horizontalAdvance(QStringLiteral("+86 138 0000 0000 转 8021")));
     }
 
+    // A column the operator narrowed by dragging its title's edge, and the
+    // widths a saved layout brings back, stay as they are when the rows
+    // change; a column sized only by the program still widens to its text.
+    void widthsSetByHandOrRestoredStay()
+    {
+        Packet p;
+        p.fields = {{QStringLiteral("Name"), FieldType::String, 40}, {QStringLiteral("Note"), FieldType::String, 40}};
+        p.rows << PacketRow{QStringLiteral("会员甲的名字相当长"), QStringLiteral("备注说明也相当长的一段")};
+        DataSet ds;
+        ds.loadPacket(p);
+        auto build = [&ds](DataGrid &g) {
+            g.setObjectName(QStringLiteral("DBGridEh1"));
+            g.setDataSet(&ds);
+            g.addColumn(QStringLiteral("Name"), QStringLiteral("姓名"), 40);
+            g.addColumn(QStringLiteral("Note"), QStringLiteral("备注"), 40);
+            g.resize(900, 240);
+            g.show();
+        };
+        auto longer = [&ds](const QString &tail) {
+            ds.edit();
+            ds.setValue(QStringLiteral("Name"), ds.asString(QStringLiteral("Name")) + tail);
+            ds.setValue(QStringLiteral("Note"), ds.asString(QStringLiteral("Note")) + tail);
+            ds.post();
+            ds.appendRecord({QStringLiteral("新会员") + tail, tail});
+            QCoreApplication::processEvents();
+        };
+        const QString path = tmp.filePath(QStringLiteral("GridKept.ini"));
+        int narrowed = 0, programmed = 0;
+        {
+            DataGrid g;
+            build(g);
+            QVERIFY(QTest::qWaitForWindowExposed(&g));
+            QCoreApplication::processEvents();
+            GridHeader *h = g.header();
+            const int fitted = h->sectionSize(0);
+            QVERIFY(fitted > 100);
+            // The operator drags the right edge of 姓名 60 pixels to the left.
+            QWidget *titles = h->viewport();
+            const int edge = h->sectionViewportPosition(0) + fitted - 1;
+            const int y = titles->height() / 2;
+            QTest::mousePress(titles, Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+            QTest::mouseMove(titles, QPoint(edge - 30, y));
+            QTest::mouseMove(titles, QPoint(edge - 60, y));
+            QTest::mouseRelease(titles, Qt::LeftButton, Qt::NoModifier, QPoint(edge - 60, y));
+            QCOMPARE(h->sectionSize(0), fitted - 60);
+            QCOMPARE(g.columnWidth(0), fitted - 60);
+            // The program narrows 备注: that is no choice of the operator's.
+            g.setColumnWidth(1, 30);
+            longer(QStringLiteral("，又加了几个字"));
+            QCOMPARE(h->sectionSize(0), fitted - 60);
+            QVERIFY(h->sectionSize(1) > g.view()->fontMetrics().horizontalAdvance(ds.asString(QStringLiteral("Note"))));
+            narrowed = g.columnWidth(0);
+            programmed = g.columnWidth(1);
+            IniFile ini(path);
+            QVERIFY(g.saveLayout(ini, QStringLiteral("F_Test")));
+        }
+        // Restored from the saved layout: both widths are as saved, however
+        // long the rows grow.
+        DataGrid g;
+        build(g);
+        g.restoreLayout(IniFile(path), QStringLiteral("F_Test"));
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        longer(QStringLiteral("，再加上更多更多的字"));
+        QCOMPARE(g.header()->sectionSize(0), narrowed);
+        QCOMPARE(g.header()->sectionSize(1), programmed);
+    }
+
     void repeatedValuesHiddenWhereAsked()
     {
         DataSet ds;

@@ -145,6 +145,22 @@ void GridHeader::setTitleHeight(int h)
     m_grid->m_view->updateGeometry();
 }
 
+template <typename Handler>
+void GridHeader::byMouse(Handler &&handler)
+{
+    ++m_mouseDepth;
+    handler();
+    --m_mouseDepth;
+}
+
+// A title row resizes a section only from the mouse (a drag on its edge, a
+// double click there); what the grid or a screen sets goes through
+// resizeSection outside these handlers.
+void GridHeader::mousePressEvent(QMouseEvent *e) { byMouse([&] { QHeaderView::mousePressEvent(e); }); }
+void GridHeader::mouseMoveEvent(QMouseEvent *e) { byMouse([&] { QHeaderView::mouseMoveEvent(e); }); }
+void GridHeader::mouseReleaseEvent(QMouseEvent *e) { byMouse([&] { QHeaderView::mouseReleaseEvent(e); }); }
+void GridHeader::mouseDoubleClickEvent(QMouseEvent *e) { byMouse([&] { QHeaderView::mouseDoubleClickEvent(e); }); }
+
 QSize GridHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
@@ -247,8 +263,13 @@ DataGrid::DataGrid(QWidget *parent) : QFrame(parent)
 
     connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_applying && logical >= 0 && logical < m_columns.size() && size > 0)
+        if (!m_applying && logical >= 0 && logical < m_columns.size() && size > 0) {
             m_columns[logical].width = size;
+            // A click on a title may sort and reload the rows from within the
+            // mouse handler; the grid's own resizes then run as m_applying.
+            if (m_header->handlingMouse())
+                m_columns[logical].widthKept = true;
+        }
         m_footer->update();
         if (!m_applying)
             emit layoutChanged();
@@ -429,7 +450,7 @@ void DataGrid::fitColumns()
     bool grew = false;
     m_applying = true;
     for (int l = 0; l < m_columns.size() && l < m_header->count(); ++l) {
-        if (!m_columns[l].visible)
+        if (!m_columns[l].visible || m_columns[l].widthKept)
             continue;
         const int need = contentWidth(l);
         if (need > m_columns[l].width) {
@@ -690,6 +711,8 @@ void DataGrid::setRowHeight(int h)
         return;
     m_view->verticalHeader()->setDefaultSectionSize(h);
     m_footer->updateGeometry();
+    if (m_minimumRows > 0)
+        updateGeometry();
 }
 
 // --- footer ----------------------------------------------------------------------------
@@ -761,6 +784,8 @@ void DataGrid::updateFooter()
 {
     m_footer->setVisible(m_footerVisible && hasFooter());
     m_footer->update();
+    if (m_minimumRows > 0)
+        updateGeometry();
 }
 
 void DataGrid::syncScrollBar()
@@ -877,8 +902,10 @@ void DataGrid::restoreLayout(const IniFile &ini, const QString &section)
             continue; // a column the page no longer has
         bool ok = false;
         const int width = f[1].toInt(&ok);
-        if (ok && width > 0)
+        if (ok && width > 0) {
             m_columns[l].width = width;
+            m_columns[l].widthKept = true;
+        }
         m_columns[l].visible = f[2].trimmed() != QLatin1String("0");
         if (f.size() >= 5) {
             m_columns[l].dropDownRows = f[3].toInt();
@@ -913,6 +940,26 @@ QSize DataGrid::sizeHint() const
     if (const QScreen *sc = screen())
         room = qMax(400, sc->availableGeometry().width() - 80);
     s.setWidth(qBound(s.width(), columnsWidth(), qMax(s.width(), room)));
+    return s;
+}
+
+void DataGrid::setMinimumRows(int rows)
+{
+    m_minimumRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize DataGrid::minimumSizeHint() const
+{
+    QSize s = QFrame::minimumSizeHint();
+    if (m_minimumRows <= 0)
+        return s;
+    int h = 2 * frameWidth() + m_header->sizeHint().height() + m_minimumRows * rowHeight();
+    if (m_footer->isVisibleTo(this))
+        h += m_footer->sizeHint().height();
+    if (m_hbar->isVisibleTo(this))
+        h += m_hbar->sizeHint().height();
+    s.setHeight(qMax(s.height(), h));
     return s;
 }
 

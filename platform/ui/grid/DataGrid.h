@@ -55,6 +55,9 @@ struct GridColumn {
     bool hideRepeats = false; // a value equal to the one in the row above is not shown
     bool readOnly = false;    // not edited even when the grid is editable
     Qt::Alignment alignment;  // of the cells; none: by the field's type
+    // Sized by the operator (a drag on the title's edge) or restored from a
+    // saved layout: the width is theirs, the grid no longer widens it.
+    bool widthKept = false;
 };
 
 class DataGrid;
@@ -72,13 +75,24 @@ public:
     int levels() const; // rows of titles: the most "|"-separated parts of a title
     void setTitleHeight(int h);
     int titleHeight() const { return m_titleHeight; }
+    // True while the title row handles the operator's mouse: a section
+    // resized now is dragged (or double-clicked) to its width by hand.
+    bool handlingMouse() const { return m_mouseDepth > 0; }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
+    template <typename Handler>
+    void byMouse(Handler &&handler);
+
     DataGrid *m_grid;
     int m_titleHeight = 18;
+    int m_mouseDepth = 0;
 };
 
 class DataGrid : public QFrame
@@ -139,13 +153,19 @@ public:
     // need (at most four), -1 for a column that is not a number.
     int columnDecimals(int logical) const;
     // Widens the shown columns that are narrower than their title, their
-    // cells (the first thousand rows) or their footer; never narrows one.
-    // Runs by itself after the rows change.
+    // cells (the first thousand rows) or their footer; never narrows one,
+    // and leaves the widths the operator set by hand or a restored layout
+    // gave (GridColumn::widthKept). Runs by itself after the rows change.
     void fitColumns();
 
     // Wide enough for every shown column as laid out (within the screen),
     // so a dialog built around a grid opens with all its columns in view.
     QSize sizeHint() const override;
+    // Keeps room for the titles, this many rows, the footer and the scroll
+    // bar when the window shares its height with panels that come and go
+    // (0, the default: Qt's own minimum).
+    void setMinimumRows(int rows);
+    QSize minimumSizeHint() const override;
     // The width the shown columns take with the row marker, the frame and
     // the vertical scroll bar.
     int columnsWidth() const;
@@ -228,6 +248,7 @@ private:
     QVector<int> m_order; // logical indexes in the order shown
     bool m_autoColumns = true;
     bool m_footerVisible = true;
+    int m_minimumRows = 0;
     bool m_autoMarkers = true;
     int m_sortColumn = -1;
     SortMarker m_sortMarker = SortMarker::None;
