@@ -158,9 +158,7 @@ QFrame *TForm1::buildTopBar()
     AdvEdit_Cx = ui::lineEdit(Panel2, "AdvEdit_Cx", ui::kNotSaved);
     AdvEdit_Cx->setMinimumWidth(220);
     AdvEdit_Cx->installEventFilter(this);
-    SpeedButton1 = ui::named(new QToolButton(Panel2), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("查找"));
-    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    SpeedButton1 = ui::speedButton(Panel2, "SpeedButton1", QStringLiteral("查找"), QStringLiteral("查找会员"));
     Button1 = ui::button(Panel2, "Button1", QStringLiteral("系统参数"));
     Button2 = ui::button(Panel2, "Button2", QStringLiteral("清除会员"));
     Button3 = ui::button(Panel2, "Button3", QStringLiteral("下载指纹"));
@@ -196,8 +194,7 @@ QHBoxLayout *TForm1::buildMemberPanels()
         auto *beside = new QWidget(Panel4);
         AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid", ui::kNotSaved);
         AdvEdit_Ygid->installEventFilter(this);
-        SpeedButton3 = ui::named(new QToolButton(beside), "SpeedButton3");
-        SpeedButton3->setText(QStringLiteral("临时衣柜"));
+        SpeedButton3 = ui::speedButton(beside, "SpeedButton3", QStringLiteral("临时衣柜"));
         auto *h = new QHBoxLayout(beside);
         h->setContentsMargins(0, 0, 0, 0);
         // A locker number is a few characters: the box keeps its own
@@ -231,7 +228,7 @@ QHBoxLayout *TForm1::buildMemberPanels()
 QFrame *TForm1::buildNotesPanel()
 {
     auto *Panel5 = ui::named(new QFrame(Panel1), "Panel5");
-    Memo1 = ui::named(new QPlainTextEdit(Panel5), "Memo1");
+    Memo1 = ui::plainTextEdit(Panel5, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
     auto *v5 = new QVBoxLayout(Panel5);
     ui::add(v5, {ui::label(Panel5, QStringLiteral("其它信息：")), Memo1});

@@ -59,7 +59,7 @@ TF_Xtcs::TF_Xtcs(QWidget *parent) : QDialog(parent)
 // "打印设置": the printer, the ticket's titles and footers, its lines and counts.
 QGroupBox *TF_Xtcs::buildPrintGroup()
 {
-    auto *print = new QGroupBox(QStringLiteral("打印设置"), this);
+    QGroupBox *print = ui::groupBox(this, QStringLiteral("打印设置"));
     CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
     AdvComboBox_Dyj = ui::comboBox(this, "AdvComboBox_Dyj");
     AdvEdit_Bt1 = ui::lineEdit(this, "AdvEdit_Bt1", ui::kNotSaved);
@@ -72,17 +72,15 @@ QGroupBox *TF_Xtcs::buildPrintGroup()
                                 {QStringLiteral("标题二："), AdvEdit_Bt2},
                                 {QStringLiteral("脚注一："), AdvEdit_Jz1},
                                 {QStringLiteral("脚注二："), AdvEdit_Jz2}});
-    auto *content = new QGroupBox(QStringLiteral("打印内容"), this);
+    QGroupBox *content = ui::groupBox(this, QStringLiteral("打印内容"));
     auto *cg = new QGridLayout(content);
     for (int i = 0; i < 12; ++i) {
         m_lines[i] = ui::checkBox(this, kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
         cg->addWidget(m_lines[i], i / 4, i % 4);
     }
     CheckBox_Qz = ui::checkBox(this, "CheckBox_Qz", QStringLiteral("启用切纸功能"));
-    AdvEdit_Dysl = screen::named(new QSpinBox(this), "AdvEdit_Dysl");
-    AdvEdit_Dykh = screen::named(new QSpinBox(this), "AdvEdit_Dykh");
-    for (QSpinBox *count : {AdvEdit_Dysl, AdvEdit_Dykh})
-        count->setRange(0, 999);
+    AdvEdit_Dysl = ui::spinBox(this, "AdvEdit_Dysl", 0, 999);
+    AdvEdit_Dykh = ui::spinBox(this, "AdvEdit_Dykh", 0, 999);
     QHBoxLayout *counts = ui::row({ui::label(this, QStringLiteral("打印")), AdvEdit_Dysl,
                                    ui::label(this, QStringLiteral("张小票")), ui::label(this, QStringLiteral("小票结尾留")),
                                    AdvEdit_Dykh, ui::label(this, QStringLiteral("行空行"))});
@@ -93,7 +91,7 @@ QGroupBox *TF_Xtcs::buildPrintGroup()
 // "其它参数": the door's switches.
 QGroupBox *TF_Xtcs::buildOtherGroup()
 {
-    auto *other = new QGroupBox(QStringLiteral("其它参数"), this);
+    QGroupBox *other = ui::groupBox(this, QStringLiteral("其它参数"));
     CheckBox_Zw = ui::checkBox(this, "CheckBox_Zw", QStringLiteral("启用指纹采集仪"));
     CheckBox_Sms = ui::checkBox(this, "CheckBox_Sms", QStringLiteral("健身登记后发送短信"));
     CheckBox_Yy = ui::checkBox(this, "CheckBox_Yy", QStringLiteral("启用刷卡后语言提示"));
@@ -104,7 +102,7 @@ QGroupBox *TF_Xtcs::buildOtherGroup()
 // "IC卡设置": the reader shared with a client in the same folder.
 QGroupBox *TF_Xtcs::buildIcGroup()
 {
-    auto *ic = new QGroupBox(QStringLiteral("IC卡设置"), this);
+    QGroupBox *ic = ui::groupBox(this, QStringLiteral("IC卡设置"));
     CheckBox_Ic = ui::checkBox(this, "CheckBox_Ic", QStringLiteral("启用IC卡"));
     ComboBox_IC = ui::comboBox(this, "ComboBox_IC");
     ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});

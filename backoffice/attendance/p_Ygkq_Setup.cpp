@@ -65,7 +65,7 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
 // the working day, on a grid of caption, box and unit.
 QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
 {
-    auto *basic = new QGroupBox(QStringLiteral("基本设置"), this);
+    QGroupBox *basic = ui::groupBox(this, QStringLiteral("基本设置"));
     auto *g = new QGridLayout(basic);
     AdvEdit_Sb1 = ui::spinBox(basic, "AdvEdit_Sb1");
     AdvEdit_Xb1 = ui::spinBox(basic, "AdvEdit_Xb1");
@@ -117,7 +117,7 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
 // "考勤项目": the fixed items, whose symbols are edited in the grid.
 QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
 {
-    auto *items = new QGroupBox(QStringLiteral("考勤项目"), this);
+    QGroupBox *items = ui::groupBox(this, QStringLiteral("考勤项目"));
     DBGridEh1 = ui::named(new DataGrid(items), "DBGridEh1");
     DBGridEh1->setTag(1);
     DBGridEh1->setDataSet(&CDS_Xm);
@@ -134,7 +134,7 @@ QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
 // "周末休息设置": the seven rest-day boxes and the weekend's symbol.
 QGroupBox *TF_Ygkq_Setup::buildWeekGroup()
 {
-    auto *week = new QGroupBox(QStringLiteral("周末休息设置"), this);
+    QGroupBox *week = ui::groupBox(this, QStringLiteral("周末休息设置"));
     auto *gw = new QGridLayout(week);
     const char *days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
     for (int d = 0; d < 7; ++d) {

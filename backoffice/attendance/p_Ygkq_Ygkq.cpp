@@ -33,14 +33,13 @@ using attendance::Mode;
 // picker button.
 QGroupBox *TF_Ygkq_Ygkq::buildStaffGroup()
 {
-    auto *who = new QGroupBox(QStringLiteral("员工考勤信息(直接按指纹即可)"), this);
+    QGroupBox *who = ui::groupBox(this, QStringLiteral("员工考勤信息(直接按指纹即可)"));
     auto *g1 = new QGridLayout(who);
     Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
     Label_Kqzt = ui::label(who, QString(), "Label_Kqzt");
     Label_Kqsj = ui::label(who, QString(), "Label_Kqsj");
     Label_Ts = ui::label(who, QString(), "Label_Ts");
-    SpeedButton1 = ui::named(new QToolButton(who), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("选"));
+    SpeedButton1 = ui::speedButton(who, "SpeedButton1", QStringLiteral("选"));
     g1->addWidget(ui::label(who, QStringLiteral("员工姓名：")), 0, 0);
     g1->addWidget(Label_Ygmc, 0, 1);
     g1->addWidget(SpeedButton1, 0, 2);
@@ -55,7 +54,7 @@ QGroupBox *TF_Ygkq_Ygkq::buildStaffGroup()
 // "当班时间": the current period's times, the clock and 刷新时间.
 QGroupBox *TF_Ygkq_Ygkq::buildShiftGroup()
 {
-    auto *when = new QGroupBox(QStringLiteral("当班时间"), this);
+    QGroupBox *when = ui::groupBox(this, QStringLiteral("当班时间"));
     auto *g2 = new QGridLayout(when);
     Label_Sdmc = ui::label(when, QString(), "Label_Sdmc");
     Label_Sbsj = ui::label(when, QString(), "Label_Sbsj");

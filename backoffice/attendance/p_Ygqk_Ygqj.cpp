@@ -169,12 +169,10 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("员工请假登记"));
     setModal(true);
     auto *v = new QVBoxLayout(this);
-    auto *who = new QGroupBox(QStringLiteral("员工信息"), this);
+    QGroupBox *who = ui::groupBox(this, QStringLiteral("员工信息"));
     auto *g1 = new QGridLayout(who);
     AdvEdit1 = ui::lineEdit(who, "AdvEdit1", ui::kNotSaved);
-    SpeedButton1 = ui::named(new QToolButton(who), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("查询会员"));
+    SpeedButton1 = ui::speedButton(who, "SpeedButton1", QStringLiteral("..."), QStringLiteral("查询会员"));
     Label_Lxdh = ui::label(who, QString(), "Label_Lxdh");
     Label_Ygzw = ui::label(who, QString(), "Label_Ygzw");
     Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
@@ -189,15 +187,14 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     g1->addWidget(Label_Ygmc, 3, 1);
     v->addWidget(who);
 
-    auto *leave = new QGroupBox(QStringLiteral("员工请假"), this);
+    QGroupBox *leave = ui::groupBox(this, QStringLiteral("员工请假"));
     auto *g2 = new QGridLayout(leave);
     AdvDateTimePicker1 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker1");
     AdvDateTimePicker2 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker2");
     showMoments({AdvDateTimePicker1, AdvDateTimePicker2});
     Label_Ts = ui::label(leave, QString(), "Label_Ts");
     AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
-    SpeedButton2 = ui::named(new QToolButton(leave), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2 = ui::speedButton(leave, "SpeedButton2", QStringLiteral("..."));
     AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", ui::kNotSaved);
     g2->addWidget(ui::label(leave, QStringLiteral("开始时间：")), 0, 0);
     g2->addWidget(AdvDateTimePicker1, 0, 1);

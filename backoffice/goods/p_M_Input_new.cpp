@@ -35,8 +35,9 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
     Edit_File = ui::lineEdit(nullptr, "Edit_File", ui::kNotSaved);
     Edit_File->setReadOnly(true);
     fileRow->addWidget(Edit_File, 1);
-    Button_File = new QPushButton(QStringLiteral("..."));
-    Button_File->setObjectName(QStringLiteral("Button_File"));
+    // This dialog's buttons stay as Qt makes them in a dialog: Enter
+    // presses the focused one (no box of it runs anything on Enter).
+    Button_File = ui::defaultButton(nullptr, "Button_File", QStringLiteral("..."));
     fileRow->addWidget(Button_File);
     cv->addLayout(fileRow);
     cv->addWidget(ui::label(nullptr, QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")));
@@ -49,8 +50,7 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
         auto *item = new QTableWidgetItem(fields[r]);
         item->setFlags(item->flags() & ~Qt::ItemIsEditable);
         AdvStringGrid2->setItem(r, 0, item);
-        auto *box = new QComboBox;
-        box->setObjectName(QStringLiteral("Mapping%1").arg(r));
+        QComboBox *box = ui::compactComboBox(nullptr, QByteArray("Mapping" + QByteArray::number(r)).constData());
         AdvStringGrid2->setCellWidget(r, 1, box);
         m_boxes << box;
         connect(box, &QComboBox::activated, this, [this, r](int i) { SetMapping(r, i); });
@@ -58,10 +58,8 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
     cv->addWidget(AdvStringGrid2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button_Import = new QPushButton(QStringLiteral("导入"));
-    Button_Import->setObjectName(QStringLiteral("Button_Import"));
-    Button_Exit = new QPushButton(QStringLiteral("退出"));
-    Button_Exit->setObjectName(QStringLiteral("Button_Exit"));
+    Button_Import = ui::defaultButton(nullptr, "Button_Import", QStringLiteral("导入"));
+    Button_Exit = ui::defaultButton(nullptr, "Button_Exit", QStringLiteral("退出"));
     buttons->addWidget(Button_Import);
     buttons->addWidget(Button_Exit);
     cv->addLayout(buttons);
@@ -71,12 +69,10 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
     auto *dv = new QVBoxLayout(done);
     dv->addWidget(ui::label(nullptr, QStringLiteral("第三步：导入完成")));
     dv->addWidget(ui::label(nullptr, QStringLiteral("导入信息")));
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = ui::plainTextEdit(nullptr, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
     dv->addWidget(Memo1, 1);
-    Button_Finish = new QPushButton(QStringLiteral("完成"));
-    Button_Finish->setObjectName(QStringLiteral("Button_Finish"));
+    Button_Finish = ui::defaultButton(nullptr, "Button_Finish", QStringLiteral("完成"));
     dv->addWidget(Button_Finish, 0, Qt::AlignRight);
     PageControl1->addWidget(done);
 

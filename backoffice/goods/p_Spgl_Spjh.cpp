@@ -119,7 +119,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     auto *left = new QWidget(split);
     auto *lv = new QVBoxLayout(left);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("商品编码或名称："), left));
+    bar->addWidget(ui::label(left, QStringLiteral("商品编码或名称：")));
     AdvEdit2 = ui::lineEdit(left, "AdvEdit2", ui::kNotSaved);
     bar->addWidget(AdvEdit2);
     QPushButton *add = ui::button(left, "Button1", QStringLiteral("添加所选商品"));
@@ -143,7 +143,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
 
     auto *right = new QWidget(split);
     auto *rv = new QVBoxLayout(right);
-    rv->addWidget(new QLabel(QStringLiteral("选中的商品"), right));
+    rv->addWidget(ui::label(right, QStringLiteral("选中的商品")));
     DBGridEh2 = new DataGrid(right);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setDataSet(&CDS_SelectSpxx);

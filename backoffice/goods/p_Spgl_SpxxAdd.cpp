@@ -114,8 +114,8 @@ void TF_Spgl_SpxxAdd::buildGoodsRows(QFormLayout *f)
     auto *unitRow = ui::row({AdvComboBox_Dw, SpeedButton_Dw});
     unitRow->setStretch(0, 1);
     f->addRow(QStringLiteral("单    位："), unitRow);
-    RadioButton_Kcsp1 = screen::named(new QRadioButton(QStringLiteral("库存商品"), this), "RadioButton_Kcsp1");
-    RadioButton_Kcsp2 = screen::named(new QRadioButton(QStringLiteral("不计库存"), this), "RadioButton_Kcsp2");
+    RadioButton_Kcsp1 = ui::radioButton(this, "RadioButton_Kcsp1", QStringLiteral("库存商品"));
+    RadioButton_Kcsp2 = ui::radioButton(this, "RadioButton_Kcsp2", QStringLiteral("不计库存"));
     f->addRow(ui::row({RadioButton_Kcsp1, RadioButton_Kcsp2}));
     connect(RadioButton_Kcsp1, &QRadioButton::toggled, this, [this] {
         readControls();
@@ -136,7 +136,7 @@ void TF_Spgl_SpxxAdd::buildKindPages(QFormLayout *f)
     f1->addRow(QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm", packets::goodsFields(), "Goods_Tm"));
     auto *page2 = new QWidget;
     auto *f2 = new QFormLayout(page2);
-    f2->addRow(new QLabel(QStringLiteral("不计库存是指没有库存的商品或服务项目")));
+    f2->addRow(ui::label(nullptr, QStringLiteral("不计库存是指没有库存的商品或服务项目")));
     f2->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje2 = ui::amountBox(page2, "AdvEdit_Xsje2"));
     f2->addRow(CheckBox_Rgfw = ui::checkBox(page2, "CheckBox_Rgfw", QStringLiteral("需要人工服务")));
     Notebook1->addWidget(page1);

@@ -130,9 +130,9 @@ const QVector<Column> &consumptionColumns(bool onAccount)
 TF_Tjbb_Hyxftj::TF_Tjbb_Hyxftj(QWidget *parent)
     : TReportPage(QStringLiteral("F_Tjbb_Hyxftj"), QStringLiteral("会员消费统计"), QStringLiteral("查询日期："), parent)
 {
-    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("会员编码或名称：")));
     m_bar->addWidget(AdvEdit1);
-    m_bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
     AdvComboBox1 = chainList(this, "AdvComboBox1", m_chainIds);
     m_bar->addWidget(AdvComboBox1);
     connect(AdvComboBox1, &QComboBox::activated, this, [this] { Query(); });
@@ -157,7 +157,7 @@ void TF_Tjbb_Hyxftj::Query()
 TF_Tjbb_Dhsptj::TF_Tjbb_Dhsptj(QWidget *parent)
     : TReportPage(QStringLiteral("F_Tjbb_Dhsptj"), QStringLiteral("兑换商品统计"), QStringLiteral("查询日期："), parent)
 {
-    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("会员编码或名称：")));
     m_bar->addWidget(AdvEdit1);
     DataGrid *grid = makeGrid(this, "DBGridEh7", &CDS_Dh,
                               {{"Exchange_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
@@ -179,18 +179,17 @@ void TF_Tjbb_Dhsptj::Query()
 TF_Tjbb_Hyjftj::TF_Tjbb_Hyjftj(QWidget *parent)
     : TReportPage(QStringLiteral("F_Tjbb_Hyjftj"), QStringLiteral("会员交费统计"), QStringLiteral("交费日期："), parent)
 {
-    m_bar->addWidget(new QLabel(QStringLiteral("会员编码或名称："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("会员编码或名称：")));
     m_bar->addWidget(AdvEdit1);
-    m_bar->addWidget(new QLabel(QStringLiteral("交费类型："), this));
-    AdvComboBox1 = new QComboBox(this);
-    AdvComboBox1->setObjectName(QStringLiteral("AdvComboBox1"));
+    m_bar->addWidget(ui::label(this, QStringLiteral("交费类型：")));
+    AdvComboBox1 = ui::compactComboBox(this, "AdvComboBox1");
     AdvComboBox1->addItem(QStringLiteral("所有交费"));
     AdvComboBox1->addItems(journalKindTexts());
     m_bar->addWidget(AdvComboBox1);
-    m_bar->addWidget(new QLabel(QStringLiteral("所属分店："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
     m_bar->addWidget(AdvComboBox2);
-    m_bar->addWidget(new QLabel(QStringLiteral("会员类型："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("会员类型：")));
     AdvComboBox3 = cardTypeList(this, "AdvComboBox3", m_typeIds);
     m_bar->addWidget(AdvComboBox3);
     for (QComboBox *c : {AdvComboBox1, AdvComboBox2, AdvComboBox3})
@@ -217,18 +216,16 @@ void TF_Tjbb_Hyjftj::Query()
 TF_Tjbb_Sjtj::TF_Tjbb_Sjtj(QWidget *parent)
     : TReportPage(QStringLiteral("F_Tjbb_Sjtj"), QStringLiteral("私教购买及消费统计"), QStringLiteral("查询日期："), parent)
 {
-    m_bar->addWidget(new QLabel(QStringLiteral("会员名称："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("会员名称：")));
     m_bar->addWidget(AdvEdit1);
-    m_bar->addWidget(new QLabel(QStringLiteral("教练姓名："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("教练姓名：")));
     AdvComboBox1 = staffList(this, "AdvComboBox1", QStringLiteral("教练"), QStringLiteral("所有教练"));
     m_bar->addWidget(AdvComboBox1);
-    m_bar->addWidget(new QLabel(QStringLiteral("分店名称："), this));
+    m_bar->addWidget(ui::label(this, QStringLiteral("分店名称：")));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
     m_bar->addWidget(AdvComboBox2);
-    m_bar->addWidget(new QLabel(QStringLiteral("项目名称："), this));
-    AdvComboBox3 = new QComboBox(this);
-    AdvComboBox3->setObjectName(QStringLiteral("AdvComboBox3"));
-    AdvComboBox3->setEditable(true);
+    m_bar->addWidget(ui::label(this, QStringLiteral("项目名称：")));
+    AdvComboBox3 = ui::compactComboBox(this, "AdvComboBox3", true);
     Load_Sjxm(AdvComboBox3, m_prices);
     AdvComboBox3->setCurrentIndex(-1);
     AdvComboBox3->setEditText(QString());

@@ -137,14 +137,12 @@ void TF_Tjbb_Ygyj::buildTab(int i)
     bar->addWidget(ui::label(page, QStringLiteral("至")));
     t.to = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 2).constData());
     bar->addWidget(t.to);
-    bar->addWidget(new QLabel(i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问："), page));
+    bar->addWidget(ui::label(page, i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问：")));
     t.staff->setParent(page);
     bar->addWidget(t.staff);
     if (i == 1 || i == 2) {
         bar->addWidget(ui::label(page, QStringLiteral("项目名称：")));
-        t.item = new QComboBox(page);
-        t.item->setObjectName(QString::fromLatin1(nameOf("AdvComboBox_Xm", i + 1)));
-        t.item->setEditable(true);
+        t.item = ui::compactComboBox(page, nameOf("AdvComboBox_Xm", i + 1).constData(), true);
         bar->addWidget(t.item);
         connect(t.item->lineEdit(), &QLineEdit::returnPressed, this, [this, i] { Query(i + 1); });
     }

@@ -84,8 +84,7 @@ const char *const kSectionTotals[4] = {"Hyjfqk_zje", "Hyxfqk_zje", "sjqk_zje", "
 
 QLabel *valueLabel(QWidget *parent, const QString &field)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QStringLiteral("Label_") + field);
+    QLabel *l = ui::label(parent, QString(), (QStringLiteral("Label_") + field).toLatin1().constData());
     l->setMinimumWidth(90);
     return l;
 }
@@ -110,8 +109,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
 
     for (int i = 0; i < sections().size(); ++i) {
         const Section &sec = sections().at(i);
-        auto *box = new QGroupBox(QString::fromUtf8(sec.title), this);
-        box->setObjectName(QStringLiteral("GroupBox%1").arg(i + 1));
+        QGroupBox *box = ui::groupBox(this, QString::fromUtf8(sec.title), QByteArray("GroupBox" + QByteArray::number(i + 1)).constData());
         auto *g = new QGridLayout(box);
         int col = 0;
         for (const Line &l : sec.lines) {
@@ -120,8 +118,8 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
             m_values.insert(QString::fromLatin1(l.field), value);
             g->addWidget(value, 0, col++);
         }
-        auto *total = new QLabel(QStringLiteral("<a href=\"%1\">合计金额：</a>").arg(i + 1), box);
-        total->setObjectName(QStringLiteral("Label_Hj%1").arg(i + 1));
+        QLabel *total = ui::label(box, QStringLiteral("<a href=\"%1\">合计金额：</a>").arg(i + 1),
+                                  QByteArray("Label_Hj" + QByteArray::number(i + 1)).constData());
         total->setTextFormat(Qt::RichText);
         connect(total, &QLabel::linkActivated, this, [this](const QString &link) { emit sectionClicked(link.toInt()); });
         g->addWidget(total, 0, col++);
@@ -132,17 +130,15 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
         v->addWidget(box);
         m_sections[i + 1] = box;
     }
-    auto *overall = new QGroupBox(QStringLiteral("财务综合情况"), this);
-    overall->setObjectName(QStringLiteral("GroupBox5"));
+    QGroupBox *overall = ui::groupBox(this, QStringLiteral("财务综合情况"), "GroupBox5");
     auto *og = new QGridLayout(overall);
     og->addWidget(ui::label(overall, QStringLiteral("合计收入：")), 0, 0);
     QLabel *zje = valueLabel(overall, QStringLiteral("zje"));
     m_values.insert(QStringLiteral("zje"), zje);
     og->addWidget(zje, 0, 1);
     og->setColumnStretch(2, 1);
-    auto *note = new QLabel(QStringLiteral("财务综合情况中的合计收入包括开启收费+会籍续费+储值卡交费+会员还款+现金消费+其它消费+"
-                                           "购买私教+衣柜租金+衣柜押金+衣柜滞纳金"),
-                            overall);
+    QLabel *note = ui::label(overall, QStringLiteral("财务综合情况中的合计收入包括开启收费+会籍续费+储值卡交费+会员还款+现金消费+"
+                                                    "其它消费+购买私教+衣柜租金+衣柜押金+衣柜滞纳金"));
     note->setWordWrap(true);
     og->addWidget(note, 1, 0, 1, 3);
     v->addWidget(overall);
@@ -159,9 +155,7 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     auto *ph = new QHBoxLayout;
     Label_MxTitle = ui::label(Panel_Mx, QString(), "Label_MxTitle");
     ph->addWidget(Label_MxTitle, 1);
-    auto *close = new QToolButton(Panel_Mx);
-    close->setObjectName(QStringLiteral("Button_MxClose"));
-    close->setText(QStringLiteral("×"));
+    QToolButton *close = ui::speedButton(Panel_Mx, "Button_MxClose", QStringLiteral("×"));
     ph->addWidget(close);
     pv->addLayout(ph);
     DataGrid *grid = makeGrid(Panel_Mx, "DBGridEh_Mx", detail,
@@ -448,7 +442,7 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
         bar->addWidget(b);
     bar->addStretch();
     v->addLayout(bar);
-    auto *box = new QGroupBox(QStringLiteral("交班统计"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("交班统计"));
     auto *bv = new QVBoxLayout(box);
     m_summary = new BusinessSummary(&CDS_Hyjfqk, box);
     bv->addWidget(m_summary);

@@ -8,20 +8,10 @@
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPrinterInfo>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 std::function<QStringList()> TF_PaySetup::printerNames = [] { return QPrinterInfo::availablePrinterNames(); };
 
@@ -45,13 +35,9 @@ TF_PaySetup::TF_PaySetup(QWidget *parent) : QDialog(parent)
     PageControl1->addTab(TabSheet2 = buildWeChatPage(), QStringLiteral("微信授权及配置"));
     PageControl1->addTab(TabSheet3 = buildReceiptPage(), QStringLiteral("打印设置"));
 
-    Button_Save = named(new QPushButton(QStringLiteral("保存")), "Button_Save");
-    Button_Exit = named(new QPushButton(QStringLiteral("退出(Esc)")), "Button_Exit");
-    for (QPushButton *b : {Button_Save, Button_Exit, Button_ZfbTest, Button_WxTest, Button_Zfbsswj})
-        b->setAutoDefault(false);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(PageControl1);
-    v->addLayout(ui::row({ui::stretch(), Button_Save, Button_Exit}));
+    Button_Save = ui::button(nullptr, "Button_Save", QStringLiteral("保存"));
+    Button_Exit = ui::button(nullptr, "Button_Exit", QStringLiteral("退出(Esc)"));
+    setLayout(ui::column({PageControl1, ui::row({ui::stretch(), Button_Save, Button_Exit})}));
 
     connect(Button_Save, &QPushButton::clicked, this, &TF_PaySetup::save);
     connect(Button_Exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -69,33 +55,30 @@ TF_PaySetup::TF_PaySetup(QWidget *parent) : QDialog(parent)
 QWidget *TF_PaySetup::buildAlipayPage()
 {
     auto *page = named(new QWidget, "TabSheet1");
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(new QLabel(QStringLiteral("在付款方式中添加一个支付方式为“支付宝”。")));
-    CheckBox_Zfb = named(new QCheckBox(QStringLiteral("启动支付宝支付功能")), "CheckBox_Zfb");
-    v->addWidget(CheckBox_Zfb);
-    auto *group = named(new QGroupBox, "GroupBox1");
-    auto *f = new QFormLayout(group);
-    CheckBox_Zfbzf = named(new QCheckBox(QStringLiteral("只使用支付宝结账功能，不启用扫码支付")), "CheckBox_Zfbzf");
-    f->addRow(CheckBox_Zfbzf);
-    AdvEdit_ZfbAppID = named(new QLineEdit, "AdvEdit_ZfbAppID");
-    f->addRow(QStringLiteral("App ID："), AdvEdit_ZfbAppID);
-    AdvEdit_ZfbSpbt = named(new QLineEdit(DefaultTitle), "AdvEdit_ZfbSpbt");
-    f->addRow(QStringLiteral("商品标题："), AdvEdit_ZfbSpbt);
-    AdvEdit_Zfbsswj = named(new QLineEdit, "AdvEdit_Zfbsswj");
-    Button_Zfbsswj = named(new QPushButton(QStringLiteral("...")), "Button_Zfbsswj");
-    auto *h = new QHBoxLayout;
-    h->addWidget(AdvEdit_Zfbsswj);
-    h->addWidget(Button_Zfbsswj);
-    f->addRow(QStringLiteral("私钥文件："), h);
+    CheckBox_Zfb = ui::checkBox(nullptr, "CheckBox_Zfb", QStringLiteral("启动支付宝支付功能"));
+    CheckBox_Zfbzf = ui::checkBox(nullptr, "CheckBox_Zfbzf", QStringLiteral("只使用支付宝结账功能，不启用扫码支付"));
+    AdvEdit_ZfbAppID = ui::settingEdit(nullptr, "AdvEdit_ZfbAppID");
+    AdvEdit_ZfbSpbt = ui::settingEdit(nullptr, "AdvEdit_ZfbSpbt", DefaultTitle);
+    AdvEdit_Zfbsswj = ui::settingEdit(nullptr, "AdvEdit_Zfbsswj");
+    Button_Zfbsswj = ui::button(nullptr, "Button_Zfbsswj", QStringLiteral("..."));
     AdvEdit_ZfbTest = ui::amountBox(nullptr, "AdvEdit_ZfbTest");
     AdvEdit_ZfbTest->setText(QStringLiteral("0.01"));
-    f->addRow(QStringLiteral("付款金额："), AdvEdit_ZfbTest);
-    AdvEdit4 = named(new QLineEdit, "AdvEdit4");
-    f->addRow(QStringLiteral("扫描或输入付款码："), AdvEdit4);
-    Button_ZfbTest = named(new QPushButton(QStringLiteral("测试支付")), "Button_ZfbTest");
-    f->addRow(Button_ZfbTest);
-    v->addWidget(group);
-    v->addStretch();
+    AdvEdit4 = ui::settingEdit(nullptr, "AdvEdit4");
+    Button_ZfbTest = ui::button(nullptr, "Button_ZfbTest", QStringLiteral("测试支付"));
+    page->setLayout(ui::column({
+        ui::label(nullptr, QStringLiteral("在付款方式中添加一个支付方式为“支付宝”。")),
+        CheckBox_Zfb,
+        ui::group(nullptr, QString(),
+                  ui::form({{QString(), CheckBox_Zfbzf},
+                            {QStringLiteral("App ID："), AdvEdit_ZfbAppID},
+                            {QStringLiteral("商品标题："), AdvEdit_ZfbSpbt},
+                            {QStringLiteral("私钥文件："), ui::row({AdvEdit_Zfbsswj, Button_Zfbsswj})},
+                            {QStringLiteral("付款金额："), AdvEdit_ZfbTest},
+                            {QStringLiteral("扫描或输入付款码："), AdvEdit4},
+                            {QString(), Button_ZfbTest}}),
+                  "GroupBox1"),
+        ui::stretch(),
+    }));
     return page;
 }
 
@@ -103,32 +86,32 @@ QWidget *TF_PaySetup::buildAlipayPage()
 QWidget *TF_PaySetup::buildWeChatPage()
 {
     auto *page = named(new QWidget, "TabSheet2");
-    auto *v = new QVBoxLayout(page);
-    v->addWidget(new QLabel(QStringLiteral("在付款方式中添加一个支付方式为“微信”。")));
-    CheckBox_Wx = named(new QCheckBox(QStringLiteral("启动微信支付功能")), "CheckBox_Wx");
-    v->addWidget(CheckBox_Wx);
-    auto *group = named(new QGroupBox, "GroupBox2");
-    auto *f = new QFormLayout(group);
-    CheckBox_WxZf = named(new QCheckBox(QStringLiteral("只使用微信结账功能，不启用扫码支付")), "CheckBox_WxZf");
-    f->addRow(CheckBox_WxZf);
-    AdvEdit_APP_ID = named(new QLineEdit, "AdvEdit_APP_ID");
-    f->addRow(QStringLiteral("公众号ID："), AdvEdit_APP_ID);
-    AdvEdit_Wxspbt = named(new QLineEdit(DefaultTitle), "AdvEdit_Wxspbt");
-    f->addRow(QStringLiteral("商品标题："), AdvEdit_Wxspbt);
-    AdvEdit_MCH_ID = named(new QLineEdit, "AdvEdit_MCH_ID");
-    f->addRow(QStringLiteral("商 户 号："), AdvEdit_MCH_ID);
-    AdvEdit_KEYID = named(new QLineEdit, "AdvEdit_KEYID");
+    CheckBox_Wx = ui::checkBox(nullptr, "CheckBox_Wx", QStringLiteral("启动微信支付功能"));
+    CheckBox_WxZf = ui::checkBox(nullptr, "CheckBox_WxZf", QStringLiteral("只使用微信结账功能，不启用扫码支付"));
+    AdvEdit_APP_ID = ui::settingEdit(nullptr, "AdvEdit_APP_ID");
+    AdvEdit_Wxspbt = ui::settingEdit(nullptr, "AdvEdit_Wxspbt", DefaultTitle);
+    AdvEdit_MCH_ID = ui::settingEdit(nullptr, "AdvEdit_MCH_ID");
+    AdvEdit_KEYID = ui::settingEdit(nullptr, "AdvEdit_KEYID");
     AdvEdit_KEYID->setEchoMode(QLineEdit::Password);
-    f->addRow(QStringLiteral("密钥(Key)："), AdvEdit_KEYID);
     AdvEdit1 = ui::amountBox(nullptr, "AdvEdit1");
     AdvEdit1->setText(QStringLiteral("0.01"));
-    f->addRow(QStringLiteral("付款金额："), AdvEdit1);
-    AdvEdit2 = named(new QLineEdit, "AdvEdit2");
-    f->addRow(QStringLiteral("扫描或输入付款码："), AdvEdit2);
-    Button_WxTest = named(new QPushButton(QStringLiteral("测试支付")), "Button_WxTest");
-    f->addRow(Button_WxTest);
-    v->addWidget(group);
-    v->addStretch();
+    AdvEdit2 = ui::settingEdit(nullptr, "AdvEdit2");
+    Button_WxTest = ui::button(nullptr, "Button_WxTest", QStringLiteral("测试支付"));
+    page->setLayout(ui::column({
+        ui::label(nullptr, QStringLiteral("在付款方式中添加一个支付方式为“微信”。")),
+        CheckBox_Wx,
+        ui::group(nullptr, QString(),
+                  ui::form({{QString(), CheckBox_WxZf},
+                            {QStringLiteral("公众号ID："), AdvEdit_APP_ID},
+                            {QStringLiteral("商品标题："), AdvEdit_Wxspbt},
+                            {QStringLiteral("商 户 号："), AdvEdit_MCH_ID},
+                            {QStringLiteral("密钥(Key)："), AdvEdit_KEYID},
+                            {QStringLiteral("付款金额："), AdvEdit1},
+                            {QStringLiteral("扫描或输入付款码："), AdvEdit2},
+                            {QString(), Button_WxTest}}),
+                  "GroupBox2"),
+        ui::stretch(),
+    }));
     return page;
 }
 
@@ -136,31 +119,22 @@ QWidget *TF_PaySetup::buildWeChatPage()
 QWidget *TF_PaySetup::buildReceiptPage()
 {
     auto *page = named(new QWidget, "TabSheet3");
-    auto *f = new QFormLayout(page);
-    CheckBox_dyxp = named(new QCheckBox(QStringLiteral("支付成功后打印小票")), "CheckBox_dyxp");
-    f->addRow(CheckBox_dyxp);
-    AdvComboBox_Dyj = named(new QComboBox, "AdvComboBox_Dyj");
-    f->addRow(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
-    CheckBox_Qz = named(new QCheckBox(QStringLiteral("自动切纸")), "CheckBox_Qz");
-    f->addRow(CheckBox_Qz);
-    AdvEdit_Mdid = named(new QLineEdit, "AdvEdit_Mdid");
-    f->addRow(QStringLiteral("门店代码："), AdvEdit_Mdid);
-    AdvEdit_Mdmc = named(new QLineEdit, "AdvEdit_Mdmc");
-    f->addRow(QStringLiteral("门店名称："), AdvEdit_Mdmc);
-    AdvEdit_Dysl = named(new QSpinBox, "AdvEdit_Dysl");
-    AdvEdit_Dysl->setRange(1, 99);
-    AdvEdit_Dysl->setValue(1);
-    auto *h1 = new QHBoxLayout;
-    h1->addWidget(AdvEdit_Dysl);
-    h1->addWidget(new QLabel(QStringLiteral("张小票")));
-    f->addRow(QStringLiteral("打印"), h1);
-    AdvEdit_Dykh = named(new QSpinBox, "AdvEdit_Dykh");
-    AdvEdit_Dykh->setRange(0, 99);
-    AdvEdit_Dykh->setValue(10);
-    auto *h2 = new QHBoxLayout;
-    h2->addWidget(AdvEdit_Dykh);
-    h2->addWidget(new QLabel(QStringLiteral("行空行")));
-    f->addRow(QStringLiteral("小票结尾留"), h2);
+    CheckBox_dyxp = ui::checkBox(nullptr, "CheckBox_dyxp", QStringLiteral("支付成功后打印小票"));
+    AdvComboBox_Dyj = ui::compactComboBox(nullptr, "AdvComboBox_Dyj");
+    CheckBox_Qz = ui::checkBox(nullptr, "CheckBox_Qz", QStringLiteral("自动切纸"));
+    AdvEdit_Mdid = ui::settingEdit(nullptr, "AdvEdit_Mdid");
+    AdvEdit_Mdmc = ui::settingEdit(nullptr, "AdvEdit_Mdmc");
+    AdvEdit_Dysl = ui::spinBox(nullptr, "AdvEdit_Dysl", 1, 99, 1);
+    AdvEdit_Dykh = ui::spinBox(nullptr, "AdvEdit_Dykh", 0, 99, 10);
+    page->setLayout(ui::form({
+        {QString(), CheckBox_dyxp},
+        {QStringLiteral("选择打印机："), AdvComboBox_Dyj},
+        {QString(), CheckBox_Qz},
+        {QStringLiteral("门店代码："), AdvEdit_Mdid},
+        {QStringLiteral("门店名称："), AdvEdit_Mdmc},
+        {QStringLiteral("打印"), ui::row({AdvEdit_Dysl, ui::label(nullptr, QStringLiteral("张小票"))})},
+        {QStringLiteral("小票结尾留"), ui::row({AdvEdit_Dykh, ui::label(nullptr, QStringLiteral("行空行"))})},
+    }));
     return page;
 }
 

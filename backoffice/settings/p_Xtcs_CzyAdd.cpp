@@ -41,12 +41,8 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
     AdvEdit_Mm2->setEchoMode(QLineEdit::Password);
     AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
     AdvComboBox_Fd = ui::comboBox(this, "AdvComboBox_Fd");
-    SpeedButton11 = ui::named(new QToolButton(this), "SpeedButton11");
-    SpeedButton11->setText(QStringLiteral("..."));
-    SpeedButton11->setToolTip(QStringLiteral("编辑职务"));
-    SpeedButton1 = ui::named(new QToolButton(this), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("编辑职务"));
+    SpeedButton11 = ui::speedButton(this, "SpeedButton11", QStringLiteral("..."), QStringLiteral("编辑职务"));
+    SpeedButton1 = ui::speedButton(this, "SpeedButton1", QStringLiteral("..."), QStringLiteral("编辑职务"));
     g->addWidget(ui::label(this, QStringLiteral("操作员名称：")), 0, 0);
     g->addWidget(AdvEdit_Mc, 0, 1);
     g->addWidget(ui::label(this, QStringLiteral("用户密码：")), 1, 0);

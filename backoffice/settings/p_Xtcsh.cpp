@@ -73,7 +73,7 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
                   {"其它信息", kGroup3, 4, 3, "CheckBox_Qtxx_All"},
                   {"清除所有信息", kGroup4, 4, 0, nullptr}};
     for (const auto &group : groups) {
-        auto *g = new QGroupBox(QString::fromUtf8(group.title), this);
+        QGroupBox *g = ui::groupBox(this, QString::fromUtf8(group.title));
         auto *grid = new QGridLayout(g);
         for (int i = 0; i < group.n; ++i) {
             QCheckBox *b = ui::checkBox(g, group.boxes[i].name, QString::fromUtf8(group.boxes[i].text));

@@ -115,10 +115,10 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
 // The time limit: 使用时段 with its two kinds, each kind's page on Panel_Sd.
 QGroupBox *TF_Xtsz_HyklxAdd::buildWindowGroup()
 {
-    auto *sdBox = new QGroupBox(this);
+    QGroupBox *sdBox = ui::groupBox(this);
     CheckBox_Sd = ui::checkBox(sdBox, "CheckBox_Sd", QStringLiteral("使用时段"));
-    RadioButton_Sdt = ui::named(new QRadioButton(QStringLiteral("按天"), sdBox), "RadioButton_Sdt");
-    RadioButton_Sdz = ui::named(new QRadioButton(QStringLiteral("按星期"), sdBox), "RadioButton_Sdz");
+    RadioButton_Sdt = ui::radioButton(sdBox, "RadioButton_Sdt", QStringLiteral("按天"));
+    RadioButton_Sdz = ui::radioButton(sdBox, "RadioButton_Sdz", QStringLiteral("按星期"));
     Panel_Sd = ui::named(new QStackedWidget(sdBox), "Panel_Sd");
     Panel_Sd->addWidget(buildDayPage());
     Panel_Sd->addWidget(buildWeekPage());
@@ -132,10 +132,8 @@ QWidget *TF_Xtsz_HyklxAdd::buildDayPage()
 {
     auto *page1 = ui::named(new QWidget(Panel_Sd), "1");
     auto *g = new QGridLayout(page1);
-    Hylx_Sd_Rq1 = ui::named(new QTimeEdit(QTime(0, 0, 1), page1), "Hylx_Sd_Rq1");
-    Hylx_Sd_Rq2 = ui::named(new QTimeEdit(QTime(0, 0, 1), page1), "Hylx_Sd_Rq2");
-    for (QTimeEdit *time : {Hylx_Sd_Rq1, Hylx_Sd_Rq2})
-        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    Hylx_Sd_Rq1 = ui::timeBox(page1, "Hylx_Sd_Rq1", QStringLiteral("HH:mm:ss"), QTime(0, 0, 1));
+    Hylx_Sd_Rq2 = ui::timeBox(page1, "Hylx_Sd_Rq2", QStringLiteral("HH:mm:ss"), QTime(0, 0, 1));
     AdvEdit_Sd_Cs1 = ui::countBox(page1, "AdvEdit_Sd_Cs1", 0, 999999999);
     takeNumbers(AdvEdit_Sd_Cs1, QStringLiteral("0"), 0);
     g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天从")), Hylx_Sd_Rq1, ui::label(page1, QStringLiteral("至")),
@@ -173,7 +171,7 @@ QWidget *TF_Xtsz_HyklxAdd::buildWeekPage()
 // The points: the day's first check-ins, joining and renewal.
 QGroupBox *TF_Xtsz_HyklxAdd::buildPointsGroup()
 {
-    auto *jfBox = new QGroupBox(this);
+    QGroupBox *jfBox = ui::groupBox(this);
     AdvEdit_Mrdjhy = ui::countBox(jfBox, "AdvEdit_Mrdjhy", 0, 999999999);
     AdvEdit_Mrdjhy_jf = ui::countBox(jfBox, "AdvEdit_Mrdjhy_jf", 0, 999999999);
     AdvEdit_Hybk_jf = ui::countBox(jfBox, "AdvEdit_Hybk_jf", 0, 999999999);

@@ -84,12 +84,10 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
         b->setRange(0, 99);
     CheckBox_Image1 = ui::checkBox(page1, "CheckBox_Image1", QStringLiteral("小票开头打印公司图标"));
     AdvEdit_Image1 = ui::lineEdit(page1, "AdvEdit_Image1", ui::kNotSaved);
-    SpeedButton5 = ui::named(new QToolButton(page1), "SpeedButton5");
-    SpeedButton5->setText(QStringLiteral("..."));
+    SpeedButton5 = ui::speedButton(page1, "SpeedButton5", QStringLiteral("..."));
     CheckBox_Image2 = ui::checkBox(page1, "CheckBox_Image2", QStringLiteral("小票结尾打印二维码"));
     AdvEdit_Image2 = ui::lineEdit(page1, "AdvEdit_Image2", ui::kNotSaved);
-    SpeedButton6 = ui::named(new QToolButton(page1), "SpeedButton6");
-    SpeedButton6->setText(QStringLiteral("..."));
+    SpeedButton6 = ui::speedButton(page1, "SpeedButton6", QStringLiteral("..."));
     CheckBox_Dylxdh = ui::checkBox(page1, "CheckBox_Dylxdh", QStringLiteral("打印会员电话"));
     int r = 0;
     auto row = [&](const QString &caption, QWidget *w) {

@@ -150,8 +150,8 @@ QWidget *TF_Xtsz_Qtsz::buildRemindersPage()
     AdvEdit_Lftx = narrow(ui::countBox(p2, "AdvEdit_Lftx", 0, 999999));
     AdvEdit_Ygdqje = narrow(ui::amountBox(p2, "AdvEdit_Ygdqje"));
     CheckBox_Sjtx = ui::checkBox(p2, "CheckBox_Sjtx", QStringLiteral("事件提醒到时自动弹出提醒"));
-    RadioButton_Ygdq1 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后自动设置为可用状态"), p2), "RadioButton_Ygdq1");
-    RadioButton_Ygdq2 = ui::named(new QRadioButton(QStringLiteral("衣柜到期后需要手工设置为可用状态"), p2), "RadioButton_Ygdq2");
+    RadioButton_Ygdq1 = ui::radioButton(p2, "RadioButton_Ygdq1", QStringLiteral("衣柜到期后自动设置为可用状态"));
+    RadioButton_Ygdq2 = ui::radioButton(p2, "RadioButton_Ygdq2", QStringLiteral("衣柜到期后需要手工设置为可用状态"));
     int r = 0;
     line(g2, r++, {ui::label(p2, QStringLiteral("会员生日提前")), AdvEdit_Hysrtj, ui::label(p2, QStringLiteral("天提醒"))});
     line(g2, r++, {ui::label(p2, QStringLiteral("会员到期提前")), AdvEdit_Hydqtx, ui::label(p2, QStringLiteral("天提醒"))});

@@ -57,15 +57,13 @@ QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
     auto *g = new QGridLayout;
     AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::staffFields(), "Personnel_Mc");
     AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
-    SpeedButton_Zw = ui::named(new QToolButton(this), "SpeedButton_Zw");
-    SpeedButton_Zw->setText(QStringLiteral("编辑职务"));
+    SpeedButton_Zw = ui::speedButton(this, "SpeedButton_Zw", QStringLiteral("编辑职务"));
     AdvEdit_Lxdh = ui::lineEdit(this, "AdvEdit_Lxdh", packets::staffFields(), "Personnel_Lxdh");
     AdvComboBox_Zt = ui::comboBox(this, "AdvComboBox_Zt");
     AdvComboBox_Zt->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
     AdvEdit_Lxdz = ui::lineEdit(this, "AdvEdit_Lxdz", packets::staffFields(), "Personnel_Lxdz");
     AdvComboBox_FD = ui::comboBox(this, "AdvComboBox_FD");
-    SpeedButton_FD = ui::named(new QToolButton(this), "SpeedButton_FD");
-    SpeedButton_FD->setText(QStringLiteral("..."));
+    SpeedButton_FD = ui::speedButton(this, "SpeedButton_FD", QStringLiteral("..."));
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::staffFields(), "Personnel_Bz");
     const struct {
         const char *caption;

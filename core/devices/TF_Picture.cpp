@@ -28,13 +28,13 @@ TF_Picture::TF_Picture(QWidget *parent) : QDialog(parent), m_camera(createCamera
     top->addWidget(ui::label(this, QStringLiteral("选择摄像头驱动：")));
     top->addWidget(ComboBox1, 1);
 
-    auto *previewBox = new QGroupBox(QStringLiteral("采集预览"), this);
+    QGroupBox *previewBox = ui::groupBox(this, QStringLiteral("采集预览"));
     VideoWindow = new CameraPreview(previewBox);
     VideoWindow->setObjectName(QStringLiteral("VideoWindow"));
     VideoWindow->setMinimumSize(320, 240);
     (new QVBoxLayout(previewBox))->addWidget(VideoWindow);
 
-    auto *photoBox = new QGroupBox(QStringLiteral("照片预览"), this);
+    QGroupBox *photoBox = ui::groupBox(this, QStringLiteral("照片预览"));
     Image1 = ui::label(photoBox, QString(), "Image1");
     Image1->setMinimumSize(240, 240);
     Image1->setAlignment(Qt::AlignCenter);

@@ -234,12 +234,8 @@ QMenu *CreateDateMenu(QWidget *parent, QDateTimeEdit *ds1, QDateTimeEdit *ds2, Q
 
 QToolButton *QuickDateButton(QWidget *parent, const char *name, QMenu *menu)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QStringLiteral("快速日期▼"));
+    QToolButton *b = ui::menuButton(parent, name, QStringLiteral("快速日期▼"), menu);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setPopupMode(QToolButton::InstantPopup);
-    b->setMenu(menu);
     return b;
 }
 
@@ -343,17 +339,14 @@ QDateEdit *NewDatePicker(QWidget *parent, const char *name)
 QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDateEdit *&ds2, const QString &caption,
                           const char *name1, const char *name2)
 {
-    bar->addWidget(new QLabel(caption, owner));
+    bar->addWidget(ui::label(owner, caption));
     ds1 = NewDatePicker(owner, name1);
     bar->addWidget(ds1);
     bar->addWidget(ui::label(owner, QStringLiteral("至")));
     ds2 = NewDatePicker(owner, name2);
     bar->addWidget(ds2);
     auto *query = ui::button(owner, "BitBtn1", QStringLiteral("查询"));
-    auto *quick = ui::named(new QToolButton(owner), "SpeedButton_Date");
-    quick->setText(QStringLiteral("▼"));
-    quick->setPopupMode(QToolButton::InstantPopup);
-    quick->setMenu(CreateDateMenu(owner, ds1, ds2, query));
+    QToolButton *quick = ui::menuButton(owner, "SpeedButton_Date", QStringLiteral("▼"), CreateDateMenu(owner, ds1, ds2, query));
     bar->addWidget(quick);
     bar->addWidget(query);
     return query;

@@ -52,6 +52,36 @@ QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, 
     return b;
 }
 
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
+                         const std::function<void()> &onClick)
+{
+    auto *b = named(new QToolButton(parent), name);
+    b->setText(text);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    if (onClick)
+        QObject::connect(b, &QToolButton::clicked, parent, [onClick] { onClick(); });
+    return b;
+}
+
+QToolButton *menuButton(QWidget *parent, const char *name, const QString &text, QMenu *menu)
+{
+    auto *b = named(new QToolButton(parent), name);
+    b->setText(text);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setMenu(menu);
+    return b;
+}
+
+QPushButton *defaultButton(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(true);
+    if (onClick)
+        QObject::connect(b, &QPushButton::clicked, parent, [onClick] { onClick(); });
+    return b;
+}
+
 QLabel *label(QWidget *parent, const QString &text, const char *name)
 {
     auto *l = new QLabel(text, parent);
@@ -87,6 +117,11 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QVector<FieldDef> &
     auto *e = named(new QLineEdit(parent), name);
     screen::limitTo(e, layout, field);
     return e;
+}
+
+QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &text)
+{
+    return named(new QLineEdit(text, parent), name);
 }
 
 QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength)
@@ -297,6 +332,13 @@ QComboBox *comboBox(QWidget *parent, const char *name, bool editable)
     return c;
 }
 
+QComboBox *compactComboBox(QWidget *parent, const char *name, bool editable)
+{
+    auto *c = named(new QComboBox(parent), name);
+    c->setEditable(editable);
+    return c;
+}
+
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool checked)
 {
     auto *c = named(new QCheckBox(text, parent), name);
@@ -395,11 +437,17 @@ QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString
     return g;
 }
 
-QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name)
+QGroupBox *groupBox(QWidget *parent, const QString &title, const char *name)
 {
     auto *g = new QGroupBox(title, parent);
     if (name)
         g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name)
+{
+    QGroupBox *g = groupBox(parent, title, name);
     g->setLayout(content);
     return g;
 }

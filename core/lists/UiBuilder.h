@@ -21,34 +21,35 @@
 #include "contract/Rules.h"
 #include "core/lists/ScreenKit.h"
 
-// The layouts the builder hands back are complete types here, so that a
-// caller can nest, add to and set them with this header alone.
+// What the builder makes and takes is complete here: a caller nests, adds
+// to and sets the layouts, writes any control into ui::row({...}) and calls
+// the controls' own members with this header alone.
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QString>
 #include <QTime>
+#include <QTimeEdit>
+#include <QToolButton>
 
 #include <functional>
 #include <initializer_list>
 #include <utility>
 #include <variant>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QDialog;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTimeEdit;
-class QToolButton;
-class QWidget;
+class QMenu;
 
 namespace ui {
 
@@ -62,6 +63,16 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text,
 // A text-only tool button, at least 60 pixels wide (the settings lists' bars).
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text,
                         const std::function<void()> &onClick = {});
+// A small tool button beside a box ("...", "查找"): its text, and `hint`
+// as its tooltip when given.
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {},
+                         const std::function<void()> &onClick = {});
+// A tool button that opens `menu` at once when pressed (the quick-date lists).
+QToolButton *menuButton(QWidget *parent, const char *name, const QString &text, QMenu *menu);
+// A push button Enter presses while the dialog's focus is in a box: the
+// deliberate Enter-to-save of a dialog whose foot is not dialogFoot().
+QPushButton *defaultButton(QWidget *parent, const char *name, const QString &text,
+                           const std::function<void()> &onClick = {});
 // A label; unnamed labels are captions nobody looks up.
 QLabel *label(QWidget *parent, const QString &text, const char *name = nullptr);
 // Every text box an operator types into says how much it takes: a box
@@ -77,6 +88,10 @@ inline constexpr int kNotSaved = 0;
 QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength);
 // A text box for the text field `field` of the packet layout it fills.
 QLineEdit *lineEdit(QWidget *parent, const char *name, const QVector<FieldDef> &layout, const char *field);
+// A box for a value kept in the local settings file alone (a payment
+// account's id, key or title): no column behind it to take a length from,
+// and the box's own width, as a settings form lays it out.
+QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &text = {});
 // A box of several lines taking at most maxLength characters typed or
 // pasted (kNotSaved: any).
 QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength);
@@ -129,6 +144,9 @@ QString maxAmountText();
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date = QDate());
 // A drop-down list, or an editable combo.
 QComboBox *comboBox(QWidget *parent, const char *name, bool editable = false);
+// A drop-down list as wide as its items, with no floor: a choice in a grid
+// cell, a filter bar's, a settings form's.
+QComboBox *compactComboBox(QWidget *parent, const char *name, bool editable = false);
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool checked = false);
 QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text, bool checked = false);
 // A whole-number box from min to max showing `value` (QSpinBox's own 0 to 99
@@ -166,6 +184,9 @@ QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString
                          Qt::Alignment captionAlign = {}, QGridLayout *into = nullptr);
 // A titled group holding `content`.
 QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const char *name = nullptr);
+// A titled group whose content the caller lays in later (its controls are
+// made with the group as their parent).
+QGroupBox *groupBox(QWidget *parent, const QString &title = {}, const char *name = nullptr);
 
 // ---- the foot of a dialog --------------------------------------------------------
 

@@ -15,7 +15,7 @@ TF_SeTtitle::TF_SeTtitle(const Input &columns, QWidget *parent) : QDialog(parent
     setObjectName(QStringLiteral("F_SeTtitle"));
     setWindowTitle(QStringLiteral("设置显示列"));
 
-    auto *group = new QGroupBox(QStringLiteral("设置下列要显示的列"), this);
+    QGroupBox *group = ui::groupBox(this, QStringLiteral("设置下列要显示的列"));
     CheckListBox1 = screen::named(new QListWidget(group), "CheckListBox1");
     group->setLayout(ui::column({CheckListBox1}));
     for (const Column &c : m_state.columns) {

@@ -18,7 +18,7 @@ TF_Hyxf_Mm::TF_Hyxf_Mm(const Input &in, QWidget *parent)
 {
     setObjectName(QStringLiteral("F_Hyxf_Mm"));
     setWindowTitle(QStringLiteral("输入消费密码"));
-    auto *box = new QGroupBox(QStringLiteral("会员信息"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("会员信息"));
     Label_Hykh = ui::label(box, QString(), "Label_Hykh");
     Label_Hymc = ui::label(box, QString(), "Label_Hymc");
     AdvEdit_Mm1 = ui::lineEdit(box, "AdvEdit_Mm1", ui::kNotSaved);

@@ -1,5 +1,6 @@
 #include "core/shell/FrameKit.h"
 
+#include "core/lists/UiBuilder.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
@@ -123,9 +124,8 @@ TableFrame::TableFrame(FrameSlot slot, QWidget *parent) : QWidget(parent), m_tab
     for (int i = 0; i < m_table.buttons.size(); ++i) {
         const FrameButton &r = m_table.buttons[i];
         const int n = i + 1;
-        auto *b = new QToolButton(m_panel);
-        b->setObjectName(QStringLiteral("AdvShapeButton%1").arg(n));
-        b->setText(QString::fromUtf8(r.caption));
+        QToolButton *b = ui::speedButton(m_panel, QByteArray("AdvShapeButton" + QByteArray::number(n)).constData(),
+                                         QString::fromUtf8(r.caption));
         if (r.icon) {
             b->setIcon(QIcon(QString::fromLatin1(r.icon)));
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -1,6 +1,7 @@
 #include "core/shell/MainWindow.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
@@ -52,11 +53,8 @@ const char *const kScreenProperty = "prana_screen"; // page -> its screen
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
+    QToolButton *b = ui::toolButton(parent, name, text);
     b->setToolTip(hint);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumSize(84, 64);
     b->setAutoRaise(true);
     return b;
@@ -189,7 +187,7 @@ void TForm1::buildToolbar()
                                             "#AdvPanel1 > QToolButton:pressed { background: rgba(0, 0, 0, 50); } "
                                             "#AdvPanel1 > QLabel { color: white; }"));
     auto *h = new QHBoxLayout(AdvPanel1);
-    auto *title = new QLabel(QStringLiteral("澜岳瑜伽会所"), AdvPanel1);
+    auto *title = ui::label(AdvPanel1, QStringLiteral("澜岳瑜伽会所"));
     QFont f = title->font();
     f.setPixelSize(24);
     f.setBold(true);
@@ -317,7 +315,7 @@ void TForm1::buildWorkspace()
         if (!w) {
             w = new QWidget(frameStack);
             auto *l = new QVBoxLayout(w);
-            auto *label = new QLabel(navs[i].text ? QString::fromUtf8(navs[i].text) : QString(), w);
+            QLabel *label = ui::label(w, navs[i].text ? QString::fromUtf8(navs[i].text) : QString());
             label->setAlignment(Qt::AlignCenter);
             QFont f = label->font();
             f.setPixelSize(28);
@@ -346,8 +344,7 @@ void TForm1::buildStatusBar()
     auto *bar = statusBar();
     bar->setObjectName(QStringLiteral("RzStatusBar1"));
     auto pane = [bar](const char *name, const QString &text, int width) {
-        auto *l = new QLabel(text, bar);
-        l->setObjectName(QString::fromLatin1(name));
+        QLabel *l = ui::label(bar, text, name);
         l->setMinimumWidth(width);
         bar->addWidget(l);
         return l;

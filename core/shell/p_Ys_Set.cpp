@@ -20,7 +20,7 @@ TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent)
     f.setBold(true);
     Label5->setFont(f);
     Label6 = ui::label(this, QString(), "Label6");
-    Memo1 = screen::named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
     SpeedButton5 = ui::button(this, "SpeedButton5", QStringLiteral("保存"), [this] { SpeedButton5Click(); });
     SpeedButton6 = ui::button(this, "SpeedButton6", QStringLiteral("退出"), [this] { SpeedButton6Click(); });
     SpeedButton5->setAutoDefault(false);

@@ -28,7 +28,7 @@ TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Send_SMS"));
     setWindowTitle(QStringLiteral("发送短信"));
 
-    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
+    QGroupBox *member = ui::groupBox(this, QStringLiteral("会员信息"));
     auto *grid = new QGridLayout(member);
     Label2 = ui::label(member, QString(), "Label2");
     Label4 = ui::label(member, QString(), "Label4");
@@ -43,10 +43,10 @@ TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
     grid->addWidget(ui::label(member, QStringLiteral("联系电话：")), 2, 0);
     grid->addLayout(ui::row({AdvEdit1, Label6}), 2, 1);
 
-    auto *content = new QGroupBox(QStringLiteral("发送内容"), this);
+    QGroupBox *content = ui::groupBox(this, QStringLiteral("发送内容"));
     QLabel *rule = ui::label(content, QStringLiteral("用户可以自己编辑发送内容，短信内容不要存在# % & [ ]等字符。"));
     Label8 = ui::label(content, QStringLiteral("您还可以输入60个汉字"), "Label8");
-    Memo1 = screen::named(new QPlainTextEdit(content), "Memo1");
+    Memo1 = ui::plainTextEdit(content, "Memo1", ui::kNotSaved);
     content->setLayout(ui::column({rule, Label8, Memo1}));
 
     Button1 = ui::button(this, "Button1", QStringLiteral("发送(F5)"), [this] { Button1Click(); });

@@ -25,16 +25,16 @@ TF_Hyxf_Jsdj::TF_Hyxf_Jsdj(const Input &in, QWidget *parent) : QDialog(parent), 
     setObjectName(QStringLiteral("F_Hyxf_Jsdj"));
     setWindowTitle(QStringLiteral("健身登记"));
 
-    auto *photoBox = new QGroupBox(QStringLiteral("会员照片"), this);
+    QGroupBox *photoBox = ui::groupBox(this, QStringLiteral("会员照片"));
     Image1 = ui::label(photoBox, QString(), "Image1");
     Image1->setFixedSize(140, 170);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setScaledContents(true);
     photoBox->setLayout(ui::column({Image1}));
 
-    auto *noticeBox = new QGroupBox(QStringLiteral("提醒内容"), this);
+    QGroupBox *noticeBox = ui::groupBox(this, QStringLiteral("提醒内容"));
     auto *hint = ui::label(noticeBox, QStringLiteral("您确定进行会员登记，点击“确定”按钮进行登记。"));
-    Memo1 = ui::named(new QPlainTextEdit(noticeBox), "Memo1");
+    Memo1 = ui::plainTextEdit(noticeBox, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
     noticeBox->setLayout(ui::column({hint, Memo1}));
 

@@ -105,7 +105,7 @@ void backToSearch(QLineEdit *box)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = ui::label(parent, text);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
@@ -199,9 +199,7 @@ QHBoxLayout *TF_Hyxf::buildSearchBar()
     AdvEdit_Cx = ui::lineEdit(this, "AdvEdit_Cx", ui::kNotSaved);
     AdvEdit_Cx->setMinimumWidth(200);
     AdvEdit_Cx->installEventFilter(this);
-    SpeedButton1 = ui::named(new QToolButton(this), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("查找"));
-    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    SpeedButton1 = ui::speedButton(this, "SpeedButton1", QStringLiteral("查找"), QStringLiteral("查找会员"));
     Button1 = ui::button(this, "Button1", QStringLiteral("添加会员"));
     Button2 = ui::button(this, "Button2", QStringLiteral("修改会员"));
     Button3 = ui::button(this, "Button3", QStringLiteral("照片操作"));
@@ -219,10 +217,8 @@ void TF_Hyxf::buildMemberPanel()
     auto *grid = new QGridLayout(Panel2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    SpeedButton2 = ui::named(new QToolButton(Panel2), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton3 = ui::named(new QToolButton(Panel2), "SpeedButton3");
-    SpeedButton3->setText(QStringLiteral("…"));
+    SpeedButton2 = ui::speedButton(Panel2, "SpeedButton2", QStringLiteral("…"));
+    SpeedButton3 = ui::speedButton(Panel2, "SpeedButton3", QStringLiteral("…"));
     struct Pair {
         const char *caption;
         QLabel **label;
@@ -266,7 +262,7 @@ void TF_Hyxf::buildMemberPanel()
     grid->addWidget(caption(QStringLiteral("提示信息："), Panel2), tipRow, 0);
     grid->addWidget(Label_Tsxx, tipRow, 1, 1, perRow * 2 - 1);
     grid->addWidget(caption(QStringLiteral("其它信息："), Panel2), tipRow + 1, 0, Qt::AlignTop | Qt::AlignRight);
-    Memo1 = new QPlainTextEdit(Panel2);
+    Memo1 = ui::plainTextEdit(Panel2, nullptr, ui::kNotSaved);
     Memo1->setReadOnly(true);
     Memo1->setMaximumHeight(48);
     grid->addWidget(Memo1, tipRow + 1, 1, 1, perRow * 2 - 1);
@@ -293,10 +289,7 @@ void TF_Hyxf::buildPhotoPanels()
         {"保存", [this] { PhotoSaveClick(); }},
         {"退出", [this] { PhotoExitClick(); }}};
     for (const auto &[text, run] : zpActions) {
-        auto *b = new QPushButton(QString::fromUtf8(text), Panel_Zp);
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, run);
-        zpButtons->addWidget(b);
+        zpButtons->addWidget(ui::button(Panel_Zp, nullptr, QString::fromUtf8(text), run));
     }
     auto *zpLay = new QVBoxLayout(Panel_Zp);
     zpLay->addWidget(Image_zp, 0, Qt::AlignHCenter);

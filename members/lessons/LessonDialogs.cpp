@@ -44,8 +44,8 @@ TF_Hygl_Bgsj::TF_Hygl_Bgsj(const Input &in, QWidget *parent) : QDialog(parent)
     Label_Hymc = ui::label(this, QString(), "Label_Hymc");
     Label_Ysj = ui::label(this, QString(), "Label_Ysj");
     AdvComboBox_Jsjl = ui::comboBox(this, "AdvComboBox_Jsjl");
-    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("只变更当前会员的私教"), this), "RadioButton1");
-    RadioButton2 = ui::named(new QRadioButton(this), "RadioButton2");
+    RadioButton1 = ui::radioButton(this, "RadioButton1", QStringLiteral("只变更当前会员的私教"));
+    RadioButton2 = ui::radioButton(this, "RadioButton2", QString());
     RadioButton1->setChecked(true);
     ui::Foot foot;
     setLayout(ui::column({

@@ -79,12 +79,10 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
 // lessons left and expiry, two pairs a line.
 QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
 {
-    auto *box = new QGroupBox(QStringLiteral("会员信息"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("会员信息"));
     auto *mg = new QGridLayout(box);
     AdvEdit1 = ui::lineEdit(box, "AdvEdit1", ui::kNotSaved);
-    SpeedButton1 = ui::named(new QToolButton(box), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setToolTip(QStringLiteral("查询会员"));
+    SpeedButton1 = ui::speedButton(box, "SpeedButton1", QStringLiteral("..."), QStringLiteral("查询会员"));
     Label_Hykh = ui::label(box, QString(), "Label_Hykh");
     Label_Hymc = ui::label(box, QString(), "Label_Hymc");
     Label_Hylx = ui::label(box, QString(), "Label_Hylx");
@@ -111,16 +109,14 @@ QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
 // gift, remark, one a line.
 QGroupBox *TF_Hygl_SjglAdd::buildPurchaseBox()
 {
-    auto *box = new QGroupBox(QStringLiteral("购买情况"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("购买情况"));
     auto *bg = new QGridLayout(box);
     DateTimePicker_Gmrq = ui::datePicker(box, "DateTimePicker_Gmrq");
     DateTimePicker_Dqrq = ui::datePicker(box, "DateTimePicker_Dqrq", Clock::today().addMonths(12));
     CheckBox_Dqrq = ui::checkBox(box, "CheckBox_Dqrq", QString());
     AdvComboBox_Jsjl = ui::comboBox(box, "AdvComboBox_Jsjl");
     AdvComboBox_Xmmc = ui::comboBox(box, "AdvComboBox_Xmmc");
-    SpeedButton2 = ui::named(new QToolButton(box), "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("+"));
-    SpeedButton2->setToolTip(QStringLiteral("添加私教项目"));
+    SpeedButton2 = ui::speedButton(box, "SpeedButton2", QStringLiteral("+"), QStringLiteral("添加私教项目"));
     AdvEdit_Dj = ui::amountBox(box, "AdvEdit_Dj");
     AdvEdit_Dj->clear();
     AdvEdit_Sl = ui::countBox(box, "AdvEdit_Sl");

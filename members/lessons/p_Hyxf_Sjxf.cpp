@@ -36,7 +36,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("私教消费"));
 
-    auto *memberBox = new QGroupBox(QStringLiteral("会员信息"), this);
+    QGroupBox *memberBox = ui::groupBox(this, QStringLiteral("会员信息"));
     auto *mg = new QGridLayout(memberBox);
     m_state.member = in;
     Label_Hykh = ui::label(memberBox, QString(), "Label_Hykh");
@@ -57,7 +57,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
         ++i;
     }
 
-    auto *useBox = new QGroupBox(QStringLiteral("私教消费情况"), this);
+    QGroupBox *useBox = ui::groupBox(this, QStringLiteral("私教消费情况"));
     auto *ug = new QGridLayout(useBox);
     DBGridEh2 = ui::named(new DataGrid(useBox), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Sjmx);

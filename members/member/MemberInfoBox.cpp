@@ -8,7 +8,7 @@
 
 QGroupBox *memberInfoBox(QWidget *parent, const MemberInfoLabels &labels, bool debt)
 {
-    auto *box = new QGroupBox(QStringLiteral("会员信息"), parent);
+    QGroupBox *box = ui::groupBox(parent, QStringLiteral("会员信息"));
     auto *grid = new QGridLayout(box);
     const std::pair<QString, QLabel **> rows[] = {
         {QStringLiteral("会员卡号："), labels.hykh},

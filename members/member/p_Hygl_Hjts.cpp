@@ -15,32 +15,24 @@ TF_Hygl_Hjts::TF_Hygl_Hjts(const Input &in, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("F_Hygl_Hjts"));
     setWindowTitle(QStringLiteral("会籍续费提示"));
-    auto *top = new QVBoxLayout(this);
-    auto *group = new QGroupBox(this);
-    auto *g = new QVBoxLayout(group);
+    QGroupBox *group = ui::groupBox(this);
     Label1 = ui::label(group, QString(), "Label1");
     RadioButton1 = ui::radioButton(group, "RadioButton1", QStringLiteral("到期日期以开卡时的日期为准："));
     Label2 = ui::label(group, QString(), "Label2");
     RadioButton2 = ui::radioButton(group, "RadioButton2", QStringLiteral("到期日期重新计算，重新开卡："));
     Label3 = ui::label(group, QString(), "Label3");
     CheckBox1 = ui::checkBox(group, "CheckBox1", QStringLiteral("保存后直接开卡"));
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, RadioButton1, Label2, RadioButton2, Label3, CheckBox1})
-        g->addWidget(w);
-    top->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    top->addLayout(buttons);
+    group->setLayout(ui::column({Label1, RadioButton1, Label2, RadioButton2, Label3, CheckBox1}));
+    // Enter saves here, on whichever box the focus is, and Enter on a
+    // focused "退出(Esc)" leaves.
+    ui::Foot foot;
+    QHBoxLayout *buttons = ui::enterFoot(this, QStringLiteral("保存"), [this] { accept(); }, foot);
+    Button1 = foot.ok;
+    Button2 = foot.exit;
+    setLayout(ui::column({group, buttons}));
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjts::RadioButton2Click);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     render();
 }
 

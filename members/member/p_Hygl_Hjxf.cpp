@@ -63,9 +63,9 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
 
     top->addWidget(memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}));
 
-    auto *pay = new QGroupBox(QStringLiteral("交费情况"), this);
-    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("会籍续费"), pay), "RadioButton1");
-    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("自定义续费"), pay), "RadioButton2");
+    QGroupBox *pay = ui::groupBox(this, QStringLiteral("交费情况"));
+    RadioButton1 = ui::radioButton(pay, "RadioButton1", QStringLiteral("会籍续费"));
+    RadioButton2 = ui::radioButton(pay, "RadioButton2", QStringLiteral("自定义续费"));
     Notebook1 = ui::named(new QStackedWidget(pay), "Notebook1");
     pay->setLayout(ui::column({ui::row({RadioButton1, RadioButton2, ui::stretch(0)}), Notebook1}));
     Notebook1->addWidget(buildTypePage());

@@ -364,7 +364,7 @@ QWidget *TF_Hygl_HyxxAdd::buildFingerPage()
 QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
 {
     // The ID panel and the chat-account panel, hidden until asked for.
-    Panel2 = ui::named(new QGroupBox(this), "Panel2");
+    Panel2 = ui::groupBox(this, QString(), "Panel2");
     auto *p2 = new QGridLayout(Panel2);
     Edit_ID = ui::lineEdit(Panel2, "Edit_ID", packets::memberFields(), "M_Idkh");
     SpeedButton5 = ui::button(Panel2, "SpeedButton5", QStringLiteral("保存"));
@@ -380,7 +380,7 @@ QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
 
 QWidget *TF_Hygl_HyxxAdd::buildChatPanel()
 {
-    Panel1 = ui::named(new QGroupBox(this), "Panel1");
+    Panel1 = ui::groupBox(this, QString(), "Panel1");
     auto *p1 = new QGridLayout(Panel1);
     AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect", ui::kNotSaved);
     SpeedButton9 = ui::button(Panel1, "SpeedButton9", QStringLiteral("查询"));

@@ -48,12 +48,12 @@ void refundPage(QWidget *page, const std::initializer_list<std::pair<QString, QW
 {
     auto *g = new QGridLayout(page);
     ui::captionGrid(page, first, 2, {}, g);
-    g->addWidget(new QLabel(note), 1, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("实退金额：")), 2, 0);
+    g->addWidget(ui::label(nullptr, note), 1, 0, 1, 4);
+    g->addWidget(ui::label(nullptr, QStringLiteral("实退金额：")), 2, 0);
     g->addWidget(amount, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("备注信息：")), 3, 0);
+    g->addWidget(ui::label(nullptr, QStringLiteral("备注信息：")), 3, 0);
     g->addWidget(remark, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("付款方式：")), 3, 2);
+    g->addWidget(ui::label(nullptr, QStringLiteral("付款方式：")), 3, 2);
     g->addWidget(methods, 3, 3);
 }
 
@@ -155,11 +155,11 @@ bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString 
 TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     : MoneyDialog(QStringLiteral("F_Hygl_Hjxf_Tf"), QStringLiteral("会籍退费"), in.member, false, parent), m_in(in)
 {
-    auto *box = new QGroupBox(QStringLiteral("退费情况"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("退费情况"));
     auto *v = new QVBoxLayout(box);
     auto *radios = new QHBoxLayout;
-    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("全部会籍退费"), box), "RadioButton1");
-    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("自定义会籍退费"), box), "RadioButton2");
+    RadioButton1 = ui::radioButton(box, "RadioButton1", QStringLiteral("全部会籍退费"));
+    RadioButton2 = ui::radioButton(box, "RadioButton2", QStringLiteral("自定义会籍退费"));
     ui::add(radios, {RadioButton1, RadioButton2, ui::stretch()});
     v->addLayout(radios);
     Notebook1 = ui::named(new QStackedWidget(box), "Notebook1");
@@ -280,22 +280,22 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
                                      const MoneyMemberSection &member, QWidget *parent)
     : MoneyDialog(name, caption, member, false, parent)
 {
-    auto *box = new QGroupBox(refund ? QStringLiteral("退费情况") : QStringLiteral("交费情况"), this);
+    QGroupBox *box = ui::groupBox(this, refund ? QStringLiteral("退费情况") : QStringLiteral("交费情况"));
     auto *g = new QGridLayout(box);
-    g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
-                                   : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
+    g->addWidget(ui::label(nullptr, refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
+                                           : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
                  0, 0, 1, 4);
     AdvEdit_Crje = ui::amountBox(box, "AdvEdit_Crje");
     AdvEdit_Jfje = ui::amountBox(box, "AdvEdit_Jfje");
     AdvEdit_Bz = ui::lineEdit(box, "AdvEdit_Bz", packets::storedValueFields(), "bz");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);
-    g->addWidget(new QLabel(refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
+    g->addWidget(ui::label(nullptr, refund ? QStringLiteral("卡内扣除金额：") : QStringLiteral("卡内存入金额：")), 1, 0);
     g->addWidget(AdvEdit_Crje, 1, 1);
-    g->addWidget(new QLabel(refund ? QStringLiteral("实际需要退费：") : QStringLiteral("实际需要交费：")), 1, 2);
+    g->addWidget(ui::label(nullptr, refund ? QStringLiteral("实际需要退费：") : QStringLiteral("实际需要交费：")), 1, 2);
     g->addWidget(AdvEdit_Jfje, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("付款方式：")), 2, 0);
+    g->addWidget(ui::label(nullptr, QStringLiteral("付款方式：")), 2, 0);
     g->addWidget(AdvComboBox_Fkfs, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("备注信息：")), 2, 2);
+    g->addWidget(ui::label(nullptr, QStringLiteral("备注信息：")), 2, 2);
     g->addWidget(AdvEdit_Bz, 2, 3);
     m_body->addWidget(box);
     addButtons();
@@ -400,7 +400,7 @@ void TF_Hygl_Hycz_Tf::Button1Click()
 TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
     : MoneyDialog(QStringLiteral("F_Hygl_Hyqk"), QStringLiteral("会员还款"), in.member, true, parent), m_in(in)
 {
-    auto *box = new QGroupBox(QStringLiteral("还款情况"), this);
+    QGroupBox *box = ui::groupBox(this, QStringLiteral("还款情况"));
     auto *g = new QGridLayout(box);
     AdvEdit_Hkje = ui::amountBox(box, "AdvEdit_Hkje");
     AdvEdit_Yhje = ui::amountBox(box, "AdvEdit_Yhje");

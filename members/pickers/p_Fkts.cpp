@@ -17,12 +17,12 @@ TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("付款提示"));
     m_state.difference = DifferenceOf(in);
 
-    auto *group = new QGroupBox(this);
+    QGroupBox *group = ui::groupBox(this);
     auto *g = new QGridLayout(group);
     Label1 = ui::label(group, QString(), "Label1");
-    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("该客户优惠"), group), "RadioButton1");
+    RadioButton1 = ui::radioButton(group, "RadioButton1", QStringLiteral("该客户优惠"));
     RadioButton1->setChecked(true);
-    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("该客户欠款"), group), "RadioButton2");
+    RadioButton2 = ui::radioButton(group, "RadioButton2", QStringLiteral("该客户欠款"));
     Label2 = ui::label(group, QString(), "Label2");
     Label3 = ui::label(group, QString(), "Label3");
     g->addWidget(Label1, 0, 0, 1, 2);

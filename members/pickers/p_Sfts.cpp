@@ -18,7 +18,7 @@ TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("收费确认"));
     m_state.amounts = in;
 
-    auto *group = new QGroupBox(this);
+    QGroupBox *group = ui::groupBox(this);
     auto *g = new QGridLayout(group);
     g->addWidget(ui::label(group, QStringLiteral("请确认以下收费金额是否正确？")), 0, 0, 1, 2);
     Label_Hykje = ui::label(group, QString(), "Label_Hykje");

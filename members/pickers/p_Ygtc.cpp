@@ -40,7 +40,7 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
         {QStringLiteral("Personnel_Mcjm"), FieldType::String, 50},
     });
 
-    auto *group = new QGroupBox(QStringLiteral("所有员工"), this);
+    QGroupBox *group = ui::groupBox(this, QStringLiteral("所有员工"));
     auto *hint = ui::label(group, QStringLiteral("在下面列表中选中提成的员工并输入提成金额"));
     auto *caption = ui::label(group, QStringLiteral("员工姓名或简码："));
     AdvEdit1 = ui::lineEdit(group, "AdvEdit1", ui::kNotSaved);

@@ -67,8 +67,7 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
     // One criterion: its check box (named after its first control) and
     // controls, enabled only while ticked.
     const auto add = [&](const QString &caption, const QList<QWidget *> &controls) {
-        auto *box = new QCheckBox(caption, this);
-        box->setObjectName(QStringLiteral("CheckBox_") + controls.first()->objectName());
+        QCheckBox *box = ui::checkBox(this, ("CheckBox_" + controls.first()->objectName()).toLatin1().constData(), caption);
         g->addWidget(box, row / 2, (row % 2) * 4);
         int col = (row % 2) * 4 + 1;
         for (QWidget *w : controls) {
@@ -216,7 +215,7 @@ TF_Hygl_Plzk::TF_Hygl_Plzk(QWidget *parent) : QDialog(parent)
 // the swiped inner numbers.
 QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
 {
-    auto *g1 = new QGroupBox(QStringLiteral("1、批量生成编号"), this);
+    QGroupBox *g1 = ui::groupBox(this, QStringLiteral("1、批量生成编号"));
     auto *l1 = new QGridLayout(g1);
     m_idNote = ui::label(g1, QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"));
     AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz", packets::memberFields(), "M_Hykh");
@@ -253,7 +252,7 @@ QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
 // "2、填写会员信息": what every new member gets.
 QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
 {
-    auto *g2 = new QGroupBox(QStringLiteral("2、填写会员信息"), this);
+    QGroupBox *g2 = ui::groupBox(this, QStringLiteral("2、填写会员信息"));
     auto *l2 = new QGridLayout(g2);
     AdvEdit_Hyxm = ui::lineEdit(g2, "AdvEdit_Hyxm", packets::memberFields(), "M_Hymc");
     CheckBox3 = ui::checkBox(g2, "CheckBox3", QStringLiteral("姓名与卡号相同"));
@@ -466,8 +465,7 @@ QWidget *TF_M_InputMerber_New::buildMappingPage()
         auto *item = new QTableWidgetItem(captions[i]);
         item->setFlags(Qt::ItemIsEnabled);
         AdvStringGrid2->setItem(i + 1, 0, item);
-        auto *box = new QComboBox(AdvStringGrid2);
-        box->setObjectName(QStringLiteral("Mapping%1").arg(i + 1));
+        QComboBox *box = ui::compactComboBox(AdvStringGrid2, QByteArray("Mapping" + QByteArray::number(i + 1)).constData());
         AdvStringGrid2->setCellWidget(i + 1, 1, box);
         connect(box, &QComboBox::activated, this, [this, i](int index) { setMapping(i + 1, index); });
     }
@@ -487,7 +485,7 @@ QWidget *TF_M_InputMerber_New::buildMappingPage()
 QWidget *TF_M_InputMerber_New::buildDonePage()
 {
     auto *p2 = new QWidget(m_pages);
-    Memo1 = ui::named(new QPlainTextEdit(p2), "Memo1");
+    Memo1 = ui::plainTextEdit(p2, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
     auto *l2 = ui::column({ui::label(p2, QStringLiteral("第三步：导入完成")), ui::label(p2, QStringLiteral("导入信息"))});
     l2->addWidget(Memo1, 1);

@@ -76,12 +76,8 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         {"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { renewClick(); }}};
     QHBoxLayout *bar = ui::row({});
     for (const auto &[name, text, run] : tools) {
-        auto *b = ui::named(new QToolButton(this), name);
-        b->setText(text);
-        if (text == QStringLiteral("退出"))
-            b->setToolTip(QStringLiteral("快捷键是：Esc"));
-        connect(b, &QToolButton::clicked, this, run);
-        bar->addWidget(b);
+        const QString hint = text == QStringLiteral("退出") ? QStringLiteral("快捷键是：Esc") : QString();
+        bar->addWidget(ui::speedButton(this, name, text, hint, run));
     }
     bar->addStretch();
 

@@ -112,11 +112,11 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     }
 
     auto *form = new QFormLayout;
-    Label_Hykh = named(new QLabel(this), "Label_Hykh");
-    Label_Hymc = named(new QLabel(this), "Label_Hymc");
+    Label_Hykh = ui::label(this, QString(), "Label_Hykh");
+    Label_Hymc = ui::label(this, QString(), "Label_Hymc");
     form->addRow(QStringLiteral("会员卡号："), Label_Hykh);
     form->addRow(QStringLiteral("会员姓名："), Label_Hymc);
-    AdvComboBox_Txlx = named(new QComboBox(this), "AdvComboBox_Txlx");
+    AdvComboBox_Txlx = ui::compactComboBox(this, "AdvComboBox_Txlx");
     for (int k = OneOff; k <= Yearly; ++k)
         AdvComboBox_Txlx->addItem(kindText(k));
     form->addRow(QStringLiteral("提醒类型："), AdvComboBox_Txlx);
@@ -126,7 +126,7 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
         auto *p = new QWidget;
         auto *h = new QHBoxLayout(p);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(new QLabel(QStringLiteral("提醒时间："), p));
+        h->addWidget(ui::label(p, QStringLiteral("提醒时间：")));
         for (QWidget *c : controls) {
             c->setParent(p);
             h->addWidget(c);
@@ -137,14 +137,12 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     DateTimePicker1 = named(new QDateTimeEdit, "DateTimePicker1");
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker2 = named(new QTimeEdit, "DateTimePicker2");
+    DateTimePicker2 = ui::timeBox(nullptr, "DateTimePicker2", QStringLiteral("HH:mm"));
     ComboBox1 = withNumbers(ui::comboBox(nullptr, "ComboBox1", true), 31);
-    DateTimePicker3 = named(new QTimeEdit, "DateTimePicker3");
+    DateTimePicker3 = ui::timeBox(nullptr, "DateTimePicker3", QStringLiteral("HH:mm"));
     ComboBox2 = withNumbers(ui::comboBox(nullptr, "ComboBox2", true), 12);
     ComboBox3 = withNumbers(ui::comboBox(nullptr, "ComboBox3", true), 31);
-    DateTimePicker4 = named(new QTimeEdit, "DateTimePicker4");
-    for (QTimeEdit *t : {DateTimePicker2, DateTimePicker3, DateTimePicker4})
-        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker4 = ui::timeBox(nullptr, "DateTimePicker4", QStringLiteral("HH:mm"));
     page({DateTimePicker1});
     page({DateTimePicker2});
     page({ComboBox1, ui::label(nullptr, QStringLiteral("号")), DateTimePicker3});
@@ -227,7 +225,7 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_SjtxGjcx"));
     setWindowTitle(QStringLiteral("高级查询"));
-    AdvComboBox_Txlx = named(new QComboBox(this), "AdvComboBox_Txlx");
+    AdvComboBox_Txlx = ui::compactComboBox(this, "AdvComboBox_Txlx");
     AdvComboBox_Txlx->addItems({QStringLiteral("所有提醒"), QStringLiteral("会员到期提醒"), QStringLiteral("衣柜到期提醒"),
                                 QStringLiteral("会员生日提醒"), kindText(OneOff), kindText(Daily), kindText(Monthly),
                                 kindText(Yearly)});
@@ -248,10 +246,8 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
     AdvEdit_Hysr = asDays(ui::countBox(nullptr, "AdvEdit_Hysr"), Xtcs_Sjtx);
     DateTimePicker1 = ui::datePicker(nullptr, "DateTimePicker1");
     DateTimePicker2 = ui::datePicker(nullptr, "DateTimePicker2");
-    DateTimePicker3 = named(new QTimeEdit(now), "DateTimePicker3");
-    DateTimePicker4 = named(new QTimeEdit(now), "DateTimePicker4");
-    for (QTimeEdit *t : {DateTimePicker3, DateTimePicker4})
-        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    DateTimePicker3 = ui::timeBox(nullptr, "DateTimePicker3", QStringLiteral("HH:mm"), now);
+    DateTimePicker4 = ui::timeBox(nullptr, "DateTimePicker4", QStringLiteral("HH:mm"), now);
     ComboBox1 = withNumbers(ui::comboBox(nullptr, "ComboBox1", true), 31);
     ComboBox2 = withNumbers(ui::comboBox(nullptr, "ComboBox2", true), 31);
     ComboBox2->setCurrentText(QStringLiteral("30"));
@@ -349,10 +345,10 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
 {
     auto *queryPage = new QWidget;
     auto *bar = new QHBoxLayout;
-    RadioButton1 = named(new QRadioButton(QStringLiteral("所有提醒"), queryPage), "RadioButton1");
-    RadioButton2 = named(new QRadioButton(QStringLiteral("会员到期提醒"), queryPage), "RadioButton2");
-    RadioButton3 = named(new QRadioButton(QStringLiteral("衣柜到期提醒"), queryPage), "RadioButton3");
-    RadioButton4 = named(new QRadioButton(QStringLiteral("会员生日提醒"), queryPage), "RadioButton4");
+    RadioButton1 = ui::radioButton(queryPage, "RadioButton1", QStringLiteral("所有提醒"));
+    RadioButton2 = ui::radioButton(queryPage, "RadioButton2", QStringLiteral("会员到期提醒"));
+    RadioButton3 = ui::radioButton(queryPage, "RadioButton3", QStringLiteral("衣柜到期提醒"));
+    RadioButton4 = ui::radioButton(queryPage, "RadioButton4", QStringLiteral("会员生日提醒"));
     RadioButton1->setChecked(true);
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
         bar->addWidget(r);

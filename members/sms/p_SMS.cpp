@@ -102,7 +102,7 @@ TF_SMS::TF_SMS(QWidget *parent) : QDialog(parent)
 void TF_SMS::buildSettingsPage(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
-    auto *account = new QGroupBox(QStringLiteral("短信用户信息"), page);
+    QGroupBox *account = ui::groupBox(page, QStringLiteral("短信用户信息"));
     auto *form = new QFormLayout(account);
     AdvEdit1 = ui::lineEdit(account, "AdvEdit1", columns::size("SMS_SYS", "SMS_Name"));
     AdvEdit2 = ui::lineEdit(account, "AdvEdit2", ui::kNotSaved);
@@ -133,7 +133,7 @@ void TF_SMS::buildSettingsPage(QWidget *page)
 
     for (int i = 0; i < kKinds; ++i) {
         const smscentre::KindInfo &info = smscentre::kindInfo(i);
-        auto *group = new QGroupBox(page);
+        QGroupBox *group = ui::groupBox(page);
         auto *g = new QVBoxLayout(group);
         m_switches[i] = ui::checkBox(group, info.switchName, QString::fromUtf8(info.caption));
         g->addWidget(m_switches[i]);
@@ -164,9 +164,9 @@ void TF_SMS::buildSettingsPage(QWidget *page)
         connect(m_memos[i], &QPlainTextEdit::textChanged, this,
                 [this, i] { screen::setText(m_counters[i], smscentre::counterText(m_memos[i]->toPlainText())); });
     }
-    auto *help = new QGroupBox(QStringLiteral("参数说明"), page);
+    QGroupBox *help = ui::groupBox(page, QStringLiteral("参数说明"));
     auto *h = new QVBoxLayout(help);
-    auto *params = ui::named(new QPlainTextEdit(help), "Memo4");
+    auto *params = ui::plainTextEdit(help, "Memo4", ui::kNotSaved);
     params->setReadOnly(true);
     params->setPlainText(QStringLiteral(
         "<会员卡号>、<会员姓名>、<交费金额>、<消费金额>、<累计消费>、<本次积分>、<当前积分>、<卡内余额>、<当前日期>、<当前时间>、\n"
@@ -226,7 +226,7 @@ void TF_SMS::buildMembersPage(QWidget *page)
 void TF_SMS::buildCustomPage(QWidget *page)
 {
     auto *h = new QHBoxLayout(page);
-    auto *numbers = new QGroupBox(QStringLiteral("要发送的手机号"), page);
+    QGroupBox *numbers = ui::groupBox(page, QStringLiteral("要发送的手机号"));
     auto *nv = new QVBoxLayout(numbers);
     auto *note = ui::label(numbers, QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"));
     note->setWordWrap(true);
@@ -250,7 +250,7 @@ void TF_SMS::buildCustomPage(QWidget *page)
     h->addWidget(numbers, 1);
 
     Notebook1 = ui::named(new QStackedWidget(page), "Notebook1");
-    auto *content = new QGroupBox(QStringLiteral("发送内容"), Notebook1);
+    QGroupBox *content = ui::groupBox(Notebook1, QStringLiteral("发送内容"));
     auto *cv = new QVBoxLayout(content);
     auto *cnote = ui::label(content, QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"));
     cnote->setWordWrap(true);
@@ -269,9 +269,9 @@ void TF_SMS::buildCustomPage(QWidget *page)
     send->addWidget(Button_Exit);
     cv->addLayout(send);
     Notebook1->addWidget(content);
-    auto *result = new QGroupBox(QStringLiteral("返回信息"), Notebook1);
+    QGroupBox *result = ui::groupBox(Notebook1, QStringLiteral("返回信息"));
     auto *rv = new QVBoxLayout(result);
-    Memo_Resut = ui::named(new QPlainTextEdit(result), "Memo_Resut");
+    Memo_Resut = ui::plainTextEdit(result, "Memo_Resut", ui::kNotSaved);
     Memo_Resut->setReadOnly(true);
     rv->addWidget(Memo_Resut, 1);
     Button_Back = ui::button(result, "Button_Back", QStringLiteral("返回"));

@@ -91,7 +91,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
     auto *v = new QVBoxLayout(this);
     Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
     v->addWidget(Button_File, 0, Qt::AlignLeft);
-    auto *group = new QGroupBox(QStringLiteral("选择手机号之间的分隔符："), this);
+    QGroupBox *group = ui::groupBox(this, QStringLiteral("选择手机号之间的分隔符："));
     auto *g = new QHBoxLayout(group);
     RadioGroup1 = new QButtonGroup(this);
     const char *captions[] = {"回车", "逗号(,)", "分号(;)", "空格( )", "其它"};

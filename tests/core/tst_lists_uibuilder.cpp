@@ -1,7 +1,8 @@
 // What each maker of the widget builder sets on the control it makes.
 //
 // The header comes first and alone: the layout calls below (nesting, adding
-// to and handing back the layouts it makes) compile with nothing else
+// to and handing back the layouts it makes, writing the controls it makes
+// into a row and calling their own members) compile with nothing else
 // included, as a screen's would.
 #include "core/lists/UiBuilder.h"
 
@@ -15,25 +16,20 @@ QLayout *layoutsWithTheBuilderAlone()
     f->setSpacing(4);
     QHBoxLayout *bar = ui::row({ui::spacing(8), ui::stretch()});
     bar->addSpacing(8);
-    QVBoxLayout *page = ui::column({grid, f, bar});
+    QPushButton *save = ui::button(nullptr, "Button1", QStringLiteral("保存"));
+    save->setEnabled(false);
+    QHBoxLayout *controls = ui::row({ui::label(nullptr, QStringLiteral("卡号：")), ui::lineEdit(nullptr, "AdvEdit1", 20),
+                                     ui::speedButton(nullptr, "SpeedButton1", QStringLiteral("...")), save});
+    QGroupBox *box = ui::group(nullptr, QString(), controls);
+    QVBoxLayout *page = ui::column({grid, f, bar, box});
     ui::add(page, {ui::stretch()});
     return page;
 }
 
 } // namespace
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QMenu>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
-#include <QTimeEdit>
-#include <QToolButton>
 #include <QtTest>
 
 class TstListsUiBuilder : public QObject {
@@ -44,7 +40,8 @@ private Q_SLOTS:
     {
         QWidget w;
         w.setLayout(layoutsWithTheBuilderAlone());
-        QCOMPARE(w.layout()->count(), 4);
+        QCOMPARE(w.layout()->count(), 5);
+        QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("Button1"))->isEnabled());
         QVERIFY(qobject_cast<QGridLayout *>(w.layout()->itemAt(0)->layout()));
         QVERIFY(qobject_cast<QFormLayout *>(w.layout()->itemAt(1)->layout()));
     }
@@ -67,6 +64,28 @@ private Q_SLOTS:
         QCOMPARE(t->objectName(), QStringLiteral("ToolButton1"));
         QCOMPARE(t->toolButtonStyle(), Qt::ToolButtonTextOnly);
         QCOMPARE(t->minimumWidth(), 60);
+
+        // A speed button beside a box keeps the tool button's own size.
+        int finds = 0;
+        QToolButton *s = ui::speedButton(&d, "SpeedButton1", QStringLiteral("..."), QStringLiteral("查询会员"),
+                                         [&finds] { ++finds; });
+        QCOMPARE(s->objectName(), QStringLiteral("SpeedButton1"));
+        QCOMPARE(s->text(), QStringLiteral("..."));
+        QCOMPARE(s->toolTip(), QStringLiteral("查询会员"));
+        QCOMPARE(s->minimumWidth(), 0);
+        QTest::mouseClick(s, Qt::LeftButton);
+        QCOMPARE(finds, 1);
+        QVERIFY(ui::speedButton(&d, "SpeedButton2", QStringLiteral("…"))->toolTip().isEmpty());
+
+        auto *menu = new QMenu(&d);
+        QToolButton *m = ui::menuButton(&d, "SpeedButton_Date", QStringLiteral("▼"), menu);
+        QCOMPARE(m->menu(), menu);
+        QCOMPARE(m->popupMode(), QToolButton::InstantPopup);
+
+        // The one button that Enter presses on purpose says so.
+        QPushButton *enter = ui::defaultButton(&d, "Button_Import", QStringLiteral("导入"));
+        QCOMPARE(enter->objectName(), QStringLiteral("Button_Import"));
+        QVERIFY(enter->autoDefault());
     }
 
     void footButtonsOnlyOkMayBeDefault()
@@ -158,6 +177,25 @@ private Q_SLOTS:
         QCOMPARE(ui::lineEdit(&w, "AdvEdit_Bz", ui::kNotSaved)->maxLength(), QLineEdit().maxLength());
         QVERIFY(ui::label(&w, QStringLiteral("备注："))->objectName().isEmpty());
         QCOMPARE(ui::label(&w, QString(), "Label_Rq")->objectName(), QStringLiteral("Label_Rq"));
+
+        // A combo in a grid cell or a filter bar, and a box of the local
+        // settings file, are as wide as Qt makes them; the form boxes have
+        // their floor.
+        QComboBox *cell = ui::compactComboBox(&w, "Mapping1", true);
+        QVERIFY(cell->isEditable());
+        QCOMPARE(cell->minimumWidth(), 0);
+        QVERIFY(ui::comboBox(&w, "AdvComboBox3")->minimumWidth() > 0);
+        QLineEdit *setting = ui::settingEdit(&w, "AdvEdit_ZfbSpbt", QStringLiteral("澜岳软件消费"));
+        QCOMPARE(setting->text(), QStringLiteral("澜岳软件消费"));
+        QCOMPARE(setting->minimumWidth(), 0);
+        QCOMPARE(setting->maxLength(), QLineEdit().maxLength());
+
+        // A group filled later holds what is made inside it.
+        QGroupBox *g = ui::groupBox(&w, QStringLiteral("会员信息"), "GroupBox1");
+        QCOMPARE(g->title(), QStringLiteral("会员信息"));
+        QCOMPARE(g->objectName(), QStringLiteral("GroupBox1"));
+        QVERIFY(!g->layout());
+        QVERIFY(ui::groupBox(&w)->objectName().isEmpty());
     }
 };
 
