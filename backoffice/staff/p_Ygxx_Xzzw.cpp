@@ -40,6 +40,12 @@ TemplateDownloadDialog::Source staffSource()
 } // namespace
 
 TF_Ygxx_Xzzw::TF_Ygxx_Xzzw(const Input &in, QWidget *parent)
-    : TemplateDownloadDialog(staffTexts(), staffSource(), in.engine, QString(), parent)
+    : TemplateDownloadDialog(staffTexts(), staffSource(), in.engine, parent)
 {
+    render();
+}
+
+void TF_Ygxx_Xzzw::render()
+{
+    presetOne(m_state.name);
 }

@@ -8,6 +8,8 @@
 // templates, "CheckBox2" photos, "ProgressBar1", "Label2", "BitBtn1" start,
 // "BitBtn2" exit).
 
+#include "core/logic/devices/TemplateDownload.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -58,33 +60,44 @@ public:
         std::function<QString(const QString &key)> photoFile;
     };
 
+    // What the window shows: the choice and the box ("this one" with the
+    // key), the two ticks, the progress of the download running or last
+    // run (ProgressBar1 and the counter Label2) and that download's tally,
+    // which the closing summary says.
+    struct State {
+        bool one = false;       // RadioButton2, else RadioButton1
+        QString key;            // AdvEdit1
+        bool templates = true;  // CheckBox1
+        bool photos = true;     // CheckBox2
+        int done = 0;           // rows handled
+        int total = 0;          // rows to handle; 0 before the first download
+        download::Tally tally;
+    };
+    const State &downloadState() const { return m_state; }
+
     void BitBtn1Click(); // 开始下载
 
 protected:
-    // `preset` fills the box and starts on "this one" when not blank.
-    TemplateDownloadDialog(const Texts &texts, const Source &source, FingerprintEngine *engine, const QString &preset,
-                           QWidget *parent);
+    TemplateDownloadDialog(const Texts &texts, const Source &source, FingerprintEngine *engine, QWidget *parent);
 
-    int written() const { return m_written; }                // people with at least one file written
-    const QStringList &refused() const { return m_refused; } // keys that cannot be file names
+    // A preset key fills the box and starts on "this one" when not blank.
+    void presetOne(const QString &key);
+    int written() const { return m_state.tally.written; }                // people with at least one file written
+    const QStringList &refused() const { return m_state.tally.refused; } // keys that cannot be file names
 
 private:
     enum class Stored { Written, Nothing, Refused };
     void prompt(const QString &text) const;
-    // Writes one person's files as the boxes ask; Refused when the key
+    // Writes one person's files as the ticks ask; Refused when the key
     // cannot be a file name, Nothing when no file was written.
     Stored store(const QString &key, const QVariant &fp1, const QVariant &fp2, const QVariant &image);
-    QString summary() const;
+    void read();   // choice, box and ticks -> m_state
+    void render(); // m_state -> choice, box, ticks, progress and counter
 
     Texts m_texts;
     Source m_source;
     FingerprintEngine *m_engine;
-    int m_written = 0;
-    int m_templates = 0;
-    int m_photos = 0;
-    QStringList m_refused;
-    QStringList m_empty;  // on the server, but nothing there to write
-    QStringList m_failed; // files the system would not write
+    State m_state;
     QRadioButton *RadioButton1;
     QRadioButton *RadioButton2;
     QLineEdit *AdvEdit1;

@@ -51,8 +51,15 @@ TemplateDownloadDialog::Source memberSource()
 } // namespace
 
 TF_Hyxx_Xzzw::TF_Hyxx_Xzzw(const Input &in, QWidget *parent)
-    : TemplateDownloadDialog(memberTexts(), memberSource(), in.engine, in.card, parent)
+    : TemplateDownloadDialog(memberTexts(), memberSource(), in.engine, parent)
 {
+    m_state.card = in.card;
+    render();
+}
+
+void TF_Hyxx_Xzzw::render()
+{
+    presetOne(m_state.card);
 }
 
 void registerDownloadDialog()

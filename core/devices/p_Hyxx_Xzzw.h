@@ -15,12 +15,23 @@ public:
         FingerprintEngine *engine = nullptr; // decodes and saves templates; null: photos only
         QString card;                        // preset "下载指定会员" with this card
     };
+    // What this dialog puts on the window of its own: the card it was
+    // opened on, which the base shows in its box and choice.
+    struct State {
+        QString card;
+    };
     struct Result {
         int members = 0;         // members written
         QStringList refused;     // card numbers that cannot be file names
     };
     explicit TF_Hyxx_Xzzw(const Input &in, QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     Result outcome() const { return {written(), refused()}; }
+
+private:
+    void render(); // m_state -> the base's preset
+
+    State m_state;
 };
 
 // The dialog by name, with the main window's engine.

@@ -12,9 +12,7 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,25 +51,33 @@ TSmsNumberImport::TSmsNumberImport(QWidget *parent) : QDialog(parent)
     Button2 = ui::button(this, "Button2", QStringLiteral("退出"));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Memo1, &QPlainTextEdit::textChanged, this,
-            [this] { screen::setText(Label_Count, smscentre::phonesCounterText(Memo1->toPlainText())); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] {
+        read();
+        render();
+    });
     resize(460, 420);
 }
 
 void TSmsNumberImport::addNumbers(QVBoxLayout *v)
 {
-    v->addWidget(Memo1, 1);
-    v->addWidget(Label_Count);
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    h->addWidget(Button1);
-    h->addWidget(Button2);
-    v->addLayout(h);
+    ui::add(v, {Memo1, Label_Count, ui::row({ui::stretch(), Button1, Button2})});
+    v->setStretchFactor(Memo1, 1);
+}
+
+void TSmsNumberImport::read()
+{
+    m_numbers.numbers = Memo1->toPlainText();
+}
+
+void TSmsNumberImport::render()
+{
+    screen::setText(Memo1, m_numbers.numbers);
+    screen::setText(Label_Count, smscentre::phonesCounterText(m_numbers.numbers));
 }
 
 TSmsNumberImport::Result TSmsNumberImport::outcome() const
 {
-    return {Memo1->toPlainText().trimmed()};
+    return {m_numbers.numbers.trimmed()};
 }
 
 void TSmsNumberImport::keyPressEvent(QKeyEvent *e)
@@ -88,26 +94,24 @@ void TSmsNumberImport::keyPressEvent(QKeyEvent *e)
 TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TSmsNumberImport(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Txt"));
-    auto *v = new QVBoxLayout(this);
     Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
-    v->addWidget(Button_File, 0, Qt::AlignLeft);
     QGroupBox *group = ui::groupBox(this, QStringLiteral("选择手机号之间的分隔符："));
-    auto *g = new QHBoxLayout(group);
     RadioGroup1 = new QButtonGroup(this);
     const char *captions[] = {"回车", "逗号(,)", "分号(;)", "空格( )", "其它"};
+    QRadioButton *radios[5];
     for (int i = 0; i < 5; ++i) {
-        QRadioButton *r = ui::radioButton(group, ("RadioButton" + QByteArray::number(i + 1)).constData(), QString::fromUtf8(captions[i]));
-        RadioGroup1->addButton(r, i);
-        g->addWidget(r);
+        radios[i] = ui::radioButton(group, ("RadioButton" + QByteArray::number(i + 1)).constData(), QString::fromUtf8(captions[i]));
+        RadioGroup1->addButton(radios[i], i);
     }
     Edit1 = ui::lineEdit(group, "Edit1", ui::kNotSaved);
     Edit1->setMaximumWidth(60);
-    g->addWidget(Edit1);
-    v->addWidget(group);
+    group->setLayout(ui::row({radios[0], radios[1], radios[2], radios[3], radios[4], Edit1}));
     auto *note = ui::label(this, QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"));
     note->setWordWrap(true);
-    v->addWidget(note);
+    QVBoxLayout *v = ui::column({Button_File, group, note});
+    v->setAlignment(Button_File, Qt::AlignLeft);
     addNumbers(v);
+    setLayout(v);
 
     connect(Button_File, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("*.txt (*.txt)"));
@@ -154,9 +158,9 @@ void TF_SMS_Txt::render()
     static const char *const kSeparators[] = {"", ",", ";", " "};
     const QString sep = m_state.separator == Other ? m_state.other
                                                    : QString::fromLatin1(kSeparators[int(m_state.separator)]);
-    screen::setText(Memo1, smscentre::splitNumbers(m_state.remembered, sep));
+    m_numbers.numbers = smscentre::splitNumbers(m_state.remembered, sep);
     screen::setChecked(RadioGroup1->button(int(m_state.separator)), true);
-    screen::setText(Label_Count, smscentre::phonesCounterText(Memo1->toPlainText()));
+    TSmsNumberImport::render();
 }
 
 // --- TF_SMS_Excel -----------------------------------------------------------------------
@@ -164,19 +168,15 @@ void TF_SMS_Txt::render()
 TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TSmsNumberImport(parent)
 {
     setObjectName(QStringLiteral("F_SMS_Excel"));
-    auto *v = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addWidget(ui::label(this, QStringLiteral("选择的EXCEL文件中第")));
+    QLabel *before = ui::label(this, QStringLiteral("选择的EXCEL文件中第"));
     Edit1 = ui::lineEdit(this, "Edit1", ui::kNotSaved);
-    Edit1->setText(QStringLiteral("1"));
+    Edit1->setText(QString::number(m_state.column));
     Edit1->setMaximumWidth(50);
-    row->addWidget(Edit1);
-    row->addWidget(ui::label(this, QStringLiteral("列为要导入的手机号")));
-    row->addStretch();
+    QLabel *after = ui::label(this, QStringLiteral("列为要导入的手机号"));
     Button_File = ui::button(this, "Button_File", QStringLiteral("选择文件"));
-    row->addWidget(Button_File);
-    v->addLayout(row);
+    QVBoxLayout *v = ui::column({ui::row({before, Edit1, after, ui::stretch(), Button_File})});
     addNumbers(v);
+    setLayout(v);
 
     connect(Button_File, &QPushButton::clicked, this, [this] {
         const QString path =
@@ -195,17 +195,28 @@ bool TF_SMS_Excel::openFile(const QString &path)
         msg::error(QStringLiteral("打开EXCEL失败,错误信息:") + error);
         return false;
     }
-    m_sheet = sheet;
+    m_state.sheet = sheet;
     Import();
     return true;
 }
 
 void TF_SMS_Excel::Import()
 {
-    int column = 0;
-    if (!smscentre::importColumn(Edit1->text(), &column))
-        return;
-    screen::setText(Memo1, smscentre::columnValues(m_sheet, column).join(QLatin1Char('\n')));
+    // A box that asks for no column leaves the numbers as they are, edits
+    // included.
+    if (read())
+        render();
+}
+
+bool TF_SMS_Excel::read()
+{
+    return smscentre::importColumn(Edit1->text(), &m_state.column);
+}
+
+void TF_SMS_Excel::render()
+{
+    m_numbers.numbers = smscentre::columnValues(m_state.sheet, m_state.column).join(QLatin1Char('\n'));
+    TSmsNumberImport::render();
 }
 
 // --- TF_SMS_Pass ---------------------------------------------------------------------------
@@ -221,20 +232,16 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : QDialog(parent)
         e->setEchoMode(QLineEdit::Password);
         e->installEventFilter(this);
     }
-    auto *v = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("原始密码："), AdvEdit1);
-    form->addRow(QStringLiteral("新密码："), AdvEdit2);
-    form->addRow(QStringLiteral("确认密码："), AdvEdit3);
-    v->addLayout(form);
-    v->addWidget(ui::label(this, QStringLiteral("修改密码之前请先确认用户状态为已登录")));
+    // The form's captions become children here, before the note and the
+    // buttons, as they always were.
+    QVBoxLayout *v = ui::column({ui::form({{QStringLiteral("原始密码："), AdvEdit1},
+                                           {QStringLiteral("新密码："), AdvEdit2},
+                                           {QStringLiteral("确认密码："), AdvEdit3}})});
+    setLayout(v);
+    QLabel *note = ui::label(this, QStringLiteral("修改密码之前请先确认用户状态为已登录"));
     Button1 = ui::button(this, "Button1", QStringLiteral("确认修改"));
     Button2 = ui::button(this, "Button2", QStringLiteral("退出"));
-    auto *h = new QHBoxLayout;
-    h->addStretch();
-    h->addWidget(Button1);
-    h->addWidget(Button2);
-    v->addLayout(h);
+    ui::add(v, {note, ui::row({ui::stretch(), Button1, Button2})});
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(Button1, &QPushButton::clicked, this, &TF_SMS_Pass::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

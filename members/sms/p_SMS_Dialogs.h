@@ -23,9 +23,16 @@ class TSmsNumberImport : public QDialog
 {
     Q_OBJECT
 public:
+    // What the program puts under the dialog's own controls: the numbers
+    // (an import's, or as the operator edited them), which the counter
+    // Label_Count counts.
+    struct State {
+        QString numbers; // Memo1
+    };
     struct Result {
         QString text; // the numbers, one a line, trimmed
     };
+    const State &numbersState() const { return m_numbers; }
     Result outcome() const;
 
 protected:
@@ -34,7 +41,10 @@ protected:
     // controls in v.
     void addNumbers(QVBoxLayout *v);
     void keyPressEvent(QKeyEvent *e) override;
+    void read();   // Memo1 -> m_numbers
+    void render(); // m_numbers -> Memo1 and Label_Count
 
+    State m_numbers;
     QPlainTextEdit *Memo1;
     QLabel *Label_Count;
     QPushButton *Button1; // 确定
@@ -74,7 +84,13 @@ class TF_SMS_Excel : public TSmsNumberImport
 {
     Q_OBJECT
 public:
+    // The sheet read and the column whose values fill the numbers.
+    struct State {
+        xls::Sheet sheet; // the first sheet of the file read (empty before)
+        int column = 1;   // from 1: the last column the box asked for
+    };
     explicit TF_SMS_Excel(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // "选择文件" with the file chosen: read it, then import. A file that
     // cannot be read says "打开EXCEL失败,错误信息:" with the reason.
@@ -83,7 +99,10 @@ public:
     void Import();
 
 private:
-    xls::Sheet m_sheet; // the first sheet of the file read (empty before)
+    bool read();   // the column box -> m_state; false when it asks for no import
+    void render(); // m_state -> the numbers
+
+    State m_state;
     QLineEdit *Edit1;   // the column number
     QPushButton *Button_File;
 };

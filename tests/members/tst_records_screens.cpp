@@ -6,6 +6,7 @@
 // list's search box and the capture dialog (start, refusal, second finger).
 
 #include "core/lists/ListKit.h"
+#include "core/logic/devices/TemplateDownload.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -265,6 +267,53 @@ private Q_SLOTS:
         QTest::mouseClick(control<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
         QCOMPARE(sink.last().text, QStringLiteral("没有写入任何文件！\n已写入照片0张。\n"
                                                   "以下会员在服务器上没有可下载的指纹或照片：S04"));
+    }
+
+    // The card the dialog opens on picks "this one"; the bar and the
+    // counter show the rows handled once a download ran, and the choice
+    // enables the box.
+    void downloadShowsItsChoiceAndProgress()
+    {
+        SimulatedFingerprintEngine engine;
+        TF_Hyxx_Xzzw d({&engine, QStringLiteral("S04")});
+        QCOMPARE(d.state().card, QStringLiteral("S04"));
+        QVERIFY(control<QRadioButton>(&d, "RadioButton2")->isChecked());
+        QLineEdit *box = control<QLineEdit>(&d, "AdvEdit1");
+        QCOMPARE(box->text(), QStringLiteral("S04"));
+        QVERIFY(box->isEnabled());
+        QLabel *counter = control<QLabel>(&d, "Label2");
+        QVERIFY(counter->text().isEmpty());
+        QTest::mouseClick(control<QPushButton>(&d, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(counter->text(), QStringLiteral("1/1"));
+        QCOMPARE(control<QProgressBar>(&d, "ProgressBar1")->maximum(), 1);
+        QCOMPARE(control<QProgressBar>(&d, "ProgressBar1")->value(), 1);
+        QCOMPARE(d.downloadState().done, 1);
+
+        control<QRadioButton>(&d, "RadioButton1")->click();
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!d.downloadState().one);
+
+        TF_Hyxx_Xzzw blank({&engine, QStringLiteral("  ")});
+        QVERIFY(control<QRadioButton>(&blank, "RadioButton1")->isChecked());
+        QVERIFY(!control<QLineEdit>(&blank, "AdvEdit1")->isEnabled());
+    }
+
+    // The summary names ten at most, says only what was asked for, and
+    // puts its lines in a fixed order.
+    void downloadSummaryLines()
+    {
+        download::Tally t;
+        t.templates = 2;
+        for (int i = 1; i <= 12; ++i)
+            t.refused << QString::number(i);
+        t.failed << QStringLiteral("a.tpl");
+        t.empty << QStringLiteral("E");
+        QCOMPARE(download::summary(t, true, false, QStringLiteral("空："), QStringLiteral("拒：")),
+                 QStringLiteral("下载完成！\n已写入指纹模板2个。\n空：E\n以下文件写入失败：a.tpl\n"
+                                "拒：1、2、3、4、5、6、7、8、9、10 等12个"));
+        QCOMPARE(download::summary({}, true, true, {}, {}), QStringLiteral("没有写入任何文件！\n已写入指纹模板0个，照片0张。"));
+        QCOMPARE(download::counterText(3, 7), QStringLiteral("3/7"));
+        QVERIFY(download::counterText(0, 7).isEmpty());
     }
 
     void leaveDialogs()

@@ -447,6 +447,31 @@ private Q_SLOTS:
         QCOMPARE(text(&c, "Memo_Tel"), QStringLiteral("13800001111\n13900002222\n13700003333"));
     }
 
+    // The operator's edits of the numbers are counted, kept by a box that
+    // asks for no column and replaced by the next import.
+    void editedNumbersAreCountedAndKept()
+    {
+        const QString path = tmp.filePath(QStringLiteral("edited.xlsx"));
+        QVERIFY(writeXlsx(path, {{QStringLiteral("甲"), 13800001111.0}, {QStringLiteral("乙"), 13900002222.0}}));
+        TF_SMS_Excel dlg;
+        auto *column = control<QLineEdit>(&dlg, QStringLiteral("Edit1"));
+        column->setText(QStringLiteral("2"));
+        QVERIFY(dlg.openFile(path));
+        auto *memo = control<QPlainTextEdit>(&dlg, QStringLiteral("Memo1"));
+        auto *counter = control<QLabel>(&dlg, QStringLiteral("Label_Count"));
+        QCOMPARE(counter->text(), QStringLiteral("共有2个电话"));
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("13700003333"));
+        QCOMPARE(counter->text(), QStringLiteral("共有3个电话"));
+        QCOMPARE(dlg.numbersState().numbers, memo->toPlainText());
+        column->setText(QString());
+        QCOMPARE(dlg.outcome().text, QStringLiteral("13800001111\n13900002222\n13700003333"));
+        QCOMPARE(dlg.state().column, 2);
+        column->setText(QStringLiteral("2"));
+        QCOMPARE(counter->text(), QStringLiteral("共有2个电话"));
+    }
+
     void textFileSplitsAtTheChosenSeparator()
     {
         const QString path = tmp.filePath(QStringLiteral("numbers.txt"));
