@@ -6,6 +6,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -117,9 +118,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     QHBoxLayout *panels = buildMemberPanels();
     QFrame *Panel5 = buildNotesPanel();
     QFrame *Panel7 = buildVisitsPanel();
-    auto *main = new QVBoxLayout(Panel1);
-    ui::add(main, {Panel2, panels, Panel5});
-    main->addWidget(Panel7, 1);
+    QVBoxLayout *main = ui::on(Panel1, ui::column({Panel2, panels, Panel5, Panel7}));
+    main->setStretch(3, 1);
     buildOverlays();
     startTimers();
 
@@ -162,8 +162,7 @@ QFrame *TForm1::buildTopBar()
     Button1 = ui::button(Panel2, "Button1", QStringLiteral("系统参数"));
     Button2 = ui::button(Panel2, "Button2", QStringLiteral("清除会员"));
     Button3 = ui::button(Panel2, "Button3", QStringLiteral("下载指纹"));
-    auto *top = new QHBoxLayout(Panel2);
-    ui::add(top, {Label_Cx, AdvEdit_Cx, SpeedButton1, Button1, Button2, Button3, ui::stretch()});
+    Panel2->setLayout(ui::row({Label_Cx, AdvEdit_Cx, SpeedButton1, Button1, Button2, Button3, ui::stretch()}));
     return Panel2;
 }
 
@@ -173,8 +172,9 @@ QHBoxLayout *TForm1::buildMemberPanels()
 {
     auto *Panel3 = ui::named(new QFrame(Panel1), "Panel3");
     auto *Panel4 = ui::named(new QFrame(Panel1), "Panel4");
-    auto *grid3 = new QGridLayout(Panel3);
-    auto *grid4 = new QGridLayout(Panel4);
+    // Filled a value row at a time (valueRow() takes the next line).
+    QGridLayout *grid3 = ui::on(Panel3, ui::grid({}));
+    QGridLayout *grid4 = ui::on(Panel4, ui::grid({}));
     Label_Hykh = valueRow(grid3, Panel3, "Label_Hykh", QStringLiteral("会员卡号"));
     Label_Hymc = valueRow(grid3, Panel3, "Label_Hymc", QStringLiteral("会员姓名"));
     Label_Hylx = valueRow(grid3, Panel3, "Label_Hylx", QStringLiteral("会员类型"));
@@ -195,11 +195,9 @@ QHBoxLayout *TForm1::buildMemberPanels()
         AdvEdit_Ygid = ui::lineEdit(beside, "AdvEdit_Ygid", ui::kNotSaved);
         AdvEdit_Ygid->installEventFilter(this);
         SpeedButton3 = ui::speedButton(beside, "SpeedButton3", QStringLiteral("临时衣柜"));
-        auto *h = new QHBoxLayout(beside);
-        h->setContentsMargins(0, 0, 0, 0);
         // A locker number is a few characters: the box keeps its own
         // width and the row's spare room stays behind the button.
-        ui::add(h, {AdvEdit_Ygid, SpeedButton3, ui::stretch()});
+        ui::on(beside, ui::row({AdvEdit_Ygid, SpeedButton3, ui::stretch()}))->setContentsMargins(0, 0, 0, 0);
         grid4->addWidget(beside, grid4->rowCount() - 1, 2);
     }
     Label_Ygdq = valueRow(grid4, Panel4, "Label_Ygdq", QStringLiteral("衣柜效期"));
@@ -218,9 +216,8 @@ QHBoxLayout *TForm1::buildMemberPanels()
         Label_Tsxx->setMinimumHeight(2 * Label_Tsxx->fontMetrics().lineSpacing() + 2);
         grid4->itemAtPosition(row, 0)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    auto *panels = new QHBoxLayout;
-    panels->addWidget(Panel3);
-    panels->addWidget(Panel4, 1);
+    QHBoxLayout *panels = ui::row({Panel3, Panel4});
+    panels->setStretch(1, 1);
     return panels;
 }
 
@@ -230,8 +227,7 @@ QFrame *TForm1::buildNotesPanel()
     auto *Panel5 = ui::named(new QFrame(Panel1), "Panel5");
     Memo1 = ui::plainTextEdit(Panel5, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
-    auto *v5 = new QVBoxLayout(Panel5);
-    ui::add(v5, {ui::label(Panel5, QStringLiteral("其它信息：")), Memo1});
+    Panel5->setLayout(ui::column({ui::label(Panel5, QStringLiteral("其它信息：")), Memo1}));
     return Panel5;
 }
 
@@ -253,9 +249,7 @@ QFrame *TForm1::buildVisitsPanel()
     Image_Zp->setScaledContents(true);
     Button5 = ui::button(Panel7, "Button5", QStringLiteral("从文件获取"));
     Button4 = ui::button(Panel7, "Button4", QStringLiteral("采集照片"));
-    auto *h7 = new QHBoxLayout(Panel7);
-    h7->addWidget(DBGridEh1, 1);
-    h7->addLayout(ui::column({Image_Zp, Button5, Button4, ui::stretch()}));
+    ui::on(Panel7, ui::row({DBGridEh1, ui::column({Image_Zp, Button5, Button4, ui::stretch()})}))->setStretch(0, 1);
     return Panel7;
 }
 
@@ -269,7 +263,7 @@ void TForm1::buildOverlays()
     Label_Tsxx2 = ui::label(Panel6, QString(), "Label_Tsxx2");
     Label_Tsxx2->setAlignment(Qt::AlignCenter);
     Label_Tsxx2->setWordWrap(true);
-    (new QVBoxLayout(Panel6))->addWidget(Label_Tsxx2);
+    Panel6->setLayout(ui::column({Label_Tsxx2}));
     Panel6->installEventFilter(this);
     Label_Tsxx2->installEventFilter(this);
     Panel6->hide();
@@ -277,7 +271,7 @@ void TForm1::buildOverlays()
     Panel_Zw->setProperty("Tag", 99);
     Panel_Zw->setFixedSize(300, 60);
     Panel_Zw->setFrameShape(QFrame::Box);
-    (new QVBoxLayout(Panel_Zw))->addWidget(ui::label(Panel_Zw, QStringLiteral("正在采集指纹....")));
+    Panel_Zw->setLayout(ui::column({ui::label(Panel_Zw, QStringLiteral("正在采集指纹...."))}));
     Panel_Zw->hide();
 }
 

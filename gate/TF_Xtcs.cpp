@@ -2,6 +2,7 @@
 
 #include "core/devices/IC4442.h"
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
@@ -73,11 +74,10 @@ QGroupBox *TF_Xtcs::buildPrintGroup()
                                 {QStringLiteral("脚注一："), AdvEdit_Jz1},
                                 {QStringLiteral("脚注二："), AdvEdit_Jz2}});
     QGroupBox *content = ui::groupBox(this, QStringLiteral("打印内容"));
-    auto *cg = new QGridLayout(content);
-    for (int i = 0; i < 12; ++i) {
-        m_lines[i] = ui::checkBox(this, kLineKeys[i], QString::fromUtf8(kLineTexts[i]));
-        cg->addWidget(m_lines[i], i / 4, i % 4);
-    }
+    QList<QWidget *> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.append(m_lines[i] = ui::checkBox(this, kLineKeys[i], QString::fromUtf8(kLineTexts[i])));
+    content->setLayout(ui::tiles(lines, 4));
     CheckBox_Qz = ui::checkBox(this, "CheckBox_Qz", QStringLiteral("启用切纸功能"));
     AdvEdit_Dysl = ui::spinBox(this, "AdvEdit_Dysl", 0, 999);
     AdvEdit_Dykh = ui::spinBox(this, "AdvEdit_Dykh", 0, 999);

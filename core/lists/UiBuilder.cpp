@@ -1,4 +1,5 @@
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 
 #include "core/lists/ListKit.h"
 #include "platform/base/Clock.h"
@@ -434,6 +435,29 @@ QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString
         g->addWidget(w, i / perLine, (i % perLine) * 2 + 1);
         ++i;
     }
+    return g;
+}
+
+QGridLayout *grid(std::initializer_list<Cell> cells)
+{
+    auto *g = new QGridLayout;
+    for (const Cell &c : cells) {
+        if (auto *w = std::get_if<QWidget *>(&c.item)) {
+            if (*w)
+                g->addWidget(*w, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
+        } else if (auto *l = std::get_if<QLayout *>(&c.item)) {
+            if (*l)
+                g->addLayout(*l, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
+        }
+    }
+    return g;
+}
+
+QGridLayout *tiles(const QList<QWidget *> &widgets, int perLine)
+{
+    auto *g = new QGridLayout;
+    for (int i = 0; i < widgets.size(); ++i)
+        g->addWidget(widgets[i], i / perLine, i % perLine);
     return g;
 }
 

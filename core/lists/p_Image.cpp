@@ -1,4 +1,5 @@
 #include "core/lists/p_Image.h"
+#include "core/lists/UiBuilder.h"
 
 #include <QVBoxLayout>
 
@@ -19,9 +20,9 @@ TF_Image::TF_Image(const QPixmap &picture, QWidget *parent) : QDialog(parent), m
     Image1->setMinimumSize(1, 1);
     Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     connect(Image1, &TImageLabel::doubleClicked, this, &TF_Image::Image1DblClick);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = ui::column({Image1});
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(Image1);
+    setLayout(lay);
     setFixedSize(480, 480);
     render();
 }

@@ -1,6 +1,7 @@
 #include "core/shell/FrameKit.h"
 
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
@@ -118,9 +119,8 @@ void registerFrameRights(FrameSlot slot)
 TableFrame::TableFrame(FrameSlot slot, QWidget *parent) : QWidget(parent), m_table(*frameTable(slot))
 {
     setObjectName(frameObjectName(slot));
-    auto *v = new QVBoxLayout(this);
     m_panel = new QWidget(this);
-    auto *g = new QGridLayout(m_panel);
+    QList<QWidget *> buttons;
     for (int i = 0; i < m_table.buttons.size(); ++i) {
         const FrameButton &r = m_table.buttons[i];
         const int n = i + 1;
@@ -133,11 +133,12 @@ TableFrame::TableFrame(FrameSlot slot, QWidget *parent) : QWidget(parent), m_tab
         b->setMinimumSize(120, 80);
         b->setEnabled(available(r));
         connect(b, &QToolButton::clicked, this, [this, n] { clickFrameButton(n); });
-        g->addWidget(b, i / m_table.columns, i % m_table.columns);
+        buttons.append(b);
     }
-    v->addStretch();
-    v->addWidget(m_panel, 0, Qt::AlignCenter);
-    v->addStretch();
+    m_panel->setLayout(ui::tiles(buttons, m_table.columns));
+    QVBoxLayout *v = ui::column({ui::stretch(), m_panel, ui::stretch()});
+    v->setAlignment(m_panel, Qt::AlignCenter);
+    setLayout(v);
 }
 
 bool TableFrame::buttonEnabled(int n) const

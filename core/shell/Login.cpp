@@ -156,21 +156,17 @@ TF_Login::TF_Login(int zt, QWidget *parent) : QDialog(parent), m_zt(zt)
     tf.setPixelSize(22);
     tf.setBold(true);
     title->setFont(tf);
-    auto *form = new QFormLayout;
-    form->addRow(ui::label(this, QStringLiteral("操作员：")), AdvComboBox1);
-    form->addRow(ui::label(this, QStringLiteral("密  码：")), AdvEdit1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(AdvShapeButton1);
-    buttons->addWidget(AdvShapeButton2);
-    auto *outer = new QVBoxLayout(this);
+    QVBoxLayout *outer = ui::column({
+        title,
+        ui::stretch(),
+        ui::form({{QStringLiteral("操作员："), AdvComboBox1}, {QStringLiteral("密  码："), AdvEdit1}}),
+        Label4,
+        ui::stretch(),
+        ui::row({ui::stretch(), AdvShapeButton1, AdvShapeButton2}),
+    });
     outer->setContentsMargins(60, 30, 60, 24);
-    outer->addWidget(title, 0, Qt::AlignHCenter);
-    outer->addStretch();
-    outer->addLayout(form);
-    outer->addWidget(Label4);
-    outer->addStretch();
-    outer->addLayout(buttons);
+    outer->setAlignment(title, Qt::AlignHCenter);
+    setLayout(outer);
 
     connect(AdvShapeButton1, &QPushButton::clicked, this, &TF_Login::Button1Click);
     connect(AdvShapeButton2, &QPushButton::clicked, this, &TF_Login::Button2Click);

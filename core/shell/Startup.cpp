@@ -151,11 +151,8 @@ TF_Set_Data::TF_Set_Data(const Input &in, QWidget *parent) : QDialog(parent)
         b->setDefault(false);
     }
 
-    auto *grid = new QGridLayout;
-    grid->addWidget(ui::label(this, QStringLiteral("服务器地址：")), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(ui::label(this, QStringLiteral("端口号：")), 1, 0);
-    grid->addWidget(Edit2, 1, 1);
+    QGridLayout *grid =
+        ui::captionGrid(this, {{QStringLiteral("服务器地址："), Edit1}, {QStringLiteral("端口号："), Edit2}});
     setLayout(ui::column({grid, ui::row({Button1, Button2, Button3})}));
     setMinimumWidth(320);
 

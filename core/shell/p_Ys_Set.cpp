@@ -28,9 +28,9 @@ TF_Ys_Set::TF_Ys_Set(const Input &in, QWidget *parent)
 
     QHBoxLayout *body = ui::row({Memo1, ui::column({Label6, ui::stretch(), SpeedButton5, SpeedButton6})});
     body->setStretch(0, 1);
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(Label5);
-    lay->addLayout(body, 1);
+    QVBoxLayout *lay = ui::column({Label5, body});
+    lay->setStretch(1, 1);
+    setLayout(lay);
     setFixedSize(360, 320);
     render();
 }

@@ -1,6 +1,7 @@
 #include "core/sms/TF_Send_SMS.h"
 
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/public/AppPaths.h"
 #include "core/sms/SmsWorkers.h"
 #include "core/sms/U_SMS.h"
@@ -29,19 +30,20 @@ TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("发送短信"));
 
     QGroupBox *member = ui::groupBox(this, QStringLiteral("会员信息"));
-    auto *grid = new QGridLayout(member);
     Label2 = ui::label(member, QString(), "Label2");
     Label4 = ui::label(member, QString(), "Label4");
     AdvEdit1 = ui::lineEdit(member, "AdvEdit1", ui::kNotSaved);
     Label6 = ui::label(member, QString(), "Label6");
     Label6->setToolTip(QStringLiteral("点击修改联系电话"));
     Label6->setCursor(Qt::PointingHandCursor);
-    grid->addWidget(ui::label(member, QStringLiteral("会员卡号：")), 0, 0);
-    grid->addWidget(Label2, 0, 1);
-    grid->addWidget(ui::label(member, QStringLiteral("会员姓名：")), 1, 0);
-    grid->addWidget(Label4, 1, 1);
-    grid->addWidget(ui::label(member, QStringLiteral("联系电话：")), 2, 0);
-    grid->addLayout(ui::row({AdvEdit1, Label6}), 2, 1);
+    member->setLayout(ui::grid({
+        {0, 0, ui::label(member, QStringLiteral("会员卡号："))},
+        {0, 1, Label2},
+        {1, 0, ui::label(member, QStringLiteral("会员姓名："))},
+        {1, 1, Label4},
+        {2, 0, ui::label(member, QStringLiteral("联系电话："))},
+        {2, 1, ui::row({AdvEdit1, Label6})},
+    }));
 
     QGroupBox *content = ui::groupBox(this, QStringLiteral("发送内容"));
     QLabel *rule = ui::label(content, QStringLiteral("用户可以自己编辑发送内容，短信内容不要存在# % & [ ]等字符。"));

@@ -3,6 +3,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -41,9 +42,8 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
     buttons->insertWidget(0, CheckBox1);
     Button1 = foot.ok;
     Button2 = foot.exit;
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(DBGridEh1, 1);
-    v->addLayout(buttons);
+    QVBoxLayout *v = ui::on(this, ui::column({DBGridEh1, buttons}));
+    v->setStretch(0, 1);
 
     SetDBGrid(this);
 

@@ -3,6 +3,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
 #include "members/pickers/PickerKit.h"
@@ -56,9 +57,8 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     group->setLayout(g);
 
     ui::Foot foot;
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(group, 1);
-    v->addLayout(ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    ui::on(this, ui::column({group, ui::dialogFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}))
+        ->setStretch(0, 1);
     Button1 = foot.ok;
     Button2 = foot.exit;
 

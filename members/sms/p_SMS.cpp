@@ -3,6 +3,7 @@
 #include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/lists/UiGrid.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/sql/MemberSql.h"
 #include "core/net/CallPath.h"
@@ -76,9 +77,8 @@ TF_SMS::TF_SMS(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_SMS"));
     setWindowTitle(QStringLiteral("短信群发"));
-    auto *v = new QVBoxLayout(this);
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
-    v->addWidget(PageControl1);
+    setLayout(ui::column({PageControl1}));
     const char *captions[] = {"短信设置", "会员短信群发", "自定义短信群发", "短信发送查询"};
     QWidget *pages[4];
     for (int i = 0; i < 4; ++i) {
@@ -101,30 +101,25 @@ TF_SMS::TF_SMS(QWidget *parent) : QDialog(parent)
 
 void TF_SMS::buildSettingsPage(QWidget *page)
 {
-    auto *grid = new QGridLayout(page);
     QGroupBox *account = ui::groupBox(page, QStringLiteral("短信用户信息"));
-    auto *form = new QFormLayout(account);
     AdvEdit1 = ui::lineEdit(account, "AdvEdit1", columns::size("SMS_SYS", "SMS_Name"));
     AdvEdit2 = ui::lineEdit(account, "AdvEdit2", ui::kNotSaved);
     AdvEdit2->setEchoMode(QLineEdit::Password);
     ComboBox1 = ui::comboBox(account, "ComboBox1");
     ComboBox1->addItems({QStringLiteral("网通用户"), QStringLiteral("电信用户")});
     Label18 = ui::label(account, QString(), "Label18");
-    form->addRow(QStringLiteral("用户名称："), AdvEdit1);
-    form->addRow(QStringLiteral("用户密码："), AdvEdit2);
-    form->addRow(QStringLiteral("选择网络："), ComboBox1);
-    form->addRow(QStringLiteral("剩余条数："), Label18);
     Button_Login = ui::button(account, "Button_Login", QStringLiteral("登录"));
     Button_Balance = ui::button(account, "Button_Balance", QStringLiteral("显示余额"));
     Button_Password = ui::button(account, "Button_Password", QStringLiteral("修改密码"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button_Login);
-    buttons->addWidget(Button_Balance);
-    buttons->addWidget(Button_Password);
-    form->addRow(buttons);
     CheckBox5 = ui::checkBox(account, "CheckBox5", QStringLiteral("软件启动时自动登录"));
-    form->addRow(CheckBox5);
-    grid->addWidget(account, 0, 0);
+    account->setLayout(ui::form({{QStringLiteral("用户名称："), AdvEdit1},
+                                 {QStringLiteral("用户密码："), AdvEdit2},
+                                 {QStringLiteral("选择网络："), ComboBox1},
+                                 {QStringLiteral("剩余条数："), Label18},
+                                 {QString(), ui::row({Button_Login, Button_Balance, Button_Password})},
+                                 {QString(), CheckBox5}}));
+    // The account, then the kinds' groups two to a line, the help under them.
+    QGridLayout *grid = ui::on(page, ui::grid({{0, 0, account}}));
     connect(Button_Login, &QPushButton::clicked, this, &TF_SMS::LoginClick);
     connect(Button_Balance, &QPushButton::clicked, this, &TF_SMS::BalanceClick);
     connect(Button_Password, &QPushButton::clicked, this, &TF_SMS::PasswordClick);
@@ -134,28 +129,20 @@ void TF_SMS::buildSettingsPage(QWidget *page)
     for (int i = 0; i < kKinds; ++i) {
         const smscentre::KindInfo &info = smscentre::kindInfo(i);
         QGroupBox *group = ui::groupBox(page);
-        auto *g = new QVBoxLayout(group);
         m_switches[i] = ui::checkBox(group, info.switchName, QString::fromUtf8(info.caption));
-        g->addWidget(m_switches[i]);
         const QString memoName = QString::fromLatin1(info.memoName);
         m_memos[i] = ui::plainTextEdit(group, info.memoName, columns::sizeOf("SMS_SYS", info.templateColumn));
         m_memos[i]->setMaximumHeight(70);
-        g->addWidget(m_memos[i]);
-        auto *row = new QHBoxLayout;
         m_counters[i] = ui::label(group, QStringLiteral("您还可以输入60个汉字"));
         m_counters[i]->setObjectName(QStringLiteral("Label_") + memoName);
-        row->addWidget(m_counters[i]);
-        row->addStretch();
         auto *save = ui::button(group, "", QStringLiteral("保存"));
         save->setObjectName(QStringLiteral("Button_Save_") + memoName);
         auto *clear = ui::button(group, "", QStringLiteral("清空"));
         clear->setObjectName(QStringLiteral("Button_Clear_") + memoName);
-        row->addWidget(save);
-        row->addWidget(clear);
-        g->addLayout(row);
         auto *note = ui::label(group, QString::fromUtf8(info.note));
         note->setWordWrap(true);
-        g->addWidget(note);
+        group->setLayout(
+            ui::column({m_switches[i], m_memos[i], ui::row({m_counters[i], ui::stretch(), save, clear}), note}));
         grid->addWidget(group, (i + 1) / 2, (i + 1) % 2);
         const Kind k = info.kind;
         connect(m_switches[i], &QCheckBox::clicked, this, [this, k](bool on) { SwitchClick(k, on); });
@@ -165,32 +152,23 @@ void TF_SMS::buildSettingsPage(QWidget *page)
                 [this, i] { screen::setText(m_counters[i], smscentre::counterText(m_memos[i]->toPlainText())); });
     }
     QGroupBox *help = ui::groupBox(page, QStringLiteral("参数说明"));
-    auto *h = new QVBoxLayout(help);
     auto *params = ui::plainTextEdit(help, "Memo4", ui::kNotSaved);
     params->setReadOnly(true);
     params->setPlainText(QStringLiteral(
         "<会员卡号>、<会员姓名>、<交费金额>、<消费金额>、<累计消费>、<本次积分>、<当前积分>、<卡内余额>、<当前日期>、<当前时间>、\n"
         "<生日日期>、<兑换积分>、<会员类型> 、<到期日期>、<可用次数>以上是系统开发的参数，用户可以根据自己的需要加到短信内容中，系\n"
         "统会自动替换成相应的内容。"));
-    h->addWidget(params);
+    help->setLayout(ui::column({params}));
     grid->addWidget(help, 3, 0, 1, 2);
 }
 
 void TF_SMS::buildMembersPage(QWidget *page)
 {
-    auto *v = new QVBoxLayout(page);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(ui::label(page, QStringLiteral("请输入会员编号或姓名：")));
+    QLabel *caption = ui::label(page, QStringLiteral("请输入会员编号或姓名："));
     Edit1 = ui::lineEdit(page, "Edit1", ui::kNotSaved);
-    bar->addWidget(Edit1);
     Button_Query = ui::button(page, "Button_Query", QStringLiteral("查询"));
     Button_Gjcx = ui::button(page, "Button_Gjcx", QStringLiteral("高级查询"));
     Button_Qf = ui::button(page, "Button_Qf", QStringLiteral("群发短信"));
-    bar->addWidget(Button_Query);
-    bar->addWidget(Button_Gjcx);
-    bar->addWidget(Button_Qf);
-    bar->addStretch();
-    v->addLayout(bar);
     DBGridEh1 = ui::named(new DataGrid(page), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hyxx);
     const struct {
@@ -211,7 +189,9 @@ void TF_SMS::buildMembersPage(QWidget *page)
         else if (col == 1)
             DBGridEh1->setFooterCount(col);
     }
-    v->addWidget(DBGridEh1, 1);
+    QVBoxLayout *v =
+        ui::on(page, ui::column({ui::row({caption, Edit1, Button_Query, Button_Gjcx, Button_Qf, ui::stretch()}), DBGridEh1}));
+    v->setStretch(1, 1);
     PopupMenu1 = new QMenu(DBGridEh1);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     connect(PopupMenu1->addAction(QStringLiteral("给当前选中的会员发短信")), &QAction::triggered, this, &TF_SMS::SendCurrentClick);
@@ -225,59 +205,42 @@ void TF_SMS::buildMembersPage(QWidget *page)
 
 void TF_SMS::buildCustomPage(QWidget *page)
 {
-    auto *h = new QHBoxLayout(page);
     QGroupBox *numbers = ui::groupBox(page, QStringLiteral("要发送的手机号"));
-    auto *nv = new QVBoxLayout(numbers);
     auto *note = ui::label(numbers, QStringLiteral("用户可以自己输入电话号码，一行一个号码；也可以用文本文件或EXCEL文件导入电话号码。"));
     note->setWordWrap(true);
-    nv->addWidget(note);
-    auto *row = new QHBoxLayout;
     Label12 = ui::label(numbers, QString(), "Label12");
-    row->addWidget(Label12);
-    row->addStretch();
     Label_Check = ui::label(numbers, QStringLiteral("<a href=\"check\">检查手机号</a>"), "Label_Check");
-    row->addWidget(Label_Check);
-    nv->addLayout(row);
-    auto *imports = new QHBoxLayout;
     Button_Txt = ui::button(numbers, "Button_Txt", QStringLiteral("导入文本文件"));
     Button_Excel = ui::button(numbers, "Button_Excel", QStringLiteral("导入EXCEL文件"));
-    imports->addWidget(Button_Txt);
-    imports->addWidget(Button_Excel);
-    nv->addLayout(imports);
     Memo_Tel = ui::plainTextEdit(numbers, "Memo_Tel", ui::kNotSaved);
     Memo_Tel->setLineWrapMode(QPlainTextEdit::NoWrap);
-    nv->addWidget(Memo_Tel, 1);
-    h->addWidget(numbers, 1);
+    ui::on(numbers, ui::column({note, ui::row({Label12, ui::stretch(), Label_Check}), ui::row({Button_Txt, Button_Excel}),
+                                Memo_Tel}))
+        ->setStretch(3, 1);
 
     Notebook1 = ui::named(new QStackedWidget(page), "Notebook1");
     QGroupBox *content = ui::groupBox(Notebook1, QStringLiteral("发送内容"));
-    auto *cv = new QVBoxLayout(content);
     auto *cnote = ui::label(content, QStringLiteral("群发短信的内容请不要使用参数；不要存在# % & [ ]等字符。"));
     cnote->setWordWrap(true);
-    cv->addWidget(cnote);
     Label14 = ui::label(content, QString(), "Label14");
-    cv->addWidget(Label14);
     Memo_SMS = ui::plainTextEdit(content, "Memo_SMS", ui::kNotSaved);
-    cv->addWidget(Memo_SMS, 1);
-    auto *send = new QHBoxLayout;
     Button_Send = ui::button(content, "Button_Send", QStringLiteral("发送"));
     Button_Exit = ui::button(content, "Button_Exit", QStringLiteral("退出"));
     Button_Check = ui::button(content, "Button_Check", QStringLiteral("内容检查"));
-    send->addWidget(Button_Check);
-    send->addStretch();
-    send->addWidget(Button_Send);
-    send->addWidget(Button_Exit);
-    cv->addLayout(send);
+    ui::on(content, ui::column({cnote, Label14, Memo_SMS, ui::row({Button_Check, ui::stretch(), Button_Send, Button_Exit})}))
+        ->setStretch(2, 1);
     Notebook1->addWidget(content);
     QGroupBox *result = ui::groupBox(Notebook1, QStringLiteral("返回信息"));
-    auto *rv = new QVBoxLayout(result);
     Memo_Resut = ui::plainTextEdit(result, "Memo_Resut", ui::kNotSaved);
     Memo_Resut->setReadOnly(true);
-    rv->addWidget(Memo_Resut, 1);
     Button_Back = ui::button(result, "Button_Back", QStringLiteral("返回"));
-    rv->addWidget(Button_Back, 0, Qt::AlignRight);
+    QVBoxLayout *rv = ui::on(result, ui::column({Memo_Resut, Button_Back}));
+    rv->setStretch(0, 1);
+    rv->setAlignment(Button_Back, Qt::AlignRight);
     Notebook1->addWidget(result);
-    h->addWidget(Notebook1, 1);
+    QHBoxLayout *h = ui::on(page, ui::row({numbers, Notebook1}));
+    h->setStretch(0, 1);
+    h->setStretch(1, 1);
 
     connect(Label_Check, &QLabel::linkActivated, this, &TF_SMS::CheckPhonesClick);
     connect(Button_Txt, &QPushButton::clicked, this, &TF_SMS::ImportTxtClick);
@@ -294,28 +257,18 @@ void TF_SMS::buildCustomPage(QWidget *page)
 
 void TF_SMS::buildLogPage(QWidget *page)
 {
-    auto *v = new QVBoxLayout(page);
-    auto *bar = new QHBoxLayout;
     DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
-    bar->addWidget(ui::label(page, QStringLiteral("查询时间：")));
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(ui::label(page, QStringLiteral("至")));
-    bar->addWidget(DateTimePicker2);
+    QLabel *from = ui::label(page, QStringLiteral("查询时间："));
+    QLabel *to = ui::label(page, QStringLiteral("至"));
     Button_Date = ui::button(page, "Button_Date", QStringLiteral("▼"));
-    bar->addWidget(Button_Date);
-    bar->addWidget(ui::label(page, QStringLiteral("查询条件：")));
+    QLabel *what = ui::label(page, QStringLiteral("查询条件："));
     Edit2 = ui::lineEdit(page, "Edit2", ui::kNotSaved);
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     Edit2->setToolTip(Edit2->placeholderText());
-    bar->addWidget(Edit2);
     Button_LogQuery = ui::button(page, "Button_LogQuery", QStringLiteral("查询"));
     Button_LogExport = ui::button(page, "Button_LogExport", QStringLiteral("导出"));
     Button_LogClear = ui::button(page, "Button_LogClear", QStringLiteral("清除"));
-    bar->addWidget(Button_LogQuery);
-    bar->addWidget(Button_LogExport);
-    bar->addWidget(Button_LogClear);
-    v->addLayout(bar);
     dxDBGrid1 = ui::named(new DataGrid(page), "dxDBGrid1");
     dxDBGrid1->setDataSet(&CDS_Record);
     dxDBGrid1->setFooterText(dxDBGrid1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140),
@@ -325,7 +278,10 @@ void TF_SMS::buildLogPage(QWidget *page)
     dxDBGrid1->addColumn(QStringLiteral("zt"), QStringLiteral("发送状态"), 120);
     dxDBGrid1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 80);
     dxDBGrid1->addColumn(QStringLiteral("bz"), QStringLiteral("短信类型"), 90);
-    v->addWidget(dxDBGrid1, 1);
+    QVBoxLayout *v = ui::on(page, ui::column({ui::row({from, DateTimePicker1, to, DateTimePicker2, Button_Date, what, Edit2,
+                                                        Button_LogQuery, Button_LogExport, Button_LogClear}),
+                                               dxDBGrid1}));
+    v->setStretch(1, 1);
     auto *menu = new QMenu(dxDBGrid1);
     menu->setObjectName(QStringLiteral("PopupMenu2"));
     connect(menu->addAction(QStringLiteral("导出")), &QAction::triggered, this, &TF_SMS::LogExportClick);
