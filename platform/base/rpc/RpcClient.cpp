@@ -177,16 +177,15 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut)
     QByteArray &pending = m_pending;
     pending.resize(0);
     for (;;) {
-        const frame::Result r = frame::takeBody(m_fd, frame::kDefaultCap, &pending, body);
+        // The reply's length is known from its head: room for all of it is
+        // made once, not grown (and copied) read by read, also while the
+        // bytes come faster than they are read. The server's length is
+        // bounded by the frame cap, which takeBody checks.
+        const frame::Result r = frame::takeBody(m_fd, frame::kDefaultCap, &pending, body, true, true);
         if (r == frame::Result::Ok)
             return true;
         if (r != frame::Result::NeedMore)
             return false;
-        // The reply's length is known from its head: room for all of it
-        // is made once, not grown (and copied) read by read. The server's
-        // length is bounded by the frame cap, which takeBody checked.
-        if (const qsizetype whole = frame::announcedLength(pending); whole > pending.capacity())
-            pending.reserve(whole);
         const qint64 waitedMs = (steadyNowNs() - startedNs) / 1000000;
         if (waitedMs >= bound) {
             *timedOut = true;

@@ -147,7 +147,7 @@ Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *out)
     return Result::Ok;
 }
 
-Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool read)
+Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool read, bool wholeAtOnce)
 {
     // Small requests come whole in one read. The buffer of a long one grows
     // with what has come, not with what its length claims, so that a peer
@@ -180,6 +180,8 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool
             return Result::NeedMore;
         const qsizetype want = whole - pending->size();
         const qsizetype had = pending->size();
+        if (wholeAtOnce && head == Result::Ok && pending->capacity() < whole)
+            pending->reserve(whole);
         const qsizetype ask = had < 4 ? kChunk - had : qMin(want, qMax(kChunk, had));
         pending->resize(had + ask);
         const ssize_t r = ::recv(fd, pending->data() + had, size_t(ask), MSG_DONTWAIT);
@@ -192,11 +194,6 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool
             return errno == EAGAIN || errno == EWOULDBLOCK ? Result::NeedMore : Result::Error;
         }
     }
-}
-
-qsizetype announcedLength(const QByteArray &pending)
-{
-    return pending.size() < 4 ? 0 : qsizetype(lengthOf(pending.constData())) + 4;
 }
 
 bool write(int fd, const QCborValue &item, int timeoutMs)

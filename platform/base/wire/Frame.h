@@ -29,11 +29,12 @@ bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadyS
 // body of the first whole frame off its front. NeedMore when the frame is
 // not whole yet (what came is kept in *pending); bytes after the frame stay
 // there for the next one. With `read` false the socket is not read: only
-// a frame already whole in *pending is taken.
-Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool read = true);
-// The length of the frame whose start *pending holds, its head included;
-// 0 before its head has come.
-qsizetype announcedLength(const QByteArray &pending);
+// a frame already whole in *pending is taken. With `wholeAtOnce` the buffer
+// takes the announced length as soon as the head has come (for a reader
+// that trusts its sender's head: a client, its server's), so that a long
+// frame is never moved as it grows; else it grows with what has come, and
+// a head alone reserves nothing.
+Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool read = true, bool wholeAtOnce = false);
 // Sends as much of the frame (length and body) as the socket takes without
 // waiting, from `alreadySent` bytes on; returns the bytes sent in all, -1
 // on a fault. writeBody with `alreadySent` can finish it.
