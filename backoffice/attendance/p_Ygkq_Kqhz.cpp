@@ -48,13 +48,12 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
 {
     F_Ygkq_Kqjl = this;
     setWindowTitle(QStringLiteral("考勤记录"));
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(ui::row({
+    QHBoxLayout *tools = ui::row({
         ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
         ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
         ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
         ui::stretch(),
-    }));
+    });
 
     const QDate today = Clock::today();
     AdvDateTimePicker1 = ui::named(new QDateTimeEdit(QDateTime(today, QTime(0, 0, 0)), this), "AdvDateTimePicker1");
@@ -69,9 +68,9 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("查询"), [this] { Query(); });
     AdvComboBox3 = staffBox(this, [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, AdvDateTimePicker1, AdvDateTimePicker2, BitBtn2));
-    v->addLayout(ui::row({ui::label(this, QStringLiteral("查询日期：")), AdvDateTimePicker1, ui::label(this, QStringLiteral("至")),
+    QHBoxLayout *filter = ui::row({ui::label(this, QStringLiteral("查询日期：")), AdvDateTimePicker1, ui::label(this, QStringLiteral("至")),
                           AdvDateTimePicker2, ranges, ui::label(this, QStringLiteral("考勤状态：")), AdvComboBox2,
-                          ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2, ui::stretch()}));
+                          ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2, ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygkq);
@@ -84,7 +83,7 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_CdZdsj"), QStringLiteral("迟到/早退时间"), 90);
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sbsj"), QStringLiteral("上班时间"), 70);
     DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Xbsj"), QStringLiteral("下班时间"), 70);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1)}));
     AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
 
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
@@ -113,13 +112,12 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     F_Ygkq_Kqhz = this;
     setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
     setWindowTitle(QStringLiteral("考勤汇总"));
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(ui::row({
+    QHBoxLayout *tools = ui::row({
         ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
         ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
         ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
         ui::stretch(),
-    }));
+    });
 
     const QDate today = Clock::today();
     DateTimePicker3 = NewDatePicker(this, "DateTimePicker3");
@@ -128,15 +126,14 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     BitBtn2 = ui::button(this, "BitBtn2", QStringLiteral("查询"), [this] { Query(); });
     AdvComboBox3 = staffBox(this, [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker3, DateTimePicker4, BitBtn2));
-    v->addLayout(ui::row({ui::label(this, QStringLiteral("查询日期：")), DateTimePicker3, ui::label(this, QStringLiteral("至")),
+    QHBoxLayout *filter = ui::row({ui::label(this, QStringLiteral("查询日期：")), DateTimePicker3, ui::label(this, QStringLiteral("至")),
                           DateTimePicker4, ranges, ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2,
-                          ui::stretch()}));
+                          ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Kqhz);
-    v->addWidget(DBGridEh1, 1);
     Label3 = ui::label(this, QString(), "Label3");
-    v->addWidget(Label3);
+    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1), Label3}));
 
     SetDBGrid(this);
 

@@ -26,8 +26,6 @@ TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Ygkq_SbsjAdd"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
     AdvComboBox_Mc = ui::comboBox(this, "AdvComboBox_Mc", true);
     AdvComboBox_Mc->addItems({QStringLiteral("上午班"), QStringLiteral("下午班"), QStringLiteral("晚班"), QStringLiteral("全天班")});
     DateTimePicker_Sbsj = ui::timeBox(this, "DateTimePicker_Sbsj");
@@ -40,25 +38,29 @@ TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(par
     AdvEdit_Gzr->setDecimals(1);
     AdvEdit_Gzr->setRange(0, 99);
     AdvEdit_Gzr->setSingleStep(0.5);
-    g->addWidget(ui::label(this, QStringLiteral("时段名称：")), 0, 0);
-    g->addWidget(AdvComboBox_Mc, 0, 1);
-    g->addWidget(ui::label(this, QStringLiteral("如上午班、下午班等")), 0, 2);
-    const std::pair<const char *, QTimeEdit *> pickers[] = {
-        {"上班时间：", DateTimePicker_Sbsj},     {"下班时间：", DateTimePicker_Xbsj},
-        {"开始签到时间：", DateTimePicker_Ksqd}, {"结束签到时间：", DateTimePicker_Jsqd},
-        {"开始退签时间：", DateTimePicker_Ksqt}, {"结束退签时间：", DateTimePicker_Jsqt}};
-    int r = 1;
-    for (const auto &p : pickers) {
-        g->addWidget(ui::label(this, QString::fromUtf8(p.first)), r, 0);
-        g->addWidget(p.second, r++, 1);
-    }
-    g->addWidget(ui::label(this, QStringLiteral("记为工作日为：")), r, 0);
-    g->addWidget(AdvEdit_Gzr, r, 1);
-    g->addWidget(ui::label(this, QStringLiteral("天")), r, 2);
-    g->addWidget(ui::label(this, QStringLiteral("本时间段算是多少工作日，\n1为一天，0.5为半天。")), r + 1, 1, 1, 2);
-    v->addLayout(g);
+    QGridLayout *g = ui::grid({
+        {ui::label(this, QStringLiteral("时段名称：")), 0, 0},
+        {AdvComboBox_Mc, 0, 1},
+        {ui::label(this, QStringLiteral("如上午班、下午班等")), 0, 2},
+        {ui::label(this, QStringLiteral("上班时间：")), 1, 0},
+        {DateTimePicker_Sbsj, 1, 1},
+        {ui::label(this, QStringLiteral("下班时间：")), 2, 0},
+        {DateTimePicker_Xbsj, 2, 1},
+        {ui::label(this, QStringLiteral("开始签到时间：")), 3, 0},
+        {DateTimePicker_Ksqd, 3, 1},
+        {ui::label(this, QStringLiteral("结束签到时间：")), 4, 0},
+        {DateTimePicker_Jsqd, 4, 1},
+        {ui::label(this, QStringLiteral("开始退签时间：")), 5, 0},
+        {DateTimePicker_Ksqt, 5, 1},
+        {ui::label(this, QStringLiteral("结束退签时间：")), 6, 0},
+        {DateTimePicker_Jsqt, 6, 1},
+        {ui::label(this, QStringLiteral("记为工作日为：")), 7, 0},
+        {AdvEdit_Gzr, 7, 1},
+        {ui::label(this, QStringLiteral("天")), 7, 2},
+        {ui::label(this, QStringLiteral("本时间段算是多少工作日，\n1为一天，0.5为半天。")), 8, 1, 1, 2},
+    });
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({g, ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
     QWidget *order[] = {AdvComboBox_Mc,      DateTimePicker_Sbsj, DateTimePicker_Xbsj, DateTimePicker_Ksqd,
@@ -125,11 +127,9 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
 {
     F_Ygkq_Sbsj = this;
     setWindowTitle(QStringLiteral("上班时间段设置"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Sbsd);
@@ -142,7 +142,7 @@ TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_S
     DBGridEh1->addColumn(QStringLiteral("Sbsd_Ksqt"), QStringLiteral("开始签退时间"), 90);
     DBGridEh1->addColumn(QStringLiteral("Sbsd_Jsqt"), QStringLiteral("结束签退时间"), 90);
     DBGridEh1->addColumn(QStringLiteral("Sbsd_Gzr"), QStringLiteral("工作日"), 60);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
 
     const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
     lists::addRowMenu(this, DBGridEh1, rows);

@@ -41,10 +41,9 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Ygkq_Setup"));
     setWindowTitle(QStringLiteral("考勤规则"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
-    ui::add(v, {buildBasicGroup(), buildItemsGroup(), buildWeekGroup()});
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({buildBasicGroup(), buildItemsGroup(), buildWeekGroup(),
+                          ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
     pickers::onEnter(AdvEdit_Bz, [this] { Button1->setFocus(); });
@@ -66,7 +65,8 @@ TF_Ygkq_Setup::TF_Ygkq_Setup(QWidget *parent) : QDialog(parent)
 QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
 {
     QGroupBox *basic = ui::groupBox(this, QStringLiteral("基本设置"));
-    auto *g = new QGridLayout(basic);
+    QGridLayout *g = ui::grid({});
+    basic->setLayout(g);
     AdvEdit_Sb1 = ui::spinBox(basic, "AdvEdit_Sb1");
     AdvEdit_Xb1 = ui::spinBox(basic, "AdvEdit_Xb1");
     AdvEdit_Sb2 = ui::spinBox(basic, "AdvEdit_Sb2");
@@ -126,8 +126,7 @@ QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
     // The items are fixed; only their symbols are edited.
     DBGridEh1->setColumnReadOnly(itemName, true);
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
-    auto *vi = new QVBoxLayout(items);
-    ui::add(vi, {DBGridEh1, ui::label(items, QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"))});
+    items->setLayout(ui::column({DBGridEh1, ui::label(items, QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"))}));
     return items;
 }
 
@@ -135,7 +134,8 @@ QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
 QGroupBox *TF_Ygkq_Setup::buildWeekGroup()
 {
     QGroupBox *week = ui::groupBox(this, QStringLiteral("周末休息设置"));
-    auto *gw = new QGridLayout(week);
+    QGridLayout *gw = ui::grid({});
+    week->setLayout(gw);
     const char *days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
     for (int d = 0; d < 7; ++d) {
         const QByteArray name = "CheckBox_" + QByteArray::number(d + 1);
@@ -233,18 +233,17 @@ TF_Ygqk_Qjlx::TF_Ygqk_Qjlx(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Ygqk_Qjlx"));
     setWindowTitle(QStringLiteral("请假类型"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setTag(1);
     DBGridEh1->setDataSet(&CDS_Qjlx);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Qjlx"), QStringLiteral("类型名称"), 120),
                              QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qjlx_Bz"), QStringLiteral("报表中显示的符号"), 120));
-    v->addWidget(DBGridEh1, 1);
-    v->addLayout(ui::row({ui::button(this, "Button1", QStringLiteral("添加"), [this] { AddClick(); }),
-                          ui::button(this, "Button2", QStringLiteral("删除"), [this] { DeleteClick(); }),
-                          ui::button(this, "Button3", QStringLiteral("保存"), [this] { SaveClick(); }),
-                          ui::button(this, "Button4", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
+    setLayout(ui::column({ui::stretched(DBGridEh1),
+                          ui::row({ui::button(this, "Button1", QStringLiteral("添加"), [this] { AddClick(); }),
+                                   ui::button(this, "Button2", QStringLiteral("删除"), [this] { DeleteClick(); }),
+                                   ui::button(this, "Button3", QStringLiteral("保存"), [this] { SaveClick(); }),
+                                   ui::button(this, "Button4", QStringLiteral("退出(Esc)"), [this] { reject(); })})}));
     SetDBGrid(this);
     Select_SQL(QStringLiteral("select * from Kq_Qjlx"), CDS_Qjlx);
 }

@@ -34,20 +34,21 @@ using attendance::Mode;
 QGroupBox *TF_Ygkq_Ygkq::buildStaffGroup()
 {
     QGroupBox *who = ui::groupBox(this, QStringLiteral("员工考勤信息(直接按指纹即可)"));
-    auto *g1 = new QGridLayout(who);
     Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
     Label_Kqzt = ui::label(who, QString(), "Label_Kqzt");
     Label_Kqsj = ui::label(who, QString(), "Label_Kqsj");
     Label_Ts = ui::label(who, QString(), "Label_Ts");
     SpeedButton1 = ui::speedButton(who, "SpeedButton1", QStringLiteral("选"));
-    g1->addWidget(ui::label(who, QStringLiteral("员工姓名：")), 0, 0);
-    g1->addWidget(Label_Ygmc, 0, 1);
-    g1->addWidget(SpeedButton1, 0, 2);
-    g1->addWidget(ui::label(who, QStringLiteral("考勤状态：")), 1, 0);
-    g1->addWidget(Label_Kqzt, 1, 1);
-    g1->addWidget(ui::label(who, QStringLiteral("考勤时间：")), 2, 0);
-    g1->addWidget(Label_Kqsj, 2, 1);
-    g1->addWidget(Label_Ts, 3, 0, 1, 3);
+    who->setLayout(ui::grid({
+        {ui::label(who, QStringLiteral("员工姓名：")), 0, 0},
+        {Label_Ygmc, 0, 1},
+        {SpeedButton1, 0, 2},
+        {ui::label(who, QStringLiteral("考勤状态：")), 1, 0},
+        {Label_Kqzt, 1, 1},
+        {ui::label(who, QStringLiteral("考勤时间：")), 2, 0},
+        {Label_Kqsj, 2, 1},
+        {Label_Ts, 3, 0, 1, 3},
+    }));
     return who;
 }
 
@@ -55,7 +56,6 @@ QGroupBox *TF_Ygkq_Ygkq::buildStaffGroup()
 QGroupBox *TF_Ygkq_Ygkq::buildShiftGroup()
 {
     QGroupBox *when = ui::groupBox(this, QStringLiteral("当班时间"));
-    auto *g2 = new QGridLayout(when);
     Label_Sdmc = ui::label(when, QString(), "Label_Sdmc");
     Label_Sbsj = ui::label(when, QString(), "Label_Sbsj");
     Label_Xbsj = ui::label(when, QString(), "Label_Xbsj");
@@ -65,19 +65,21 @@ QGroupBox *TF_Ygkq_Ygkq::buildShiftGroup()
     Label17 = ui::label(when, QString(), "Label17");
     Label_Jsqd = ui::label(when, QString(), "Label_Jsqd");
     Button1 = ui::button(when, "Button1", QStringLiteral("刷新时间"));
-    g2->addWidget(ui::label(when, QStringLiteral("时段名称：")), 0, 0);
-    g2->addWidget(Label_Sdmc, 0, 1);
-    g2->addWidget(ui::label(when, QStringLiteral("上班时间：")), 1, 0);
-    g2->addWidget(Label_Sbsj, 1, 1);
-    g2->addWidget(ui::label(when, QStringLiteral("下班时间：")), 2, 0);
-    g2->addWidget(Label_Xbsj, 2, 1);
-    g2->addWidget(ui::label(when, QStringLiteral("当前时间：")), 3, 0);
-    g2->addWidget(Label_Now, 3, 1);
-    g2->addWidget(Label15, 4, 0);
-    g2->addWidget(Label_Ksqd, 4, 1);
-    g2->addWidget(Label17, 5, 0);
-    g2->addWidget(Label_Jsqd, 5, 1);
-    g2->addWidget(Button1, 6, 1);
+    when->setLayout(ui::grid({
+        {ui::label(when, QStringLiteral("时段名称：")), 0, 0},
+        {Label_Sdmc, 0, 1},
+        {ui::label(when, QStringLiteral("上班时间：")), 1, 0},
+        {Label_Sbsj, 1, 1},
+        {ui::label(when, QStringLiteral("下班时间：")), 2, 0},
+        {Label_Xbsj, 2, 1},
+        {ui::label(when, QStringLiteral("当前时间：")), 3, 0},
+        {Label_Now, 3, 1},
+        {Label15, 4, 0},
+        {Label_Ksqd, 4, 1},
+        {Label17, 5, 0},
+        {Label_Jsqd, 5, 1},
+        {Button1, 6, 1},
+    }));
     return when;
 }
 
@@ -112,16 +114,12 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("F_Ygkq_Ygkq"));
     setWindowTitle(QStringLiteral("员工考勤"));
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(buildStaffGroup(), 2);
-    top->addWidget(buildShiftGroup(), 2);
-    top->addWidget(buildPhotoGroup(), 1);
+    QHBoxLayout *top = ui::row({ui::stretched(buildStaffGroup(), 2), ui::stretched(buildShiftGroup(), 2),
+                                ui::stretched(buildPhotoGroup(), 1)});
     Panel_Zw = ui::label(this, QStringLiteral("正在采集指纹...."), "Panel_Zw");
     Panel_Zw->setProperty("Tag", 99); // keeps the system look under the skin
     Panel_Zw->setAlignment(Qt::AlignCenter);
-    auto *v = new QVBoxLayout(this);
-    ui::add(v, {top, Panel_Zw});
-    v->addWidget(buildRecordsGroup(), 1);
+    setLayout(ui::column({top, Panel_Zw, ui::stretched(buildRecordsGroup())}));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -82,11 +82,8 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     setObjectName(QStringLiteral("F_SelectPersonnel"));
     setWindowTitle(QStringLiteral("选择员工"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
-    ui::add(bar, {ui::label(this, QStringLiteral("输入员工姓名或简码：")), AdvEdit1});
-    v->addLayout(bar);
+    QHBoxLayout *bar = ui::row({ui::label(this, QStringLiteral("输入员工姓名或简码：")), AdvEdit1});
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Personnel);
     DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
@@ -95,9 +92,9 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 140);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
-    v->addWidget(DBGridEh1, 1);
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1),
+                          ui::enterFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, foot)}));
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
     pickers::onEnter(AdvEdit1, [this] {
         const int n = CDS_Personnel.recordCount();
@@ -168,27 +165,25 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Ygkq_YgqjAdd"));
     setWindowTitle(QStringLiteral("员工请假登记"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
     QGroupBox *who = ui::groupBox(this, QStringLiteral("员工信息"));
-    auto *g1 = new QGridLayout(who);
     AdvEdit1 = ui::lineEdit(who, "AdvEdit1", ui::kNotSaved);
     SpeedButton1 = ui::speedButton(who, "SpeedButton1", QStringLiteral("..."), QStringLiteral("查询会员"));
     Label_Lxdh = ui::label(who, QString(), "Label_Lxdh");
     Label_Ygzw = ui::label(who, QString(), "Label_Ygzw");
     Label_Ygmc = ui::label(who, QString(), "Label_Ygmc");
     Label_Ygmc->setVisible(false);
-    g1->addWidget(ui::label(who, QStringLiteral("员工姓名：")), 0, 0);
-    g1->addWidget(AdvEdit1, 0, 1);
-    g1->addWidget(SpeedButton1, 0, 2);
-    g1->addWidget(ui::label(who, QStringLiteral("联系电话：")), 1, 0);
-    g1->addWidget(Label_Lxdh, 1, 1);
-    g1->addWidget(ui::label(who, QStringLiteral("员工职务：")), 2, 0);
-    g1->addWidget(Label_Ygzw, 2, 1);
-    g1->addWidget(Label_Ygmc, 3, 1);
-    v->addWidget(who);
+    who->setLayout(ui::grid({
+        {ui::label(who, QStringLiteral("员工姓名：")), 0, 0},
+        {AdvEdit1, 0, 1},
+        {SpeedButton1, 0, 2},
+        {ui::label(who, QStringLiteral("联系电话：")), 1, 0},
+        {Label_Lxdh, 1, 1},
+        {ui::label(who, QStringLiteral("员工职务：")), 2, 0},
+        {Label_Ygzw, 2, 1},
+        {Label_Ygmc, 3, 1},
+    }));
 
     QGroupBox *leave = ui::groupBox(this, QStringLiteral("员工请假"));
-    auto *g2 = new QGridLayout(leave);
     AdvDateTimePicker1 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker1");
     AdvDateTimePicker2 = ui::named(new QDateTimeEdit(leave), "AdvDateTimePicker2");
     showMoments({AdvDateTimePicker1, AdvDateTimePicker2});
@@ -196,20 +191,21 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
     SpeedButton2 = ui::speedButton(leave, "SpeedButton2", QStringLiteral("..."));
     AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", ui::kNotSaved);
-    g2->addWidget(ui::label(leave, QStringLiteral("开始时间：")), 0, 0);
-    g2->addWidget(AdvDateTimePicker1, 0, 1);
-    g2->addWidget(ui::label(leave, QStringLiteral("结束时间：")), 1, 0);
-    g2->addWidget(AdvDateTimePicker2, 1, 1);
-    g2->addWidget(ui::label(leave, QStringLiteral("请假天数：")), 2, 0);
-    g2->addWidget(Label_Ts, 2, 1);
-    g2->addWidget(ui::label(leave, QStringLiteral("请假类型：")), 3, 0);
-    g2->addWidget(AdvComboBox_Qjlx, 3, 1);
-    g2->addWidget(SpeedButton2, 3, 2);
-    g2->addWidget(ui::label(leave, QStringLiteral("请假原因：")), 4, 0);
-    g2->addWidget(AdvEdit_Yy, 4, 1, 1, 2);
-    v->addWidget(leave);
+    leave->setLayout(ui::grid({
+        {ui::label(leave, QStringLiteral("开始时间：")), 0, 0},
+        {AdvDateTimePicker1, 0, 1},
+        {ui::label(leave, QStringLiteral("结束时间：")), 1, 0},
+        {AdvDateTimePicker2, 1, 1},
+        {ui::label(leave, QStringLiteral("请假天数：")), 2, 0},
+        {Label_Ts, 2, 1},
+        {ui::label(leave, QStringLiteral("请假类型：")), 3, 0},
+        {AdvComboBox_Qjlx, 3, 1},
+        {SpeedButton2, 3, 2},
+        {ui::label(leave, QStringLiteral("请假原因：")), 4, 0},
+        {AdvEdit_Yy, 4, 1, 1, 2},
+    }));
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({who, leave, ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { chooseStaff(); });
@@ -305,27 +301,20 @@ TF_Ygkq_Ygxj::TF_Ygkq_Ygxj(const Input &in, QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Ygkq_Ygxj"));
     setWindowTitle(QStringLiteral("员工销假"));
     setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
     Label_Ygmc = ui::label(this, QString(), "Label_Ygmc");
     Label_Lxdh = ui::label(this, QString(), "Label_Lxdh");
     Label_Begin = ui::label(this, QString(), "Label_Begin");
     Label_End = ui::label(this, QString(), "Label_End");
-    const std::pair<const char *, QLabel *> labels[] = {
-        {"员工姓名：", Label_Ygmc}, {"联系电话：", Label_Lxdh}, {"开始时间：", Label_Begin}, {"结束时间：", Label_End}};
-    int r = 0;
-    for (const auto &l : labels) {
-        g->addWidget(ui::label(this, QString::fromUtf8(l.first)), r, 0);
-        g->addWidget(l.second, r++, 1);
-    }
     AdvDateTimePicker1 = ui::named(new QDateTimeEdit(this), "AdvDateTimePicker1");
     showMoments({AdvDateTimePicker1});
-    g->addWidget(ui::label(this, QStringLiteral("销假时间：")), r, 0);
-    g->addWidget(AdvDateTimePicker1, r++, 1);
-    g->addWidget(ui::label(this, QStringLiteral("销假时间为员工请假结束时间。")), r, 1);
-    v->addLayout(g);
+    QGridLayout *g = ui::captionGrid(this, {{QStringLiteral("员工姓名："), Label_Ygmc},
+                                            {QStringLiteral("联系电话："), Label_Lxdh},
+                                            {QStringLiteral("开始时间："), Label_Begin},
+                                            {QStringLiteral("结束时间："), Label_End},
+                                            {QStringLiteral("销假时间："), AdvDateTimePicker1}});
+    g->addWidget(ui::label(this, QStringLiteral("销假时间为员工请假结束时间。")), 5, 1);
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({g, ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot)}));
 
     m_state.leave = in;
     m_state.end = QDateTime::fromString(in.end, kMomentForm);
@@ -368,24 +357,24 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
 {
     F_Ygqk_Ygqj = this;
     setWindowTitle(QStringLiteral("员工请假"));
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(ui::row({
+    QHBoxLayout *tools = ui::row({
         ui::toolButton(this, "ToolButton_Add", QStringLiteral("添加"), [this] { AddClick(); }),
         ui::toolButton(this, "ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }),
         ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
         ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
         ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
         ui::stretch(),
-    }));
+    });
 
     DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
     AdvEdit3 = ui::lineEdit(this, "AdvEdit3", ui::kNotSaved);
     BitBtn3 = ui::button(this, "BitBtn3", QStringLiteral("查询"), [this] { Query(); });
     QToolButton *ranges = QuickDateButton(this, "SpeedButton1", CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn3));
-    v->addLayout(ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
-                          DateTimePicker2, ranges, ui::label(this, QStringLiteral("请输入员工姓名或简称：")), AdvEdit3,
-                          BitBtn3, ui::stretch()}));
+    QHBoxLayout *filter =
+        ui::row({ui::label(this, QStringLiteral("开始日期：")), DateTimePicker1, ui::label(this, QStringLiteral("至")),
+                 DateTimePicker2, ranges, ui::label(this, QStringLiteral("请输入员工姓名或简称：")), AdvEdit3,
+                 BitBtn3, ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Ygqj);
@@ -399,7 +388,7 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     DBGridEh1->addColumn(QStringLiteral("Ygqj_Ts"), QStringLiteral("请假天数"), 70);
     DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
     DBGridEh1->addColumn(QStringLiteral("Ygqj_yy"), QStringLiteral("请假原因"), 160);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1)}));
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }}, {QStringLiteral("销假"), [this] { EndClick(); }}});
 

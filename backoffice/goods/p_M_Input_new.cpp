@@ -22,25 +22,19 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_M_Input_new"));
     setWindowTitle(QStringLiteral("导入产品信息"));
-    auto *v = new QVBoxLayout(this);
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    v->addWidget(PageControl1);
+    setLayout(ui::column({PageControl1}));
 
     auto *choose = new QWidget;
-    auto *cv = new QVBoxLayout(choose);
-    cv->addWidget(ui::label(nullptr, QStringLiteral("第一步：选择要导入的Excel文件")));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(ui::label(nullptr, QStringLiteral("请选择文件：")));
+    QLabel *step1 = ui::label(nullptr, QStringLiteral("第一步：选择要导入的Excel文件"));
+    QLabel *fileCaption = ui::label(nullptr, QStringLiteral("请选择文件："));
     Edit_File = ui::lineEdit(nullptr, "Edit_File", ui::kNotSaved);
     Edit_File->setReadOnly(true);
-    fileRow->addWidget(Edit_File, 1);
     // This dialog's buttons stay as Qt makes them in a dialog: Enter
     // presses the focused one (no box of it runs anything on Enter).
     Button_File = ui::defaultButton(nullptr, "Button_File", QStringLiteral("..."));
-    fileRow->addWidget(Button_File);
-    cv->addLayout(fileRow);
-    cv->addWidget(ui::label(nullptr, QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段")));
+    QLabel *step2 = ui::label(nullptr, QStringLiteral("第二步：选择Excel文件中的字段与数据库中对应的字段"));
     AdvStringGrid2 = new QTableWidget(9, 2);
     AdvStringGrid2->setObjectName(QStringLiteral("AdvStringGrid2"));
     AdvStringGrid2->setHorizontalHeaderLabels({QStringLiteral("数据库中的字段"), QStringLiteral("Excel中的字段")});
@@ -55,25 +49,19 @@ TF_M_Input_new::TF_M_Input_new(QWidget *parent) : QDialog(parent)
         m_boxes << box;
         connect(box, &QComboBox::activated, this, [this, r](int i) { SetMapping(r, i); });
     }
-    cv->addWidget(AdvStringGrid2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     Button_Import = ui::defaultButton(nullptr, "Button_Import", QStringLiteral("导入"));
     Button_Exit = ui::defaultButton(nullptr, "Button_Exit", QStringLiteral("退出"));
-    buttons->addWidget(Button_Import);
-    buttons->addWidget(Button_Exit);
-    cv->addLayout(buttons);
+    choose->setLayout(ui::column({step1, ui::row({fileCaption, ui::stretched(Edit_File), Button_File}), step2,
+                                  ui::stretched(AdvStringGrid2), ui::row({ui::stretch(), Button_Import, Button_Exit})}));
     PageControl1->addWidget(choose);
 
     auto *done = new QWidget;
-    auto *dv = new QVBoxLayout(done);
-    dv->addWidget(ui::label(nullptr, QStringLiteral("第三步：导入完成")));
-    dv->addWidget(ui::label(nullptr, QStringLiteral("导入信息")));
+    QLabel *step3 = ui::label(nullptr, QStringLiteral("第三步：导入完成"));
+    QLabel *report = ui::label(nullptr, QStringLiteral("导入信息"));
     Memo1 = ui::plainTextEdit(nullptr, "Memo1", ui::kNotSaved);
     Memo1->setReadOnly(true);
-    dv->addWidget(Memo1, 1);
     Button_Finish = ui::defaultButton(nullptr, "Button_Finish", QStringLiteral("完成"));
-    dv->addWidget(Button_Finish, 0, Qt::AlignRight);
+    done->setLayout(ui::column({step3, report, ui::stretched(Memo1), ui::stretched(Button_Finish, 0, Qt::AlignRight)}));
     PageControl1->addWidget(done);
 
     connect(Button_File, &QPushButton::clicked, this, [this] {

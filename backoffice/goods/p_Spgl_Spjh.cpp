@@ -35,27 +35,30 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
     m_state.isReturn = in.isReturn;
     m_state.price = in.line.price;
     m_state.quantity = in.line.quantity;
-    auto *v = new QVBoxLayout(this);
-    auto *f = new QFormLayout;
-    f->addRow(QStringLiteral("商品编号："), ui::label(this, in.line.id, "Label_id"));
-    f->addRow(QStringLiteral("商品名称："), ui::label(this, in.line.name, "Label_Spmc"));
-    f->addRow(QStringLiteral("单位："), ui::label(this, in.line.unit, "Label_dw"));
-    f->addRow(QStringLiteral("库存数量："), ui::label(this, QString::number(in.line.stock), "Label_kcsl"));
-    f->addRow(QStringLiteral("参考进价："), ui::label(this, fixed2(in.line.referencePrice), "Label_jhje"));
+    QLabel *id = ui::label(this, in.line.id, "Label_id");
+    QLabel *name = ui::label(this, in.line.name, "Label_Spmc");
+    QLabel *unit = ui::label(this, in.line.unit, "Label_dw");
+    QLabel *stock = ui::label(this, QString::number(in.line.stock), "Label_kcsl");
+    QLabel *reference = ui::label(this, fixed2(in.line.referencePrice), "Label_jhje");
     // The proposals, typed over from here on.
     AdvEdit_Jhje = ui::amountBox(this, "AdvEdit_Jhje");
     AdvEdit_Jhje->setText(fixed2(m_state.price));
     // Stock moves in parts of a unit too; a negative line takes goods back.
     AdvEdit_jhsl = ui::amountBox(this, "AdvEdit_jhsl", true);
     AdvEdit_jhsl->setText(fixed2(m_state.quantity));
-    f->addRow(in.isReturn ? QStringLiteral("退货单价：") : QStringLiteral("进货单价："), AdvEdit_Jhje);
-    f->addRow(in.isReturn ? QStringLiteral("退货数量：") : QStringLiteral("进货数量："), AdvEdit_jhsl);
     Label_zje = ui::label(this, QString(), "Label_zje");
-    f->addRow(QStringLiteral("合计金额："), Label_zje);
-    v->addLayout(f);
-    v->addLayout(ui::row({ui::stretch(), ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
-                          ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
-    v->addWidget(ui::label(this, QStringLiteral("进货记录")));
+    QFormLayout *f = ui::form({{QStringLiteral("商品编号："), id},
+                               {QStringLiteral("商品名称："), name},
+                               {QStringLiteral("单位："), unit},
+                               {QStringLiteral("库存数量："), stock},
+                               {QStringLiteral("参考进价："), reference},
+                               {in.isReturn ? QStringLiteral("退货单价：") : QStringLiteral("进货单价："), AdvEdit_Jhje},
+                               {in.isReturn ? QStringLiteral("退货数量：") : QStringLiteral("进货数量："), AdvEdit_jhsl},
+                               {QStringLiteral("合计金额："), Label_zje}});
+    QHBoxLayout *foot =
+        ui::row({ui::stretch(), ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
+                 ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })});
+    QLabel *history = ui::label(this, QStringLiteral("进货记录"));
     auto *grid = new DataGrid(this);
     grid->setObjectName(QStringLiteral("DBGridEh1"));
     grid->setDataSet(&CDS_jhjl);
@@ -64,7 +67,7 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
     grid->setFooterCount(grid->addColumn(QStringLiteral("dj"), QStringLiteral("进货单价"), 70));
     grid->setFooterSum(grid->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
     grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    v->addWidget(grid, 1);
+    setLayout(ui::column({f, foot, history, ui::stretched(grid)}));
     Select_SQL(goods::purchaseHistorySql(in.line.id, in.chainId), CDS_jhjl);
 
     auto typed = [this] {
@@ -112,19 +115,13 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
 {
     m_state.mode = mode;
     setWindowTitle(mode == Mode::Purchase ? QStringLiteral("商品进货") : QStringLiteral("采购退货"));
-    auto *h = new QHBoxLayout(this);
     auto *split = new QSplitter(this);
-    h->addWidget(split);
+    setLayout(ui::row({split}));
 
     auto *left = new QWidget(split);
-    auto *lv = new QVBoxLayout(left);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(ui::label(left, QStringLiteral("商品编码或名称：")));
+    QLabel *search = ui::label(left, QStringLiteral("商品编码或名称："));
     AdvEdit2 = ui::lineEdit(left, "AdvEdit2", ui::kNotSaved);
-    bar->addWidget(AdvEdit2);
     QPushButton *add = ui::button(left, "Button1", QStringLiteral("添加所选商品"));
-    bar->addWidget(add);
-    lv->addLayout(bar);
     auto *pick = new QSplitter(Qt::Horizontal, left);
     RzTreeView1 = new QTreeWidget(pick);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
@@ -139,11 +136,10 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
     DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("参考进价"), 70);
     DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70));
-    lv->addWidget(pick, 1);
+    left->setLayout(ui::column({ui::row({search, AdvEdit2, add}), ui::stretched(pick)}));
 
     auto *right = new QWidget(split);
-    auto *rv = new QVBoxLayout(right);
-    rv->addWidget(ui::label(right, QStringLiteral("选中的商品")));
+    QLabel *chosen = ui::label(right, QStringLiteral("选中的商品"));
     DBGridEh2 = new DataGrid(right);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setDataSet(&CDS_SelectSpxx);
@@ -154,15 +150,11 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
     DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
     DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    rv->addWidget(DBGridEh2, 1);
-    auto *buttons = new QHBoxLayout;
     QPushButton *edit = ui::button(right, "Button_Edit", QStringLiteral("修改"));
     QPushButton *del = ui::button(right, "Button_Delete", QStringLiteral("删除"));
     QPushButton *save = ui::button(right, "Button_Save", QStringLiteral("保存"));
     QPushButton *exit = ui::button(right, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *b : {edit, del, save, exit})
-        buttons->addWidget(b);
-    rv->addLayout(buttons);
+    right->setLayout(ui::column({chosen, ui::stretched(DBGridEh2), ui::row({edit, del, save, exit})}));
     // The pick list takes the room: the tree stays narrow and the chosen
     // lines share the rest, so that 参考进价 and 库存数量 stay in view;
     // the chosen lines get room for all their columns, 总金额 too, where

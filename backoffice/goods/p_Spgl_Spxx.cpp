@@ -48,9 +48,8 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
 {
     F_Spgl_Spxx = this;
     setWindowTitle(QStringLiteral("商品信息"));
-    auto *h = new QHBoxLayout(this);
     auto *split = new QSplitter(this);
-    h->addWidget(split);
+    setLayout(ui::row({split}));
     buildTreePane(split);
     buildGoodsPane(split);
     split->setStretchFactor(1, 1);
@@ -74,17 +73,16 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
 void TF_Spgl_Spxx::buildTreePane(QWidget *split)
 {
     auto *left = new QWidget(split);
-    auto *lv = new QVBoxLayout(left);
-    lv->addLayout(ui::row({ui::button(left, "Button_TreeAdd", QStringLiteral("增加"), [this] { AddCategory(); }),
-                           ui::button(left, "Button_TreeEdit", QStringLiteral("修改"), [this] { StartRename(); }),
-                           ui::button(left, "Button_TreeDelete", QStringLiteral("删除"), [this] { DeleteCategory(); })}));
+    QHBoxLayout *bar = ui::row({ui::button(left, "Button_TreeAdd", QStringLiteral("增加"), [this] { AddCategory(); }),
+                                ui::button(left, "Button_TreeEdit", QStringLiteral("修改"), [this] { StartRename(); }),
+                                ui::button(left, "Button_TreeDelete", QStringLiteral("删除"), [this] { DeleteCategory(); })});
     RzTreeView1 = new QTreeWidget(left);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setAcceptDrops(true);
     RzTreeView1->viewport()->installEventFilter(this);
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    lv->addWidget(RzTreeView1, 1);
+    left->setLayout(ui::column({bar, ui::stretched(RzTreeView1)}));
     connect(RzTreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *n) {
         const TTree_NodeDate *d = NodeData(n);
         if (d && n->text(0) != d->Caption && n == RzTreeView1->currentItem())
@@ -97,13 +95,12 @@ void TF_Spgl_Spxx::buildTreePane(QWidget *split)
 void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
 {
     auto *right = new QWidget(split);
-    auto *rv = new QVBoxLayout(right);
-    rv->addLayout(ui::row({ui::label(right, QStringLiteral("请输入商品编码或名称：")),
+    QHBoxLayout *search = ui::row({ui::label(right, QStringLiteral("请输入商品编码或名称：")),
                            AdvEdit1 = ui::lineEdit(right, "AdvEdit1", ui::kNotSaved),
                            BitBtn1 = ui::button(right, "BitBtn1", QStringLiteral("查询"), [this] { Query(); }),
-                           CheckBox1 = ui::checkBox(right, "CheckBox1", QStringLiteral("显示禁用商品")), ui::stretch()}));
+                           CheckBox1 = ui::checkBox(right, "CheckBox1", QStringLiteral("显示禁用商品")), ui::stretch()});
     QPushButton *exit = nullptr;
-    rv->addLayout(ui::row({
+    QHBoxLayout *buttons = ui::row({
         ui::button(right, "Button_Add", QStringLiteral("添加商品"), [this] { AddClick(); }),
         ui::button(right, "Button_Edit", QStringLiteral("修改商品"), [this] { EditClick(); }),
         ui::button(right, "Button_Delete", QStringLiteral("删除商品"), [this] { DeleteClick(); }),
@@ -112,7 +109,7 @@ void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
         ui::button(right, "Button_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
         exit = ui::button(right, "Button_Exit", QStringLiteral("退出"), [this] { close(); }),
         ui::stretch(),
-    }));
+    });
     exit->setToolTip(QStringLiteral("快捷键是：Esc"));
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
@@ -135,7 +132,7 @@ void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
     DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("进货单价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("销售单价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Goods_bz"), QStringLiteral("备注"), 140);
-    rv->addWidget(DBGridEh1, 1);
+    right->setLayout(ui::column({search, buttons, ui::stretched(DBGridEh1)}));
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
 }
 

@@ -44,15 +44,13 @@ TF_Spgl_SpxxAdd::TF_Spgl_SpxxAdd(const Input &in, QWidget *parent) : QDialog(par
     setObjectName(QStringLiteral("F_Spgl_SpxxAdd"));
     setWindowTitle(in.isNew ? QStringLiteral("添加商品信息") : QStringLiteral("修改商品信息"));
 
-    auto *f = new QFormLayout;
+    QFormLayout *f = ui::form({});
     buildTypeRows(f, in.tree);
     buildGoodsRows(f);
     buildKindPages(f);
     buildPointsRows(f);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(f);
-    v->addLayout(ui::row({ui::stretch(), Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
-                          Button_Exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })}));
+    setLayout(ui::column({f, ui::row({ui::stretch(), Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
+                                      Button_Exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })})}));
 
     QString why;
     if (!Load_Dw(AdvComboBox_Dw, &why))
@@ -78,9 +76,7 @@ void TF_Spgl_SpxxAdd::buildTypeRows(QFormLayout *f, const QTreeWidget *tree)
     AdvEditBtn_Lx = ui::lineEdit(this, "AdvEditBtn_Lx", ui::kNotSaved);
     AdvEditBtn_Lx->setReadOnly(true);
     Button_Lx = ui::button(this, "Button_Lx", QStringLiteral(">"), [this] { OpenTypePicker(); });
-    auto *typeRow = ui::row({AdvEditBtn_Lx, Button_Lx});
-    typeRow->setStretch(0, 1);
-    f->addRow(QStringLiteral("商品类型："), typeRow);
+    f->addRow(QStringLiteral("商品类型："), ui::row({ui::stretched(AdvEditBtn_Lx), Button_Lx}));
 
     Panel_Lx = screen::named(new QWidget(this), "Panel_Lx");
     RzTreeView1 = screen::named(new QTreeWidget(Panel_Lx), "RzTreeView1");
@@ -111,9 +107,7 @@ void TF_Spgl_SpxxAdd::buildGoodsRows(QFormLayout *f)
     SpeedButton_Dw = ui::button(this, "SpeedButton_Dw", QStringLiteral("..."), [this] { EditUnits(); });
     SpeedButton_Dw->setToolTip(QStringLiteral("编辑职务"));
     SpeedButton_Dw->setAutoDefault(false);
-    auto *unitRow = ui::row({AdvComboBox_Dw, SpeedButton_Dw});
-    unitRow->setStretch(0, 1);
-    f->addRow(QStringLiteral("单    位："), unitRow);
+    f->addRow(QStringLiteral("单    位："), ui::row({ui::stretched(AdvComboBox_Dw), SpeedButton_Dw}));
     RadioButton_Kcsp1 = ui::radioButton(this, "RadioButton_Kcsp1", QStringLiteral("库存商品"));
     RadioButton_Kcsp2 = ui::radioButton(this, "RadioButton_Kcsp2", QStringLiteral("不计库存"));
     f->addRow(ui::row({RadioButton_Kcsp1, RadioButton_Kcsp2}));
@@ -128,17 +122,19 @@ void TF_Spgl_SpxxAdd::buildKindPages(QFormLayout *f)
 {
     Notebook1 = screen::named(new QStackedWidget(this), "Notebook1");
     auto *page1 = new QWidget;
-    auto *f1 = new QFormLayout(page1);
-    f1->addRow(QStringLiteral("进货单价："), AdvEdit_Jhje = ui::amountBox(page1, "AdvEdit_Jhje"));
-    f1->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje1 = ui::amountBox(page1, "AdvEdit_Xsje1"));
-    f1->addRow(QStringLiteral("库存数量："), AdvEdit_Kcsl = ui::amountBox(page1, "AdvEdit_Kcsl"));
+    page1->setLayout(ui::form({
+        {QStringLiteral("进货单价："), AdvEdit_Jhje = ui::amountBox(page1, "AdvEdit_Jhje")},
+        {QStringLiteral("销售价格："), AdvEdit_Xsje1 = ui::amountBox(page1, "AdvEdit_Xsje1")},
+        {QStringLiteral("库存数量："), AdvEdit_Kcsl = ui::amountBox(page1, "AdvEdit_Kcsl")},
+        {QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm", packets::goodsFields(), "Goods_Tm")},
+    }));
     AdvEdit_Kcsl->setText(QStringLiteral("0.00")); // the other amounts are the form's
-    f1->addRow(QStringLiteral("商品条码："), AdvEdit_Tm = ui::lineEdit(page1, "AdvEdit_Tm", packets::goodsFields(), "Goods_Tm"));
     auto *page2 = new QWidget;
-    auto *f2 = new QFormLayout(page2);
-    f2->addRow(ui::label(nullptr, QStringLiteral("不计库存是指没有库存的商品或服务项目")));
-    f2->addRow(QStringLiteral("销售价格："), AdvEdit_Xsje2 = ui::amountBox(page2, "AdvEdit_Xsje2"));
-    f2->addRow(CheckBox_Rgfw = ui::checkBox(page2, "CheckBox_Rgfw", QStringLiteral("需要人工服务")));
+    page2->setLayout(ui::form({
+        {QString(), ui::label(page2, QStringLiteral("不计库存是指没有库存的商品或服务项目"))},
+        {QStringLiteral("销售价格："), AdvEdit_Xsje2 = ui::amountBox(page2, "AdvEdit_Xsje2")},
+        {QString(), CheckBox_Rgfw = ui::checkBox(page2, "CheckBox_Rgfw", QStringLiteral("需要人工服务"))},
+    }));
     Notebook1->addWidget(page1);
     Notebook1->addWidget(page2);
     f->addRow(Notebook1);

@@ -36,34 +36,25 @@ QString day(const QDateEdit *d)
 
 CategoryPicker::CategoryPicker(QWidget *parent) : QWidget(parent)
 {
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto *h = new QHBoxLayout;
-    h->addWidget(ui::label(this, QStringLiteral("商品类型：")));
+    QLabel *caption = ui::label(this, QStringLiteral("商品类型："));
     m_edit = ui::lineEdit(this, "AdvEditBtn_Lx", ui::kNotSaved);
     m_edit->setText(QStringLiteral("所有类型"));
     m_edit->setReadOnly(true);
-    h->addWidget(m_edit);
     QPushButton *open = ui::button(this, "Button_Lx", QStringLiteral(">"));
-    h->addWidget(open);
-    v->addLayout(h);
     m_panel = new QWidget(this);
-    auto *pv = new QVBoxLayout(m_panel);
     m_tree = new QTreeWidget(m_panel);
     m_tree->setObjectName(QStringLiteral("RzTreeView1"));
     m_tree->setHeaderHidden(true);
     goodsClassTree().fillOrRead(m_tree);
     if (m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
-    pv->addWidget(m_tree);
-    auto *pb = new QHBoxLayout;
     QPushButton *ok = ui::button(m_panel, "Button_LxOk", QStringLiteral("确定"));
     QPushButton *cancel = ui::button(m_panel, "Button_LxCancel", QStringLiteral("取消"));
-    pb->addWidget(ok);
-    pb->addWidget(cancel);
-    pv->addLayout(pb);
+    m_panel->setLayout(ui::column({m_tree, ui::row({ok, cancel})}));
     m_panel->hide();
-    v->addWidget(m_panel);
+    QVBoxLayout *v = ui::column({ui::row({caption, m_edit, open}), m_panel});
+    v->setContentsMargins(0, 0, 0, 0);
+    setLayout(v);
     connect(open, &QPushButton::clicked, m_panel, &QWidget::show);
     connect(ok, &QPushButton::clicked, this, [this] { Take(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Take(); });
@@ -112,9 +103,7 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
     grid->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
     AddGridMenu(grid, [this] { return windowTitle(); });
-    QVBoxLayout *v = ui::column({ui::row({Label_Goods_ID, Label_Goods_Mc, Label_Stock_Sl}), bar, grid});
-    v->setStretchFactor(grid, 1);
-    setLayout(v);
+    setLayout(ui::column({ui::row({Label_Goods_ID, Label_Goods_Mc, Label_Stock_Sl}), bar, ui::stretched(grid)}));
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     render();
     Query();
@@ -156,36 +145,22 @@ void TF_Spgl_StockMx::Query()
 TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl_Stock"), parent)
 {
     setWindowTitle(QStringLiteral("商品库存查询"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
+    QLabel *chainCaption = ui::label(this, QStringLiteral("所属分店："));
     ComboBox_Chain = ui::comboBox(this, "ComboBox_Chain");
     QStringList ids;
     Load_Chain(ComboBox_Chain, ids);
     ComboBox_Chain->insertItem(0, QStringLiteral("所有分店"));
     ComboBox_Chain->setCurrentIndex(0);
-    bar->addWidget(ComboBox_Chain);
-    bar->addWidget(ui::label(this, QStringLiteral("商品编码或名称：")));
+    QLabel *searchCaption = ui::label(this, QStringLiteral("商品编码或名称："));
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
-    bar->addWidget(AdvEdit1);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
-    bar->addWidget(query);
     m_picker = new CategoryPicker(this);
-    bar->addWidget(m_picker);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用产品"));
     CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("显示0库存产品"));
-    bar->addWidget(CheckBox1);
-    bar->addWidget(CheckBox2);
-    v->addLayout(bar);
-    auto *buttons = new QHBoxLayout;
     QPushButton *detail = ui::button(this, "Button_Mx", QStringLiteral("查看明细"));
     QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
     QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
     QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *b : {detail, exp, print, exit})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    v->addLayout(buttons);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSet(&CDS_Stock);
@@ -199,7 +174,11 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("售价"), 70);
     DBGridEh1->addColumn(QStringLiteral("Goods_zt"), QStringLiteral("是否可用"), 60);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 90);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({
+        ui::row({chainCaption, ComboBox_Chain, searchCaption, AdvEdit1, query, m_picker, CheckBox1, CheckBox2}),
+        ui::row({detail, exp, print, exit, ui::stretch()}),
+        ui::stretched(DBGridEh1),
+    }));
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     connect(menu->addAction(QStringLiteral("明细")), &QAction::triggered, this, [this] { DetailClick(); });
 
@@ -272,15 +251,14 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     m_state.mode = mode;
     const bool sales = mode == Mode::Sales;
     setWindowTitle(sales ? QStringLiteral("商品消费查询") : QStringLiteral("商品采购查询"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
-    bar->addWidget(ui::label(this, QStringLiteral("商品编码或名称：")));
+    ui::add(bar, {ui::label(this, QStringLiteral("商品编码或名称："))});
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
-    bar->addWidget(AdvEdit1);
+    ui::add(bar, {AdvEdit1});
     if (sales) {
         m_picker = new CategoryPicker(this);
-        bar->addWidget(m_picker);
+        ui::add(bar, {m_picker});
         connect(m_picker, &CategoryPicker::picked, this, [this] {
             Query();
             AdvEdit1->setFocus();
@@ -289,10 +267,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
     QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
     QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *b : {exp, print, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {exp, print, exit, ui::stretch()});
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     const QString qty = sales ? QStringLiteral("消费数量") : QStringLiteral("进货数量");
@@ -323,7 +298,7 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
     DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
     PageControl1->addTab(DBGridEh1, sales ? QStringLiteral("商品消费汇总") : QStringLiteral("商品采购汇总"));
     PageControl1->addTab(DBGridEh2, sales ? QStringLiteral("商品消费明细") : QStringLiteral("商品采购明细"));
-    v->addWidget(PageControl1, 1);
+    setLayout(ui::column({bar, ui::stretched(PageControl1)}));
     auto active = [this] { return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2; };
     auto title = [this] { return PageControl1->tabText(PageControl1->currentIndex()); };
     for (DataGrid *g : {DBGridEh1, DBGridEh2})

@@ -44,20 +44,22 @@ TReportPage::TReportPage(const QString &name, const QString &caption, const QStr
     : TListPage(name, parent)
 {
     setWindowTitle(caption);
-    m_v = new QVBoxLayout(this);
-    m_bar = new QHBoxLayout;
+    // The bar and the page below it are filled by each report as it builds.
+    m_v = ui::column({});
+    setLayout(m_v);
+    m_bar = ui::row({});
     QPushButton *query = AddPeriodBar(this, m_bar, DateTimePicker1, DateTimePicker2, dateCaption, "DateTimePicker1", "DateTimePicker2");
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     AdvEdit1 = searchBox(this);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
-    m_v->addLayout(m_bar);
+    ui::add(m_v, {m_bar});
 }
 
 QTabWidget *TReportPage::addTabs()
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    m_v->addWidget(PageControl1, 1);
+    ui::add(m_v, {ui::stretched(PageControl1)});
     return PageControl1;
 }
 
@@ -67,11 +69,9 @@ void TReportPage::finish(const QList<DataGrid *> &grids)
     QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
     QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
     QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *b : {exp, print, exit})
-        m_bar->addWidget(b);
-    m_bar->addStretch();
+    ui::add(m_bar, {exp, print, exit, ui::stretch()});
     if (!PageControl1)
-        m_v->addWidget(grids.value(0), 1);
+        ui::add(m_v, {ui::stretched(grids.value(0))});
     for (DataGrid *g : grids)
         AddGridMenu(g, [this] { return printTitle(); });
     connect(exp, &QPushButton::clicked, this, [this] { SaveExcel(activeGrid()); });

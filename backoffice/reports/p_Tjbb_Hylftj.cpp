@@ -49,8 +49,7 @@ const QVector<Column> kVisitColumns = {
 TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Hylftj"), parent)
 {
     setWindowTitle(QStringLiteral("会员来访统计"));
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
+    QHBoxLayout *top = ui::row({});
     // The quick ranges serve the dated tabs 1, 2 and 5 only.
     const PageButtons buttons = pageToolbar(this, top, [this](int zt) {
         switch (PageControl1->currentIndex()) {
@@ -60,10 +59,9 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
         default: break;
         }
     });
-    v->addLayout(top);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    v->addWidget(PageControl1, 1);
+    setLayout(ui::column({top, ui::stretched(PageControl1)}));
 
     buildVisitDetails();
     buildVisitTotals();
@@ -84,9 +82,9 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
 QWidget *TF_Tjbb_Hylftj::addPage(const QString &caption, QHBoxLayout *&bar)
 {
     auto *page = new QWidget(PageControl1);
-    auto *pv = new QVBoxLayout(page);
-    bar = new QHBoxLayout;
-    pv->addLayout(bar);
+    // The page's bar and body are added as each tab builds.
+    bar = ui::row({});
+    page->setLayout(ui::column({bar}));
     PageControl1->addTab(page, caption);
     return page;
 }
@@ -100,7 +98,7 @@ void TF_Tjbb_Hylftj::addQuery(QWidget *page, QHBoxLayout *bar, int tab)
 
 void TF_Tjbb_Hylftj::addBody(QWidget *page, QWidget *body)
 {
-    static_cast<QVBoxLayout *>(page->layout())->addWidget(body, 1);
+    ui::add(static_cast<QVBoxLayout *>(page->layout()), {ui::stretched(body)});
 }
 
 void TF_Tjbb_Hylftj::addDates(QWidget *page, QHBoxLayout *bar, int first, QDateEdit *&ds1, QDateEdit *&ds2)
@@ -167,7 +165,7 @@ void TF_Tjbb_Hylftj::buildAbsentees()
 {
     QHBoxLayout *bar = nullptr;
     QWidget *page = addPage(QStringLiteral("会员最近来访"), bar);
-    bar->addWidget(ui::label(page, QStringLiteral("最后一次来访超过")));
+    ui::add(bar, {ui::label(page, QStringLiteral("最后一次来访超过"))});
     AdvEdit_Ts = ui::countBox(page, "AdvEdit_Ts", 0, 36500);
     AdvEdit_Ts->setText(QString::number(Xtcs_Lftx));
     AdvEdit_Ts->setMaximumWidth(60);
@@ -209,7 +207,7 @@ void TF_Tjbb_Hylftj::buildInStudio()
     addLabelled(bar, page, QStringLiteral("刷卡分店："), AdvComboBox11 = chainList(page, "AdvComboBox11", swipeIds));
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox12 = cardTypeList(page, "AdvComboBox12", typeIds));
     addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = ui::lineEdit(page, "AdvEdit5", ui::kNotSaved));
-    bar->addWidget(ui::label(page, QStringLiteral("提示：此功能必须启用会员刷卡离场功能")));
+    ui::add(bar, {ui::label(page, QStringLiteral("提示：此功能必须启用会员刷卡离场功能"))});
     QVector<Column> inStudio = kVisitColumns;
     inStudio.remove(4); // no check-out yet
     addQuery(page, bar, 5);

@@ -86,16 +86,14 @@ void copyItems(QComboBox *from, QComboBox *to)
 TF_Tjbb_Ygyj::TF_Tjbb_Ygyj(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Ygyj"), parent)
 {
     setWindowTitle(QStringLiteral("员工业绩统计"));
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
+    QHBoxLayout *top = ui::row({});
     const PageButtons buttons = pageToolbar(this, top, [this](int zt) {
         const Tab &t = m_tabs[qMax(0, PageControl1->currentIndex())];
         Set_Select_Date(t.from, t.to, t.query, zt);
     });
-    v->addLayout(top);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    v->addWidget(PageControl1, 1);
+    setLayout(ui::column({top, ui::stretched(PageControl1)}));
     // The lists, filled once: consultants (tabs 1 and 6), coaches (2 to 4),
     // every position (5), the lesson items (2 and 3).
     m_tabs[0].staff = staffList(this, "AdvComboBox1", QStringLiteral("会籍顾问"), QStringLiteral("所有员工"));
@@ -128,31 +126,28 @@ void TF_Tjbb_Ygyj::buildTab(int i)
     Tab &t = m_tabs[i];
     auto *page = new QWidget(PageControl1);
     page->setObjectName(QString::fromLatin1(nameOf("TabSheet", i + 1)));
-    auto *pv = new QVBoxLayout(page);
-    auto *bar = new QHBoxLayout;
-    pv->addLayout(bar);
-    bar->addWidget(ui::label(page, QStringLiteral("查询日期：")));
+    QLabel *fromCaption = ui::label(page, QStringLiteral("查询日期："));
     t.from = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 1).constData());
-    bar->addWidget(t.from);
-    bar->addWidget(ui::label(page, QStringLiteral("至")));
+    QLabel *toCaption = ui::label(page, QStringLiteral("至"));
     t.to = ui::datePicker(page, nameOf("DateTimePicker", 2 * i + 2).constData());
-    bar->addWidget(t.to);
-    bar->addWidget(ui::label(page, i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问：")));
+    QLabel *staffCaption =
+        ui::label(page, i < kCharts ? QString::fromUtf8(spec(i).staffCaption) : QStringLiteral("会籍顾问："));
     t.staff->setParent(page);
-    bar->addWidget(t.staff);
+    // Tabs 2 and 3 choose a lesson item too.
+    QLabel *itemCaption = nullptr;
+    QComboBox *item = nullptr;
     if (i == 1 || i == 2) {
-        bar->addWidget(ui::label(page, QStringLiteral("项目名称：")));
-        t.item = ui::compactComboBox(page, nameOf("AdvComboBox_Xm", i + 1).constData(), true);
-        bar->addWidget(t.item);
+        itemCaption = ui::label(page, QStringLiteral("项目名称："));
+        item = t.item = ui::compactComboBox(page, nameOf("AdvComboBox_Xm", i + 1).constData(), true);
         connect(t.item->lineEdit(), &QLineEdit::returnPressed, this, [this, i] { Query(i + 1); });
     }
     t.query = ui::button(page, nameOf("BitBtn", i + 1).constData(), QStringLiteral("查询"));
-    bar->addWidget(t.query);
-    bar->addStretch();
     connect(t.query, &QPushButton::clicked, this, [this, i] { Query(i + 1); });
     t.inner = new QTabWidget(page);
     t.inner->setObjectName(QString::fromLatin1(nameOf("PageControl", i + 2)));
-    pv->addWidget(t.inner, 1);
+    page->setLayout(ui::column({ui::row({fromCaption, t.from, toCaption, t.to, staffCaption, t.staff, itemCaption, item,
+                                         t.query, ui::stretch()}),
+                                ui::stretched(t.inner)}));
     if (i < kCharts) {
         const TabSpec &s = spec(i);
         t.detail = makeGrid(t.inner, nameOf("DBGridEh", 2 * i + 1).constData(), &CDS_Mx[i], s.detail);
@@ -175,11 +170,9 @@ void TF_Tjbb_Ygyj::buildTab(int i)
                              {"Hylx_Mc", "该会籍顾问提成明细|会员类型", 80}, {"Tc_Bz", "该会籍顾问提成明细|备注", 150},
                              {"U_Name", "该会籍顾问提成明细|操作员", 70}});
         auto *both = new QWidget(t.inner);
-        auto *h = new QHBoxLayout(both);
         t.ranking->setParent(both);
         t.detail->setParent(both);
-        h->addWidget(t.ranking, 1);
-        h->addWidget(t.detail, 2);
+        both->setLayout(ui::row({ui::stretched(t.ranking, 1), ui::stretched(t.detail, 2)}));
         t.inner->addTab(both, QStringLiteral("会籍顾问提成统计"));
         connect(t.ranking, &DataGrid::currentRowChanged, this, [this] { CommissionRowClick(); });
         PageControl1->addTab(page, QStringLiteral("会籍顾问提成统计"));

@@ -95,22 +95,18 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
 {
     setObjectName(QStringLiteral("Panel_Summary"));
     setAutoFillBackground(true);
-    auto *v = new QVBoxLayout(this);
-    auto *head = new QHBoxLayout;
-    head->addWidget(ui::label(this, QStringLiteral("查询日期：")));
+    QLabel *dateCaption = ui::label(this, QStringLiteral("查询日期："));
     Label_Rq = ui::label(this, QString(), "Label_Rq");
-    head->addWidget(Label_Rq);
-    head->addSpacing(30);
-    head->addWidget(ui::label(this, QStringLiteral("操作员：")));
+    QLabel *userCaption = ui::label(this, QStringLiteral("操作员："));
     Label_Czy = ui::label(this, QString(), "Label_Czy");
-    head->addWidget(Label_Czy);
-    head->addStretch();
-    v->addLayout(head);
+    // The head, then a section's group each, filled below.
+    QVBoxLayout *v = ui::column({ui::row({dateCaption, Label_Rq, ui::spacing(30), userCaption, Label_Czy, ui::stretch()})});
 
     for (int i = 0; i < sections().size(); ++i) {
         const Section &sec = sections().at(i);
         QGroupBox *box = ui::groupBox(this, QString::fromUtf8(sec.title), QByteArray("GroupBox" + QByteArray::number(i + 1)).constData());
-        auto *g = new QGridLayout(box);
+        QGridLayout *g = ui::grid({});
+        box->setLayout(g);
         int col = 0;
         for (const Line &l : sec.lines) {
             g->addWidget(ui::label(box, QString::fromUtf8(l.caption)), 0, col++);
@@ -127,40 +123,33 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
         m_values.insert(QString::fromLatin1(kSectionTotals[i]), value);
         g->addWidget(value, 0, col++);
         g->setColumnStretch(col, 1);
-        v->addWidget(box);
+        ui::add(v, {box});
         m_sections[i + 1] = box;
     }
     QGroupBox *overall = ui::groupBox(this, QStringLiteral("财务综合情况"), "GroupBox5");
-    auto *og = new QGridLayout(overall);
-    og->addWidget(ui::label(overall, QStringLiteral("合计收入：")), 0, 0);
+    QLabel *income = ui::label(overall, QStringLiteral("合计收入："));
     QLabel *zje = valueLabel(overall, QStringLiteral("zje"));
     m_values.insert(QStringLiteral("zje"), zje);
-    og->addWidget(zje, 0, 1);
-    og->setColumnStretch(2, 1);
     QLabel *note = ui::label(overall, QStringLiteral("财务综合情况中的合计收入包括开启收费+会籍续费+储值卡交费+会员还款+现金消费+"
                                                     "其它消费+购买私教+衣柜租金+衣柜押金+衣柜滞纳金"));
     note->setWordWrap(true);
-    og->addWidget(note, 1, 0, 1, 3);
-    v->addWidget(overall);
+    QGridLayout *og = ui::grid({{income, 0, 0}, {zje, 0, 1}, {note, 1, 0, 1, 3}});
+    og->setColumnStretch(2, 1);
+    overall->setLayout(og);
     Label_Fkfs = ui::label(this, QString(), "Label_Fkfs");
-    v->addWidget(Label_Fkfs);
-    v->addStretch();
+    ui::add(v, {overall, Label_Fkfs, ui::stretch()});
+    setLayout(v);
 
     // The floating panel over a section: its methods and amounts.
     Panel_Mx = new QFrame(this);
     Panel_Mx->setObjectName(QStringLiteral("Panel_Mx"));
     Panel_Mx->setFrameShape(QFrame::Box);
     Panel_Mx->setAutoFillBackground(true);
-    auto *pv = new QVBoxLayout(Panel_Mx);
-    auto *ph = new QHBoxLayout;
     Label_MxTitle = ui::label(Panel_Mx, QString(), "Label_MxTitle");
-    ph->addWidget(Label_MxTitle, 1);
     QToolButton *close = ui::speedButton(Panel_Mx, "Button_MxClose", QStringLiteral("×"));
-    ph->addWidget(close);
-    pv->addLayout(ph);
     DataGrid *grid = makeGrid(Panel_Mx, "DBGridEh_Mx", detail,
                               {{"fkfs", "付款方式", 120, Footer::Text}, {"je", "金额", 100, Footer::Sum}});
-    pv->addWidget(grid);
+    Panel_Mx->setLayout(ui::column({ui::row({ui::stretched(Label_MxTitle), close}), grid}));
     Panel_Mx->resize(280, 200);
     Panel_Mx->hide();
     connect(close, &QToolButton::clicked, this, [this] { emit panelClosed(); });
@@ -243,37 +232,27 @@ void BusinessSummary::printPreview(const QString &title)
 TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Yybb"), parent)
 {
     setWindowTitle(QStringLiteral("营业报表"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
     RadioButton1 = ui::radioButton(this, "RadioButton1", QStringLiteral("当天营业"));
     RadioButton2 = ui::radioButton(this, "RadioButton2", QStringLiteral("当月营业"));
     RadioButton3 = ui::radioButton(this, "RadioButton3", QStringLiteral("自定义查询"));
     RadioButton1->setChecked(true);
-    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
-        bar->addWidget(r);
     DateTimePicker1 = ui::datePicker(this, "DateTimePicker1");
     Label_Z = ui::label(this, QStringLiteral("至"), "Label_Z");
     DateTimePicker2 = ui::datePicker(this, "DateTimePicker2");
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(Label_Z);
-    bar->addWidget(DateTimePicker2);
-    bar->addWidget(ui::label(this, QStringLiteral("操作员：")));
+    QLabel *userCaption = ui::label(this, QStringLiteral("操作员："));
     AdvComboBox1 = ui::comboBox(this, "AdvComboBox1");
     Load_Users(AdvComboBox1);
     AdvComboBox1->insertItem(0, QStringLiteral("所有操作员"));
     AdvComboBox1->setCurrentIndex(0);
-    bar->addWidget(AdvComboBox1);
-    bar->addWidget(ui::label(this, QStringLiteral("所属分店：")));
+    QLabel *chainCaption = ui::label(this, QStringLiteral("所属分店："));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
-    bar->addWidget(AdvComboBox2);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
     QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
     QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *b : {query, exp, print, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    QHBoxLayout *bar = ui::row({RadioButton1, RadioButton2, RadioButton3, DateTimePicker1, Label_Z, DateTimePicker2,
+                                userCaption, AdvComboBox1, chainCaption, AdvComboBox2, query, exp, print, exit,
+                                ui::stretch()});
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -302,7 +281,7 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     PageControl1->addTab(DBGridEh3, QStringLiteral("私教购买情况"));
     DBGridEh4 = makeGrid(PageControl1, "DBGridEh4", &CDS_Xxly, {{"M_Xxly", "信息来源", 150}, {"sl", "数量", 80, Footer::Sum}});
     PageControl1->addTab(DBGridEh4, QStringLiteral("会员信息来源"));
-    v->addWidget(PageControl1, 1);
+    setLayout(ui::column({bar, ui::stretched(PageControl1)}));
     for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
         AddGridMenu(g, [this] { return PageControl1->tabText(PageControl1->currentIndex()); });
 
@@ -419,9 +398,7 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
 {
     setObjectName(QStringLiteral("F_Jbtj"));
     setWindowTitle(QStringLiteral("交班统计"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(ui::label(this, QStringLiteral("查询时间：")));
+    QLabel *fromCaption = ui::label(this, QStringLiteral("查询时间："));
     const QDateTime login = loginTime(Dl_Date);
     DateTimePicker1 = new QDateTimeEdit(login.isValid() ? login : Clock::now(), this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -431,22 +408,17 @@ TF_Jbtj::TF_Jbtj(const Input &in, QWidget *parent) : QWidget(parent), m_in(in)
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm"));
         d->setCalendarPopup(true);
     }
-    bar->addWidget(DateTimePicker1);
-    bar->addWidget(ui::label(this, QStringLiteral("至")));
-    bar->addWidget(DateTimePicker2);
+    QLabel *toCaption = ui::label(this, QStringLiteral("至"));
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
     QPushButton *print = ui::button(this, "BitBtn2", QStringLiteral("打印"));
     QPushButton *handOver = ui::button(this, "BitBtn3", QStringLiteral("开始交班"));
     QPushButton *exit = ui::button(this, "BitBtn4", QStringLiteral("退出"));
-    for (QPushButton *b : {query, print, handOver, exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
     QGroupBox *box = ui::groupBox(this, QStringLiteral("交班统计"));
-    auto *bv = new QVBoxLayout(box);
     m_summary = new BusinessSummary(&CDS_Hyjfqk, box);
-    bv->addWidget(m_summary);
-    v->addWidget(box, 1);
+    box->setLayout(ui::column({m_summary}));
+    setLayout(ui::column({ui::row({fromCaption, DateTimePicker1, toCaption, DateTimePicker2, query, print, handOver, exit,
+                                   ui::stretch()}),
+                          ui::stretched(box)}));
 
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });

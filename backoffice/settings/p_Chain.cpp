@@ -24,7 +24,6 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("分店设置"));
-    auto *v = new QVBoxLayout(this);
     SpeedButton5 = ui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"), [this] { SpeedButton5Click(); });
     SpeedButton7 = ui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"), [this] { SpeedButton7Click(); });
     SpeedButton8 = ui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"), [this] { SpeedButton8Click(); });
@@ -33,8 +32,8 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
                                    [this] { PrintGrid(DBGridEh1, windowTitle()); });
     SpeedButton13 = ui::toolButton(this, "SpeedButton13", QStringLiteral("退出"), [this] { reject(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用分店"));
-    v->addLayout(ui::row({SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13,
-                          ui::spacing(12), CheckBox1, ui::stretch()}));
+    QHBoxLayout *bar = ui::row({SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13,
+                                ui::spacing(12), CheckBox1, ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Chain);
@@ -45,7 +44,7 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
     DBGridEh1->addColumn(QStringLiteral("Chain_Address"), QStringLiteral("联系地址"), 200);
     DBGridEh1->addColumn(QStringLiteral("Chain_Stop"), QStringLiteral("是否停用"), 70);
     DBGridEh1->addColumn(QStringLiteral("Chain_bz"), QStringLiteral("备注"), 160);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
 
     // 设置显示列, then 添加分店 / 修改分店 / 删除分店, then 导出 and 打印.
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });

@@ -36,23 +36,19 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
     m_state.continueAdding = IniFile(apppaths::sysSetupIni()).readBool(kSection, QStringLiteral("CheckBox3"), true);
     CDS.createDataSet(packets::chainFields());
 
-    auto *v = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", packets::chainFields(), "Chain_ID");
     AdvEdit2 = ui::lineEdit(this, "AdvEdit2", packets::chainFields(), "Chain_Name");
     AdvEdit3 = ui::lineEdit(this, "AdvEdit3", packets::chainFields(), "Chain_Tel");
     AdvEdit4 = ui::lineEdit(this, "AdvEdit4", packets::chainFields(), "Chain_Address");
     AdvEdit5 = ui::lineEdit(this, "AdvEdit5", packets::chainFields(), "Chain_bz");
-    const QString captions[5] = {QStringLiteral("分店编号："), QStringLiteral("分店名称："), QStringLiteral("联系电话："),
-                                 QStringLiteral("联系地址："), QStringLiteral("备注信息：")};
+    QGridLayout *g = ui::captionGrid(this, {{QStringLiteral("分店编号："), AdvEdit1},
+                                            {QStringLiteral("分店名称："), AdvEdit2},
+                                            {QStringLiteral("联系电话："), AdvEdit3},
+                                            {QStringLiteral("联系地址："), AdvEdit4},
+                                            {QStringLiteral("备注信息："), AdvEdit5}});
     QLineEdit *edits[5] = {AdvEdit1, AdvEdit2, AdvEdit3, AdvEdit4, AdvEdit5};
-    for (int i = 0; i < 5; ++i) {
-        g->addWidget(ui::label(this, captions[i]), i, 0);
-        g->addWidget(edits[i], i, 1);
-    }
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("是否停止使用"));
     g->addWidget(CheckBox1, 5, 1);
-    v->addLayout(g);
 
     CheckBox3 = ui::checkBox(this, "CheckBox3", QStringLiteral("保存后继续添加"));
     ui::Foot foot;
@@ -61,7 +57,7 @@ TF_ChainAdd::TF_ChainAdd(const Input &in, QWidget *parent) : QDialog(parent)
     Button1 = foot.ok;
     Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox3);
-    v->addLayout(buttons);
+    setLayout(ui::column({g, buttons}));
 
     // Enter moves from each box to the next; in the last one it saves.
     for (int i = 0; i < 4; ++i)

@@ -49,11 +49,7 @@ TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
     StatusBar1 = ui::label(this, QStringLiteral("  F2-删除日志 Esc-退出"), "StatusBar1");
     StatusBar1->setFrameShape(QFrame::StyledPanel);
 
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addLayout(filter);
-    lay->addWidget(DBGridEh1, 1);
-    lay->addWidget(StatusBar1);
+    setLayout(ui::column({bar, filter, ui::stretched(DBGridEh1), StatusBar1}));
     setFixedSize(760, 520);
 
     FormCreate();

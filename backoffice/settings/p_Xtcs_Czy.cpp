@@ -20,15 +20,11 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtcs_Czy"));
     setWindowTitle(QStringLiteral("操作员设置"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kSpeedButtonNames);
     Button1 = ui::button(this, "Button1", QStringLiteral("权限组设置"));
     Button1->setAutoDefault(false);
-    bar->addSpacing(12);
-    bar->addWidget(Button1);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {ui::spacing(12), Button1, ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Czy);
@@ -36,7 +32,7 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
                              QStringLiteral("记录数："));
     DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qx_Name"), QStringLiteral("所任职务"), 120));
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 140);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
 
     const lists::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
                                  [this] { SpeedButton8Click(); }};

@@ -32,8 +32,6 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
     m_state.form.name = in.name;
     m_state.nameLocked = m_state.id == QLatin1String("01") || in.name == QLatin1String("admin");
 
-    auto *v = new QVBoxLayout(this);
-    auto *g = new QGridLayout;
     AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", columns::size("Users", "U_Name"));
     AdvEdit_Mm1 = ui::lineEdit(this, "AdvEdit_Mm1", ui::kNotSaved);
     AdvEdit_Mm1->setEchoMode(QLineEdit::Password);
@@ -43,25 +41,19 @@ TF_Xtcs_CzyAdd::TF_Xtcs_CzyAdd(const Input &in, QWidget *parent) : QDialog(paren
     AdvComboBox_Fd = ui::comboBox(this, "AdvComboBox_Fd");
     SpeedButton11 = ui::speedButton(this, "SpeedButton11", QStringLiteral("..."), QStringLiteral("编辑职务"));
     SpeedButton1 = ui::speedButton(this, "SpeedButton1", QStringLiteral("..."), QStringLiteral("编辑职务"));
-    g->addWidget(ui::label(this, QStringLiteral("操作员名称：")), 0, 0);
-    g->addWidget(AdvEdit_Mc, 0, 1);
-    g->addWidget(ui::label(this, QStringLiteral("用户密码：")), 1, 0);
-    g->addWidget(AdvEdit_Mm1, 1, 1);
-    g->addWidget(ui::label(this, QStringLiteral("确认密码：")), 2, 0);
-    g->addWidget(AdvEdit_Mm2, 2, 1);
-    g->addWidget(ui::label(this, QStringLiteral("所任职务：")), 3, 0);
-    g->addWidget(AdvComboBox_Zw, 3, 1);
+    QGridLayout *g = ui::captionGrid(this, {{QStringLiteral("操作员名称："), AdvEdit_Mc},
+                                            {QStringLiteral("用户密码："), AdvEdit_Mm1},
+                                            {QStringLiteral("确认密码："), AdvEdit_Mm2},
+                                            {QStringLiteral("所任职务："), AdvComboBox_Zw},
+                                            {QStringLiteral("所属分店："), AdvComboBox_Fd}});
     g->addWidget(SpeedButton11, 3, 2);
-    g->addWidget(ui::label(this, QStringLiteral("所属分店：")), 4, 0);
-    g->addWidget(AdvComboBox_Fd, 4, 1);
     g->addWidget(SpeedButton1, 4, 2);
-    v->addLayout(g);
     ui::Foot foot;
     QHBoxLayout *buttons = ui::dialogFoot(
         this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot);
     Button1 = foot.ok;
     Button2 = foot.exit;
-    v->addLayout(buttons);
+    setLayout(ui::column({g, buttons}));
 
     connect(AdvEdit_Mc, &QLineEdit::returnPressed, AdvEdit_Mm1, [this] { AdvEdit_Mm1->setFocus(); });
     connect(AdvEdit_Mm1, &QLineEdit::returnPressed, AdvEdit_Mm2, [this] { AdvEdit_Mm2->setFocus(); });

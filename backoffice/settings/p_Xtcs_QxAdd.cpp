@@ -36,12 +36,8 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
             operators::applyRights(in.rights.at(m), m_state.ticks[m]);
     }
 
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", columns::size("U_Qx", "Qx_Name"));
-    top->addWidget(ui::label(this, QStringLiteral("权限组名称(职务)：")));
-    top->addWidget(AdvEdit1, 1);
-    v->addLayout(top);
+    QHBoxLayout *top = ui::row({ui::label(this, QStringLiteral("权限组名称(职务)：")), ui::stretched(AdvEdit1)});
 
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     for (int m = 0; m < 7; ++m) {
@@ -60,7 +56,6 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
     // All seven module tabs in view at once: the dialog is as wide as they are.
     PageControl1->tabBar()->setUsesScrollButtons(false);
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    v->addWidget(PageControl1, 1);
 
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("全选"));
     ui::Foot foot;
@@ -69,7 +64,7 @@ TF_Xtcs_QxAdd::TF_Xtcs_QxAdd(const Input &in, QWidget *parent) : QDialog(parent)
     Button1 = foot.ok;
     Button2 = foot.exit;
     buttons->insertWidget(0, CheckBox1);
-    v->addLayout(buttons);
+    setLayout(ui::column({top, ui::stretched(PageControl1), buttons}));
 
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     // "全选" shows the active page: ticked only while all its items are.

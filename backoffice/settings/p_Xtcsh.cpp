@@ -60,7 +60,7 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtcsh"));
     setWindowTitle(QStringLiteral("系统初始化"));
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = ui::column({});
 
     // Each group's boxes, four to a line, and its "全部选中" below them.
     const struct {
@@ -74,7 +74,8 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
                   {"清除所有信息", kGroup4, 4, 0, nullptr}};
     for (const auto &group : groups) {
         QGroupBox *g = ui::groupBox(this, QString::fromUtf8(group.title));
-        auto *grid = new QGridLayout(g);
+        QGridLayout *grid = ui::grid({});
+        g->setLayout(grid);
         for (int i = 0; i < group.n; ++i) {
             QCheckBox *b = ui::checkBox(g, group.boxes[i].name, QString::fromUtf8(group.boxes[i].text));
             b->setProperty("Tag", group.tag);
@@ -95,7 +96,8 @@ TF_Xtcsh::TF_Xtcsh(QWidget *parent) : QDialog(parent)
         this, QStringLiteral("确定"), [this] { Button1Click(); }, &foot);
     Button1 = foot.ok;
     Button2 = foot.exit;
-    v->addLayout(buttons);
+    ui::add(v, {buttons});
+    setLayout(v);
     for (QCheckBox *b : std::as_const(m_boxes))
         connect(b, &QCheckBox::clicked, this, [this] { read(); });
     read();

@@ -18,11 +18,9 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
 {
     F_Xtsc_Qx = this;
     setWindowTitle(QStringLiteral("权限组设置"));
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kSpeedButtonNames);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Qx);
@@ -33,7 +31,7 @@ TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"),
         if (i == 0)
             DBGridEh1->setFooterCount(col);
     }
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
 
     const lists::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
                                  [this] { SpeedButton8Click(); }};

@@ -28,15 +28,11 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
     F_Xtsz_Hyklx = this;
     setWindowTitle(QStringLiteral("会员类型"));
 
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     const lists::EditListBar buttons =
         lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用类型"));
-    bar->addSpacing(12);
-    bar->addWidget(CheckBox1);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {ui::spacing(12), CheckBox1, ui::stretch()});
 
     DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Hylx);
@@ -50,7 +46,7 @@ TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
     DBGridEh1->addColumn(QStringLiteral("Hylx_Sd"), QStringLiteral("是否有时间段"), 90);
     DBGridEh1->addColumn(QStringLiteral("Hylx_zt"), QStringLiteral("类型状态"), 70);
     DBGridEh1->addColumn(QStringLiteral("Hylx_bz"), QStringLiteral("备注"), 160);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
 
     const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
     lists::addRowMenu(this, DBGridEh1, rows);

@@ -50,14 +50,10 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
     setObjectName(QStringLiteral("F_Xtsz_HyklxAdd"));
     CDS.createDataSet(packets::cardTypeFields());
 
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(buildBasic());
-    v->addWidget(buildWindowGroup());
-    v->addWidget(buildPointsGroup());
-    v->addLayout(buildStatus());
     ui::Foot foot;
-    v->addLayout(ui::dialogFoot(
-        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    setLayout(ui::column({buildBasic(), buildWindowGroup(), buildPointsGroup(), buildStatus(),
+                          ui::dialogFoot(
+                              this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
     connectHandlers();
@@ -72,17 +68,8 @@ TF_Xtsz_HyklxAdd::TF_Xtsz_HyklxAdd(const Input &in, QWidget *parent) : QDialog(p
 // discount.
 QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
 {
-    auto *basic = new QGridLayout;
-    int r = 0;
-    auto caption = [&](const QString &text, int row, int col) { basic->addWidget(ui::label(this, text), row, col); };
-
     AdvEdit_ID = ui::lineEdit(this, "AdvEdit_ID", packets::cardTypeFields(), "Hylx_ID");
     AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::cardTypeFields(), "Hylx_Mc");
-    caption(QStringLiteral("类型编号："), r, 0);
-    basic->addWidget(AdvEdit_ID, r, 1);
-    caption(QStringLiteral("类型名称："), r, 2);
-    basic->addWidget(AdvEdit_Mc, r, 3);
-    ++r;
 
     AdvEdit_Cs = ui::countBox(this, "AdvEdit_Cs", 0, 999999999);
     takeNumbers(AdvEdit_Cs, QStringLiteral("1"), 0);
@@ -90,26 +77,28 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
     AdvEdit_Ts = ui::countBox(this, "AdvEdit_Ts", 0, 999999999);
     takeNumbers(AdvEdit_Ts, QStringLiteral("1"), 0);
     CheckBox_Ts = ui::checkBox(this, "CheckBox_Ts", QStringLiteral("无限天数使用"));
-    caption(QStringLiteral("可用次数："), r, 0);
-    basic->addWidget(AdvEdit_Cs, r, 1);
-    basic->addWidget(CheckBox_Cs, r, 2, 1, 2);
-    ++r;
-    caption(QStringLiteral("可用天数："), r, 0);
-    basic->addWidget(AdvEdit_Ts, r, 1);
-    basic->addWidget(CheckBox_Ts, r, 2, 1, 2);
-    ++r;
 
     AdvEdit_Sj = ui::amountBox(this, "AdvEdit_Sj");
     takeNumbers(AdvEdit_Sj, QStringLiteral("0.00"), 2);
     AdvEdit_Dzl = ui::rateBox(this, "AdvEdit_Dzl");
     takeNumbers(AdvEdit_Dzl, QStringLiteral("1.000"), 3);
-    caption(QStringLiteral("售    价："), r, 0);
-    basic->addWidget(AdvEdit_Sj, r, 1);
-    caption(QStringLiteral("会员折扣："), r, 2);
-    basic->addWidget(AdvEdit_Dzl, r, 3);
-    ++r;
-    basic->addWidget(ui::label(this, QStringLiteral("会员折扣是消费商品时的折扣，1为不打折，0.8为八折。")), r, 0, 1, 4);
-    return basic;
+    return ui::grid({
+        {ui::label(this, QStringLiteral("类型编号：")), 0, 0},
+        {AdvEdit_ID, 0, 1},
+        {ui::label(this, QStringLiteral("类型名称：")), 0, 2},
+        {AdvEdit_Mc, 0, 3},
+        {ui::label(this, QStringLiteral("可用次数：")), 1, 0},
+        {AdvEdit_Cs, 1, 1},
+        {CheckBox_Cs, 1, 2, 1, 2},
+        {ui::label(this, QStringLiteral("可用天数：")), 2, 0},
+        {AdvEdit_Ts, 2, 1},
+        {CheckBox_Ts, 2, 2, 1, 2},
+        {ui::label(this, QStringLiteral("售    价：")), 3, 0},
+        {AdvEdit_Sj, 3, 1},
+        {ui::label(this, QStringLiteral("会员折扣：")), 3, 2},
+        {AdvEdit_Dzl, 3, 3},
+        {ui::label(this, QStringLiteral("会员折扣是消费商品时的折扣，1为不打折，0.8为八折。")), 4, 0, 1, 4},
+    });
 }
 
 // The time limit: 使用时段 with its two kinds, each kind's page on Panel_Sd.
@@ -122,8 +111,7 @@ QGroupBox *TF_Xtsz_HyklxAdd::buildWindowGroup()
     Panel_Sd = ui::named(new QStackedWidget(sdBox), "Panel_Sd");
     Panel_Sd->addWidget(buildDayPage());
     Panel_Sd->addWidget(buildWeekPage());
-    auto *sd = new QVBoxLayout(sdBox);
-    ui::add(sd, {ui::row({CheckBox_Sd, RadioButton_Sdt, RadioButton_Sdz, ui::stretch()}), Panel_Sd});
+    sdBox->setLayout(ui::column({ui::row({CheckBox_Sd, RadioButton_Sdt, RadioButton_Sdz, ui::stretch()}), Panel_Sd}));
     return sdBox;
 }
 
@@ -131,18 +119,19 @@ QGroupBox *TF_Xtsz_HyklxAdd::buildWindowGroup()
 QWidget *TF_Xtsz_HyklxAdd::buildDayPage()
 {
     auto *page1 = ui::named(new QWidget(Panel_Sd), "1");
-    auto *g = new QGridLayout(page1);
     Hylx_Sd_Rq1 = ui::timeBox(page1, "Hylx_Sd_Rq1", QStringLiteral("HH:mm:ss"), QTime(0, 0, 1));
     Hylx_Sd_Rq2 = ui::timeBox(page1, "Hylx_Sd_Rq2", QStringLiteral("HH:mm:ss"), QTime(0, 0, 1));
     AdvEdit_Sd_Cs1 = ui::countBox(page1, "AdvEdit_Sd_Cs1", 0, 999999999);
     takeNumbers(AdvEdit_Sd_Cs1, QStringLiteral("0"), 0);
-    g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天从")), Hylx_Sd_Rq1, ui::label(page1, QStringLiteral("至")),
-                          Hylx_Sd_Rq2, ui::label(page1, QStringLiteral("可用")), ui::stretch()}),
-                 0, 0);
-    g->addLayout(ui::row({ui::label(page1, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs1,
-                          ui::label(page1, QStringLiteral("次")), ui::stretch()}),
-                 1, 0);
-    g->addWidget(ui::label(page1, QStringLiteral("该类型的会员每天在该时间内可用，0为不限次数。")), 2, 0);
+    page1->setLayout(ui::grid({
+        {ui::row({ui::label(page1, QStringLiteral("每天从")), Hylx_Sd_Rq1, ui::label(page1, QStringLiteral("至")),
+                  Hylx_Sd_Rq2, ui::label(page1, QStringLiteral("可用")), ui::stretch()}),
+         0, 0},
+        {ui::row({ui::label(page1, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs1,
+                  ui::label(page1, QStringLiteral("次")), ui::stretch()}),
+         1, 0},
+        {ui::label(page1, QStringLiteral("该类型的会员每天在该时间内可用，0为不限次数。")), 2, 0},
+    }));
     return page1;
 }
 
@@ -150,21 +139,22 @@ QWidget *TF_Xtsz_HyklxAdd::buildDayPage()
 QWidget *TF_Xtsz_HyklxAdd::buildWeekPage()
 {
     auto *page2 = ui::named(new QWidget(Panel_Sd), "2");
-    auto *g = new QGridLayout(page2);
     static const char *const days[7] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期天"};
-    auto *h = new QHBoxLayout;
+    QHBoxLayout *h = ui::row({});
     for (int i = 0; i < 7; ++i) {
         const QByteArray name = "CheckBox_z" + QByteArray::number(i + 1);
         CheckBox_z[i] = ui::checkBox(page2, name.constData(), QString::fromUtf8(days[i]));
         h->addWidget(CheckBox_z[i]);
     }
-    g->addLayout(h, 0, 0);
     AdvEdit_Sd_Cs2 = ui::countBox(page2, "AdvEdit_Sd_Cs2", 0, 999999999);
     takeNumbers(AdvEdit_Sd_Cs2, QStringLiteral("0"), 0);
-    g->addLayout(ui::row({ui::label(page2, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs2,
-                          ui::label(page2, QStringLiteral("次")), ui::stretch()}),
-                 1, 0);
-    g->addWidget(ui::label(page2, QStringLiteral("该类型的会员在本周内可用，0为不限次数。")), 2, 0);
+    page2->setLayout(ui::grid({
+        {h, 0, 0},
+        {ui::row({ui::label(page2, QStringLiteral("每天最多可使用 ")), AdvEdit_Sd_Cs2,
+                  ui::label(page2, QStringLiteral("次")), ui::stretch()}),
+         1, 0},
+        {ui::label(page2, QStringLiteral("该类型的会员在本周内可用，0为不限次数。")), 2, 0},
+    }));
     return page2;
 }
 
@@ -179,26 +169,20 @@ QGroupBox *TF_Xtsz_HyklxAdd::buildPointsGroup()
     for (QLineEdit *e : {AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf})
         takeNumbers(e, QStringLiteral("0"), 0);
     takeNumbers(AdvEdit_Hyxf_je, QStringLiteral("0"), 2);
-    auto *jf = new QVBoxLayout(jfBox);
-    ui::add(jf, {ui::row({ui::label(jfBox, QStringLiteral("每天前")), AdvEdit_Mrdjhy, ui::label(jfBox, QStringLiteral("名健身登录的会员，第次奖励")), AdvEdit_Mrdjhy_jf,
+    jfBox->setLayout(ui::column({ui::row({ui::label(jfBox, QStringLiteral("每天前")), AdvEdit_Mrdjhy, ui::label(jfBox, QStringLiteral("名健身登录的会员，第次奖励")), AdvEdit_Mrdjhy_jf,
                           ui::label(jfBox, QStringLiteral("积分")), ui::stretch()}),
                  ui::row({ui::label(jfBox, QStringLiteral("该类型会员在办卡时奖励")), AdvEdit_Hybk_jf, ui::label(jfBox, QStringLiteral("积分")), ui::stretch()}),
-                 ui::row({ui::label(jfBox, QStringLiteral("该类型在会籍续费时")), AdvEdit_Hyxf_je, ui::label(jfBox, QStringLiteral("元奖励1积分")), ui::stretch()})});
+                 ui::row({ui::label(jfBox, QStringLiteral("该类型在会籍续费时")), AdvEdit_Hyxf_je, ui::label(jfBox, QStringLiteral("元奖励1积分")), ui::stretch()})}));
     return jfBox;
 }
 
 // 类型状态 and 类型备注.
 QGridLayout *TF_Xtsz_HyklxAdd::buildStatus()
 {
-    auto *rest = new QGridLayout;
     AdvComboBox_lxzt = ui::comboBox(this, "AdvComboBox_lxzt");
     AdvComboBox_lxzt->addItems({QStringLiteral("可用"), QStringLiteral("禁用")});
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::cardTypeFields(), "Hylx_bz");
-    rest->addWidget(ui::label(this, QStringLiteral("类型状态：")), 0, 0);
-    rest->addWidget(AdvComboBox_lxzt, 0, 1);
-    rest->addWidget(ui::label(this, QStringLiteral("类型备注：")), 1, 0);
-    rest->addWidget(AdvEdit_Bz, 1, 1);
-    return rest;
+    return ui::captionGrid(this, {{QStringLiteral("类型状态："), AdvComboBox_lxzt}, {QStringLiteral("类型备注："), AdvEdit_Bz}});
 }
 
 // The boxes that change what is enabled, and Enter from box to box.

@@ -31,20 +31,19 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtsz_Print"));
     setWindowTitle(QStringLiteral("打印设置"));
-    auto *v = new QVBoxLayout(this);
     CheckBox_Dyxp = ui::checkBox(this, "CheckBox_Dyxp", QStringLiteral("是否打印小票"));
     RadioButton_Xp = ui::radioButton(this, "RadioButton_Xp", QStringLiteral("使用小票打印机"));
     RadioButton_Pt = ui::radioButton(this, "RadioButton_Pt", QStringLiteral("使用普通打印机"));
-    v->addLayout(ui::row({CheckBox_Dyxp, RadioButton_Xp, RadioButton_Pt, ui::stretch()}));
 
     Notebook1 = ui::named(new QStackedWidget(this), "Notebook1");
     Notebook1->addWidget(buildReceiptPage());
     Notebook1->addWidget(buildTemplatePage());
-    v->addWidget(Notebook1, 1);
 
     ui::Foot foot;
-    v->addLayout(ui::dialogFoot(
-        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    setLayout(ui::column({ui::row({CheckBox_Dyxp, RadioButton_Xp, RadioButton_Pt, ui::stretch()}),
+                          ui::stretched(Notebook1),
+                          ui::dialogFoot(
+                              this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
 
@@ -72,7 +71,6 @@ TF_Xtsz_Print::TF_Xtsz_Print(QWidget *parent) : QDialog(parent)
 QWidget *TF_Xtsz_Print::buildReceiptPage()
 {
     auto *page1 = ui::named(new QWidget(Notebook1), "1");
-    auto *g = new QGridLayout(page1);
     AdvComboBox_Dyj = ui::comboBox(page1, "AdvComboBox_Dyj");
     AdvEdit_Bt1 = ui::lineEdit(page1, "AdvEdit_Bt1", ui::kNotSaved);
     AdvEdit_Bt2 = ui::lineEdit(page1, "AdvEdit_Bt2", ui::kNotSaved);
@@ -89,29 +87,31 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
     AdvEdit_Image2 = ui::lineEdit(page1, "AdvEdit_Image2", ui::kNotSaved);
     SpeedButton6 = ui::speedButton(page1, "SpeedButton6", QStringLiteral("..."));
     CheckBox_Dylxdh = ui::checkBox(page1, "CheckBox_Dylxdh", QStringLiteral("打印会员电话"));
-    int r = 0;
-    auto row = [&](const QString &caption, QWidget *w) {
-        g->addWidget(ui::label(page1, caption), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
-    };
-    row(QStringLiteral("选择打印机："), AdvComboBox_Dyj);
-    row(QStringLiteral("标题一："), AdvEdit_Bt1);
-    row(QStringLiteral("标题二："), AdvEdit_Bt2);
-    row(QStringLiteral("脚注一："), AdvEdit_Jz1);
-    row(QStringLiteral("脚注二："), AdvEdit_Jz2);
-    g->addLayout(ui::row({ui::label(page1, QStringLiteral("打印")), AdvEdit_Dysl, ui::label(page1, QStringLiteral("张小票")),
-                          ui::spacing(12), ui::label(page1, QStringLiteral("小票结尾留")), AdvEdit_Dykh,
-                          ui::label(page1, QStringLiteral("行空行")), ui::stretch()}),
-                 r++, 0, 1, 3);
-    g->addWidget(CheckBox_Image1, r++, 0, 1, 3);
-    g->addWidget(ui::label(page1, QStringLiteral("选择图片：")), r, 0);
-    g->addWidget(AdvEdit_Image1, r, 1);
-    g->addWidget(SpeedButton5, r++, 2);
-    g->addWidget(CheckBox_Image2, r++, 0, 1, 3);
-    g->addWidget(ui::label(page1, QStringLiteral("选择图片：")), r, 0);
-    g->addWidget(AdvEdit_Image2, r, 1);
-    g->addWidget(SpeedButton6, r++, 2);
-    g->addWidget(CheckBox_Dylxdh, r++, 0, 1, 3);
+    page1->setLayout(ui::grid({
+        {ui::label(page1, QStringLiteral("选择打印机：")), 0, 0},
+        {AdvComboBox_Dyj, 0, 1, 1, 2},
+        {ui::label(page1, QStringLiteral("标题一：")), 1, 0},
+        {AdvEdit_Bt1, 1, 1, 1, 2},
+        {ui::label(page1, QStringLiteral("标题二：")), 2, 0},
+        {AdvEdit_Bt2, 2, 1, 1, 2},
+        {ui::label(page1, QStringLiteral("脚注一：")), 3, 0},
+        {AdvEdit_Jz1, 3, 1, 1, 2},
+        {ui::label(page1, QStringLiteral("脚注二：")), 4, 0},
+        {AdvEdit_Jz2, 4, 1, 1, 2},
+        {ui::row({ui::label(page1, QStringLiteral("打印")), AdvEdit_Dysl, ui::label(page1, QStringLiteral("张小票")),
+                  ui::spacing(12), ui::label(page1, QStringLiteral("小票结尾留")), AdvEdit_Dykh,
+                  ui::label(page1, QStringLiteral("行空行")), ui::stretch()}),
+         5, 0, 1, 3},
+        {CheckBox_Image1, 6, 0, 1, 3},
+        {ui::label(page1, QStringLiteral("选择图片：")), 7, 0},
+        {AdvEdit_Image1, 7, 1},
+        {SpeedButton5, 7, 2},
+        {CheckBox_Image2, 8, 0, 1, 3},
+        {ui::label(page1, QStringLiteral("选择图片：")), 9, 0},
+        {AdvEdit_Image2, 9, 1},
+        {SpeedButton6, 9, 2},
+        {CheckBox_Dylxdh, 10, 0, 1, 3},
+    }));
     return page1;
 }
 
@@ -120,7 +120,8 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
 QWidget *TF_Xtsz_Print::buildTemplatePage()
 {
     auto *page2 = ui::named(new QWidget(Notebook1), "2");
-    auto *g2 = new QGridLayout(page2);
+    QGridLayout *g2 = ui::grid({});
+    page2->setLayout(g2);
     int count = 0;
     const printsettings::Template *t = printsettings::templates(&count);
     for (int i = 0; i < count; ++i) {

@@ -68,16 +68,14 @@ TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("其它设置"));
-    auto *v = new QVBoxLayout(this);
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
-    v->addWidget(PageControl1, 1);
     PageControl1->addTab(buildParamsPage(), QStringLiteral("参数设置"));
     PageControl1->addTab(buildRemindersPage(), QStringLiteral("提醒设置"));
     PageControl1->addTab(buildIcPage(), QStringLiteral("IC卡设置"));
     PageControl1->addTab(buildFacePage(), QStringLiteral("人脸识别设置"));
     ui::Foot foot;
-    v->addLayout(ui::dialogFoot(
-        this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot));
+    setLayout(ui::column({ui::stretched(PageControl1), ui::dialogFoot(
+                                                          this, QStringLiteral("保存"), [this] { Button1Click(); }, &foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
 
@@ -100,7 +98,8 @@ TF_Xtsz_Qtsz::TF_Xtsz_Qtsz(QWidget *parent) : QDialog(parent)
 QWidget *TF_Xtsz_Qtsz::buildParamsPage()
 {
     auto *p1 = new QWidget(PageControl1);
-    auto *g1 = new QGridLayout(p1);
+    QGridLayout *g1 = ui::grid({});
+    p1->setLayout(g1);
     AdvEdit_Hyxfjf = narrow(ui::amountBox(p1, "AdvEdit_Hyxfjf"));
     AdvEdit_Jsrjf = narrow(ui::amountBox(p1, "AdvEdit_Jsrjf"));
     AdvEdit_Dhjf = narrow(ui::countBox(p1, "AdvEdit_Dhjf", 0, 999999));
@@ -143,7 +142,8 @@ QWidget *TF_Xtsz_Qtsz::buildParamsPage()
 QWidget *TF_Xtsz_Qtsz::buildRemindersPage()
 {
     auto *p2 = new QWidget(PageControl1);
-    auto *g2 = new QGridLayout(p2);
+    QGridLayout *g2 = ui::grid({});
+    p2->setLayout(g2);
     AdvEdit_Hysrtj = narrow(ui::countBox(p2, "AdvEdit_Hysrtj", 0, 999999));
     AdvEdit_Hydqtx = narrow(ui::countBox(p2, "AdvEdit_Hydqtx", 0, 999999));
     AdvEdit_Ygdqtx = narrow(ui::countBox(p2, "AdvEdit_Ygdqtx", 0, 999999));
@@ -168,7 +168,8 @@ QWidget *TF_Xtsz_Qtsz::buildRemindersPage()
 QWidget *TF_Xtsz_Qtsz::buildIcPage()
 {
     auto *p3 = new QWidget(PageControl1);
-    auto *g3 = new QGridLayout(p3);
+    QGridLayout *g3 = ui::grid({});
+    p3->setLayout(g3);
     CheckBox_Ic = ui::checkBox(p3, "CheckBox_Ic", QStringLiteral("启用IC卡"));
     ComboBox_IC = ui::comboBox(p3, "ComboBox_IC");
     ComboBox_IC->addItems({QStringLiteral("4442卡"), QStringLiteral("M1卡")});
@@ -191,7 +192,8 @@ QWidget *TF_Xtsz_Qtsz::buildIcPage()
 QWidget *TF_Xtsz_Qtsz::buildFacePage()
 {
     auto *p4 = new QWidget(PageControl1);
-    auto *g4 = new QGridLayout(p4);
+    QGridLayout *g4 = ui::grid({});
+    p4->setLayout(g4);
     CheckBox_Face = ui::checkBox(p4, "CheckBox_Face", QStringLiteral("启用人脸识别设备"));
     AdvEdit_Face = ui::lineEdit(p4, "AdvEdit_Face", ui::kNotSaved);
     AdvEdit_FaceMm = ui::lineEdit(p4, "AdvEdit_FaceMm", ui::kNotSaved);

@@ -38,18 +38,16 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     F_Xtsc_Personnel = this;
     setWindowTitle(QStringLiteral("员工设置"));
 
-    auto *v = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
+    QHBoxLayout *bar = ui::row({});
     const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
-    bar->addStretch();
-    v->addLayout(bar);
+    ui::add(bar, {ui::stretch()});
 
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { Query(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用员工"));
     AdvComboBox_zw = ui::comboBox(this, "AdvComboBox_zw");
-    v->addLayout(ui::row({ui::label(this, QStringLiteral("员工姓名或简码：")), AdvEdit1, BitBtn1, CheckBox1,
-                          ui::label(this, QStringLiteral("员工职务：")), AdvComboBox_zw, ui::stretch()}));
+    QHBoxLayout *filter = ui::row({ui::label(this, QStringLiteral("员工姓名或简码：")), AdvEdit1, BitBtn1, CheckBox1,
+                                   ui::label(this, QStringLiteral("员工职务：")), AdvComboBox_zw, ui::stretch()});
 
     // "所有职务" first, then the positions; filled before the change signal
     // is connected, so that filling runs no query.
@@ -69,7 +67,7 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 160);
     DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 110);
     DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 160);
-    v->addWidget(DBGridEh1, 1);
+    setLayout(ui::column({bar, filter, ui::stretched(DBGridEh1)}));
 
     // 设置显示列, 添加, 修改, 删除, 导出, 打印, then the download.
     const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};

@@ -54,7 +54,6 @@ const QString kFingerHint = QStringLiteral("点击指纹登记\n开始采集指�
 // branch, the button that edits their list.
 QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
 {
-    auto *g = new QGridLayout;
     AdvEdit_Mc = ui::lineEdit(this, "AdvEdit_Mc", packets::staffFields(), "Personnel_Mc");
     AdvComboBox_Zw = ui::comboBox(this, "AdvComboBox_Zw");
     SpeedButton_Zw = ui::speedButton(this, "SpeedButton_Zw", QStringLiteral("编辑职务"));
@@ -65,22 +64,15 @@ QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
     AdvComboBox_FD = ui::comboBox(this, "AdvComboBox_FD");
     SpeedButton_FD = ui::speedButton(this, "SpeedButton_FD", QStringLiteral("..."));
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::staffFields(), "Personnel_Bz");
-    const struct {
-        const char *caption;
-        QWidget *w;
-        QWidget *extra;
-    } rows[] = {{"员工姓名：", AdvEdit_Mc, nullptr},     {"员工职务：", AdvComboBox_Zw, SpeedButton_Zw},
-                {"联系电话：", AdvEdit_Lxdh, nullptr},   {"员工状态：", AdvComboBox_Zt, nullptr},
-                {"联系地址：", AdvEdit_Lxdz, nullptr},   {"所属分店：", AdvComboBox_FD, SpeedButton_FD},
-                {"备    注：", AdvEdit_Bz, nullptr}};
-    int r = 0;
-    for (const auto &row : rows) {
-        g->addWidget(ui::label(this, QString::fromUtf8(row.caption)), r, 0);
-        g->addWidget(row.w, r, 1);
-        if (row.extra)
-            g->addWidget(row.extra, r, 2);
-        ++r;
-    }
+    QGridLayout *g = ui::captionGrid(this, {{QStringLiteral("员工姓名："), AdvEdit_Mc},
+                                            {QStringLiteral("员工职务："), AdvComboBox_Zw},
+                                            {QStringLiteral("联系电话："), AdvEdit_Lxdh},
+                                            {QStringLiteral("员工状态："), AdvComboBox_Zt},
+                                            {QStringLiteral("联系地址："), AdvEdit_Lxdz},
+                                            {QStringLiteral("所属分店："), AdvComboBox_FD},
+                                            {QStringLiteral("备    注："), AdvEdit_Bz}});
+    g->addWidget(SpeedButton_Zw, 1, 2);
+    g->addWidget(SpeedButton_FD, 5, 2);
     return g;
 }
 
@@ -89,12 +81,10 @@ QGridLayout *TF_Xtsc_PersonnelAdd::buildFields()
 QWidget *TF_Xtsc_PersonnelAdd::buildPhotoTab()
 {
     TabSheet1 = ui::named(new QWidget, "TabSheet1");
-    auto *t1 = new QHBoxLayout(TabSheet1);
     Image_zp = ui::named(new TImageLabel(TabSheet1), "Image_zp");
     framePictures({Image_zp});
     Image_zp->setContextMenuPolicy(Qt::ActionsContextMenu);
-    t1->addWidget(Image_zp);
-    auto *zp = new QVBoxLayout;
+    QVBoxLayout *zp = ui::column({});
     const std::pair<const char *, std::pair<QString, void (TF_Xtsc_PersonnelAdd::*)()>> photoActions[] = {
         {"Button_Zp1", {QStringLiteral("采集照片"), &TF_Xtsc_PersonnelAdd::takePhoto}},
         {"Button_Zp2", {QStringLiteral("从文件获取"), &TF_Xtsc_PersonnelAdd::photoFromFile}},
@@ -108,8 +98,8 @@ QWidget *TF_Xtsc_PersonnelAdd::buildPhotoTab()
         connect(item, &QAction::triggered, this, a.second.second);
         Image_zp->addAction(item);
     }
-    zp->addStretch();
-    t1->addLayout(zp);
+    ui::add(zp, {ui::stretch()});
+    TabSheet1->setLayout(ui::row({Image_zp, zp}));
     connect(static_cast<TImageLabel *>(Image_zp), &TImageLabel::doubleClicked, this, &TF_Xtsc_PersonnelAdd::takePhoto);
     return TabSheet1;
 }
@@ -119,7 +109,6 @@ QWidget *TF_Xtsc_PersonnelAdd::buildPhotoTab()
 QWidget *TF_Xtsc_PersonnelAdd::buildFingerTab()
 {
     TabSheet2 = ui::named(new QWidget, "TabSheet2");
-    auto *t2 = new QGridLayout(TabSheet2);
     Image_Zw1 = ui::named(new TImageLabel(TabSheet2), "Image_Zw1");
     Image_Zw2 = ui::named(new TImageLabel(TabSheet2), "Image_Zw2");
     framePictures({Image_Zw1, Image_Zw2});
@@ -129,14 +118,16 @@ QWidget *TF_Xtsc_PersonnelAdd::buildFingerTab()
     QPushButton *clear1 = ui::button(TabSheet2, "Button_Zw2", QStringLiteral("清除指纹"), [this] { clearFinger(1); });
     QPushButton *enrol2 = ui::button(TabSheet2, "Button_Zw3", QStringLiteral("指纹登记"), [this] { enrolFinger(2); });
     QPushButton *clear2 = ui::button(TabSheet2, "Button_Zw4", QStringLiteral("清除指纹"), [this] { clearFinger(2); });
-    t2->addWidget(Image_Zw1, 0, 0, 1, 2);
-    t2->addWidget(Label_Zw1, 1, 0, 1, 2);
-    t2->addWidget(enrol1, 2, 0);
-    t2->addWidget(clear1, 2, 1);
-    t2->addWidget(Image_Zw2, 0, 2, 1, 2);
-    t2->addWidget(Label_Zw2, 1, 2, 1, 2);
-    t2->addWidget(enrol2, 2, 2);
-    t2->addWidget(clear2, 2, 3);
+    TabSheet2->setLayout(ui::grid({
+        {Image_Zw1, 0, 0, 1, 2},
+        {Label_Zw1, 1, 0, 1, 2},
+        {enrol1, 2, 0},
+        {clear1, 2, 1},
+        {Image_Zw2, 0, 2, 1, 2},
+        {Label_Zw2, 1, 2, 1, 2},
+        {enrol2, 2, 2},
+        {clear2, 2, 3},
+    }));
     connect(static_cast<TImageLabel *>(Image_Zw1), &TImageLabel::doubleClicked, this, [this] { enrolFinger(1); });
     connect(static_cast<TImageLabel *>(Image_Zw2), &TImageLabel::doubleClicked, this, [this] { enrolFinger(2); });
     return TabSheet2;
@@ -148,15 +139,13 @@ TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : Q
     setObjectName(QStringLiteral("F_Xtsc_PersonnelAdd"));
     setModal(true);
 
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(buildFields());
+    QGridLayout *fields = buildFields();
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(buildPhotoTab(), QStringLiteral("员工照片"));
     PageControl1->addTab(buildFingerTab(), QStringLiteral("采集指纹"));
-    v->addWidget(PageControl1);
 
     ui::Foot foot;
-    v->addLayout(ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot));
+    setLayout(ui::column({fields, PageControl1, ui::enterFoot(this, QStringLiteral("保存"), [this] { Button1Click(); }, foot)}));
     Button1 = foot.ok;
     Button2 = foot.exit;
     connect(SpeedButton_Zw, &QToolButton::clicked, this, [this] { editPositions(); });

@@ -382,6 +382,9 @@ void add(QBoxLayout *box, std::initializer_list<Item> items)
             box->addStretch(s->factor);
         } else if (auto *sp = std::get_if<Spacing>(&item)) {
             box->addSpacing(sp->size);
+        } else if (auto *st = std::get_if<Stretched>(&item)) {
+            if (st->widget)
+                box->addWidget(st->widget, st->factor, st->align);
         }
     }
 }
@@ -466,6 +469,21 @@ QGroupBox *groupBox(QWidget *parent, const QString &title, const char *name)
     auto *g = new QGroupBox(title, parent);
     if (name)
         g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+QGridLayout *grid(std::initializer_list<Cell> cells)
+{
+    auto *g = new QGridLayout;
+    for (const Cell &c : cells) {
+        if (auto *w = std::get_if<QWidget *>(&c.item)) {
+            if (*w)
+                g->addWidget(*w, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
+        } else if (auto *l = std::get_if<QLayout *>(&c.item)) {
+            if (*l)
+                g->addLayout(*l, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
+        }
+    }
     return g;
 }
 

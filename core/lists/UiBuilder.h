@@ -167,9 +167,21 @@ struct Spacing {
 inline Stretch stretch(int factor = 1) { return {factor}; }
 inline Spacing spacing(int size) { return {size}; }
 
+// A widget a row or a column gives a share of the spare room (its stretch
+// factor) or places by `align` in its cell.
+struct Stretched {
+    QWidget *widget = nullptr;
+    int factor = 0;
+    Qt::Alignment align = {};
+};
+inline Stretched stretched(QWidget *widget, int factor = 1, Qt::Alignment align = {})
+{
+    return {widget, factor, align};
+}
+
 // What a row or a column holds: a widget, a layout (which it then owns), a
 // stretch or a fixed space. A null widget or layout is skipped.
-using Item = std::variant<QWidget *, QLayout *, Stretch, Spacing>;
+using Item = std::variant<QWidget *, QLayout *, Stretch, Spacing, Stretched>;
 
 QHBoxLayout *row(std::initializer_list<Item> items);
 QVBoxLayout *column(std::initializer_list<Item> items);
@@ -187,6 +199,18 @@ QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const 
 // A titled group whose content the caller lays in later (its controls are
 // made with the group as their parent).
 QGroupBox *groupBox(QWidget *parent, const QString &title = {}, const char *name = nullptr);
+// One widget or layout of a grid, at row and column, over rowSpan lines and
+// columnSpan columns, placed by `align` in its cell.
+struct Cell {
+    std::variant<QWidget *, QLayout *> item;
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    Qt::Alignment align = {};
+};
+// A grid written as its cells; a null widget or layout is skipped.
+QGridLayout *grid(std::initializer_list<Cell> cells);
 
 // ---- the foot of a dialog --------------------------------------------------------
 

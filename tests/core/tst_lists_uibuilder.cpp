@@ -46,6 +46,32 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<QFormLayout *>(w.layout()->itemAt(1)->layout()));
     }
 
+    // A stretched widget keeps its share and alignment; a grid's cells land
+    // where they are written, spans included, and a null cell is skipped.
+    void stretchedWidgetsAndGridCells()
+    {
+        QWidget w;
+        auto *edit = new QLineEdit(&w);
+        auto *button = new QPushButton(&w);
+        QHBoxLayout *row = ui::row({ui::stretched(edit, 2), ui::stretched(button, 0, Qt::AlignRight)});
+        QCOMPARE(row->stretch(0), 2);
+        QCOMPARE(row->stretch(1), 0);
+        QCOMPARE(row->itemAt(1)->alignment(), Qt::AlignRight);
+
+        delete row;
+        auto *field = new QLineEdit(&w);
+        auto *note = new QLabel(&w);
+        QGridLayout *grid = ui::grid({{field, 0, 1}, {static_cast<QWidget *>(nullptr), 0, 0}, {note, 1, 0, 1, 3, Qt::AlignTop}});
+        w.setLayout(grid);
+        QCOMPARE(grid->count(), 2);
+        int r = -1, c = -1, rs = -1, cs = -1;
+        grid->getItemPosition(grid->indexOf(field), &r, &c, &rs, &cs);
+        QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({0, 1, 1, 1}));
+        grid->getItemPosition(grid->indexOf(note), &r, &c, &rs, &cs);
+        QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({1, 0, 1, 3}));
+        QCOMPARE(grid->itemAtPosition(1, 0)->alignment(), Qt::AlignTop);
+    }
+
     // In a dialog a push button would be auto-default: an Enter typed in a
     // box would press it as well.
     void buttonsAreNamedAndNeverDefault()
