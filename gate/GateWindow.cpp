@@ -6,7 +6,6 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"

@@ -2,7 +2,6 @@
 
 #include "core/devices/IC4442.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"

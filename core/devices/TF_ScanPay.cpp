@@ -2,7 +2,6 @@
 
 #include "core/devices/U_Pay.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "platform/base/ini/IniFile.h"
@@ -22,17 +21,15 @@ TF_ScanPay::TF_ScanPay(Kind kind, const Input &in, QWidget *parent) : QDialog(pa
     setWindowTitle(zfb ? QStringLiteral("支付宝付款") : QStringLiteral("微信付款"));
 
     QGridLayout *grid = ui::grid({
-        {0, 0, ui::label(this, QStringLiteral("订 单 号："))},
-        {0, 1, Label2 = ui::label(this, QString(), "Label2")},
-        {1, 0, ui::label(this, QStringLiteral("付款金额："))},
-        {1, 1, Label4 = ui::label(this, QString(), "Label4")},
-        {2, 0, Label5 = ui::label(this, QStringLiteral("扫付款码："), "Label5")},
-        {2, 1, AdvEdit4 = ui::lineEdit(this, "AdvEdit4", ui::kNotSaved)},
-        {3, 0,
-         Label6 = ui::label(this,
+        {ui::label(this, QStringLiteral("订 单 号：")), 0, 0},
+        {Label2 = ui::label(this, QString(), "Label2"), 0, 1},
+        {ui::label(this, QStringLiteral("付款金额：")), 1, 0},
+        {Label4 = ui::label(this, QString(), "Label4"), 1, 1},
+        {Label5 = ui::label(this, QStringLiteral("扫付款码："), "Label5"), 2, 0},
+        {AdvEdit4 = ui::lineEdit(this, "AdvEdit4", ui::kNotSaved), 2, 1},
+        {Label6 = ui::label(this,
                             zfb ? QStringLiteral("未启动支付宝扫码功能，请直接保存。") : QStringLiteral("未启动微信扫码功能，请直接保存。"),
-                            "Label6"),
-         1, 2},
+                            "Label6"), 3, 0, 1, 2},
     });
 
     Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { save(); });

@@ -1,5 +1,4 @@
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 
 #include "core/lists/ListKit.h"
 #include "platform/base/Clock.h"
@@ -437,21 +436,6 @@ QGridLayout *captionGrid(QWidget *owner, std::initializer_list<std::pair<QString
         g->addWidget(label(owner, caption), i / perLine, (i % perLine) * 2, captionAlign);
         g->addWidget(w, i / perLine, (i % perLine) * 2 + 1);
         ++i;
-    }
-    return g;
-}
-
-QGridLayout *grid(std::initializer_list<Cell> cells)
-{
-    auto *g = new QGridLayout;
-    for (const Cell &c : cells) {
-        if (auto *w = std::get_if<QWidget *>(&c.item)) {
-            if (*w)
-                g->addWidget(*w, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
-        } else if (auto *l = std::get_if<QLayout *>(&c.item)) {
-            if (*l)
-                g->addLayout(*l, c.row, c.column, c.rowSpan, c.columnSpan, c.align);
-        }
     }
     return g;
 }

@@ -35,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -211,6 +212,17 @@ struct Cell {
 };
 // A grid written as its cells; a null widget or layout is skipped.
 QGridLayout *grid(std::initializer_list<Cell> cells);
+// The widgets in reading order, perLine to a line (a panel of buttons, a
+// block of check boxes).
+QGridLayout *tiles(const QList<QWidget *> &widgets, int perLine);
+// Sets `layout` on `widget` (a panel, a page, a group) and hands it back, so
+// that a widget's layout is written where the widget is made.
+template <class L>
+L *on(QWidget *widget, L *layout)
+{
+    widget->setLayout(layout);
+    return layout;
+}
 
 // ---- the foot of a dialog --------------------------------------------------------
 

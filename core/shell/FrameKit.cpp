@@ -1,7 +1,6 @@
 #include "core/shell/FrameKit.h"
 
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 

@@ -1,7 +1,6 @@
 #include "core/sms/TF_Send_SMS.h"
 
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/public/AppPaths.h"
 #include "core/sms/SmsWorkers.h"
 #include "core/sms/U_SMS.h"
@@ -37,12 +36,12 @@ TF_Send_SMS::TF_Send_SMS(const Input &in, QWidget *parent) : QDialog(parent)
     Label6->setToolTip(QStringLiteral("点击修改联系电话"));
     Label6->setCursor(Qt::PointingHandCursor);
     member->setLayout(ui::grid({
-        {0, 0, ui::label(member, QStringLiteral("会员卡号："))},
-        {0, 1, Label2},
-        {1, 0, ui::label(member, QStringLiteral("会员姓名："))},
-        {1, 1, Label4},
-        {2, 0, ui::label(member, QStringLiteral("联系电话："))},
-        {2, 1, ui::row({AdvEdit1, Label6})},
+        {ui::label(member, QStringLiteral("会员卡号：")), 0, 0},
+        {Label2, 0, 1},
+        {ui::label(member, QStringLiteral("会员姓名：")), 1, 0},
+        {Label4, 1, 1},
+        {ui::label(member, QStringLiteral("联系电话：")), 2, 0},
+        {ui::row({AdvEdit1, Label6}), 2, 1},
     }));
 
     QGroupBox *content = ui::groupBox(this, QStringLiteral("发送内容"));

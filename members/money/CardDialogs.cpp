@@ -4,7 +4,6 @@
 #include "contract/packets/PointsPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -220,13 +219,13 @@ QGroupBox *TF_Integral::buildPointsBox()
     Button3 = ui::button(this, "Button3", QStringLiteral("编辑备注信息"), [this] { EditRemarksClick(); });
     Button3->setAutoDefault(false);
     QGridLayout *g = ui::grid({
-        {0, 0, ui::label(this, m_add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少："))},
-        {0, 1, AdvEdit1},
-        {0, 2, ui::label(this, QStringLiteral("剩余积分："))},
-        {0, 3, AdvEdit2},
-        {1, 0, ui::label(this, QStringLiteral("积分备注："))},
-        {1, 1, AdvComboBox1, 1, 2},
-        {1, 3, Button3},
+        {ui::label(this, m_add ? QStringLiteral("积分增加：") : QStringLiteral("积分减少：")), 0, 0},
+        {AdvEdit1, 0, 1},
+        {ui::label(this, QStringLiteral("剩余积分：")), 0, 2},
+        {AdvEdit2, 0, 3},
+        {ui::label(this, QStringLiteral("积分备注：")), 1, 0},
+        {AdvComboBox1, 1, 1, 1, 2},
+        {Button3, 1, 3},
     });
     return ui::group(this, QStringLiteral("积分信息"), g);
 }

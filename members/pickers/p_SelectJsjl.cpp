@@ -3,7 +3,6 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"

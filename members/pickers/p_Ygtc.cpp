@@ -3,7 +3,6 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
 #include "members/pickers/PickerKit.h"

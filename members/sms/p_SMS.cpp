@@ -3,7 +3,6 @@
 #include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/lists/UiGrid.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/sql/MemberSql.h"
 #include "core/net/CallPath.h"
@@ -119,7 +118,7 @@ void TF_SMS::buildSettingsPage(QWidget *page)
                                  {QString(), ui::row({Button_Login, Button_Balance, Button_Password})},
                                  {QString(), CheckBox5}}));
     // The account, then the kinds' groups two to a line, the help under them.
-    QGridLayout *grid = ui::on(page, ui::grid({{0, 0, account}}));
+    QGridLayout *grid = ui::on(page, ui::grid({{account, 0, 0}}));
     connect(Button_Login, &QPushButton::clicked, this, &TF_SMS::LoginClick);
     connect(Button_Balance, &QPushButton::clicked, this, &TF_SMS::BalanceClick);
     connect(Button_Password, &QPushButton::clicked, this, &TF_SMS::PasswordClick);
