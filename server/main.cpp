@@ -20,12 +20,14 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-    // Buffers of a megabyte or more (long requests, replies held for slow
-    // readers) are mapped on their own and go back to the system when
-    // freed, so that the bound on held replies holds for resident memory
-    // too. Left to itself the allocator raises this threshold to the size
-    // of the last large buffer freed, and keeps the next ones of that size
-    // in its heap after they are freed.
+    // Where the server runs on glibc's allocator (a build without jemalloc,
+    // which returns freed pages by itself): buffers of a megabyte or more
+    // (long requests, replies held for slow readers) are mapped on their
+    // own and go back to the system when freed, so that the bound on held
+    // replies holds for resident memory too. Left to itself glibc raises
+    // this threshold to the size of the last large buffer freed, and keeps
+    // the next ones of that size in its heap after they are freed. With
+    // jemalloc linked the call changes nothing.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // Every session holds descriptors; take all the system grants, so that
     // the session cap, not the default soft limit, decides how many fit.
