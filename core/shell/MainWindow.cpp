@@ -97,7 +97,7 @@ TForm1::TForm1(std::unique_ptr<FingerprintEngine> engine, QWidget *parent) : QMa
     shell::hooks().closePagesNotAllowed = [this] { closePagesNotAllowed(); };
 
     auto *central = new QWidget(this);
-    auto *v = new QVBoxLayout(central);
+    QVBoxLayout *v = ui::on(central, ui::column({}));
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     setCentralWidget(central);
@@ -186,7 +186,7 @@ void TForm1::buildToolbar()
                                             "border-color: rgba(255, 255, 255, 110); } "
                                             "#AdvPanel1 > QToolButton:pressed { background: rgba(0, 0, 0, 50); } "
                                             "#AdvPanel1 > QLabel { color: white; }"));
-    auto *h = new QHBoxLayout(AdvPanel1);
+    QHBoxLayout *h = ui::on(AdvPanel1, ui::row({}));
     auto *title = ui::label(AdvPanel1, QStringLiteral("澜岳瑜伽会所"));
     QFont f = title->font();
     f.setPixelSize(24);
@@ -269,14 +269,14 @@ void TForm1::buildWorkspace()
     AdvPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 24px; }"));
     AdvTabSheet1 = new QWidget;
     AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
-    auto *h = new QHBoxLayout(AdvTabSheet1);
+    QHBoxLayout *h = ui::on(AdvTabSheet1, ui::row({}));
     h->setContentsMargins(0, 0, 0, 0);
     Panel1 = new QWidget(AdvTabSheet1);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedWidth(120);
     Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: #e8eef4; } #Panel1 QToolButton { font-size: 15px; } "
                                          "#Panel1 QToolButton:checked { background: #2a6f9e; color: white; }"));
-    auto *nav = new QVBoxLayout(Panel1);
+    QVBoxLayout *nav = ui::on(Panel1, ui::column({}));
     m_navGroup = new QButtonGroup(this);
     m_navGroup->setExclusive(true);
     struct Nav {
@@ -314,7 +314,7 @@ void TForm1::buildWorkspace()
             w = f(frameStack);
         if (!w) {
             w = new QWidget(frameStack);
-            auto *l = new QVBoxLayout(w);
+            QVBoxLayout *l = ui::on(w, ui::column({}));
             QLabel *label = ui::label(w, navs[i].text ? QString::fromUtf8(navs[i].text) : QString());
             label->setAlignment(Qt::AlignCenter);
             QFont f = label->font();
@@ -665,7 +665,7 @@ QWidget *TForm1::Load_TabSheet(const shell::ScreenFactory &create, const QString
     auto *page = new QWidget;
     page->setObjectName(Form_Str);
     screen->setObjectName(Form_Str);
-    auto *l = new QVBoxLayout(page);
+    QVBoxLayout *l = ui::on(page, ui::column({}));
     l->setContentsMargins(0, 0, 0, 0);
     screen->setParent(page, Qt::Widget); // docked, without border
     l->addWidget(screen);

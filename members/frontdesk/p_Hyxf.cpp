@@ -84,9 +84,7 @@ bool plainPicker(QWidget *anchor, DataSet &ds)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(grid, &DataGrid::doubleClicked, &dlg, &QDialog::accept);
-    auto *lay = new QVBoxLayout(&dlg);
-    lay->addWidget(grid);
-    lay->addWidget(buttons);
+    dlg.setLayout(ui::column({grid, buttons}));
     dlg.resize(520, 300);
     if (anchor) {
         const QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height()));
@@ -173,10 +171,7 @@ TF_Hyxf::TF_Hyxf(QWidget *parent) : QWidget(parent)
     buildMemberPanel();
     buildPhotoPanels();
     buildPages();
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(bar);
-    lay->addWidget(Panel2);
-    lay->addWidget(PageControl1, 1);
+    setLayout(ui::column({bar, Panel2, ui::stretched(PageControl1, 1)}));
     wireUi();
 
     SetDBGrid(this);
@@ -214,7 +209,7 @@ QHBoxLayout *TF_Hyxf::buildSearchBar()
 void TF_Hyxf::buildMemberPanel()
 {
     Panel2 = ui::named(new QWidget(this), "Panel2");
-    auto *grid = new QGridLayout(Panel2);
+    QGridLayout *grid = ui::on(Panel2, ui::grid({}));
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
     SpeedButton2 = ui::speedButton(Panel2, "SpeedButton2", QStringLiteral("…"));
@@ -283,7 +278,7 @@ void TF_Hyxf::buildPhotoPanels()
     Image_zp->setScaledContents(true);
     Image_zp->setToolTip(QStringLiteral("双击采集照片或\r\n右击进行其它操作"));
     photo::addPhotoMenu(Image_zp);
-    auto *zpButtons = new QHBoxLayout;
+    QHBoxLayout *zpButtons = ui::row({});
     const std::pair<const char *, std::function<void()>> zpActions[] = {
         {"采集照片", [this] { photo::takePhoto(Image_zp); }},
         {"保存", [this] { PhotoSaveClick(); }},
@@ -291,9 +286,7 @@ void TF_Hyxf::buildPhotoPanels()
     for (const auto &[text, run] : zpActions) {
         zpButtons->addWidget(ui::button(Panel_Zp, nullptr, QString::fromUtf8(text), run));
     }
-    auto *zpLay = new QVBoxLayout(Panel_Zp);
-    zpLay->addWidget(Image_zp, 0, Qt::AlignHCenter);
-    zpLay->addLayout(zpButtons);
+    Panel_Zp->setLayout(ui::column({ui::stretched(Image_zp, 0, Qt::AlignHCenter), zpButtons}));
     Panel_Zp->adjustSize();
     Panel_Zw = ui::label(this, QStringLiteral("正在采集指纹...."), "Panel_Zw");
     Panel_Zw->setProperty("Tag", 99);
@@ -343,13 +336,13 @@ QWidget *TF_Hyxf::buildVisitsPage()
         b->setAutoDefault(false);
     for (QPushButton *b : {Button9, Button10, Button11})
         b->setEnabled(buttonActions().contains(b->objectName()));
-    QVBoxLayout *left = ui::column({DBGridEh1, Button8});
-    left->setStretchFactor(DBGridEh1, 1);
-    QVBoxLayout *right = ui::column({DBGridEh2, ui::row({Button9, Button10, Button11, ui::stretch(0)})});
-    right->setStretchFactor(DBGridEh2, 1);
-    auto *p0 = new QHBoxLayout(page0);
-    p0->addLayout(left, 2);
-    p0->addLayout(right, 5);
+    QVBoxLayout *left = ui::column({ui::stretched(DBGridEh1, 1), Button8});
+    QVBoxLayout *right =
+        ui::column({ui::stretched(DBGridEh2, 1), ui::row({Button9, Button10, Button11, ui::stretch(0)})});
+    // The visits take two parts of the width, the purchases five.
+    QHBoxLayout *p0 = ui::on(page0, ui::row({left, right}));
+    p0->setStretchFactor(left, 2);
+    p0->setStretchFactor(right, 5);
     return page0;
 }
 
@@ -393,7 +386,7 @@ void TF_Hyxf::buildRecordPages()
     int s = 0, pageNo = 0;
     for (const auto &p : pages) {
         auto *page = new QWidget;
-        auto *lay = new QHBoxLayout;
+        QHBoxLayout *lay = ui::row({});
         for (const auto &[name, ds] : p.grids) {
             DataGrid *g = *gridSlots[s] = ui::named(new DataGrid(page), name);
             g->setDataSet(ds);
@@ -402,7 +395,7 @@ void TF_Hyxf::buildRecordPages()
             lay->addWidget(g);
             ++s;
         }
-        auto *buttons = new QHBoxLayout;
+        QHBoxLayout *buttons = ui::row({});
         for (const auto &[name, text] : pageButtons[pageNo]) {
             QPushButton *b = ui::button(page, name, QString::fromUtf8(text));
             b->setAutoDefault(false);
@@ -411,9 +404,8 @@ void TF_Hyxf::buildRecordPages()
             buttons->addWidget(b);
         }
         buttons->addStretch();
-        auto *pageLay = new QVBoxLayout(page);
-        pageLay->addLayout(lay, 1);
-        pageLay->addLayout(buttons);
+        QVBoxLayout *pageLay = ui::on(page, ui::column({lay, buttons}));
+        pageLay->setStretchFactor(lay, 1);
         PageControl1->addTab(page, QString::fromUtf8(p.title));
         ++pageNo;
     }

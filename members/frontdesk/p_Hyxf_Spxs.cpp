@@ -121,12 +121,12 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     const sale::CartLine &line = in.line;
     m_state.line = line;
     m_state.total = line.total();
-    auto *info = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto *info = ui::groupBox(this, QStringLiteral("商品信息"));
     info->setLayout(ui::form({{QStringLiteral("商品编号："), ui::label(info, line.spid)},
                               {QStringLiteral("商品名称："), ui::label(info, line.spmc)},
                               {QStringLiteral("商品类型："), ui::label(info, line.splx)},
                               {QStringLiteral("销售单价："), ui::label(info, fixed(line.ydj))}}));
-    auto *change = new QGroupBox(QStringLiteral("修改内容"), this);
+    auto *change = ui::groupBox(this, QStringLiteral("修改内容"));
     // The boxes start at the line's values; the operator's changes are read on OK.
     AdvEdit_dj = ui::amountBox(change, "AdvEdit_dj");
     AdvEdit_dj->setText(fixed(line.dj));
@@ -195,11 +195,9 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
     setObjectName(QStringLiteral("F_Hyxf_Add"));
     const bool isReturn = in.mode == packets::SaleReturn;
     setWindowTitle(isReturn ? QStringLiteral("会员退货") : QStringLiteral("会员消费"));
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(buildMemberBox());
-    v->addWidget(buildGoodsBox(), 1);
-    v->addWidget(buildPickPanel());
-    v->addWidget(buildPayBox(isReturn));
+    // The list is read in order: the boxes are made top to bottom.
+    setLayout(ui::column({buildMemberBox(), ui::stretched(buildGoodsBox(), 1), buildPickPanel(),
+                          buildPayBox(isReturn)}));
 
     QString why;
     if (!Load_Fkfs(AdvComboBox_Fkfs, &why))
@@ -219,7 +217,7 @@ TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_
 
 QWidget *TF_Hyxf_Add::buildMemberBox()
 {
-    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *member = ui::groupBox(this, QStringLiteral("会员信息"));
     member->setLayout(ui::row({
         ui::label(member, QStringLiteral("会员卡号：") + m_in.card),
         ui::label(member, QStringLiteral("会员姓名：") + m_in.name),
@@ -233,15 +231,13 @@ QWidget *TF_Hyxf_Add::buildMemberBox()
 
 QWidget *TF_Hyxf_Add::buildGoodsBox()
 {
-    auto *goodsBox = new QGroupBox(QStringLiteral("添加商品信息"), this);
+    auto *goodsBox = ui::groupBox(this, QStringLiteral("添加商品信息"));
     auto *caption = ui::label(goodsBox, QStringLiteral("请输入商品编码或名称："));
     AdvEdit1 = ui::lineEdit(goodsBox, "AdvEdit1", ui::kNotSaved);
     AdvEdit1->setToolTip(QStringLiteral("可以输入商品编号、名称、简码、条码查询"));
     auto *search = ui::button(goodsBox, "Button_Search", QStringLiteral("查询"), [this] { SearchClick(AdvEdit1->text()); });
     auto *editLine = ui::button(goodsBox, "Button_Edit", QStringLiteral("修改"), [this] { EditClick(); });
     auto *delLine = ui::button(goodsBox, "Button_Delete", QStringLiteral("删除"), [this] { DeleteClick(); });
-    QHBoxLayout *sh = ui::row({caption, AdvEdit1, search, editLine, delLine});
-    sh->setStretchFactor(AdvEdit1, 1);
     DBGridEh2 = ui::named(new DataGrid(goodsBox), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Hyxf);
     const int first = DBGridEh2->addColumn(QStringLiteral("spid"), QStringLiteral("商品编号"), 80);
@@ -257,9 +253,10 @@ QWidget *TF_Hyxf_Add::buildGoodsBox()
     // new line would then scroll the first out of view, its sums out of the
     // window): the dialog grows instead.
     DBGridEh2->setMinimumRows(4);
-    auto *gv = ui::column({sh});
-    gv->addWidget(DBGridEh2, 1);
-    goodsBox->setLayout(gv);
+    goodsBox->setLayout(ui::column({
+        ui::row({caption, ui::stretched(AdvEdit1, 1), search, editLine, delLine}),
+        ui::stretched(DBGridEh2, 1),
+    }));
     return goodsBox;
 }
 
@@ -287,7 +284,7 @@ QWidget *TF_Hyxf_Add::buildPickPanel()
 
 QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
 {
-    auto *pay = new QGroupBox(isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"), this);
+    auto *pay = ui::groupBox(this, isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"));
     AdvEdit_Hjje = ui::amountBox(pay, "AdvEdit_Hjje");
     AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
     auto *before = ui::label(pay, QStringLiteral("会员消费"));
@@ -295,10 +292,10 @@ QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
     AdvEdit_Hyjf->setText(fixed(Xtcs_Hyxfjf));
     auto *after = ui::label(pay, QStringLiteral("元积一分"));
     Label14 = ui::label(pay, QString(), "Label14");
-    RadioButton1 = ui::named(new QRadioButton(QStringLiteral("储值卡付款"), pay), "RadioButton1");
-    RadioButton2 = ui::named(new QRadioButton(QStringLiteral("现金付款"), pay), "RadioButton2");
-    RadioButton3 = ui::named(new QRadioButton(QStringLiteral("本单挂账"), pay), "RadioButton3");
-    RadioButton4 = ui::named(new QRadioButton(QStringLiteral("其它付款"), pay), "RadioButton4");
+    RadioButton1 = ui::radioButton(pay, "RadioButton1", QStringLiteral("储值卡付款"));
+    RadioButton2 = ui::radioButton(pay, "RadioButton2", QStringLiteral("现金付款"));
+    RadioButton3 = ui::radioButton(pay, "RadioButton3", QStringLiteral("本单挂账"));
+    RadioButton4 = ui::radioButton(pay, "RadioButton4", QStringLiteral("其它付款"));
     AdvComboBox_Fkfs = ui::comboBox(pay, "AdvComboBox_Fkfs");
     AdvEdit_Bz = ui::lineEdit(pay, "AdvEdit_Bz", packets::saleHeaderFields(), "bz");
     auto *ok = ui::button(pay, "Button_Pay", QStringLiteral("收费确定(F5)"), [this] { PayClick(); });

@@ -80,7 +80,7 @@ TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(par
 QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
 {
     QGroupBox *box = ui::groupBox(this, QStringLiteral("会员信息"));
-    auto *mg = new QGridLayout(box);
+    QGridLayout *mg = ui::on(box, ui::grid({}));
     AdvEdit1 = ui::lineEdit(box, "AdvEdit1", ui::kNotSaved);
     SpeedButton1 = ui::speedButton(box, "SpeedButton1", QStringLiteral("..."), QStringLiteral("查询会员"));
     Label_Hykh = ui::label(box, QString(), "Label_Hykh");
@@ -110,7 +110,7 @@ QGroupBox *TF_Hygl_SjglAdd::buildMemberBox()
 QGroupBox *TF_Hygl_SjglAdd::buildPurchaseBox()
 {
     QGroupBox *box = ui::groupBox(this, QStringLiteral("购买情况"));
-    auto *bg = new QGridLayout(box);
+    QGridLayout *bg = ui::on(box, ui::grid({}));
     DateTimePicker_Gmrq = ui::datePicker(box, "DateTimePicker_Gmrq");
     DateTimePicker_Dqrq = ui::datePicker(box, "DateTimePicker_Dqrq", Clock::today().addMonths(12));
     CheckBox_Dqrq = ui::checkBox(box, "CheckBox_Dqrq", QString());

@@ -37,7 +37,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("私教消费"));
 
     QGroupBox *memberBox = ui::groupBox(this, QStringLiteral("会员信息"));
-    auto *mg = new QGridLayout(memberBox);
+    QGridLayout *mg = ui::on(memberBox, ui::grid({}));
     m_state.member = in;
     Label_Hykh = ui::label(memberBox, QString(), "Label_Hykh");
     Label_Hymc = ui::label(memberBox, QString(), "Label_Hymc");
@@ -58,7 +58,7 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     }
 
     QGroupBox *useBox = ui::groupBox(this, QStringLiteral("私教消费情况"));
-    auto *ug = new QGridLayout(useBox);
+    QGridLayout *ug = ui::on(useBox, ui::grid({}));
     DBGridEh2 = ui::named(new DataGrid(useBox), "DBGridEh2");
     DBGridEh2->setDataSet(&CDS_Sjmx);
     const struct {

@@ -127,7 +127,7 @@ RentTermsPanel::RentTermsPanel(const QDate &today, QWidget *parent) : QWidget(pa
     AdvEdit_Bz = ui::lineEdit(this, "AdvEdit_Bz", packets::lockerRentalFields(), "bz");
     AdvComboBox_Fkfs = ui::comboBox(this, "AdvComboBox_Fkfs");
     loadPaymentMethods(AdvComboBox_Fkfs);
-    auto *g = new QGridLayout(this);
+    QGridLayout *g = ui::on(this, ui::grid({}));
     g->addWidget(ui::label(this, QStringLiteral("租用日期：")), 0, 0);
     g->addLayout(ui::row({DateTimePicker1, ui::label(this, QStringLiteral("至")), DateTimePicker2}), 0, 1);
     const std::pair<QString, QWidget *> lines[] = {{QStringLiteral("租金："), AdvEdit_Zj},

@@ -9,7 +9,7 @@
 QGroupBox *memberInfoBox(QWidget *parent, const MemberInfoLabels &labels, bool debt)
 {
     QGroupBox *box = ui::groupBox(parent, QStringLiteral("会员信息"));
-    auto *grid = new QGridLayout(box);
+    QGridLayout *grid = ui::on(box, ui::grid({}));
     const std::pair<QString, QLabel **> rows[] = {
         {QStringLiteral("会员卡号："), labels.hykh},
         {QStringLiteral("会员姓名："), labels.hymc},

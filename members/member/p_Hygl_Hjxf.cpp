@@ -59,9 +59,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("F_Hygl_Hjxf"));
     setWindowTitle(QStringLiteral("会籍续费"));
-    auto *top = new QVBoxLayout(this);
-
-    top->addWidget(memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}));
+    QGroupBox *member = memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq});
 
     QGroupBox *pay = ui::groupBox(this, QStringLiteral("交费情况"));
     RadioButton1 = ui::radioButton(pay, "RadioButton1", QStringLiteral("会籍续费"));
@@ -70,7 +68,6 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     pay->setLayout(ui::column({ui::row({RadioButton1, RadioButton2, ui::stretch(0)}), Notebook1}));
     Notebook1->addWidget(buildTypePage());
     Notebook1->addWidget(buildCustomPage());
-    top->addWidget(pay);
 
     Panel1 = ui::label(this,
                        QStringLiteral("如果选中该功能，会员更换类型时，只需要补交两个类型的差价就可以换成\n"
@@ -78,7 +75,6 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
                                       "如果不选中该功能，截止日期会在以前的截止日期上累加，适合续费的会员。"),
                        "Panel1");
     Panel1->installEventFilter(this);
-    top->addWidget(Panel1);
 
     Button11 = ui::button(this, "Button11", QStringLiteral("员工提成"), [this] { Button11Click(); });
     Button11->setAutoDefault(false);
@@ -87,7 +83,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
     Button1 = foot.ok;
     Button2 = foot.exit;
     buttons->insertWidget(0, Button11);
-    top->addLayout(buttons);
+    setLayout(ui::column({member, pay, Panel1, buttons}));
 
     connect(RadioButton1, &QRadioButton::clicked, this, &TF_Hygl_Hjxf::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TF_Hygl_Hjxf::RadioButton2Click);
@@ -115,7 +111,7 @@ TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), 
 QWidget *TF_Hygl_Hjxf::buildTypePage()
 {
     auto *page1 = ui::named(new QWidget, "1");
-    auto *g1 = new QGridLayout(page1);
+    QGridLayout *g1 = ui::on(page1, ui::grid({}));
     AdvComboBox_Hylx = ui::comboBox(page1, "AdvComboBox_Hylx");
     Label_xf_Dqrq1 = ui::label(page1, QString(), "Label_xf_Dqrq1");
     Label_xf_cs1 = ui::label(page1, QString(), "Label_xf_cs1");
@@ -143,7 +139,7 @@ QWidget *TF_Hygl_Hjxf::buildTypePage()
 QWidget *TF_Hygl_Hjxf::buildCustomPage()
 {
     auto *page2 = ui::named(new QWidget, "2");
-    auto *g2 = new QGridLayout(page2);
+    QGridLayout *g2 = ui::on(page2, ui::grid({}));
     AdvEdit_Kyts = ui::countBox(page2, "AdvEdit_Kyts");
     AdvEdit_Kycs = ui::countBox(page2, "AdvEdit_Kycs");
     Label_xf_dqrq2 = ui::label(page2, QString(), "Label_xf_dqrq2");

@@ -79,9 +79,8 @@ void setItems(QComboBox *c, const QString &lines)
 QWidget *cellRow(QWidget *parent, std::initializer_list<ui::Item> items, QWidget *stretched = nullptr)
 {
     auto *box = new QWidget(parent);
-    auto *lay = new QHBoxLayout(box);
+    QHBoxLayout *lay = ui::on(box, ui::row(items));
     lay->setContentsMargins(0, 0, 0, 0);
-    ui::add(lay, items);
     if (stretched)
         lay->setStretchFactor(stretched, 1);
     return box;
@@ -135,12 +134,8 @@ TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()
 
 void TF_Hygl_HyxxAdd::buildUi()
 {
-    auto *top = new QVBoxLayout(this);
-    top->addLayout(buildMemberFields());
-    top->addWidget(buildPages());
-    top->addWidget(buildIdPanel());
-    top->addWidget(buildChatPanel());
-    top->addLayout(buildFoot());
+    // The parts are made in the list's order, top to bottom.
+    setLayout(ui::column({buildMemberFields(), buildPages(), buildIdPanel(), buildChatPanel(), buildFoot()}));
     // None of the dialog's buttons presses on Enter: Enter moves between the boxes.
     for (QPushButton *b : {SpeedButton_ID, SpeedButton11, SpeedButton_Wx, SpeedButton1, SpeedButton2, SpeedButton7,
                            SpeedButton3, SpeedButton8, SpeedButton4, Button11, Button_Zp1, Button_Zp2, Button_Zp3,
@@ -159,7 +154,7 @@ void TF_Hygl_HyxxAdd::buildUi()
 
 QGridLayout *TF_Hygl_HyxxAdd::buildMemberFields()
 {
-    GridRows rows{this, new QGridLayout};
+    GridRows rows{this, ui::grid({})};
     AdvEdit_Hykh = ui::lineEdit(this, "AdvEdit_Hykh", packets::memberFields(), "M_Hykh");
     SpeedButton_ID = ui::button(this, "SpeedButton_ID", QStringLiteral("ID"));
     rows.add(QStringLiteral("会员卡号："), cellRow(this, {AdvEdit_Hykh, SpeedButton_ID}), 0);
@@ -258,7 +253,7 @@ QTabWidget *TF_Hygl_HyxxAdd::buildPages()
 QWidget *TF_Hygl_HyxxAdd::buildOtherPage()
 {
     auto *page = ui::named(new QWidget, "TabSheet1");
-    auto *g1 = new QGridLayout(page);
+    QGridLayout *g1 = ui::on(page, ui::grid({}));
     AdvComboBox_Jsjl = ui::comboBox(page, "AdvComboBox_Jsjl");
     AdvComboBox_Hjgw = ui::comboBox(page, "AdvComboBox_Hjgw");
     // The consultant shares its column with the narrow side buttons; a
@@ -335,7 +330,7 @@ QWidget *TF_Hygl_HyxxAdd::buildPhotoPage()
 QWidget *TF_Hygl_HyxxAdd::buildFingerPage()
 {
     auto *page = ui::named(new QWidget, "TabSheet3");
-    auto *g3 = new QGridLayout(page);
+    QGridLayout *g3 = ui::on(page, ui::grid({}));
     Image_Zw1 = ui::named(new TImageLabel(page), "Image_Zw1");
     Image_Zw2 = ui::label(page, QString(), "Image_Zw2");
     for (QLabel *l : {Image_Zw1, Image_Zw2}) {
@@ -365,7 +360,7 @@ QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
 {
     // The ID panel and the chat-account panel, hidden until asked for.
     Panel2 = ui::groupBox(this, QString(), "Panel2");
-    auto *p2 = new QGridLayout(Panel2);
+    QGridLayout *p2 = ui::on(Panel2, ui::grid({}));
     Edit_ID = ui::lineEdit(Panel2, "Edit_ID", packets::memberFields(), "M_Idkh");
     SpeedButton5 = ui::button(Panel2, "SpeedButton5", QStringLiteral("保存"));
     SpeedButton6 = ui::button(Panel2, "SpeedButton6", QStringLiteral("取消"));
@@ -381,7 +376,7 @@ QWidget *TF_Hygl_HyxxAdd::buildIdPanel()
 QWidget *TF_Hygl_HyxxAdd::buildChatPanel()
 {
     Panel1 = ui::groupBox(this, QString(), "Panel1");
-    auto *p1 = new QGridLayout(Panel1);
+    QGridLayout *p1 = ui::on(Panel1, ui::grid({}));
     AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect", ui::kNotSaved);
     SpeedButton9 = ui::button(Panel1, "SpeedButton9", QStringLiteral("查询"));
     SpeedButton10 = ui::button(Panel1, "SpeedButton10", QStringLiteral("关闭"));

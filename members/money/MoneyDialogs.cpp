@@ -46,7 +46,7 @@ QComboBox *methodBox(const char *name, QWidget *parent, bool storedValue)
 void refundPage(QWidget *page, const std::initializer_list<std::pair<QString, QWidget *>> &first, const QString &note,
                 QLineEdit *amount, QLineEdit *remark, QComboBox *methods)
 {
-    auto *g = new QGridLayout(page);
+    QGridLayout *g = ui::on(page, ui::grid({}));
     ui::captionGrid(page, first, 2, {}, g);
     g->addWidget(ui::label(nullptr, note), 1, 0, 1, 4);
     g->addWidget(ui::label(nullptr, QStringLiteral("实退金额：")), 2, 0);
@@ -79,9 +79,8 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
 {
     setObjectName(name);
     setWindowTitle(caption);
-    m_body = new QVBoxLayout(this);
-    m_body->addWidget(
-        memberInfoBox(this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel));
+    m_body = ui::on(this, ui::column({memberInfoBox(
+                              this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel)}));
     renderMember();
 }
 
@@ -156,14 +155,10 @@ TF_Hygl_Hjxf_Tf::TF_Hygl_Hjxf_Tf(const Input &in, QWidget *parent)
     : MoneyDialog(QStringLiteral("F_Hygl_Hjxf_Tf"), QStringLiteral("会籍退费"), in.member, false, parent), m_in(in)
 {
     QGroupBox *box = ui::groupBox(this, QStringLiteral("退费情况"));
-    auto *v = new QVBoxLayout(box);
-    auto *radios = new QHBoxLayout;
     RadioButton1 = ui::radioButton(box, "RadioButton1", QStringLiteral("全部会籍退费"));
     RadioButton2 = ui::radioButton(box, "RadioButton2", QStringLiteral("自定义会籍退费"));
-    ui::add(radios, {RadioButton1, RadioButton2, ui::stretch()});
-    v->addLayout(radios);
     Notebook1 = ui::named(new QStackedWidget(box), "Notebook1");
-    v->addWidget(Notebook1);
+    box->setLayout(ui::column({ui::row({RadioButton1, RadioButton2, ui::stretch()}), Notebook1}));
 
     // Page "1": the full refund; page "2": typed days and visits.
     auto *page1 = new QWidget;
@@ -281,7 +276,7 @@ StoredValueDialog::StoredValueDialog(const QString &name, const QString &caption
     : MoneyDialog(name, caption, member, false, parent)
 {
     QGroupBox *box = ui::groupBox(this, refund ? QStringLiteral("退费情况") : QStringLiteral("交费情况"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = ui::on(box, ui::grid({}));
     g->addWidget(ui::label(nullptr, refund ? QStringLiteral("卡内扣除金额是实际从卡里扣除的金额；实际需要退费是需要退给客户的金额。")
                                            : QStringLiteral("实际存入金额是实际存到卡里的金额；实际需要交费是客户需要交纳的金额。")),
                  0, 0, 1, 4);
@@ -401,7 +396,7 @@ TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
     : MoneyDialog(QStringLiteral("F_Hygl_Hyqk"), QStringLiteral("会员还款"), in.member, true, parent), m_in(in)
 {
     QGroupBox *box = ui::groupBox(this, QStringLiteral("还款情况"));
-    auto *g = new QGridLayout(box);
+    QGridLayout *g = ui::on(box, ui::grid({}));
     AdvEdit_Hkje = ui::amountBox(box, "AdvEdit_Hkje");
     AdvEdit_Yhje = ui::amountBox(box, "AdvEdit_Yhje");
     AdvComboBox_Fkfs = methodBox("AdvComboBox_Fkfs", box, false);

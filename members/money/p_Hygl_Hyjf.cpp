@@ -64,14 +64,13 @@ TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
 {
     F_Hygl_Hyjf = this;
     setWindowTitle(QStringLiteral("会员交费"));
-    auto *v = new QVBoxLayout(this);
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(membersPage(), QStringLiteral("会员交费"));
     PageControl1->addTab(debtsPage(), QStringLiteral("会员还款"));
     PageControl1->addTab(journalPage(), QStringLiteral("会员交费统计"));
     PageControl1->addTab(rankingPage(), QStringLiteral("会籍续费排行"));
     PageControl1->addTab(analysisPage(), QStringLiteral("会籍续费分析"));
-    v->addWidget(PageControl1);
+    setLayout(ui::column({PageControl1}));
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -82,16 +81,18 @@ TF_Hygl_Hyjf::~TF_Hygl_Hyjf()
         F_Hygl_Hyjf = nullptr;
 }
 
-QWidget *TF_Hygl_Hyjf::toolbar(const QStringList &extra, DataGrid *g, const std::function<void(int)> &onExtra)
+// The bar is made on its page where the page's controls are made, so that
+// it takes its place in the page's tab order though the page's layout is set
+// after all of them.
+QWidget *TF_Hygl_Hyjf::toolbar(QWidget *page, const QStringList &extra, DataGrid *g,
+                               const std::function<void(int)> &onExtra)
 {
-    auto *bar = new QWidget;
-    auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QWidget(page);
     QToolButton *exportButton = ui::toolButton(bar, nullptr, QStringLiteral("导出"));
     QToolButton *printButton = ui::toolButton(bar, nullptr, QStringLiteral("打印"));
     QToolButton *exitButton = ui::toolButton(bar, nullptr, QStringLiteral("退出"));
-    for (QToolButton *b : {exportButton, printButton, exitButton})
-        h->addWidget(b);
+    QHBoxLayout *h = ui::on(bar, ui::row({exportButton, printButton, exitButton}));
+    h->setContentsMargins(0, 0, 0, 0);
     connect(exportButton, &QToolButton::clicked, this, [g] { SaveExcel(g); });
     connect(printButton, &QToolButton::clicked, this, [this, g] { PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex())); });
     connect(exitButton, &QToolButton::clicked, this, &QWidget::close);
@@ -107,7 +108,6 @@ QWidget *TF_Hygl_Hyjf::toolbar(const QStringList &extra, DataGrid *g, const std:
 QWidget *TF_Hygl_Hyjf::membersPage()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
     const QList<std::function<void()>> actions = {[this] { RenewClick(); }, [this] { RefundClick(); },
                                                   [this] { TopUpClick(); }, [this] { StoredRefundClick(); }};
     DBGridEh1 = showing(ui::named(new DataGrid(page), "DBGridEh1"), &CDS_Hyxx,
@@ -124,20 +124,17 @@ QWidget *TF_Hygl_Hyjf::membersPage()
     DBGridEh1->setFooterCount(1);
     const QStringList names = {QStringLiteral("会籍续费"), QStringLiteral("会籍退费"), QStringLiteral("储值交费"),
                                QStringLiteral("储值退费")};
-    v->addWidget(toolbar(names, DBGridEh1, [actions](int i) { actions.at(i)(); }));
-    auto *search = new QHBoxLayout;
+    QWidget *bar = toolbar(page, names, DBGridEh1, [actions](int i) { actions.at(i)(); });
     AdvEdit1 = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     auto *query = ui::button(page, "Button1", QStringLiteral("查询"));
     CheckBox1 = ui::checkBox(page, "CheckBox1", QStringLiteral("显示所有会员"));
     CheckBox2 = ui::checkBox(page, "CheckBox2", QStringLiteral("只显禁用或到期会员"));
-    search->addWidget(ui::label(page, QStringLiteral("请输入会员编码或名称：")));
-    search->addWidget(AdvEdit1);
-    search->addWidget(query);
-    search->addWidget(CheckBox1);
-    search->addWidget(CheckBox2);
-    search->addStretch();
-    v->addLayout(search);
-    v->addWidget(DBGridEh1, 1);
+    page->setLayout(ui::column({
+        bar,
+        ui::row({ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, query, CheckBox1, CheckBox2,
+                 ui::stretch()}),
+        ui::stretched(DBGridEh1, 1),
+    }));
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return PageControl1->tabText(0); });
     QAction *before = menu->actions().value(1);
     for (int i = 0; i < names.size(); ++i) {
@@ -155,7 +152,6 @@ QWidget *TF_Hygl_Hyjf::membersPage()
 QWidget *TF_Hygl_Hyjf::debtsPage()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
     DBGridEh2 = showing(ui::named(new DataGrid(page), "DBGridEh2"), &CDS_Hyqk,
                         {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
                          {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
@@ -166,26 +162,21 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     DBGridEh2->setFooterCount(1);
     for (int c = 7; c <= 10; ++c)
         DBGridEh2->setFooterSum(c);
-    v->addWidget(toolbar({QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); }));
-    v->addWidget(ui::label(page, QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。")));
-    auto *search = new QHBoxLayout;
+    QWidget *bar = toolbar(page, {QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); });
+    QLabel *note = ui::label(page, QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"));
     AdvEdit2 = ui::lineEdit(page, "AdvEdit2", ui::kNotSaved);
     auto *query = ui::button(page, "Button2", QStringLiteral("查询"));
     CheckBox3 = ui::checkBox(page, "CheckBox3", QStringLiteral("只显示欠款会员"));
-    search->addWidget(ui::label(page, QStringLiteral("请输入会员编码或名称：")));
-    search->addWidget(AdvEdit2);
-    search->addWidget(query);
-    search->addWidget(CheckBox3);
-    search->addStretch();
-    v->addLayout(search);
-    v->addWidget(DBGridEh2, 2);
-    v->addWidget(ui::label(page, QStringLiteral("该会员所有交费明细")));
+    QHBoxLayout *search = ui::row(
+        {ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit2, query, CheckBox3, ui::stretch()});
+    QLabel *detailCaption = ui::label(page, QStringLiteral("该会员所有交费明细"));
     DBGridEh3 = showing(ui::named(new DataGrid(page), "DBGridEh3"), &CDS_HyqkMx,
                         {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
                          {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
                          {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
     ShowAsMoney(DBGridEh3, {QStringLiteral("qkje")});
-    v->addWidget(DBGridEh3, 1);
+    page->setLayout(ui::column(
+        {bar, note, search, ui::stretched(DBGridEh2, 2), detailCaption, ui::stretched(DBGridEh3, 1)}));
     QMenu *menu = AddGridMenu(DBGridEh2, [this] { return PageControl1->tabText(1); });
     auto *repay = new QAction(QStringLiteral("会员还款"), menu);
     menu->insertAction(menu->actions().value(1), repay);
@@ -201,7 +192,6 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
 QWidget *TF_Hygl_Hyjf::journalPage()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
     DBGridEh5 = showing(ui::named(new DataGrid(page), "DBGridEh5"), &CDS_Hyjftj,
                         {{"Hyjfjl_Rq", "交费日期", 130},  {"Hyjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
                          {"M_Lxdh", "联系电话", 90},      {"jfsm", "交费类型", 80},         {"Hyjfjl_Jfje", "交费金额", 70},
@@ -211,8 +201,7 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     DBGridEh5->setFooterCount(1);
     DBGridEh5->setFooterSum(5);
     DBGridEh5->setFooterSum(6);
-    v->addWidget(toolbar({}, DBGridEh5, {}));
-    auto *row = new QHBoxLayout;
+    QWidget *bar = toolbar(page, {}, DBGridEh5, {});
     DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
     auto *range = ui::button(page, "SpeedButton3", QStringLiteral("…"));
@@ -233,20 +222,14 @@ QWidget *TF_Hygl_Hyjf::journalPage()
     }
     m_chainIds.prepend(QString());
     AdvComboBox2->setCurrentIndex(0);
-    row->addWidget(ui::label(page, QStringLiteral("交费日期：")));
-    row->addWidget(DateTimePicker1);
-    row->addWidget(DateTimePicker2);
-    row->addWidget(range);
-    row->addWidget(ui::label(page, QStringLiteral("会员编码或名称：")));
-    row->addWidget(AdvEdit3);
-    row->addWidget(ui::label(page, QStringLiteral("交费类型：")));
-    row->addWidget(AdvComboBox3);
-    row->addWidget(ui::label(page, QStringLiteral("所属分店：")));
-    row->addWidget(AdvComboBox2);
-    row->addWidget(query);
-    row->addStretch();
-    v->addLayout(row);
-    v->addWidget(DBGridEh5, 1);
+    page->setLayout(ui::column({
+        bar,
+        ui::row({ui::label(page, QStringLiteral("交费日期：")), DateTimePicker1, DateTimePicker2, range,
+                 ui::label(page, QStringLiteral("会员编码或名称：")), AdvEdit3,
+                 ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3,
+                 ui::label(page, QStringLiteral("所属分店：")), AdvComboBox2, query, ui::stretch()}),
+        ui::stretched(DBGridEh5, 1),
+    }));
     range->setMenu(CreateDateMenu(range, DateTimePicker1, DateTimePicker2, query));
     AddGridMenu(DBGridEh5, [this] { return PageControl1->tabText(2); });
     connect(AdvEdit3, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryJournal);
@@ -259,27 +242,22 @@ QWidget *TF_Hygl_Hyjf::journalPage()
 QWidget *TF_Hygl_Hyjf::rankingPage()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
     DBGridEh4 = showing(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Xfph,
                         {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"cs", "续费次数", 70}, {"je", "续费金额", 80}});
     DBGridEh4->setFooterSum(2, 0);
     DBGridEh4->setFooterSum(3);
-    v->addWidget(toolbar({}, DBGridEh4, {}));
-    auto *row = new QHBoxLayout;
+    QWidget *bar = toolbar(page, {}, DBGridEh4, {});
     DateTimePicker3 = NewDatePicker(page, "DateTimePicker3");
     DateTimePicker4 = NewDatePicker(page, "DateTimePicker4");
     auto *range = ui::button(page, "SpeedButton4", QStringLiteral("…"));
     AdvEdit4 = ui::lineEdit(page, "AdvEdit4", ui::kNotSaved);
     auto *query = ui::button(page, "Button4", QStringLiteral("查询"));
-    row->addWidget(ui::label(page, QStringLiteral("续费日期：")));
-    row->addWidget(DateTimePicker3);
-    row->addWidget(DateTimePicker4);
-    row->addWidget(range);
-    row->addWidget(AdvEdit4);
-    row->addWidget(query);
-    row->addStretch();
-    v->addLayout(row);
-    v->addWidget(DBGridEh4, 1);
+    page->setLayout(ui::column({
+        bar,
+        ui::row({ui::label(page, QStringLiteral("续费日期：")), DateTimePicker3, DateTimePicker4, range, AdvEdit4, query,
+                 ui::stretch()}),
+        ui::stretched(DBGridEh4, 1),
+    }));
     range->setMenu(CreateDateMenu(range, DateTimePicker3, DateTimePicker4, query));
     connect(AdvEdit4, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryRanking);
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryRanking);
@@ -289,12 +267,10 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
 QWidget *TF_Hygl_Hyjf::analysisPage()
 {
     auto *page = new QWidget;
-    auto *v = new QVBoxLayout(page);
     DBGridEh6 = showing(ui::named(new DataGrid(page), "DBGridEh6"), &CDS_Xffx,
                         {{"rq", "日期", 100}, {"je", "续费金额", 90}});
     DBGridEh6->setFooterSum(1);
-    v->addWidget(toolbar({}, DBGridEh6, {}));
-    auto *row = new QHBoxLayout;
+    QWidget *bar = toolbar(page, {}, DBGridEh6, {});
     DateTimePicker5 = NewDatePicker(page, "DateTimePicker5");
     DateTimePicker6 = NewDatePicker(page, "DateTimePicker6");
     auto *range = ui::button(page, "SpeedButton5", QStringLiteral("…"));
@@ -302,21 +278,14 @@ QWidget *TF_Hygl_Hyjf::analysisPage()
     AdvComboBox1->addItems({QStringLiteral("按日分析"), QStringLiteral("按月分析"), QStringLiteral("按年分析")});
     AdvComboBox1->setCurrentIndex(0);
     auto *query = ui::button(page, "Button5", QStringLiteral("查询"));
-    row->addWidget(ui::label(page, QStringLiteral("查询日期：")));
-    row->addWidget(DateTimePicker5);
-    row->addWidget(DateTimePicker6);
-    row->addWidget(range);
-    row->addWidget(ui::label(page, QStringLiteral("统计内容：")));
-    row->addWidget(AdvComboBox1);
-    row->addWidget(query);
-    row->addStretch();
-    v->addLayout(row);
+    QHBoxLayout *search = ui::row({ui::label(page, QStringLiteral("查询日期：")), DateTimePicker5, DateTimePicker6, range,
+                                   ui::label(page, QStringLiteral("统计内容：")), AdvComboBox1, query, ui::stretch()});
     auto *inner = ui::named(new QTabWidget(page), "PageControl2");
     inner->addTab(DBGridEh6, QStringLiteral("列表显示"));
     Chart1 = ui::named(new BarChart(page), "Chart1");
     Chart1->setTitle(QStringLiteral("续费分析"));
     inner->addTab(Chart1, QStringLiteral("图表显示"));
-    v->addWidget(inner, 1);
+    page->setLayout(ui::column({bar, search, ui::stretched(inner, 1)}));
     range->setMenu(CreateDateMenu(range, DateTimePicker5, DateTimePicker6, query));
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryAnalysis);
     connect(AdvComboBox1, qOverload<int>(&QComboBox::activated), this, [this] { AnalysisModeChange(); });

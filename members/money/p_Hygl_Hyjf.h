@@ -64,7 +64,7 @@ private:
     QWidget *journalPage();
     QWidget *rankingPage();
     QWidget *analysisPage();
-    QWidget *toolbar(const QStringList &extra, DataGrid *grid, const std::function<void(int)> &onExtra);
+    QWidget *toolbar(QWidget *page, const QStringList &extra, DataGrid *grid, const std::function<void(int)> &onExtra);
     void render();
     void requery(DataSet &ds, const std::function<void()> &query, const QString &card);
     QString currentCard(const DataSet &ds) const;

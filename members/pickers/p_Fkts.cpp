@@ -18,18 +18,17 @@ TF_Fkts::TF_Fkts(const Input &in, QWidget *parent) : QDialog(parent)
     m_state.difference = DifferenceOf(in);
 
     QGroupBox *group = ui::groupBox(this);
-    auto *g = new QGridLayout(group);
     Label1 = ui::label(group, QString(), "Label1");
     RadioButton1 = ui::radioButton(group, "RadioButton1", QStringLiteral("该客户优惠"));
     RadioButton1->setChecked(true);
     RadioButton2 = ui::radioButton(group, "RadioButton2", QStringLiteral("该客户欠款"));
     Label2 = ui::label(group, QString(), "Label2");
     Label3 = ui::label(group, QString(), "Label3");
-    g->addWidget(Label1, 0, 0, 1, 2);
-    g->addWidget(RadioButton1, 1, 0);
-    g->addWidget(Label2, 1, 1);
-    g->addWidget(RadioButton2, 2, 0);
-    g->addWidget(Label3, 2, 1);
+    group->setLayout(ui::grid({{Label1, 0, 0, 1, 2},
+                               {RadioButton1, 1, 0},
+                               {Label2, 1, 1},
+                               {RadioButton2, 2, 0},
+                               {Label3, 2, 1}}));
 
     ui::Foot foot;
     setLayout(ui::column({group, ui::dialogFoot(this, QStringLiteral("保存"), [this] { accept(); }, &foot, true)}));

@@ -19,7 +19,7 @@ TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent)
     m_state.amounts = in;
 
     QGroupBox *group = ui::groupBox(this);
-    auto *g = new QGridLayout(group);
+    QGridLayout *g = ui::on(group, ui::grid({}));
     g->addWidget(ui::label(group, QStringLiteral("请确认以下收费金额是否正确？")), 0, 0, 1, 2);
     Label_Hykje = ui::label(group, QString(), "Label_Hykje");
     Label_Ygje = ui::label(group, QString(), "Label_Ygje");

@@ -59,7 +59,7 @@ TF_Hygl_Gjcx::TF_Hygl_Gjcx(DataSet *target, QWidget *parent) : QDialog(parent), 
 {
     setObjectName(QStringLiteral("F_Hygl_Gjcx"));
     setWindowTitle(QStringLiteral("高级查询"));
-    auto *g = new QGridLayout;
+    QGridLayout *g = ui::grid({});
     auto *v = ui::column({g});
     setLayout(v);
     const QStringList ops{QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("=")};
@@ -216,7 +216,7 @@ TF_Hygl_Plzk::TF_Hygl_Plzk(QWidget *parent) : QDialog(parent)
 QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
 {
     QGroupBox *g1 = ui::groupBox(this, QStringLiteral("1、批量生成编号"));
-    auto *l1 = new QGridLayout(g1);
+    QGridLayout *l1 = ui::on(g1, ui::grid({}));
     m_idNote = ui::label(g1, QStringLiteral("根据编号生成规则自动生成编号，\n生成编号生如果是ID卡，请根据\n顺序刷入ID卡内号。"));
     AdvEdit_Qz = ui::lineEdit(g1, "AdvEdit_Qz", packets::memberFields(), "M_Hykh");
     AdvEdit_Begin = ui::lineEdit(g1, "AdvEdit_Begin", packets::memberFields(), "M_Hykh");
@@ -253,7 +253,7 @@ QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
 QGroupBox *TF_Hygl_Plzk::buildMemberGroup()
 {
     QGroupBox *g2 = ui::groupBox(this, QStringLiteral("2、填写会员信息"));
-    auto *l2 = new QGridLayout(g2);
+    QGridLayout *l2 = ui::on(g2, ui::grid({}));
     AdvEdit_Hyxm = ui::lineEdit(g2, "AdvEdit_Hyxm", packets::memberFields(), "M_Hymc");
     CheckBox3 = ui::checkBox(g2, "CheckBox3", QStringLiteral("姓名与卡号相同"));
     connect(CheckBox3, &QCheckBox::toggled, this, [this] {

@@ -111,20 +111,16 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
         m_state.text = in.text;
     }
 
-    auto *form = new QFormLayout;
     Label_Hykh = ui::label(this, QString(), "Label_Hykh");
     Label_Hymc = ui::label(this, QString(), "Label_Hymc");
-    form->addRow(QStringLiteral("会员卡号："), Label_Hykh);
-    form->addRow(QStringLiteral("会员姓名："), Label_Hymc);
     AdvComboBox_Txlx = ui::compactComboBox(this, "AdvComboBox_Txlx");
     for (int k = OneOff; k <= Yearly; ++k)
         AdvComboBox_Txlx->addItem(kindText(k));
-    form->addRow(QStringLiteral("提醒类型："), AdvComboBox_Txlx);
 
     PageControl1 = named(new QStackedWidget(this), "PageControl1");
     auto page = [this](std::initializer_list<QWidget *> controls) {
         auto *p = new QWidget;
-        auto *h = new QHBoxLayout(p);
+        QHBoxLayout *h = ui::on(p, ui::row({}));
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(ui::label(p, QStringLiteral("提醒时间：")));
         for (QWidget *c : controls) {
@@ -148,13 +144,18 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     page({ComboBox1, ui::label(nullptr, QStringLiteral("号")), DateTimePicker3});
     page({ComboBox2, ui::label(nullptr, QStringLiteral("月")), ComboBox3, ui::label(nullptr, QStringLiteral("号")),
           DateTimePicker4});
-    form->addRow(PageControl1);
     Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
-    form->addRow(QStringLiteral("提醒内容："), Memo1);
 
     auto *save = noEnter(ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }));
     auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
-    setLayout(ui::column({form, ui::row({ui::stretch(0), save, quit})}));
+    setLayout(ui::column({
+        ui::form({{QStringLiteral("会员卡号："), Label_Hykh},
+                  {QStringLiteral("会员姓名："), Label_Hymc},
+                  {QStringLiteral("提醒类型："), AdvComboBox_Txlx},
+                  {QString(), PageControl1},
+                  {QStringLiteral("提醒内容："), Memo1}}),
+        ui::row({ui::stretch(0), save, quit}),
+    }));
 
     connect(AdvComboBox_Txlx, &QComboBox::currentIndexChanged, this, &TF_Hygl_SjtxAdd::kindChanged);
     render();
@@ -232,7 +233,7 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
     PageControl1 = named(new QStackedWidget(this), "PageControl1");
     auto page = [this](std::initializer_list<QWidget *> controls) {
         auto *p = new QWidget;
-        auto *h = new QHBoxLayout(p);
+        QHBoxLayout *h = ui::on(p, ui::row({}));
         for (QWidget *c : controls) {
             c->setParent(p);
             h->addWidget(c);
@@ -334,8 +335,7 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
     PageControl1->addTab(buildQueryPage(), QStringLiteral("提醒查询"));
     PageControl1->addTab(buildSettingsPage(), QStringLiteral("提醒设置"));
 
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(PageControl1);
+    setLayout(ui::column({PageControl1}));
     PageControl1->setCurrentIndex(0);
     SetDBGrid(this);
     restoreLayouts();
@@ -344,14 +344,12 @@ TF_Hygl_Sjtx::TF_Hygl_Sjtx(QWidget *parent) : TListPage(QStringLiteral("F_Hygl_S
 QWidget *TF_Hygl_Sjtx::buildQueryPage()
 {
     auto *queryPage = new QWidget;
-    auto *bar = new QHBoxLayout;
     RadioButton1 = ui::radioButton(queryPage, "RadioButton1", QStringLiteral("所有提醒"));
     RadioButton2 = ui::radioButton(queryPage, "RadioButton2", QStringLiteral("会员到期提醒"));
     RadioButton3 = ui::radioButton(queryPage, "RadioButton3", QStringLiteral("衣柜到期提醒"));
     RadioButton4 = ui::radioButton(queryPage, "RadioButton4", QStringLiteral("会员生日提醒"));
     RadioButton1->setChecked(true);
-    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
-        bar->addWidget(r);
+    QHBoxLayout *bar = ui::row({RadioButton1, RadioButton2, RadioButton3, RadioButton4});
     DBGridEh1 = named(new DataGrid(queryPage), "DBGridEh1");
     DBGridEh1->setDataSet(&CDS_Txcx);
     addColumns(DBGridEh1, {{"M_Hykh", "会员卡号", 90},
@@ -379,9 +377,7 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
     for (const auto &t : tools)
         bar->addWidget(noEnter(ui::button(queryPage, t.name, QString::fromUtf8(t.caption), t.run)));
     bar->addStretch();
-    auto *qv = new QVBoxLayout(queryPage);
-    qv->addLayout(bar);
-    qv->addWidget(DBGridEh1, 1);
+    queryPage->setLayout(ui::column({bar, ui::stretched(DBGridEh1, 1)}));
     return queryPage;
 }
 
@@ -398,9 +394,7 @@ QWidget *TF_Hygl_Sjtx::buildSettingsPage()
     });
     AdvEdit1 = ui::lineEdit(setPage, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
-    auto *sbar = new QHBoxLayout;
-    sbar->addWidget(ui::label(setPage, QStringLiteral("请输入会员编码或名称：")));
-    sbar->addWidget(AdvEdit1);
+    QHBoxLayout *sbar = ui::row({ui::label(setPage, QStringLiteral("请输入会员编码或名称：")), AdvEdit1});
     const struct {
         const char *name, *caption;
         std::function<void()> run;
@@ -433,13 +427,9 @@ QWidget *TF_Hygl_Sjtx::buildSettingsPage()
     addColumns(DBGridEh3, {{"tssm", "提醒类型", 90}, {"Sjtx_rqsm", "提醒时间", 140}, {"Sjtx_Bz", "提醒内容", 260}});
     connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { editClick(); });
     connect(DBGridEh2->view(), &QAbstractItemView::clicked, this, [this] { memberClick(); });
-    auto *right = new QVBoxLayout;
-    right->addLayout(sbar);
-    right->addWidget(DBGridEh2, 3);
-    right->addWidget(DBGridEh3, 2);
-    auto *sh = new QHBoxLayout(setPage);
-    sh->addWidget(RzTreeView1);
-    sh->addLayout(right, 1);
+    QVBoxLayout *right = ui::column({sbar, ui::stretched(DBGridEh2, 3), ui::stretched(DBGridEh3, 2)});
+    QHBoxLayout *sh = ui::on(setPage, ui::row({RzTreeView1, right}));
+    sh->setStretchFactor(right, 1);
     return setPage;
 }
 
