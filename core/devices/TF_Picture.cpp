@@ -24,27 +24,39 @@ TF_Picture::TF_Picture(QWidget *parent) : QDialog(parent), m_camera(createCamera
     setWindowTitle(QStringLiteral("采集照片"));
 
     ComboBox1 = ui::comboBox(this, "ComboBox1");
-    QHBoxLayout *top = ui::row({ui::label(this, QStringLiteral("选择摄像头驱动：")), ui::stretched(ComboBox1, 1)});
+    auto *top = new QHBoxLayout;
+    top->addWidget(ui::label(this, QStringLiteral("选择摄像头驱动：")));
+    top->addWidget(ComboBox1, 1);
 
     QGroupBox *previewBox = ui::groupBox(this, QStringLiteral("采集预览"));
     VideoWindow = new CameraPreview(previewBox);
     VideoWindow->setObjectName(QStringLiteral("VideoWindow"));
     VideoWindow->setMinimumSize(320, 240);
-    previewBox->setLayout(ui::column({VideoWindow}));
+    (new QVBoxLayout(previewBox))->addWidget(VideoWindow);
 
     QGroupBox *photoBox = ui::groupBox(this, QStringLiteral("照片预览"));
     Image1 = ui::label(photoBox, QString(), "Image1");
     Image1->setMinimumSize(240, 240);
     Image1->setAlignment(Qt::AlignCenter);
-    photoBox->setLayout(ui::column({Image1}));
+    (new QVBoxLayout(photoBox))->addWidget(Image1);
 
-    QHBoxLayout *middle = ui::row({ui::stretched(previewBox, 1), ui::stretched(photoBox, 1)});
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(previewBox, 1);
+    middle->addWidget(photoBox, 1);
 
     Button_Grab = ui::button(this, "Button_Grab", QStringLiteral("采集"));
     Button_Save = ui::button(this, "Button_Save", QStringLiteral("保存"));
     Button_Exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    QVBoxLayout *v = ui::on(this, ui::column({top, middle, ui::row({ui::stretch(), Button_Grab, Button_Save, Button_Exit})}));
-    v->setStretchFactor(middle, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button_Grab);
+    buttons->addWidget(Button_Save);
+    buttons->addWidget(Button_Exit);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addLayout(middle, 1);
+    v->addLayout(buttons);
 
     connect(Button_Grab, &QPushButton::clicked, this, &TF_Picture::grab);
     connect(Button_Save, &QPushButton::clicked, this, &TF_Picture::save);
