@@ -29,38 +29,44 @@
 
 namespace ui {
 
+namespace {
+
+// Runs `onClick`, when given, on each click of `b`, for as long as `parent` lives.
+template <class Button>
+Button *whenClicked(Button *b, QWidget *parent, const std::function<void()> &onClick)
+{
+    if (onClick)
+        QObject::connect(b, &Button::clicked, parent, [onClick] { onClick(); });
+    return b;
+}
+
+} // namespace
+
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
 {
     // In a dialog Qt makes a push button auto-default and the first one the
     // dialog's default: an Enter typed in a box would run the box's own
     // action and press that button as well (a scanned code searched twice).
-    auto *b = named(new QPushButton(text, parent), name);
+    auto *b = whenClicked(named(new QPushButton(text, parent), name), parent, onClick);
     b->setAutoDefault(false);
-    if (onClick)
-        QObject::connect(b, &QPushButton::clicked, parent, [onClick] { onClick(); });
     return b;
 }
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
 {
-    auto *b = named(new QToolButton(parent), name);
-    b->setText(text);
+    QToolButton *b = speedButton(parent, name, text, QString(), onClick);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumWidth(60);
-    if (onClick)
-        QObject::connect(b, &QToolButton::clicked, parent, [onClick] { onClick(); });
     return b;
 }
 
 QToolButton *speedButton(QWidget *parent, const char *name, const QString &text, const QString &hint,
                          const std::function<void()> &onClick)
 {
-    auto *b = named(new QToolButton(parent), name);
+    auto *b = whenClicked(named(new QToolButton(parent), name), parent, onClick);
     b->setText(text);
     if (!hint.isEmpty())
         b->setToolTip(hint);
-    if (onClick)
-        QObject::connect(b, &QToolButton::clicked, parent, [onClick] { onClick(); });
     return b;
 }
 
@@ -75,10 +81,8 @@ QToolButton *menuButton(QWidget *parent, const char *name, const QString &text, 
 
 QPushButton *defaultButton(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
 {
-    auto *b = named(new QPushButton(text, parent), name);
+    QPushButton *b = button(parent, name, text, onClick);
     b->setAutoDefault(true);
-    if (onClick)
-        QObject::connect(b, &QPushButton::clicked, parent, [onClick] { onClick(); });
     return b;
 }
 
@@ -326,8 +330,7 @@ QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)
 
 QComboBox *comboBox(QWidget *parent, const char *name, bool editable)
 {
-    auto *c = named(new QComboBox(parent), name);
-    c->setEditable(editable);
+    QComboBox *c = compactComboBox(parent, name, editable);
     keepSaneWidth(c);
     return c;
 }
