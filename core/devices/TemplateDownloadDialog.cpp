@@ -68,6 +68,11 @@ void TemplateDownloadDialog::render()
     AdvEdit1->setEnabled(m_state.one);
     screen::setChecked(CheckBox1, m_state.templates);
     screen::setChecked(CheckBox2, m_state.photos);
+    renderProgress();
+}
+
+void TemplateDownloadDialog::renderProgress()
+{
     // Before the first download the bar and the counter stay as made; a
     // new download keeps the last counter until its first row.
     if (m_state.total > 0) {
@@ -180,7 +185,8 @@ void TemplateDownloadDialog::BitBtn1Click()
             }
         }
         m_state.done = i + 1;
-        render();
+        // Only the progress: a tick the operator changes meanwhile stays.
+        renderProgress();
         QApplication::processEvents();
     }
     msg::info(download::summary(tally, m_state.templates, m_state.photos, m_texts.emptyLead, m_texts.refusedLead));

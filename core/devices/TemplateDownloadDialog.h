@@ -93,6 +93,7 @@ private:
     Stored store(const QString &key, const QVariant &fp1, const QVariant &fp2, const QVariant &image);
     void read();   // choice, box and ticks -> m_state
     void render(); // m_state -> choice, box, ticks, progress and counter
+    void renderProgress(); // m_state -> progress bar and counter
 
     Texts m_texts;
     Source m_source;
