@@ -273,8 +273,22 @@ int main(int argc, char **argv)
         std::printf("%d branches, %d members, %d visits, %d journal rows kept in %s\n", kBranches, kMembers, kVisits, kJournal,
                     qPrintable(s.databasePath));
     } else {
-        if (!bench::prepareDatabase(s, fill))
+        // A kept database is filled under another name and renamed when
+        // complete, so that a stopped fill is never taken for a full one.
+        ServerSettings filling = s;
+        if (!keep.isEmpty()) {
+            filling.databasePath += QStringLiteral(".filling");
+            QFile::remove(filling.databasePath);
+        }
+        if (!bench::prepareDatabase(filling, fill))
             return 1;
+        const QString wal = QStringLiteral("-wal");
+        if (!keep.isEmpty() && QFile::exists(filling.databasePath + wal))
+            QFile::rename(filling.databasePath + wal, s.databasePath + wal);
+        if (!keep.isEmpty() && !QFile::rename(filling.databasePath, s.databasePath)) {
+            std::fprintf(stderr, "cannot keep the database as %s\n", qPrintable(s.databasePath));
+            return 1;
+        }
         std::printf("%d branches, %d members, %d visits, %d journal rows filled in %.1f s\n", kBranches, kMembers, kVisits, kJournal,
                     double(t.elapsed()) / 1000.0);
     }

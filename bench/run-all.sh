@@ -6,14 +6,17 @@
 # Defaults: build/ and bench-runs/<date-time>/. PRANA_BENCH_TIMEOUT bounds
 # one program (seconds, default 1800: the reports run ten rounds of
 # statements of up to seconds each); PRANA_BENCH_ONLY limits the run to
-# the programs named (separated by spaces).
+# the programs named (separated by spaces). PRANA_BENCH_KEEP is where
+# bench_reports keeps its filled database between runs (default
+# bench-runs/cache; filling it takes minutes).
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 OUT="${2:-$ROOT/bench-runs/$(date -u +%Y%m%d-%H%M%S)}"
 LIMIT="${PRANA_BENCH_TIMEOUT:-1800}"
 PROGRAMS="${PRANA_BENCH_ONLY:-bench_server bench_checkin bench_load bench_goods bench_lessons bench_money bench_import bench_reminders bench_reports bench_attendance}"
-mkdir -p "$OUT" || exit 2
+KEEP="${PRANA_BENCH_KEEP:-$ROOT/bench-runs/cache}"
+mkdir -p "$OUT" "$KEEP" || exit 2
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 {
     echo "started $(date -u '+%Y-%m-%d %H:%M:%S') UTC on $(hostname), $(nproc) processors"
@@ -29,7 +32,9 @@ for p in $PROGRAMS; do
     fi
     echo "== $p (load $(cut -d' ' -f1 /proc/loadavg))"
     start=$(date +%s)
-    timeout --kill-after=30 "$LIMIT" "$bin" > "$OUT/$p.log" 2>&1
+    set --
+    [ "$p" = bench_reports ] && set -- --keep "$KEEP"
+    timeout --kill-after=30 "$LIMIT" "$bin" "$@" > "$OUT/$p.log" 2>&1
     rc=$?
     took=$(( $(date +%s) - start ))
     if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then

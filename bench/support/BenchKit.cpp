@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -263,14 +264,27 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
 {
     std::vector<Rounds> out(steps.size());
     rounds = std::max(rounds, kMinRounds);
-    for (int round = -1; round < rounds; ++round) // round -1 warms every step
+    // PRANA_BENCH_TRACE=1 prints every round's figures, to see where a
+    // wide spread comes from.
+    static const bool trace = qEnvironmentVariableIntValue("PRANA_BENCH_TRACE") != 0;
+    for (int round = -1; round < rounds; ++round) { // round -1 warms every step
         for (size_t i = 0; i < steps.size(); ++i) {
+            rusage before{}, after{};
+            if (trace)
+                getrusage(RUSAGE_SELF, &before);
             Stopwatch w;
             if (!steps[i]())
                 return {};
+            const Sample s = w.elapsed();
             if (round >= 0)
-                out[i].add(w.elapsed());
+                out[i].add(s);
+            if (trace) {
+                getrusage(RUSAGE_SELF, &after);
+                std::fprintf(stderr, "round %d step %zu: %.3f ms wall, %.3f ms cpu, %ld page faults\n", round, i, s.wallMs,
+                             s.cpuMs, after.ru_minflt - before.ru_minflt);
+            }
         }
+    }
     return out;
 }
 
@@ -293,6 +307,26 @@ bool verdict(const QString &name, bool met, bool unsure, const QString &figures)
     return met && !unsure;
 }
 
+namespace {
+// A wide spread only matters when it could change the decision: the
+// minima decide, and when the rounds were disturbed the typical rounds
+// (the medians) must reach the same decision, or there is no verdict.
+struct Decision {
+    bool met = false, unsure = false;
+    QString note;
+};
+Decision decide(bool byMinima, bool byMedians, double spread)
+{
+    Decision d{byMinima, false, {}};
+    if (spread > kWideSpread) {
+        d.unsure = byMedians != byMinima;
+        d.note = d.unsure ? QStringLiteral(" (spread too wide for a verdict)")
+                          : QStringLiteral(" (spread wide, typical rounds agree)");
+    }
+    return d;
+}
+} // namespace
+
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items,
                   const char *itemName, double allowanceMs, const char *sideA, const char *sideB)
 {
@@ -308,22 +342,20 @@ bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direc
                    .arg(QLatin1String(sideA), describe(server, items, itemName), QLatin1String(sideB),
                         describe(direct, items, itemName))
                    .arg(server.samples.size());
-    if (spread > kWideSpread)
-        figures += QStringLiteral(" (spread too wide for a verdict)");
-    return verdict(name, a <= ratio * b + allowanceMs, spread > kWideSpread, figures);
+    const Decision d = decide(a <= ratio * b + allowanceMs,
+                              server.medianMs() <= ratio * direct.medianMs() + allowanceMs, spread);
+    return verdict(name, d.met, d.unsure, figures + d.note);
 }
 
 bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items, const char *itemName)
 {
-    QString figures = QStringLiteral("%1 ms (goal < %2 ms); %3; %4 rounds")
-                          .arg(rounds.minMs(), 0, 'f', 3)
-                          .arg(limitMs, 0, 'f', 1)
-                          .arg(describe(rounds, items, itemName))
-                          .arg(rounds.samples.size());
-    const bool wide = rounds.spread() > kWideSpread;
-    if (wide)
-        figures += QStringLiteral(" (spread too wide for a verdict)");
-    return verdict(name, rounds.minMs() < limitMs, wide, figures);
+    const QString figures = QStringLiteral("%1 ms (goal < %2 ms); %3; %4 rounds")
+                                .arg(rounds.minMs(), 0, 'f', 3)
+                                .arg(limitMs, 0, 'f', 1)
+                                .arg(describe(rounds, items, itemName))
+                                .arg(rounds.samples.size());
+    const Decision d = decide(rounds.minMs() < limitMs, rounds.medianMs() < limitMs, rounds.spread());
+    return verdict(name, d.met, d.unsure, figures + d.note);
 }
 
 namespace {

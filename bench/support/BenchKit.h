@@ -86,7 +86,8 @@ struct CallRounds {
 // all rounds of one.
 inline constexpr int kMinRounds = 9;
 // A spread above this says the machine disturbed most rounds: the minimum
-// may not be the real cost, and the verdict is "unsure" instead.
+// may not be the real cost, so the medians must reach the same decision,
+// or the verdict is "unsure" instead.
 inline constexpr double kWideSpread = 0.25;
 
 // Runs one untimed warm-up round, then `rounds` (at least kMinRounds)
@@ -101,13 +102,14 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
 bool verdict(const QString &name, bool met, bool unsure, const QString &figures);
 // A goal of the server (sideA) within `ratio` times direct (sideB; with
 // kAllowanceMs),
-// judged by the minima, unsure when either spread is wide. `items` (rows
+// judged by the minima, unsure when either spread is wide and the medians
+// decide otherwise. `items` (rows
 // or calls per round, 0 for none) adds the processor time per item.
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items = 0,
                   const char *itemName = "row", double allowanceMs = kAllowanceMs, const char *sideA = "server",
                   const char *sideB = "direct");
 // A goal of `rounds`' minimum under `limitMs`, unsure when the spread is
-// wide.
+// wide and the median decides otherwise.
 bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items = 0, const char *itemName = "row");
 // Prints a side's figures: minimum, median, spread, processor time.
 QString describe(const Rounds &r, int items = 0, const char *itemName = "row");

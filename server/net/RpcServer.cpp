@@ -728,7 +728,7 @@ void RpcServer::serveReady(Connection *c)
     }
 }
 
-RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, QByteArray *reply)
+RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, frame::Body *reply)
 {
     QString method, error;
     QVector<WireValue> params;

@@ -46,6 +46,7 @@
 // (reply_memory): past the bound the peer that has waited longest to read
 // is closed first.
 
+#include "platform/base/wire/Frame.h"
 #include "platform/base/wire/WireValue.h"
 
 #include <QString>
@@ -186,7 +187,7 @@ private:
         std::atomic<int> turn{Busy};
         std::atomic<qint64> deadlineMs{0}; // on the steady clock; 0: none
         QByteArray in;                     // received, not yet a whole frame
-        QByteArray out;                    // a reply the socket has not taken whole
+        frame::Body out;                   // a reply the socket has not taken whole
         qsizetype outSent = 0;
         bool waitingForReader = false;     // `out` has waited for the peer to read it
         std::atomic<bool> armedForWriting{false}; // its deadline is that of a reply, not of silence
@@ -215,7 +216,7 @@ private:
     void serveReady(Connection *c);
     // The reply to one request, or the request handed to the writer's lane.
     enum class Answer { Reply, Queued, Close };
-    Answer answer(Connection *c, const QByteArray &request, QByteArray *reply);
+    Answer answer(Connection *c, const QByteArray &request, frame::Body *reply);
     // A call for the writer's lane, and the lane's loop.
     struct WriteJob {
         Connection *c = nullptr;

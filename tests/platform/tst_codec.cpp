@@ -1,6 +1,7 @@
 // Packet and value codec, and the framing, as both ends use them.
 
 #include "platform/base/data/DataSet.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
 #include "platform/base/wire/PacketFrame.h"
@@ -10,6 +11,8 @@
 #include <QCborMap>
 #include <QFile>
 #include <QtTest>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(Packet)
 
@@ -354,6 +357,63 @@ private Q_SLOTS:
         // Two items in one frame are not one item.
         QByteArray two = QByteArray::fromHex("000000020101");
         QCOMPARE(frame::parse(two, frame::kDefaultCap, &out, &used), frame::Result::BadCbor);
+    }
+
+    void longReplyGoesOutInPiecesAsOneFrame()
+    {
+        // A long result's rows stay where the database wrote them: the
+        // reply is the bytes before them, them, and the bytes after. Sent
+        // into a small socket buffer, taken a little at a time, it is still
+        // the one frame it would be if it were joined.
+        Packet p;
+        p.fields = {FieldDef{QStringLiteral("note"), FieldType::String, 50}};
+        for (int i = 0; i < 4000; ++i)
+            p.rows.append({QStringLiteral("第%1行的备注").arg(i)});
+        WireValue rows;
+        rows.type = WireType::Packet;
+        rows.encodedPacket = wireOf(p);
+        QVERIFY(rows.encodedPacket.size() > 64 * 1024);
+        const QVector<WireValue> values = {WireValue::ofText(QStringLiteral("前")), rows, WireValue::ofInt(7)};
+        const frame::Body body = messages::encodeReply(values);
+        QCOMPARE(body.pieces().size(), 3);
+        QVERIFY(body.pieces()[1].constData() == rows.encodedPacket.constData()); // not copied
+
+        int fds[2];
+        QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0);
+        const int small = 4096;
+        ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        QByteArray got;
+        qsizetype sent = 0;
+        while (sent < body.size() + 4) {
+            sent = frame::writeBodyNow(fds[0], body, sent);
+            QVERIFY(sent >= 0);
+            char chunk[1000];
+            const ssize_t n = ::recv(fds[1], chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                got.append(chunk, n);
+        }
+        ::close(fds[0]);
+        for (char chunk[4096];;) {
+            const ssize_t n = ::recv(fds[1], chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            got.append(chunk, n);
+        }
+        ::close(fds[1]);
+        QCOMPARE(got, frame::encodeBody(body.joined()));
+        QVector<WireValue> back;
+        bool isError = true;
+        QString serverError, error;
+        QVERIFY2(messages::decodeReply(got.mid(4), &back, &isError, &serverError, &error), qPrintable(error));
+        QVERIFY(!isError);
+        QCOMPARE(back.size(), 3);
+        QCOMPARE(back[0].text, QStringLiteral("前"));
+        QCOMPARE(back[2].integer, 7);
+        DataSet ds;
+        ds.loadPacket(back[1].packet);
+        QCOMPARE(ds.recordCount(), 4000);
+        ds.last();
+        QCOMPARE(ds.value(QStringLiteral("note")).toString(), QStringLiteral("第3999行的备注"));
     }
 };
 

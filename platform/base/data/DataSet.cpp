@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -565,14 +566,33 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
 
+void DataSet::letRowsGo()
+{
+    // A long list decoded cell by cell holds millions of small blocks:
+    // freeing them took longer than fetching the rows that replace them,
+    // and the operator waited for it. Many rows are freed on a pool thread
+    // instead (what they hold is shared by counts that any thread may drop).
+    constexpr qsizetype kFreeApart = 4096;
+    if (m_rows.size() < kFreeApart) {
+        m_rows.clear();
+        m_wire.reset();
+        return;
+    }
+    QThreadPool::globalInstance()->start([rows = std::move(m_rows), wire = std::move(m_wire)]() mutable {
+        rows = QVector<PacketRow>();
+        wire.reset();
+    });
+    m_rows = QVector<PacketRow>();
+    m_wire.reset();
+}
+
 // --- structure -------------------------------------------------------------
 
 void DataSet::createDataSet(const QVector<FieldDef> &fields)
 {
     beginReset();
     m_fields = fields;
-    m_rows.clear();
-    m_wire.reset();
+    letRowsGo();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();
@@ -595,8 +615,7 @@ void DataSet::close()
     if (m_state == State::Inactive)
         return;
     beginReset();
-    m_rows.clear();
-    m_wire.reset();
+    letRowsGo();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();
@@ -638,6 +657,7 @@ void DataSet::loadPacket(Packet &&packet)
 {
     beginReset();
     m_fields = std::move(packet.fields);
+    letRowsGo();
     m_wire = std::move(packet.wire);
     if (m_wire)
         m_rows = QVector<PacketRow>(m_wire->rowCount());
@@ -712,8 +732,7 @@ void DataSet::emptyDataSet()
 {
     requireActive();
     beginReset();
-    m_rows.clear();
-    m_wire.reset();
+    letRowsGo();
     m_view.clear();
     m_pending = -1;
     m_saved.clear();

@@ -253,6 +253,8 @@ private:
     // before rows are inserted or removed, which would shift the rows'
     // places in it.
     void decodeAll();
+    // Empties m_rows and m_wire.
+    void letRowsGo();
 
     QVector<FieldDef> m_fields;
     // Storage order. A row loaded in wire form stays empty until stored()

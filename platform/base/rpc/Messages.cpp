@@ -69,24 +69,28 @@ bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *par
     return true;
 }
 
-QByteArray encodeReply(const QVector<WireValue> &values)
+frame::Body encodeReply(const QVector<WireValue> &values)
 {
-    // A query's packet, already encoded, is most of a reply: room for it
-    // is taken once, so that megabytes of rows are copied in once.
-    qsizetype encoded = 0;
-    qsizetype rest = 64;
-    for (const WireValue &v : values) {
-        encoded += v.encodedPacket.size();
-        rest += 16 + 3 * v.text.size() + v.bytes.size();
-    }
+    // Below this an encoded packet is copied in: a piece of its own would
+    // cost more than the copy.
+    constexpr qsizetype kApart = 64 * 1024;
+    frame::Body body;
     QByteArray b;
-    if (encoded > 0)
-        b.reserve(encoded + rest);
     CborWriter w(b);
     w.mapHead(1);
     w.text("params", 6);
-    codec::writeValues(w, values);
-    return b;
+    w.arrayHead(quint64(values.size()));
+    for (const WireValue &v : values) {
+        if (v.type != WireType::Packet || v.encodedPacket.size() < kApart) {
+            codec::writeValue(w, v);
+            continue;
+        }
+        codec::writeValueHead(w, v);
+        body.append(std::exchange(b, QByteArray())); // `w` goes on writing into b afresh
+        body.append(v.encodedPacket);
+    }
+    body.append(std::move(b));
+    return body;
 }
 
 QByteArray encodeError(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 // The call and reply messages of docs/protocol.md, in their streaming form.
 
+#include "platform/base/wire/Frame.h"
 #include "platform/base/wire/WireValue.h"
 
 #include <QByteArray>
@@ -16,7 +17,9 @@ QByteArray encodeCall(const QString &method, const QVector<WireValue> &params, q
 bool decodeCall(const QByteArray &body, QString *method, QVector<WireValue> *params, QString *error,
                 quint64 *requestId = nullptr);
 
-QByteArray encodeReply(const QVector<WireValue> &values);
+// A query's rows already encoded (a packet's encodedPacket) stay where
+// they lie: the reply is the bytes before them, them, and the bytes after.
+frame::Body encodeReply(const QVector<WireValue> &values);
 QByteArray encodeError(const QString &text);
 // On success either *values (a reply) or *serverError (an error reply, with
 // *isError set) is filled. False when the bytes are malformed.

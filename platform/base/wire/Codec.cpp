@@ -384,10 +384,15 @@ bool readPacket(CborReader &r, Packet *out, QString *error)
     return true;
 }
 
-void writeValue(CborWriter &w, const WireValue &v)
+void writeValueHead(CborWriter &w, const WireValue &v)
 {
     w.arrayHead(2);
     w.integer(int(v.type));
+}
+
+void writeValue(CborWriter &w, const WireValue &v)
+{
+    writeValueHead(w, v);
     switch (v.type) {
     case WireType::Text: w.text(v.text); break;
     case WireType::Integer: w.integer(v.integer); break;

@@ -44,6 +44,8 @@ private:
 // The streaming form, used on the wire.
 void writePacket(CborWriter &w, const Packet &p);
 void writeValue(CborWriter &w, const WireValue &v);
+// What writeValue writes before the value itself (its pair and its type).
+void writeValueHead(CborWriter &w, const WireValue &v);
 void writeValues(CborWriter &w, const QVector<WireValue> &values);
 // Each returns false and sets *error on any structural fault; never
 // crashes or over-reads on hostile input.

@@ -204,24 +204,34 @@ bool write(int fd, const QCborValue &item, int timeoutMs)
 namespace {
 
 // One send of what is left of the frame; the result of sendmsg.
-ssize_t sendRest(int fd, const char head[4], const QByteArray &body, qsizetype sent, int flags)
+ssize_t sendRest(int fd, const char head[4], const Body &body, qsizetype sent, int flags)
 {
-    iovec parts[2];
+    // The head and the pieces still to go, as far as one call takes them.
+    constexpr int kMost = 8;
+    iovec parts[kMost];
     int count = 0;
     if (sent < 4)
         parts[count++] = {const_cast<char *>(head + sent), size_t(4 - sent)};
-    const qsizetype bodySent = qMax<qsizetype>(0, sent - 4);
-    if (bodySent < body.size())
-        parts[count++] = {const_cast<char *>(body.constData() + bodySent), size_t(body.size() - bodySent)};
+    qsizetype skip = qMax<qsizetype>(0, sent - 4);
+    for (const QByteArray &piece : body.pieces()) {
+        if (count == kMost)
+            break;
+        if (skip >= piece.size()) {
+            skip -= piece.size();
+            continue;
+        }
+        parts[count++] = {const_cast<char *>(piece.constData() + skip), size_t(piece.size() - skip)};
+        skip = 0;
+    }
     msghdr m{};
     m.msg_iov = parts;
     m.msg_iovlen = size_t(count);
     return ::sendmsg(fd, &m, MSG_NOSIGNAL | flags);
 }
 
-void lengthHead(const QByteArray &body, char head[4])
+void lengthHead(qsizetype size, char head[4])
 {
-    const quint32 n = quint32(body.size());
+    const quint32 n = quint32(size);
     head[0] = char((n >> 24) & 0xff);
     head[1] = char((n >> 16) & 0xff);
     head[2] = char((n >> 8) & 0xff);
@@ -230,12 +240,23 @@ void lengthHead(const QByteArray &body, char head[4])
 
 } // namespace
 
-bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadySent)
+QByteArray Body::joined() const
+{
+    if (m_pieces.size() == 1)
+        return m_pieces.front();
+    QByteArray all;
+    all.reserve(m_size);
+    for (const QByteArray &piece : m_pieces)
+        all.append(piece);
+    return all;
+}
+
+bool writeBody(int fd, const Body &body, int timeoutMs, qsizetype alreadySent)
 {
     // The length and the body go out together from where they lie, so that
     // a long reply is not copied once more just to put four bytes before it.
     char head[4];
-    lengthHead(body, head);
+    lengthHead(body.size(), head);
     const qsizetype total = body.size() + 4;
     QElapsedTimer clock;
     clock.start();
@@ -258,10 +279,10 @@ bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadyS
     return true;
 }
 
-qsizetype writeBodyNow(int fd, const QByteArray &body, qsizetype alreadySent)
+qsizetype writeBodyNow(int fd, const Body &body, qsizetype alreadySent)
 {
     char head[4];
-    lengthHead(body, head);
+    lengthHead(body.size(), head);
     const qsizetype total = body.size() + 4;
     qsizetype sent = alreadySent;
     while (sent < total) {

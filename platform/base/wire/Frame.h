@@ -5,12 +5,43 @@
 
 #include <QByteArray>
 #include <QCborValue>
+#include <QVarLengthArray>
 
 namespace frame {
 
 constexpr quint32 kDefaultCap = 64u * 1024u * 1024u;
 
 enum class Result { Ok, NeedMore, Closed, TooLarge, BadCbor, Timeout, Error };
+
+// A body that lies in pieces: a long result where the database wrote it
+// and the few bytes of the reply around it. It goes out as one body
+// without the pieces being joined, so that megabytes of rows are not
+// copied once more on their way to the socket.
+class Body {
+public:
+    Body() = default;
+    Body(QByteArray whole) { append(std::move(whole)); } // NOLINT: a whole body is a body
+    void append(QByteArray piece)
+    {
+        if (piece.isEmpty())
+            return;
+        m_size += piece.size();
+        m_pieces.append(std::move(piece));
+    }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    void clear()
+    {
+        m_pieces.clear();
+        m_size = 0;
+    }
+    const QVarLengthArray<QByteArray, 3> &pieces() const { return m_pieces; }
+    QByteArray joined() const;
+
+private:
+    QVarLengthArray<QByteArray, 3> m_pieces;
+    qsizetype m_size = 0;
+};
 
 QByteArray encode(const QCborValue &item);
 QByteArray encodeBody(const QByteArray &body); // the length, then the item's bytes
@@ -24,7 +55,7 @@ Result read(int fd, quint32 cap, int timeoutMs, QCborValue *out);
 bool write(int fd, const QCborValue &item, int timeoutMs);
 // The same with the item's bytes as they are, for the streaming codec.
 Result readBody(int fd, quint32 cap, int timeoutMs, QByteArray *body);
-bool writeBody(int fd, const QByteArray &body, int timeoutMs, qsizetype alreadySent = 0);
+bool writeBody(int fd, const Body &body, int timeoutMs, qsizetype alreadySent = 0);
 // Without waiting: reads what the socket holds onto *pending and takes the
 // body of the first whole frame off its front. NeedMore when the frame is
 // not whole yet (what came is kept in *pending); bytes after the frame stay
@@ -38,7 +69,7 @@ Result takeBody(int fd, quint32 cap, QByteArray *pending, QByteArray *body, bool
 // Sends as much of the frame (length and body) as the socket takes without
 // waiting, from `alreadySent` bytes on; returns the bytes sent in all, -1
 // on a fault. writeBody with `alreadySent` can finish it.
-qsizetype writeBodyNow(int fd, const QByteArray &body, qsizetype alreadySent = 0);
+qsizetype writeBodyNow(int fd, const Body &body, qsizetype alreadySent = 0);
 
 // Polls fd for up to `spinUs` microseconds, yielding the processor between
 // looks, and returns true as soon as it is readable (or hung up). A thread
