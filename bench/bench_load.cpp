@@ -236,7 +236,7 @@ struct DirectDesks {
     DirectDesks(int threads, const QString &path) : dbs(size_t(threads), nullptr)
     {
         pool = std::make_unique<Pool>(threads, [this](int t, qint64 i) {
-            return bench::directValues(dbs[size_t(t)], lookupSql(i).toUtf8()) == 1;
+            return bench::directRows(dbs[size_t(t)], lookupSql(i).toUtf8()) == 1;
         }, [&](int t) {
             dbs[size_t(t)] = bench::openDirect(path);
             return dbs[size_t(t)] != nullptr;

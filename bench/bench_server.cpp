@@ -57,12 +57,12 @@ bool fill(const QString &path)
 void directLookup(sqlite3 *db, int from = 0, int count = kLookups)
 {
     for (int i = from; i < from + count; ++i)
-        bench::directValues(db, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)).toUtf8());
+        bench::directRows(db, QStringLiteral("select * from Member where M_Hykh = '%1'").arg(cardNo((i * 7919) % kMembers)).toUtf8());
 }
 
 int directList(sqlite3 *db)
 {
-    return bench::directValues(db, QStringLiteral("select * from Member order by M_Hykh limit %1").arg(kListRows).toUtf8());
+    return bench::directRows(db, QStringLiteral("select * from Member order by M_Hykh limit %1").arg(kListRows).toUtf8());
 }
 
 } // namespace

@@ -58,30 +58,17 @@ int directRows(sqlite3 *db, const QByteArray &sql, const QVariantList &params)
         sqlite3_finalize(st);
         return -1;
     }
-    int rows = 0;
-    qint64 chars = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            if (const unsigned char *t = sqlite3_column_text(st, c))
-                chars += QString::fromUtf8(reinterpret_cast<const char *>(t)).size();
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return chars >= 0 ? rows : -1;
-}
-
-int directValues(sqlite3 *db, const QByteArray &sql)
-{
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        return -1;
     // Each value is read as the type it holds, text and blobs with their
-    // length, through its sqlite3_value: the least the server does for
-    // every cell it encodes, and the same calls.
+    // length, through its sqlite3_value: the least any reader does for
+    // every cell, and what the server does before it encodes one. Not
+    // converted to a QString: the server's rows are not either until the
+    // client uses them, and a side that converts every value is slower
+    // than the server path for that alone.
     int rows = 0;
     quint64 sum = 0;
     const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c) {
             sqlite3_value *v = sqlite3_column_value(st, c);
             switch (sqlite3_value_type(v)) {
@@ -100,9 +87,11 @@ int directValues(sqlite3 *db, const QByteArray &sql)
         }
         ++rows;
     }
+    if (rc != SQLITE_DONE)
+        std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(db));
     sqlite3_finalize(st);
     // The sum is kept so that the reads cannot be left out.
-    return sum == std::numeric_limits<quint64>::max() ? -1 : rows;
+    return rc != SQLITE_DONE || sum == std::numeric_limits<quint64>::max() ? -1 : rows;
 }
 
 bool serverForm(const QString &clientSql, QByteArray *sql, QVariantList *params)

@@ -116,12 +116,10 @@ QString describe(const Rounds &r, int items = 0, const char *itemName = "row");
 
 // Runs a statement (already in SQLite's form, with `params` bound to its
 // parameters as the server binds them) on `db` and reads every value of
-// every row as text, as a client would; the row count, -1 after the
-// message when it fails.
+// every row in the type it holds (text as its bytes, not converted, as the
+// server reads it before encoding); the row count, -1 after the message
+// when it fails.
 int directRows(sqlite3 *db, const QByteArray &sql, const QVariantList &params = {});
-// The same with every value read as its own type (text as its bytes, not
-// converted); the row count, -1 when it cannot be prepared.
-int directValues(sqlite3 *db, const QByteArray &sql);
 // A client statement in the very form the server runs it: translated, its
 // literals made parameters. False after the message when it cannot be
 // translated or is not one statement.
