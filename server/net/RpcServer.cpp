@@ -369,6 +369,9 @@ void RpcServer::run()
     std::vector<pollfd> fds;
     std::vector<Connection *> watched;
     while (!m_stopping.load()) {
+        // Awake: a write queued from here on wakes the loop again, until
+        // it knows when it looks next (see queueWrite).
+        m_acceptLooksAtMs.store(0);
         reapFinished();
         int sweep = expireOverdue();
         const int refuseIn = refuseOverdueWrites();
@@ -393,6 +396,7 @@ void RpcServer::run()
             const int pause = int(std::chrono::duration_cast<std::chrono::milliseconds>(pausedUntil - now).count()) + 1;
             timeout = timeout < 0 ? pause : qMin(timeout, pause);
         }
+        m_acceptLooksAtMs.store(timeout < 0 ? std::numeric_limits<qint64>::max() : nowMs() + timeout);
         const int r = ::poll(fds.data(), nfds_t(fds.size()), timeout);
         if (r < 0) {
             if (errno == EINTR)
@@ -776,15 +780,21 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, fr
 // write lock; the connection is the lane's until the reply is made.
 bool RpcServer::queueWrite(Connection *c, QString method, QVector<WireValue> params, quint64 requestId)
 {
+    const qint64 refuseAtMs = m_opt.writeWaitMs >= 0 ? nowMs() + m_opt.writeWaitMs : 0;
     {
         std::lock_guard<std::mutex> g(m_laneMutex);
         if (m_laneStopping)
             return false;
-        m_writes.push_back(WriteJob{c, std::move(method), std::move(params),
-                                    m_opt.writeWaitMs >= 0 ? nowMs() + m_opt.writeWaitMs : 0, requestId});
+        m_writes.push_back(WriteJob{c, std::move(method), std::move(params), refuseAtMs, requestId});
+        m_writesWaiting.store(int(m_writes.size()));
     }
     m_laneWake.notify_one();
-    wake(); // the accept loop watches the deadline of the wait
+    // The accept loop refuses a write that has waited too long. It is
+    // woken only when it would look too late for this one: a wake-up for
+    // every save cost the saving call a second thread's wake-up.
+    const qint64 looksAt = m_acceptLooksAtMs.load();
+    if (refuseAtMs != 0 && (looksAt == 0 || refuseAtMs < looksAt))
+        wake();
     return true;
 }
 
@@ -807,8 +817,18 @@ void RpcServer::writeLane()
             return;
         WriteJob job = std::move(m_writes.front());
         m_writes.pop_front();
+        m_writesWaiting.store(int(m_writes.size()));
         g.unlock();
         runWrite(job);
+        // Saves come in runs (an import, a sale's lines): the lane looks
+        // for the next one a moment before it sleeps, while the server is
+        // far from busy, so that a worker hands it over without a
+        // wake-up.
+        if (m_inCalls.load(std::memory_order_relaxed) < m_workerCount / 4) {
+            const Clock::time_point until = Clock::now() + std::chrono::microseconds(kLookAheadUs);
+            while (m_writesWaiting.load() == 0 && Clock::now() < until)
+                sched_yield();
+        }
         g.lock();
     }
 }
@@ -851,6 +871,7 @@ bool RpcServer::unqueueWrite(Connection *c)
     if (it == m_writes.end())
         return false;
     m_writes.erase(it);
+    m_writesWaiting.store(int(m_writes.size()));
     return true;
 }
 
@@ -872,6 +893,7 @@ int RpcServer::refuseOverdueWrites()
             overdue.push_back(std::move(*it));
             it = m_writes.erase(it);
         }
+        m_writesWaiting.store(int(m_writes.size()));
     }
     const QString busy = QStringLiteral("数据库忙，请稍后再试（等待保存已超过 %1 秒）").arg(m_opt.writeWaitMs / 1000);
     for (WriteJob &job : overdue) {

@@ -284,6 +284,11 @@ private:
     // Workers in a call, and those looking for the next request before they sleep.
     std::atomic<int> m_inCalls{0};
     std::atomic<int> m_lookingAhead{0};
+    // When the accept loop looks at the deadlines next (ms of nowMs();
+    // 0 while it is awake and will look anyway).
+    std::atomic<qint64> m_acceptLooksAtMs{0};
+    // The writes in m_writes, for the lane to look at without the lock.
+    std::atomic<int> m_writesWaiting{0};
     mutable std::mutex m_mutex;
     // Guarded by m_mutex: every connection not yet freed; whether run() is
     // in its loop.

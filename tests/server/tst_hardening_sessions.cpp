@@ -97,6 +97,21 @@ bool sendRaw(RawPeer &peer, const QByteArray &bytes, int timeoutMs = 5000)
     return true;
 }
 
+// What the kernel may buffer of a reply to a peer that reads nothing: the
+// sender's buffer at its largest and the receiver's as it starts (the
+// third and second figures of tcp_wmem and tcp_rmem).
+qint64 socketBuffering()
+{
+    auto figure = [](const char *path, int i, qint64 fallback) {
+        QFile f(QString::fromLatin1(path));
+        if (!f.open(QIODevice::ReadOnly))
+            return fallback;
+        const QList<QByteArray> parts = f.readAll().simplified().split(' ');
+        return parts.size() > i ? parts[i].toLongLong() : fallback;
+    };
+    return figure("/proc/sys/net/ipv4/tcp_wmem", 2, 4 * 1024 * 1024) + figure("/proc/sys/net/ipv4/tcp_rmem", 1, 128 * 1024);
+}
+
 // A line of /proc/<pid>/status ("VmRSS", "VmHWM") in bytes; -1 when unread.
 qint64 memoryOf(qint64 pid, const char *field)
 {
@@ -259,14 +274,21 @@ private Q_SLOTS:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the sanitizers' allocator keeps freed memory: resident memory is measured in the plain build");
 #endif
-        // Thirty-two peers ask at once for a result of 4 MB each and never
-        // read it, with room for three; one worker, so that the closed
-        // peers' turns come behind the requests still to be answered. The
-        // server's peak resident memory stays within what it had before,
-        // reply_memory, and what one call under way takes (its rows, its
-        // encoded reply: well under six replies).
-        constexpr qint64 kReplyMemory = 12ll * 1024 * 1024;
-        constexpr qint64 kReply = 4ll * 1000 * 1000;
+        // Thirty-two peers ask at once for a result of at least 4 MB each
+        // and never read it, with room for three; one worker, so that the
+        // closed peers' turns come behind the requests still to be
+        // answered. The server's peak resident memory stays within what it
+        // had before, reply_memory, and what one call under way takes (its
+        // rows, its encoded reply: well under six replies). A reply the
+        // kernel can buffer whole between the two ends is never held by
+        // the server: each is larger than that.
+        // (Columns of a million characters, the most replicate makes.)
+        const int columns = int(qMax<qint64>(4, (socketBuffering() + 1024 * 1024) / 1000000 + 1));
+        const qint64 kReply = columns * 1000000ll;
+        const qint64 kReplyMemory = 3 * kReply;
+        QStringList select;
+        for (int i = 0; i < columns; ++i)
+            select << QStringLiteral("replicate('%1', 1000000)").arg(QChar(u'a' + i % 26));
         constexpr int kPeers = 32;
         TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
                                               QByteArray("max_running_calls=1\nreply_memory=") + QByteArray::number(kReplyMemory) + '\n'}};
@@ -274,8 +296,7 @@ private Q_SLOTS:
         const QByteArray request = frame::encodeBody(messages::encodeCall(
             QStringLiteral("TServerMethods1.GetSearchData"),
             {WireValue::ofText(QString()),
-             WireValue::ofText(QStringLiteral("select replicate('a', 1000000), replicate('b', 1000000), replicate('c', 1000000), "
-                                              "replicate('d', 1000000)")),
+             WireValue::ofText(QStringLiteral("select ") + select.join(QStringLiteral(", "))),
              WireValue::ofPacket(Packet())}));
         std::vector<std::unique_ptr<RawPeer>> peers;
         for (int i = 0; i < kPeers; ++i) {
@@ -284,7 +305,8 @@ private Q_SLOTS:
         }
         // With every session open, and one such call made and read.
         QVERIFY(sendRaw(*peers.front(), request));
-        QVERIFY(peers.front()->readFrame().isMap());
+        const QCborValue first = peers.front()->readFrame();
+        QVERIFY2(first.isMap() && !first.toMap().contains(QStringLiteral("error")), qPrintable(first.toDiagnosticNotation().left(300)));
         const qint64 before = memoryOf(server.processId(), "VmRSS");
         QVERIFY(before > 0);
         for (auto &p : peers)

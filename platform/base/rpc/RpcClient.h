@@ -75,15 +75,17 @@ public:
     // without probing it.
     static constexpr int kKnownAliveMs = 1000;
     // How long a call looks for its reply before it sleeps on the socket,
-    // while the server answers this quickly: a look-up is answered sooner
-    // than a sleeping thread is woken on an idle machine. A connection
+    // while the server answers this quickly: a look-up or a save is
+    // answered sooner than a sleeping thread is woken on an idle machine
+    // (on a virtual machine the wake-up cost the sender 100 to 150 us of
+    // processor, more than the look-up itself). A connection
     // whose last reply took longer sleeps at once. Only a process with one
     // connection open (a desk, a door) spins: where several connections
     // call at once, even one spinning thread takes a processor from the
     // server it waits for whenever that runs on the same machine; ten
     // connections in one process made 35 % fewer calls a second with one
     // of them spinning than with none.
-    static constexpr int kSpinForReplyUs = 300;
+    static constexpr int kSpinForReplyUs = 1000;
 
     // The limits the server gave at log-on (its defaults before, or for a
     // server that gives none), and the wait for a reply they give.
