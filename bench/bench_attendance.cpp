@@ -31,7 +31,10 @@
 namespace {
 
 constexpr int kStaff = 100;
-constexpr int kRounds = bench::kMinRounds;
+// Twice the least: a round of the server's side runs on two threads (the
+// client's and a worker), and takes more rounds than one thread to meet a
+// round that neither was disturbed in.
+constexpr int kRounds = 2 * bench::kMinRounds;
 
 bool fill(const QString &path, QString *err)
 {
