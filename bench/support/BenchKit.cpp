@@ -269,8 +269,8 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
                 out[i].add(s);
             if (trace) {
                 getrusage(RUSAGE_SELF, &after);
-                std::fprintf(stderr, "round %d step %zu: %.3f ms wall, %.3f ms cpu, %ld page faults\n", round, i, s.wallMs,
-                             s.cpuMs, after.ru_minflt - before.ru_minflt);
+                std::fprintf(stderr, "round %d step %zu: %.3f ms wall, %.3f ms cpu, %ld page faults, %ld waits\n", round, i,
+                             s.wallMs, s.cpuMs, after.ru_minflt - before.ru_minflt, after.ru_nvcsw - before.ru_nvcsw);
             }
         }
     }
