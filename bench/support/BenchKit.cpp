@@ -1,5 +1,7 @@
 #include "bench/support/BenchKit.h"
 
+#include "server/db/Database.h"
+
 #include "platform/base/data/DataSet.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
@@ -178,6 +180,7 @@ sqlite3 *openDirect(const QString &path)
     // takes no lock of its own around every call.
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, Database::kMapPragma, nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -322,6 +322,7 @@ bool Database::open(const QString &path, std::function<QDateTime()> now, QString
     }
     sqlite3_busy_timeout(m_db, 30000);
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, kMapPragma, nullptr, nullptr, nullptr);
     if (!mssql::registerFunctions(m_db, std::move(now))) {
         if (error)
             *error = QStringLiteral("cannot register SQL functions");

@@ -25,8 +25,15 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens (and creates) the file, sets WAL and the busy time-out and
-    // registers the dialect functions. `now` is the server's clock.
+    // How much of the database file a connection reads through memory
+    // mapped from the system's cache instead of copying it page by page
+    // with a call each: a year's report reads hundreds of thousands of
+    // pages, and those calls took a third of its time on a virtual
+    // machine. Pages are mapped for a connection only as it reads them.
+    static constexpr const char *kMapPragma = "PRAGMA mmap_size=2147418112;";
+    // Opens (and creates) the file, sets WAL, the mapping and the busy
+    // time-out and registers the dialect functions. `now` is the server's
+    // clock.
     bool open(const QString &path, std::function<QDateTime()> now, QString *error);
     void close();
     sqlite3 *handle() const { return m_db; }
