@@ -282,12 +282,14 @@ int main(int argc, char **argv)
         }
         if (!bench::prepareDatabase(filling, fill))
             return 1;
-        const QString wal = QStringLiteral("-wal");
-        if (!keep.isEmpty() && QFile::exists(filling.databasePath + wal))
-            QFile::rename(filling.databasePath + wal, s.databasePath + wal);
-        if (!keep.isEmpty() && !QFile::rename(filling.databasePath, s.databasePath)) {
-            std::fprintf(stderr, "cannot keep the database as %s\n", qPrintable(s.databasePath));
-            return 1;
+        if (!keep.isEmpty()) {
+            const QString wal = QStringLiteral("-wal");
+            if (QFile::exists(filling.databasePath + wal))
+                QFile::rename(filling.databasePath + wal, s.databasePath + wal);
+            if (!QFile::rename(filling.databasePath, s.databasePath)) {
+                std::fprintf(stderr, "cannot keep the database as %s\n", qPrintable(s.databasePath));
+                return 1;
+            }
         }
         std::printf("%d branches, %d members, %d visits, %d journal rows filled in %.1f s\n", kBranches, kMembers, kVisits, kJournal,
                     double(t.elapsed()) / 1000.0);

@@ -37,6 +37,20 @@ constexpr int kAcceptPauseMs = 100;
 // sleeps: a desk's calls come in runs, and a sleeping thread's wake-up on
 // an idle machine costs about as much as a look-up itself.
 constexpr int kLookAheadUs = 200;
+
+// Looks for `found` for kLookAheadUs, yielding the processor between looks.
+template <typename Found>
+bool lookAhead(Found found)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(kLookAheadUs);
+    for (;;) {
+        if (found())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        sched_yield();
+    }
+}
 // How often the accept loop looks at the deadlines while one may pass.
 constexpr int kSweepMs = 250;
 // What the packets of any call may take decoded, however small its frame.
@@ -628,11 +642,8 @@ void RpcServer::work()
         // Only a few look ahead, and only while the server is far from
         // busy, so that the processors are left to the calls.
         if (served) {
-            if (m_lookingAhead.fetch_add(1) < 2 && m_inCalls.load(std::memory_order_relaxed) < m_workerCount / 4) {
-                const Clock::time_point until = Clock::now() + std::chrono::microseconds(kLookAheadUs);
-                while ((n = ::epoll_wait(m_epoll, &ev, 1, 0)) == 0 && Clock::now() < until)
-                    sched_yield();
-            }
+            if (m_lookingAhead.fetch_add(1) < 2 && farFromBusy())
+                lookAhead([&] { return (n = ::epoll_wait(m_epoll, &ev, 1, 0)) != 0; });
             m_lookingAhead.fetch_sub(1);
         }
         if (n == 0)
@@ -824,11 +835,8 @@ void RpcServer::writeLane()
         // for the next one a moment before it sleeps, while the server is
         // far from busy, so that a worker hands it over without a
         // wake-up.
-        if (m_inCalls.load(std::memory_order_relaxed) < m_workerCount / 4) {
-            const Clock::time_point until = Clock::now() + std::chrono::microseconds(kLookAheadUs);
-            while (m_writesWaiting.load() == 0 && Clock::now() < until)
-                sched_yield();
-        }
+        if (farFromBusy())
+            lookAhead([this] { return m_writesWaiting.load() != 0; });
         g.lock();
     }
 }

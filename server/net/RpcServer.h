@@ -284,6 +284,9 @@ private:
     // Workers in a call, and those looking for the next request before they sleep.
     std::atomic<int> m_inCalls{0};
     std::atomic<int> m_lookingAhead{0};
+    // Few calls under way: a thread may look for its next work before it
+    // sleeps without taking a processor from the calls.
+    bool farFromBusy() const { return m_inCalls.load(std::memory_order_relaxed) < m_workerCount / 4; }
     // When the accept loop looks at the deadlines next (ms of nowMs();
     // 0 while it is awake and will look anyway).
     std::atomic<qint64> m_acceptLooksAtMs{0};
