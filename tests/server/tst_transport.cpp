@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 class TstTransport : public QObject {
@@ -130,6 +131,15 @@ private Q_SLOTS:
     {
         constexpr int kClients = 100;
         std::atomic<int> failures{0}, calls{0};
+        // The first few failures, so that a failed run says what failed.
+        std::mutex seenMutex;
+        QStringList seen;
+        auto failed = [&](const QString &what) {
+            ++failures;
+            std::lock_guard<std::mutex> g(seenMutex);
+            if (seen.size() < 5)
+                seen << what;
+        };
         std::vector<std::thread> threads;
         for (int i = 0; i < kClients; ++i) {
             threads.emplace_back([&, i] {
@@ -143,22 +153,22 @@ private Q_SLOTS:
                         Packet p;
                         const QString mine = QStringLiteral("c%1-%2").arg(i).arg(n);
                         if (proxy.EchoString(mine) != mine)
-                            ++failures;
+                            failed(QStringLiteral("client %1: echo differs").arg(i));
                         if (proxy.GetSearchData(msg, QStringLiteral("select count(*) as n from Users"), p) != 0 || p.rows.size() != 1)
-                            ++failures;
+                            failed(QStringLiteral("client %1: query: %2").arg(i).arg(msg));
                         if (n % 10 == 0 && proxy.Exe_SQL(msg, QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('c%1', '2026-01-01 00:00:00', 'load')").arg(i)) != 0)
-                            ++failures;
+                            failed(QStringLiteral("client %1: insert: %2").arg(i).arg(msg));
                         ++n;
                         calls += 2;
                     }
-                } catch (const std::exception &) {
-                    ++failures;
+                } catch (const std::exception &e) {
+                    failed(QStringLiteral("client %1: %2").arg(i).arg(QString::fromUtf8(e.what())));
                 }
             });
         }
         for (auto &t : threads)
             t.join();
-        QCOMPARE(failures.load(), 0);
+        QVERIFY2(failures.load() == 0, qPrintable(QStringLiteral("%1 failed: ").arg(failures.load()) + seen.join(QStringLiteral("; "))));
         QVERIFY(calls.load() > kClients);
     }
 };
