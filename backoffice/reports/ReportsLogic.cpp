@@ -323,15 +323,21 @@ QString trafficSql(const Period &p, Traffic by)
     }
     // Days and months need no member: the visits alone are counted. Card
     // type and sex are the member's: the visits are counted per member
-    // first, so that each member is looked up once, not once a visit.
-    const bool byMember = by == Traffic::CardType || by == Traffic::Sex;
-    if (byMember)
-        return QStringLiteral("select %1 as fz,sum(v.cs) as cs from (select M_Hykh,count(*) as cs from Member_Sk where Sk_Zt=0")
-                   .arg(group)
-               + dayCondition(QStringLiteral("Sk_Rq"), p)
-               + QStringLiteral(" group by M_Hykh) v left join Member on v.M_Hykh=Member.M_Hykh left join Hylx on Hylx_ID=M_Hylx"
-                                " group by %1 order by fz")
-                     .arg(group);
+    // first, so that each member is looked up once, not once a visit. That
+    // count groups the cards as bytes, twice as fast a sort as without
+    // case; a card written in another case is still its member's, for the
+    // look-up compares without case and the counts are summed after it.
+    // Card types are summed per type id before their names are looked up.
+    if (by == Traffic::CardType || by == Traffic::Sex) {
+        const QString perMember = QStringLiteral("(select M_Hykh,count(*) as cs from Member_Sk where Sk_Zt=0")
+                                  + dayCondition(QStringLiteral("Sk_Rq"), p)
+                                  + QStringLiteral(" group by M_Hykh collate Chinese_PRC_BIN) v left join Member on v.M_Hykh=Member.M_Hykh");
+        if (by == Traffic::Sex)
+            return QStringLiteral("select %1 as fz,sum(v.cs) as cs from ").arg(group) + perMember
+                   + QStringLiteral(" group by %1 order by fz").arg(group);
+        return QStringLiteral("select %1 as fz,sum(t.cs) as cs from (select M_Hylx,sum(v.cs) as cs from ").arg(group) + perMember
+               + QStringLiteral(" group by M_Hylx) t left join Hylx on Hylx_ID=M_Hylx group by %1 order by fz").arg(group);
+    }
     return QStringLiteral("select %1 as fz,count(*) as cs from Member_Sk where Sk_Zt=0").arg(group) + dayCondition(QStringLiteral("Sk_Rq"), p)
            + QStringLiteral(" group by %1 order by fz").arg(group);
 }

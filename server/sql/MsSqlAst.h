@@ -38,7 +38,7 @@ enum class ExprKind {
     Column,   // names: [table.]column
     Star,     // names: optional qualifier; count(*) and select *
     Identity, // @@identity / scope_identity()
-    Unary,    // text: "-", "+", "~", "NOT"; args[0]
+    Unary,    // text: "-", "+", "~", "NOT", "COLLATE BINARY" / "COLLATE NOCASE" (expr COLLATE name); args[0]
     Binary,   // text: operator (AND, OR, =, <>, <, +, ...); args[0], args[1]
     Func,     // text: name as written; args; distinct
     Convert,  // type; args[0] value, optional args[1] style

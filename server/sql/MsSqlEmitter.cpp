@@ -460,6 +460,8 @@ private:
     static QString collated(const QString &sql) { return sql + QStringLiteral(" COLLATE NOCASE"); }
 
     static bool isColumn(const Expr &e) { return e.kind == ExprKind::Column; }
+    // An expression given its collation by the statement keeps it.
+    static bool isCollated(const Expr &e) { return e.kind == ExprKind::Unary && e.text.startsWith(QLatin1String("COLLATE ")); }
 
     static schema::ColumnType columnType(const Expr &e)
     {
@@ -484,7 +486,7 @@ private:
             return {asNumber(l), expr(r)};
         QString a = expr(l);
         const QString b = expr(r);
-        if (!isColumn(l) && !isColumn(r) && !(isNumeric(l) && isNumeric(r)))
+        if (!isColumn(l) && !isColumn(r) && !isCollated(l) && !isCollated(r) && !(isNumeric(l) && isNumeric(r)))
             a = collated(a);
         return {a, b};
     }
@@ -495,7 +497,7 @@ private:
     {
         if (numbersOpposite && isTextSide(tested))
             return asNumber(tested);
-        if (!isColumn(tested) && !isNumberSide(tested))
+        if (!isColumn(tested) && !isCollated(tested) && !isNumberSide(tested))
             return collated(expr(tested));
         return expr(tested);
     }
@@ -657,6 +659,8 @@ private:
             return call("ms_bitnot", {operand});
         if (e.text == QLatin1String("+"))
             return operand;
+        if (isCollated(e))
+            return QLatin1Char('(') + operand + QLatin1Char(' ') + e.text + QLatin1Char(')');
         return QStringLiteral("(- ") + operand + QLatin1Char(')');
     }
 

@@ -739,7 +739,31 @@ private:
             e->args.push_back(parseUnary());
             return e;
         }
-        return parsePrimary();
+        ExprPtr value = parsePrimary();
+        if (acceptWord("collate"))
+            value = collated(std::move(value));
+        return value;
+    }
+
+    // expr COLLATE name: SQL Server's binary and case-sensitive collations
+    // compare as bytes, its case-insensitive ones as the text columns do.
+    ExprPtr collated(ExprPtr value)
+    {
+        const Token &name = at();
+        if (name.kind != TokKind::Ident)
+            fail(name);
+        const QString n = name.text.toUpper();
+        QString collation;
+        if (n.contains(QLatin1String("_BIN")) || n.contains(QLatin1String("_CS")))
+            collation = QStringLiteral("BINARY");
+        else if (n.contains(QLatin1String("_CI")))
+            collation = QStringLiteral("NOCASE");
+        else
+            unsupported(QStringLiteral("The collation '%1'").arg(name.text.left(64)));
+        ++m_pos;
+        auto e = make(ExprKind::Unary, QStringLiteral("COLLATE ") + collation);
+        e->args.push_back(std::move(value));
+        return e;
     }
 
     TypeName parseType()

@@ -393,6 +393,25 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(ds, shown), rows);
     }
 
+    // A visit whose card is written in another case is its member's: the
+    // visits are counted per card as bytes, and must still fall to the
+    // member's card type and sex.
+    void trafficCountsACardWrittenInAnotherCase()
+    {
+        using namespace reports;
+        const Period all{QStringLiteral("2025-01-01"), QStringLiteral("2026-12-31")};
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt) values ('v03', '2026-11-20 10:00:00', 0)")));
+        const auto grouped = [&](Traffic by) {
+            DataSet ds;
+            return Select_SQL(trafficSql(all, by), ds) ? rowsOf(ds, {"fz", "cs"}) : QString();
+        };
+        const QString byType = grouped(Traffic::CardType);
+        const QString bySex = grouped(Traffic::Sex);
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member_Sk where Sk_Rq = '2026-11-20 10:00:00'")));
+        QCOMPARE(byType, QStringLiteral("月卡,8"));
+        QCOMPARE(bySex, QStringLiteral("女,6|男,2"));
+    }
+
     // The staff condition as the server reads it, over the consultants'
     // renewals of 10 December: a chosen name (with an apostrophe) beats
     // the list; without one the list's names count; the "无" list of a

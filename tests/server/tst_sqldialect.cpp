@@ -209,6 +209,16 @@ private slots:
         row("lower compares without case", "select M_Hykh from Member where lower(M_Hymc) = 'O''BRIEN'", "1003");
         row("left compares without case", "select M_Hykh from Member where left(M_Hymc, 3) = 'o''b'", "1003");
         row("upper in a list", "select M_Hykh from Member where upper(M_Bz) in ('vip', 'x')", "1002");
+        // an explicit collation stands, on either side and in a grouping
+        row("binary collation keeps case", "select count(*) from Member where M_Hymc collate Chinese_PRC_BIN = 'o''brien'", "0");
+        row("case-sensitive collation on the literal", "select count(*) from Member where M_Hymc = 'o''brien' collate Latin1_General_CS_AS", "0");
+        row("case-insensitive collation", "select M_Hykh from Member where M_Hymc collate Chinese_PRC_CI_AS = 'o''brien'", "1003");
+        row("grouped as bytes",
+            "select count(*) from (select M_Hymc as k from Member where ID = 3 union all select upper(M_Hymc) from Member where ID = 3) t "
+            "group by k collate Chinese_PRC_BIN", "1;1");
+        row("grouped without case",
+            "select count(*) from (select M_Hymc as k from Member where ID = 3 union all select upper(M_Hymc) from Member where ID = 3) t "
+            "group by k collate Chinese_PRC_CI_AS", "2");
         // a number and a text compare as numbers
         row("text column against a number", "select M_Hykh from Member where M_Lxdh = 1 order by ID", "1001;1002");
         row("text column in numbers", "select M_Hykh from Member where M_Lxdh in (2, 3) order by ID", "1003");
@@ -504,6 +514,8 @@ private slots:
         QTest::newRow("bare delete") << "delete";
         QTest::newRow("variable") << "select @x";
         QTest::newRow("unknown type") << "select convert(foo, 1)";
+        QTest::newRow("unknown collation") << "select M_Hykh collate Klingon from Member";
+        QTest::newRow("collation missing") << "select M_Hykh collate";
         QTest::newRow("left one arg") << "select left('a')";
         QTest::newRow("datediff bad part") << "select datediff(fortnight, '2024-01-01', '2024-01-02')";
         QTest::newRow("derived no alias") << "select * from (select 1 as a)";
