@@ -10,6 +10,26 @@
 // quarter of the call's time beyond SQLite. Without it large blocks are
 // cached like the others and their pages go back after the usual decay
 // time, so the resident memory after a burst still falls again.
+
+#include <cstdint>
+#include <jemalloc/jemalloc.h>
+
 extern "C" {
 __attribute__((used)) const char *malloc_conf = "oversize_threshold:0";
 }
+
+namespace {
+
+// The first arena, the main thread's, is made before the settings above
+// are read and keeps the default threshold of its own: a block over 8 MB
+// that the main thread frees still had its pages handed back at once, and
+// the next such block faulted in every page again (3,700 faults and 8 ms
+// a call for a 15 MB reply read on the main thread). It is given the
+// threshold the other arenas have: none.
+__attribute__((constructor)) void firstArenaLikeTheOthers()
+{
+    size_t never = SIZE_MAX;
+    mallctl("arena.0.oversize_threshold", nullptr, nullptr, &never, sizeof never);
+}
+
+} // namespace

@@ -86,6 +86,12 @@ public:
     // connections in one process made 35 % fewer calls a second with one
     // of them spinning than with none.
     static constexpr int kSpinForReplyUs = 1000;
+    // Once a reply has begun to come, the same (one connection open only)
+    // for its next piece: a long reply comes in pieces of the socket's
+    // buffer, and a reader that slept between them was woken by the
+    // server for each (50 to 120 times a round of the attendance page's
+    // queries, against about 10 with the look).
+    static constexpr int kSpinInsideReplyUs = 200;
 
     // The limits the server gave at log-on (its defaults before, or for a
     // server that gives none), and the wait for a reply they give.
