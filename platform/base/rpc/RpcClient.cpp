@@ -186,16 +186,16 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut)
             return true;
         if (r != frame::Result::NeedMore)
             return false;
-        // Inside a long reply the rest is on its way: sleeping between
-        // the pieces made the server wake this thread for every one.
-        if (!pending.isEmpty() && g_openConnections.load(std::memory_order_relaxed) == 1
-            && frame::spinUntilReadable(m_fd, kSpinInsideReplyUs))
-            continue;
         const qint64 waitedMs = (steadyNowNs() - startedNs) / 1000000;
         if (waitedMs >= bound) {
             *timedOut = true;
             return false;
         }
+        // Inside a long reply the rest is on its way: sleeping between
+        // the pieces made the server wake this thread for every one.
+        if (!pending.isEmpty() && g_openConnections.load(std::memory_order_relaxed) == 1
+            && frame::spinUntilReadable(m_fd, kSpinInsideReplyUs))
+            continue;
         // Quiet at first: most replies come before anything needs painting.
         const bool hooked = m_whileWaiting && waitedMs >= kQuietWaitMs;
         qint64 slice = bound - waitedMs;
