@@ -1,6 +1,7 @@
 #include "contract/packets/FieldBounds.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -10,7 +11,8 @@ namespace {
 
 bool same(const char *declared, const QString &name)
 {
-    return name.compare(QLatin1String(declared), Qt::CaseInsensitive) == 0;
+    const QLatin1String d(declared);
+    return d.size() == name.size() && name.compare(d, Qt::CaseInsensitive) == 0;
 }
 
 // The captions the screens give the boxes of the packets' and parameters'
@@ -87,8 +89,20 @@ QString countBoundRefusal(const CountBound &b, double value)
 
 QString packetCountRefusal(const QString &method, const QString &param, const Packet &p)
 {
+    // The packet's bounds first, then each field among those few only.
+    QVarLengthArray<const CountBound *, 8> bounds;
+    for (const CountBound &b : kCountBounds)
+        if (b.field != nullptr && same(b.method, method) && same(b.param, param))
+            bounds.append(&b);
+    if (bounds.isEmpty())
+        return QString();
     for (int i = 0; i < p.fields.size(); ++i) {
-        const CountBound *b = p.fields[i].name.isEmpty() ? nullptr : countBound(method, param, p.fields[i].name);
+        const CountBound *b = nullptr;
+        for (const CountBound *c : std::as_const(bounds))
+            if (same(c->field, p.fields[i].name)) {
+                b = c;
+                break;
+            }
         if (!b)
             continue;
         for (int r = 0; r < p.rows.size(); ++r) {

@@ -87,7 +87,7 @@ int declaredSize(const QVector<FieldDef> &fields, const QString &name)
 {
     // In any letter case: the handlers read fields so.
     for (const FieldDef &f : fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (f.name.size() == name.size() && f.name.compare(name, Qt::CaseInsensitive) == 0)
             return f.type == FieldType::String ? f.size : 0;
     return 0;
 }
@@ -95,7 +95,13 @@ int declaredSize(const QVector<FieldDef> &fields, const QString &name)
 QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared)
 {
     for (int i = 0; i < p.fields.size(); ++i) {
-        const int size = declaredSize(declared, p.fields[i].name);
+        // A packet made from its layout has its fields where the layout
+        // declares them: that one is looked at first, the others only when
+        // it is another (a member's packet has fifty fields).
+        const FieldDef *at = i < declared.size() ? &declared[i] : nullptr;
+        const int size = at && at->name.compare(p.fields[i].name, Qt::CaseInsensitive) == 0
+                             ? (at->type == FieldType::String ? at->size : 0)
+                             : declaredSize(declared, p.fields[i].name);
         if (size <= 0)
             continue;
         for (int r = 0; r < p.rows.size(); ++r) {

@@ -4,8 +4,10 @@
 
 int Packet::fieldIndex(const QString &name) const
 {
+    // Letter case folds one character to one, so names of other lengths
+    // never match: most are passed over without the comparison.
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
