@@ -104,6 +104,14 @@ private Q_SLOTS:
         wideInteger.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 2, 0}});
         wideInteger.insert(QStringLiteral("rows"), QCborArray{QCborArray{qint64(1) << 40}});
         QTest::newRow("integer cell beyond 32 bits") << enc(QCborArray{4, wideInteger});
+        QCborMap justPastInteger;
+        justPastInteger.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 2, 0}});
+        justPastInteger.insert(QStringLiteral("rows"), QCborArray{QCborArray{qint64(INT32_MAX) + 1}});
+        QTest::newRow("integer cell one past 32 signed bits") << enc(QCborArray{4, justPastInteger});
+        QCborMap fractionInCurrency;
+        fractionInCurrency.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 4, 0}});
+        fractionInCurrency.insert(QStringLiteral("rows"), QCborArray{QCborArray{0.5}});
+        QTest::newRow("a fraction where an amount's integer goes") << enc(QCborArray{4, fractionInCurrency});
         QCborMap bytesInText;
         bytesInText.insert(QStringLiteral("fields"), QCborArray{QCborArray{"a", 1, 10}});
         bytesInText.insert(QStringLiteral("rows"), QCborArray{QCborArray{QByteArray("x")}});

@@ -71,18 +71,37 @@ inline bool quickCell(CborReader &r, FieldType type)
     case FieldType::Integer:
     case FieldType::AutoInc:
     case FieldType::Currency:
-    case FieldType::Float:
-        // Up to 16 bits either way fits every one of them.
-        if (major > 1 || info > 25)
-            return false;
-        if (info < 24) {
-            r.seek(p + 1);
+    case FieldType::Float: {
+        if (major <= 1) {
+            if (info < 24) {
+                r.seek(p + 1);
+                return true;
+            }
+            if (info > 27)
+                return false;
+            const int n = 1 << (info - 24);
+            if (r.remaining() < 1 + n)
+                return false;
+            // Up to 16 bits either way fits every one of them; wider, an
+            // integer field takes 32 signed bits and the others 64.
+            if (info > 25) {
+                quint64 raw = 0;
+                for (int i = 1; i <= n; ++i)
+                    raw = (raw << 8) | p[i];
+                const bool narrow = type == FieldType::Integer || type == FieldType::AutoInc;
+                if (raw > (narrow ? quint64(INT32_MAX) : quint64(INT64_MAX)))
+                    return false;
+            }
+            r.seek(p + 1 + n);
             return true;
         }
-        if (r.remaining() < (info == 24 ? 2 : 3))
+        // A fractional number: half, single or double precision.
+        const int n = type != FieldType::Float ? 0 : b == 0xfb ? 9 : b == 0xfa ? 5 : b == 0xf9 ? 3 : 0;
+        if (n == 0 || r.remaining() < n)
             return false;
-        r.seek(p + (info == 24 ? 2 : 3));
+        r.seek(p + n);
         return true;
+    }
     case FieldType::Boolean:
         if (b != 0xf4 && b != 0xf5)
             return false;
