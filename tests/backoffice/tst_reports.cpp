@@ -647,6 +647,14 @@ private Q_SLOTS:
                  QStringLiteral("顾问甲,3,600,500,100|顾问乙,1,300,300,0"));
         QCOMPARE(page.CDS_Mx[0].recordCount(), 3);
         QCOMPARE(barsText(page.state().bars[0]), QStringLiteral("顾问甲:500 顾问乙:300"));
+        // A payment booked under the card in another case is its member's:
+        // the payments are summed per card as bytes before the look-up.
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Ssje, "
+                                        "Hylxjfjl_Yhje) values ('v03', '2026-12-10 11:00:00', 50, 40, 0)")));
+        page.Query(1);
+        const QString withLowerCase = rowsOf(page.CDS_Ph[0], {"M_Hjgw", "rs", "Ysje", "Ssje", "Qkje"});
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Hylxjfjl where Hylxjfjl_rq = '2026-12-10 11:00:00'")));
+        QCOMPARE(withLowerCase, QStringLiteral("顾问甲,3,650,540,110|顾问乙,1,300,300,0"));
         // Choosing one consultant restricts the figures to that one.
         control<QComboBox>(&page, "AdvComboBox1")->setCurrentText(QStringLiteral("顾问乙"));
         page.Query(1);
