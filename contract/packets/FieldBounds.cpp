@@ -11,8 +11,7 @@ namespace {
 
 bool same(const char *declared, const QString &name)
 {
-    const QLatin1String d(declared);
-    return d.size() == name.size() && name.compare(d, Qt::CaseInsensitive) == 0;
+    return sameFieldName(name, QLatin1String(declared));
 }
 
 // The captions the screens give the boxes of the packets' and parameters'

@@ -67,7 +67,7 @@ QVector<FieldDef> declaredFields(const QString &method, const QString &param)
             for (const auto layout : p.layouts) {
                 for (const FieldDef &f : layout()) {
                     auto known = std::find_if(out.begin(), out.end(), [&](const FieldDef &o) {
-                        return o.name.compare(f.name, Qt::CaseInsensitive) == 0;
+                        return sameFieldName(o.name, f.name);
                     });
                     if (known == out.end())
                         out << f;
@@ -83,25 +83,19 @@ QVector<FieldDef> declaredFields(const QString &method, const QString &param)
 
 // Names match in any letter case, and a refusal names the field by the
 // caption of its box (packets::fieldCaption).
-int declaredSize(const QVector<FieldDef> &fields, const QString &name)
+int declaredSize(const QVector<FieldDef> &fields, const QString &name, qsizetype hint)
 {
     // In any letter case: the handlers read fields so.
-    for (const FieldDef &f : fields)
-        if (f.name.size() == name.size() && f.name.compare(name, Qt::CaseInsensitive) == 0)
-            return f.type == FieldType::String ? f.size : 0;
-    return 0;
+    const int i = fieldIndexIn(fields, name, hint);
+    return i >= 0 && fields[i].type == FieldType::String ? fields[i].size : 0;
 }
 
 QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared)
 {
     for (int i = 0; i < p.fields.size(); ++i) {
         // A packet made from its layout has its fields where the layout
-        // declares them: that one is looked at first, the others only when
-        // it is another (a member's packet has fifty fields).
-        const FieldDef *at = i < declared.size() ? &declared[i] : nullptr;
-        const int size = at && at->name.compare(p.fields[i].name, Qt::CaseInsensitive) == 0
-                             ? (at->type == FieldType::String ? at->size : 0)
-                             : declaredSize(declared, p.fields[i].name);
+        // declares them.
+        const int size = declaredSize(declared, p.fields[i].name, i);
         if (size <= 0)
             continue;
         for (int r = 0; r < p.rows.size(); ++r) {

@@ -22,8 +22,9 @@ const QVector<ParamLayout> &paramLayouts();
 // the largest size any of its layouts gives it; empty when none is declared.
 QVector<FieldDef> declaredFields(const QString &method, const QString &param);
 
-// The size of the text field `name` in `fields`; 0 when it is none.
-int declaredSize(const QVector<FieldDef> &fields, const QString &name);
+// The size of the text field `name` in `fields`; 0 when it is none. `hint`
+// is where it most likely stands (see fieldIndexIn).
+int declaredSize(const QVector<FieldDef> &fields, const QString &name, qsizetype hint = -1);
 
 // The first text of `p` longer than its field's declared size, as the
 // refusal that names the field and its size; empty when every text fits.

@@ -434,12 +434,7 @@ Value evalValue(const Node &n, const Context &c)
     Value out;
     switch (n.kind) {
     case Kind::Field: {
-        int idx = -1;
-        for (int i = 0; i < c.fields.size(); ++i)
-            if (c.fields[i].name.compare(n.name, Qt::CaseInsensitive) == 0) {
-                idx = i;
-                break;
-            }
+        const int idx = fieldIndexIn(c.fields, n.name);
         if (idx >= 0) {
             out.v = idx < c.row.size() ? c.row[idx] : QVariant();
             out.fromField = true;
@@ -754,11 +749,7 @@ QStringList DataSet::fieldNames() const
 
 int DataSet::fieldIndex(const QString &name) const
 {
-    const QString n = name.trimmed();
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(n, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return fieldIndexIn(m_fields, QStringView(name).trimmed());
 }
 
 const FieldDef *DataSet::findField(const QString &name) const

@@ -2,14 +2,19 @@
 
 #include <cmath>
 
-int Packet::fieldIndex(const QString &name) const
+int fieldIndexIn(const QVector<FieldDef> &fields, QStringView name, qsizetype hint)
 {
-    // Letter case folds one character to one, so names of other lengths
-    // never match: most are passed over without the comparison.
+    if (hint >= 0 && hint < fields.size() && sameFieldName(fields[hint].name, name))
+        return int(hint);
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.size() == name.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameFieldName(fields[i].name, name))
             return i;
     return -1;
+}
+
+int Packet::fieldIndex(const QString &name) const
+{
+    return fieldIndexIn(fields, name);
 }
 
 QVariant normaliseFieldValue(FieldType type, const QVariant &v)

@@ -32,6 +32,23 @@ struct FieldDef {
     }
 };
 
+// Field names match in any letter case, everywhere in the system. Case
+// folds one character to one, so names of other lengths are passed over
+// without the comparison (a member's packet has fifty fields, read by
+// name one by one).
+inline bool sameFieldName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+inline bool sameFieldName(QStringView a, QLatin1String b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+// The index of the field `name` in `fields`, -1 when absent. `hint` is
+// where it is most likely (a packet made from its layout has its fields
+// where the layout declares them), looked at first.
+int fieldIndexIn(const QVector<FieldDef> &fields, QStringView name, qsizetype hint = -1);
+
 using PacketRow = QVector<QVariant>; // an invalid QVariant is NULL
 
 struct Packet {
