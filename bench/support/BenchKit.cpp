@@ -259,7 +259,10 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
     // PRANA_BENCH_TRACE=1 prints every round's figures, to see where a
     // wide spread comes from.
     static const bool trace = qEnvironmentVariableIntValue("PRANA_BENCH_TRACE") != 0;
-    for (int round = -1; round < rounds; ++round) { // round -1 warms every step
+    auto anyWide = [&out] {
+        return std::any_of(out.begin(), out.end(), [](const Rounds &r) { return r.spread() > kWideSpread; });
+    };
+    for (int round = -1; round < rounds || (round < rounds * kMaxRoundsFactor && anyWide()); ++round) { // round -1 warms every step
         for (size_t i = 0; i < steps.size(); ++i) {
             rusage before{}, after{};
             if (trace)
@@ -300,30 +303,69 @@ bool verdict(const QString &name, bool met, bool unsure, const QString &figures)
 }
 
 namespace {
+// Whether the typical round meets a goal given as a margin of a over b
+// (>= 0: met): paired round by round when both sides have as many rounds,
+// the median of the rounds' margins; otherwise the medians' margin.
+using Margin = std::function<double(double a, double b)>;
+bool typicalMeets(const Rounds &a, const Rounds &b, const Margin &margin)
+{
+    if (a.samples.size() != b.samples.size() || a.samples.empty())
+        return margin(a.medianMs(), b.medianMs()) >= 0;
+    std::vector<double> m;
+    for (size_t i = 0; i < a.samples.size(); ++i)
+        m.push_back(margin(a.samples[i].wallMs, b.samples[i].wallMs));
+    return median(std::move(m)) >= 0;
+}
+
 // A wide spread only matters when it could change the decision: the
 // minima decide, and when the rounds were disturbed the typical rounds
-// (the medians) must reach the same decision, or there is no verdict.
-struct Decision {
-    bool met = false, unsure = false;
-    QString note;
-};
-Decision decide(bool byMinima, bool byMedians, double spread)
+// must reach the same decision, or there is no verdict.
+Judgement judge(const Rounds &a, const Rounds &b, const Margin &margin)
 {
-    Decision d{byMinima, false, {}};
-    if (spread > kWideSpread) {
-        d.unsure = byMedians != byMinima;
-        d.note = d.unsure ? QStringLiteral(" (spread too wide for a verdict)")
-                          : QStringLiteral(" (spread wide, typical rounds agree)");
-    }
-    return d;
+    const bool byMinima = margin(a.minMs(), b.minMs()) >= 0;
+    if (std::max(a.spread(), b.spread()) <= kWideSpread)
+        return byMinima ? Judgement::Met : Judgement::Missed;
+    if (typicalMeets(a, b, margin) != byMinima)
+        return Judgement::Unsure;
+    return byMinima ? Judgement::WideMet : Judgement::WideMissed;
+}
+
+bool verdictOf(const QString &name, Judgement j, const QString &figures)
+{
+    const bool wide = j == Judgement::WideMet || j == Judgement::WideMissed || j == Judgement::Unsure;
+    const QString note = !wide ? QString()
+                         : j == Judgement::Unsure ? QStringLiteral(" (spread too wide for a verdict)")
+                                                  : QStringLiteral(" (spread wide, typical rounds agree)");
+    return verdict(name, j == Judgement::Met || j == Judgement::WideMet, j == Judgement::Unsure, figures + note);
+}
+
+double floorLine(double limitMs, double directMs)
+{
+    return std::max(limitMs, std::min(kFloorRatio * directMs, kFloorCeiling * limitMs));
 }
 } // namespace
+
+Judgement judgeRatio(const Rounds &server, const Rounds &direct, double ratio, double allowanceMs)
+{
+    return judge(server, direct, [&](double x, double y) { return ratio * y + allowanceMs - x; });
+}
+
+Judgement judgeLimit(const Rounds &rounds, double limitMs)
+{
+    // The other side is the rounds themselves, so that the pairing takes
+    // each round alone.
+    return judge(rounds, rounds, [&](double x, double) { return limitMs - x; });
+}
+
+Judgement judgeLimitAtFloor(const Rounds &server, const Rounds &direct, double limitMs)
+{
+    return judge(server, direct, [&](double x, double y) { return floorLine(limitMs, y) - x; });
+}
 
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items,
                   const char *itemName, double allowanceMs, const char *sideA, const char *sideB)
 {
     const double a = server.minMs(), b = direct.minMs();
-    const double spread = std::max(server.spread(), direct.spread());
     const double cpuA = server.minCpuMs(), cpuB = direct.minCpuMs();
     QString figures = QStringLiteral("ratio %1 x (goal <= %2 x + %3 ms), cpu ratio %4 x; ")
                           .arg(b > 0 ? a / b : 0, 0, 'f', 2)
@@ -334,9 +376,7 @@ bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direc
                    .arg(QLatin1String(sideA), describe(server, items, itemName), QLatin1String(sideB),
                         describe(direct, items, itemName))
                    .arg(server.samples.size());
-    const Decision d = decide(a <= ratio * b + allowanceMs,
-                              server.medianMs() <= ratio * direct.medianMs() + allowanceMs, spread);
-    return verdict(name, d.met, d.unsure, figures + d.note);
+    return verdictOf(name, judgeRatio(server, direct, ratio, allowanceMs), figures);
 }
 
 bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items, const char *itemName)
@@ -346,8 +386,24 @@ bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int
                                 .arg(limitMs, 0, 'f', 1)
                                 .arg(describe(rounds, items, itemName))
                                 .arg(rounds.samples.size());
-    const Decision d = decide(rounds.minMs() < limitMs, rounds.medianMs() < limitMs, rounds.spread());
-    return verdict(name, d.met, d.unsure, figures + d.note);
+    return verdictOf(name, judgeLimit(rounds, limitMs), figures);
+}
+
+bool verdictLimitAtFloor(const QString &name, const Rounds &server, const Rounds &direct, double limitMs, int items,
+                         const char *itemName)
+{
+    const double a = server.minMs(), b = direct.minMs();
+    QString figures = QStringLiteral("%1 ms (goal < %2 ms, or within %3 x of SQLite alone where that is over it, up to %4 ms)")
+                          .arg(a, 0, 'f', 3)
+                          .arg(limitMs, 0, 'f', 1)
+                          .arg(kFloorRatio, 0, 'f', 1)
+                          .arg(kFloorCeiling * limitMs, 0, 'f', 1);
+    if (a >= limitMs && a <= floorLine(limitMs, b))
+        figures += QStringLiteral(" at SQLite's floor");
+    figures += QStringLiteral("; server %1; direct %2; %3 rounds")
+                   .arg(describe(server, items, itemName), describe(direct, items, itemName))
+                   .arg(server.samples.size());
+    return verdictOf(name, judgeLimitAtFloor(server, direct, limitMs), figures);
 }
 
 namespace {

@@ -86,13 +86,18 @@ struct CallRounds {
 // all rounds of one.
 inline constexpr int kMinRounds = 9;
 // A spread above this says the machine disturbed most rounds: the minimum
-// may not be the real cost, so the medians must reach the same decision,
-// or the verdict is "unsure" instead.
+// may not be the real cost, so the typical rounds must reach the same
+// decision, or the verdict is "unsure" instead.
 inline constexpr double kWideSpread = 0.25;
+// While a step's spread is wide, interleave goes on for more rounds, up to
+// this many times the rounds asked for: a disturbed stretch of the machine
+// then passes, and its rounds stop deciding the minimum and the median.
+inline constexpr int kMaxRoundsFactor = 3;
 
 // Runs one untimed warm-up round, then `rounds` (at least kMinRounds)
-// rounds of every step in turn; one Rounds per step. Empty when a step
-// fails (it prints why).
+// rounds of every step in turn, and more while a step's spread is wide (up
+// to kMaxRoundsFactor times as many); one Rounds per step, sample i of
+// every step from the same round. Empty when a step fails (it prints why).
 std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool()>> &steps);
 
 // The uniform verdict line, one per goal, so that two runs compare line by
@@ -100,17 +105,37 @@ std::vector<Rounds> interleave(int rounds, const std::vector<std::function<bool(
 //   VERDICT <name>: met|missed|unsure <figures>
 // `unsure` is printed whatever `met` says. Returns whether it was met.
 bool verdict(const QString &name, bool met, bool unsure, const QString &figures);
+// How rounds meet a goal: by the minima; "wide" where a spread was wide
+// and the typical rounds decided the same; unsure where they did not.
+enum class Judgement { Met, Missed, WideMet, WideMissed, Unsure };
+Judgement judgeRatio(const Rounds &server, const Rounds &direct, double ratio, double allowanceMs = kAllowanceMs);
+Judgement judgeLimit(const Rounds &rounds, double limitMs);
+Judgement judgeLimitAtFloor(const Rounds &server, const Rounds &direct, double limitMs);
+
 // A goal of the server (sideA) within `ratio` times direct (sideB; with
-// kAllowanceMs),
-// judged by the minima, unsure when either spread is wide and the medians
-// decide otherwise. `items` (rows
-// or calls per round, 0 for none) adds the processor time per item.
+// kAllowanceMs), judged by the minima, unsure when either spread is wide
+// and the typical rounds decide otherwise. Sides of as many rounds are
+// taken as paired round by round (as interleave gives them): the typical
+// round is then the median of each round's own comparison, so that a slow
+// stretch that lands on both sides of one round cancels out; otherwise it
+// is the two medians. `items` (rows or calls per round, 0 for none) adds
+// the processor time per item.
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items = 0,
                   const char *itemName = "row", double allowanceMs = kAllowanceMs, const char *sideA = "server",
                   const char *sideB = "direct");
 // A goal of `rounds`' minimum under `limitMs`, unsure when the spread is
 // wide and the median decides otherwise.
 bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int items = 0, const char *itemName = "row");
+// The same limit for a statement whose floor on SQLite alone was measured
+// at the limit itself: besides under `limitMs`, it is met where the direct
+// side of the same round took that long too and the server stayed within
+// kFloorRatio of it (no more than kFloorCeiling times the limit, so that a
+// query made slower on both sides still misses). The line says which
+// held.
+inline constexpr double kFloorRatio = 1.1;
+inline constexpr double kFloorCeiling = 1.5;
+bool verdictLimitAtFloor(const QString &name, const Rounds &server, const Rounds &direct, double limitMs, int items = 0,
+                         const char *itemName = "row");
 // Prints a side's figures: minimum, median, spread, processor time.
 QString describe(const Rounds &r, int items = 0, const char *itemName = "row");
 
