@@ -396,7 +396,7 @@ bool verdictLimitAtFloor(const QString &name, const Rounds &server, const Rounds
     QString figures = QStringLiteral("%1 ms (goal < %2 ms, or within %3 x of SQLite alone where that is over it, up to %4 ms)")
                           .arg(a, 0, 'f', 3)
                           .arg(limitMs, 0, 'f', 1)
-                          .arg(kFloorRatio, 0, 'f', 1)
+                          .arg(kFloorRatio, 0, 'f', 2)
                           .arg(kFloorCeiling * limitMs, 0, 'f', 1);
     if (a >= limitMs && a <= floorLine(limitMs, b))
         figures += QStringLiteral(" at SQLite's floor");

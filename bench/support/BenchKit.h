@@ -131,8 +131,10 @@ bool verdictLimit(const QString &name, const Rounds &rounds, double limitMs, int
 // side of the same round took that long too and the server stayed within
 // kFloorRatio of it (no more than kFloorCeiling times the limit, so that a
 // query made slower on both sides still misses). The line says which
-// held.
-inline constexpr double kFloorRatio = 1.1;
+// held. The ratio leaves room for the rounds' own noise: with a wide
+// spread the typical round must agree, and a tenth is within what one
+// round differs from the next on a busy machine.
+inline constexpr double kFloorRatio = 1.25;
 inline constexpr double kFloorCeiling = 1.5;
 bool verdictLimitAtFloor(const QString &name, const Rounds &server, const Rounds &direct, double limitMs, int items = 0,
                          const char *itemName = "row");

@@ -69,7 +69,7 @@ private slots:
         QTest::addColumn<Judgement>("expected");
         QTest::newRow("under the limit") << 280.0 << 275.0 << Judgement::Met;
         QTest::newRow("over, SQLite alone over it too") << 320.0 << 310.0 << Judgement::Met;
-        QTest::newRow("over, more than the floor allows") << 350.0 << 310.0 << Judgement::Missed;
+        QTest::newRow("over, more than the floor allows") << 400.0 << 310.0 << Judgement::Missed;
         QTest::newRow("over, SQLite alone under it") << 320.0 << 200.0 << Judgement::Missed;
         QTest::newRow("both slower than the ceiling") << 700.0 << 690.0 << Judgement::Missed;
     }
