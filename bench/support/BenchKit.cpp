@@ -303,29 +303,39 @@ bool verdict(const QString &name, bool met, bool unsure, const QString &figures)
 }
 
 namespace {
-// Whether the typical round meets a goal given as a margin of a over b
-// (>= 0: met): paired round by round when both sides have as many rounds,
-// the median of the rounds' margins; otherwise the medians' margin.
+// A goal given as a margin of a over b: met at a margin above 0, or at 0
+// too where the goal allows the line itself (a ratio's "<="; a limit's "<"
+// does not).
 using Margin = std::function<double(double a, double b)>;
-bool typicalMeets(const Rounds &a, const Rounds &b, const Margin &margin)
+struct Goal {
+    Margin margin;
+    bool lineMeets;
+    bool meets(double a, double b) const { return lineMeets ? margin(a, b) >= 0 : margin(a, b) > 0; }
+};
+
+// Whether the typical round meets the goal: paired round by round when both
+// sides have as many rounds, the median of the rounds' margins; otherwise
+// the medians' margin.
+bool typicalMeets(const Rounds &a, const Rounds &b, const Goal &goal)
 {
     if (a.samples.size() != b.samples.size() || a.samples.empty())
-        return margin(a.medianMs(), b.medianMs()) >= 0;
+        return goal.meets(a.medianMs(), b.medianMs());
     std::vector<double> m;
     for (size_t i = 0; i < a.samples.size(); ++i)
-        m.push_back(margin(a.samples[i].wallMs, b.samples[i].wallMs));
-    return median(std::move(m)) >= 0;
+        m.push_back(goal.margin(a.samples[i].wallMs, b.samples[i].wallMs));
+    const double typical = median(std::move(m));
+    return goal.lineMeets ? typical >= 0 : typical > 0;
 }
 
 // A wide spread only matters when it could change the decision: the
 // minima decide, and when the rounds were disturbed the typical rounds
 // must reach the same decision, or there is no verdict.
-Judgement judge(const Rounds &a, const Rounds &b, const Margin &margin)
+Judgement judge(const Rounds &a, const Rounds &b, const Goal &goal)
 {
-    const bool byMinima = margin(a.minMs(), b.minMs()) >= 0;
+    const bool byMinima = goal.meets(a.minMs(), b.minMs());
     if (std::max(a.spread(), b.spread()) <= kWideSpread)
         return byMinima ? Judgement::Met : Judgement::Missed;
-    if (typicalMeets(a, b, margin) != byMinima)
+    if (typicalMeets(a, b, goal) != byMinima)
         return Judgement::Unsure;
     return byMinima ? Judgement::WideMet : Judgement::WideMissed;
 }
@@ -347,19 +357,19 @@ double floorLine(double limitMs, double directMs)
 
 Judgement judgeRatio(const Rounds &server, const Rounds &direct, double ratio, double allowanceMs)
 {
-    return judge(server, direct, [&](double x, double y) { return ratio * y + allowanceMs - x; });
+    return judge(server, direct, {[&](double x, double y) { return ratio * y + allowanceMs - x; }, true});
 }
 
 Judgement judgeLimit(const Rounds &rounds, double limitMs)
 {
     // The other side is the rounds themselves, so that the pairing takes
     // each round alone.
-    return judge(rounds, rounds, [&](double x, double) { return limitMs - x; });
+    return judge(rounds, rounds, {[&](double x, double) { return limitMs - x; }, false});
 }
 
 Judgement judgeLimitAtFloor(const Rounds &server, const Rounds &direct, double limitMs)
 {
-    return judge(server, direct, [&](double x, double y) { return floorLine(limitMs, y) - x; });
+    return judge(server, direct, {[&](double x, double y) { return floorLine(limitMs, y) - x; }, false});
 }
 
 bool verdictRatio(const QString &name, const Rounds &server, const Rounds &direct, double ratio, int items,
@@ -398,7 +408,7 @@ bool verdictLimitAtFloor(const QString &name, const Rounds &server, const Rounds
                           .arg(limitMs, 0, 'f', 1)
                           .arg(kFloorRatio, 0, 'f', 2)
                           .arg(kFloorCeiling * limitMs, 0, 'f', 1);
-    if (a >= limitMs && a <= floorLine(limitMs, b))
+    if (a >= limitMs && a < floorLine(limitMs, b))
         figures += QStringLiteral(" at SQLite's floor");
     figures += QStringLiteral("; server %1; direct %2; %3 rounds")
                    .arg(describe(server, items, itemName), describe(direct, items, itemName))

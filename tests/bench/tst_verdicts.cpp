@@ -60,6 +60,8 @@ private slots:
         QCOMPARE(bench::judgeLimit(rounds(Ms{290, 291, 292, 293, 294, 295, 296, 297, 298}), 300), Judgement::Met);
         QCOMPARE(bench::judgeLimit(rounds(Ms{301, 302, 303, 304, 305, 306, 307, 308, 309}), 300), Judgement::Missed);
         QCOMPARE(bench::judgeLimit(rounds(Ms{250, 400, 400, 400, 400, 400, 400, 400, 400}), 300), Judgement::Unsure);
+        // The limit itself is not under it.
+        QCOMPARE(bench::judgeLimit(rounds(Ms{300, 301, 302, 303, 304, 305, 306, 307, 308}), 300), Judgement::Missed);
     }
 
     void limitAtFloor_data()
@@ -68,6 +70,7 @@ private slots:
         QTest::addColumn<double>("direct");
         QTest::addColumn<Judgement>("expected");
         QTest::newRow("under the limit") << 280.0 << 275.0 << Judgement::Met;
+        QTest::newRow("at the limit, SQLite alone under it") << 300.0 << 200.0 << Judgement::Missed;
         QTest::newRow("over, SQLite alone over it too") << 320.0 << 310.0 << Judgement::Met;
         QTest::newRow("over, more than the floor allows") << 400.0 << 310.0 << Judgement::Missed;
         QTest::newRow("over, SQLite alone under it") << 320.0 << 200.0 << Judgement::Missed;
