@@ -16,8 +16,11 @@
   scripts/shape-counts.py screens [--list]
   scripts/shape-counts.py long [--over N]
   scripts/shape-counts.py raw [--list]
+  scripts/shape-counts.py --self-test
 
-It reads only; its figures are for reading, nothing checks them."""
+It reads only; its figures are for reading, nothing checks them but its own
+self-test, which plants a long function after a file's includes and raw
+controls of every kind in a small tree and must count them all."""
 import os
 import re
 import sys
@@ -28,17 +31,35 @@ SERVER = ["server", "contract"]
 SOURCES = (".h", ".cpp")
 
 
-def files(dirs):
+def files(dirs, root=ROOT):
     for d in dirs:
-        for base, _, names in os.walk(os.path.join(ROOT, d)):
+        for base, _, names in os.walk(os.path.join(root, d)):
             for n in sorted(names):
                 if n.endswith(SOURCES):
                     yield os.path.join(base, n)
 
 
+PREPROCESSOR = re.compile(r"^[ \t]*#(?:[^\n]*\\\n)*[^\n]*", re.M)
+
+
 def blank(text):
-    """The text with comments, strings and character literals replaced by
-    spaces (new lines kept), so that braces in them do not count."""
+    """The text with comments, strings, character literals and preprocessor
+    lines replaced by spaces (new lines kept), so that braces in them do not
+    count and a scope's head never begins with an `#include`."""
+    return PREPROCESSOR.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), blank_literals(text))
+
+
+def digit_separator(text, i):
+    """Whether the quote at i separates digits (1'000, 0xFF'FF) instead of
+    opening a character literal (which may carry a prefix: u'_', L'x')."""
+    j = i
+    while j > 0 and (text[j - 1].isalnum() or text[j - 1] == "_"):
+        j -= 1
+    word = text[j:i]
+    return bool(word) and word not in ("u", "U", "L", "u8")
+
+
+def blank_literals(text):
     out = []
     i, n = 0, len(text)
     while i < n:
@@ -59,7 +80,7 @@ def blank(text):
             j = n if end < 0 else end + len(m.group(1)) + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        elif c in "\"'" and not (c == "'" and i > 0 and text[i - 1].isalnum()):
+        elif c == '"' or (c == "'" and not digit_separator(text, i)):
             j = i + 1
             while j < n and text[j] != c and text[j] != "\n":
                 j += 2 if text[j] == "\\" else 1
@@ -135,11 +156,16 @@ FUNCTION_END = re.compile(r"\)\s*(?:const|override|final|noexcept|mutable|->\s*[
 INIT_LIST = re.compile(r"\)\s*:\s*[\w:<>]+\s*[({]")
 
 
-def long_functions(over):
+def long_rows(over, root=ROOT):
     rows = []
-    for path in files(CLIENT + SERVER):
+    for path in files(CLIENT + SERVER, root):
         text = blank(open(path, encoding="utf-8").read())
-        scan_scope(text, 0, len(text), path, over, rows)
+        scan_scope(text, 0, len(text), os.path.relpath(path, root), over, rows)
+    return rows
+
+
+def long_functions(over):
+    rows = long_rows(over)
     for length, where, head in sorted(rows, reverse=True):
         print(f"{length:4d}  {where}  {head}")
     print(f"{len(rows)} function(s) over {over} lines")
@@ -170,7 +196,7 @@ def scan_scope(text, start, end, path, over, rows):
                 last = text.count("\n", 0, close) + 1
                 if last - first + 1 > over:
                     name = " ".join(head.split())[-90:]
-                    rows.append((last - first + 1, f"{os.path.relpath(path, ROOT)}:{first}", name))
+                    rows.append((last - first + 1, f"{path}:{first}", name))
             i = close
             head_start = close + 1
         i += 1
@@ -178,25 +204,70 @@ def scan_scope(text, start, end, path, over, rows):
 
 # ---- raw constructions ------------------------------------------------------------
 
-CONTROLS = ("QPushButton|QToolButton|QLabel|QLineEdit|QPlainTextEdit|QDateEdit|QComboBox|QCheckBox|"
-            "QRadioButton|QSpinBox|QTimeEdit|QGroupBox")
+CONTROLS = ("QPushButton|QToolButton|QLabel|QLineEdit|QPlainTextEdit|QDateEdit|QDateTimeEdit|QComboBox|"
+            "QCheckBox|QRadioButton|QSpinBox|QDoubleSpinBox|QTimeEdit|QGroupBox")
 LAYOUTS = "QHBoxLayout|QVBoxLayout|QFormLayout|QGridLayout"
 
 
-def raw(listing):
-    totals = [0, 0]
-    for path in files([d for d in CLIENT if d != "platform"]):
+def raw_counts(root=ROOT):
+    """(path, controls, layouts) of every client file that makes any."""
+    rows = []
+    for path in files([d for d in CLIENT if d != "platform"], root):
         if os.path.basename(path).startswith("UiBuilder."):
             continue
         text = blank(open(path, encoding="utf-8").read())
-        counts = [len(re.findall(rf"\bnew\s+(?:{kinds})\s*[({{;]", text)) for kinds in (CONTROLS, LAYOUTS)]
-        totals = [a + b for a, b in zip(totals, counts)]
-        if listing and any(counts):
-            print(f"{counts[0]:4d} {counts[1]:4d}  {os.path.relpath(path, ROOT)}")
-    print(f"{totals[0]} controls and {totals[1]} layouts made with new")
+        counts = [len(re.findall(rf"\bnew\s+(?:{kinds})\s*[({{;,)]", text)) for kinds in (CONTROLS, LAYOUTS)]
+        if any(counts):
+            rows.append((os.path.relpath(path, root), *counts))
+    return rows
+
+
+def raw(listing):
+    rows = raw_counts()
+    if listing:
+        for path, controls, layouts in rows:
+            print(f"{controls:4d} {layouts:4d}  {path}")
+    print(f"{sum(r[1] for r in rows)} controls and {sum(r[2] for r in rows)} layouts made with new")
+
+
+# ---- self-test ------------------------------------------------------------------
+
+# A long function in the first namespace of a file that opens with includes
+# (and a define with a brace in it), after a short one with prefixed
+# character literals (one of them a brace), and a control of
+# each kind the builder makes, the two once forgotten among them.
+_BODY = "".join(f"    total += {k};\n" for k in range(101))
+SELF_TEST = {
+    "server/Long.cpp": (
+        '#include "Long.h"\n#include <QString>\n#define OPEN {\n\nnamespace {\n\n'
+        "bool isOpen(QChar c)\n{\n    return c == u'{' || c == u'_';\n}\n\n"
+        "int planted(int total)\n{\n" + _BODY + "    return total;\n}\n\n} // namespace\n"),
+    "members/Raw.cpp": (
+        "#include <QtWidgets>\nnamespace screens {\nvoid build(QWidget *w)\n{\n"
+        + "".join(f"    new {k}(w);\n" for k in CONTROLS.split("|"))
+        + '    named(new QDateTimeEdit, "AdvDateTimePicker1");\n'
+        + "    new QHBoxLayout(w);\n}\n}\n"),
+}
+
+
+def self_findings(root):
+    found = [f"long {where} {length}" for length, where, _ in long_rows(100, root)]
+    found += [f"raw {path} {controls} {layouts}" for path, controls, layouts in raw_counts(root)]
+    return found
+
+
+SELF_EXPECTED = [
+    "long server/Long.cpp:13 104",
+    f"raw members/Raw.cpp {len(CONTROLS.split('|')) + 1} 1",
+]
 
 
 def main(argv):
+    if argv[:1] == ["--self-test"]:
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import sweep
+
+        return sweep.self_test(self_findings, SELF_TEST, SELF_EXPECTED)
     if argv[:1] == ["screens"]:
         screens("--list" in argv)
     elif argv[:1] == ["long"]:
