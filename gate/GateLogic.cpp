@@ -168,23 +168,39 @@ bool OffersDoorLocker(const QString &ygdq, const QDate &today)
     return ygdq == today.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-bool FindFreeLocker(const QString &chainId, const QString &number, DataSet &ds)
+namespace {
+
+QString doorKey(bool rental, const QString &card)
 {
+    return (rental ? QStringLiteral("doorlocker:") : QStringLiteral("doorreturn:")) + card.trimmed();
+}
+
+} // namespace
+
+bool FindFreeLocker(const QString &chainId, const QString &number, const QString &card, DataSet &ds)
+{
+    const QString held = keptSave(doorKey(true, card)).unsure()
+        ? QStringLiteral(" or Ygxx_Hykh=") + QuotedStr(card.trimmed())
+        : QString();
     return Select_SQL(QStringLiteral("select Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Ygxx_bz from Ygxx "
-                                     "where Chain_ID=%1 and Ygxx_zt=0 and Ygxx_ID=%2")
-                          .arg(QuotedStr(chainId), QuotedStr(number)),
+                                     "where Chain_ID=%1 and (Ygxx_zt=0%3) and Ygxx_ID=%2")
+                          .arg(QuotedStr(chainId), QuotedStr(number), held),
                       ds);
 }
 
-double Get_Ygyj(const QString &number, const QString &card)
+double Get_Ygyj(const QString &chainId, const QString &number, const QString &card)
 {
-    DataSet ds;
-    if (!Select_SQL(QStringLiteral("select Ygxx_Yj from Ygxx where Ygxx_ID=%1 and Ygxx_Hykh=%2")
-                        .arg(QuotedStr(number), QuotedStr(card)),
-                    ds)
-        || ds.isEmpty())
-        return 0;
-    return ds.asCurrency(QStringLiteral("Ygxx_Yj"));
+    const auto deposit = [&](const QString &which) {
+        DataSet ds;
+        if (!Select_SQL(QStringLiteral("select Ygxx_Yj from Ygxx where Ygxx_ID=%1 and %2").arg(QuotedStr(number), which), ds)
+            || ds.isEmpty())
+            return -1.0;
+        return ds.asCurrency(QStringLiteral("Ygxx_Yj"));
+    };
+    double held = deposit(QStringLiteral("Ygxx_Hykh=") + QuotedStr(card));
+    if (held < 0 && keptSave(doorKey(false, card)).unsure())
+        held = deposit(QStringLiteral("Chain_ID=%1 and Ygxx_zt=0").arg(QuotedStr(chainId)));
+    return qMax(held, 0.0);
 }
 
 namespace {
@@ -192,6 +208,9 @@ namespace {
 bool send(const DataSet &packet, bool rental)
 {
     const Packet p = packet.toPacket();
+    // The member at the door presses again after a reply the link lost:
+    // the same hand-out (or return), booked once.
+    SameSave same(keptSave(doorKey(rental, packet.asString(QStringLiteral("M_Hykh")))));
     return CallServer([&](TServerMethods1Client &s, QString &r) {
         return rental ? s.Update_Ygcz(r, p) : s.Update_Hytg(r, p);
     });

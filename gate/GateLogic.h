@@ -74,11 +74,15 @@ struct Banner {
 // "临时租用", or a rental ending today; a locker of longer term is not.
 bool OffersDoorLocker(const QString &ygdq, const QDate &today);
 // The free locker of that number in the branch into ds; false when the
-// query failed (after its message).
-bool FindFreeLocker(const QString &chainId, const QString &number, DataSet &ds);
+// query failed (after its message). While a hand-out to `card` has an
+// unknown outcome (its reply lost), the locker that member holds is found
+// too: the hand-out made again is the same one, answered from its record.
+bool FindFreeLocker(const QString &chainId, const QString &number, const QString &card, DataSet &ds);
 // The deposit of the locker of that number the card holds (numbers repeat
-// across branches); 0 when none.
-double Get_Ygyj(const QString &number, const QString &card);
+// across branches); 0 when none. While a return by `card` has an unknown
+// outcome, the deposit of the branch's locker of that number: the return
+// made again is the same one, though the first may have freed the locker.
+double Get_Ygyj(const QString &chainId, const QString &number, const QString &card);
 // The one-row rental packets of CDS_Ygcz.
 void FillDoorRental(DataSet &ds, const DataSet &locker, const QString &card, const QDate &today);
 void FillDoorReturn(DataSet &ds, const QString &number, const QString &card, double deposit);

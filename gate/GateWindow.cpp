@@ -682,7 +682,7 @@ void TForm1::SpeedButton3Click()
     DataSet &packet = CM ? CM->CDS_Ygcz : local;
     if (!p.ygdq.isEmpty()) {
         // The member holds a locker: it goes back with its own deposit.
-        FillDoorReturn(packet, p.ygbh, p.member.hykh, Get_Ygyj(p.ygbh, p.member.hykh));
+        FillDoorReturn(packet, p.ygbh, p.member.hykh, Get_Ygyj(Chain_ID, p.ygbh, p.member.hykh));
         {
             Cursor busy;
             if (!SendDoorReturn(packet))
@@ -695,7 +695,7 @@ void TForm1::SpeedButton3Click()
         return;
     }
     DataSet locker;
-    if (!FindFreeLocker(Chain_ID, number, locker))
+    if (!FindFreeLocker(Chain_ID, number, p.member.hykh, locker))
         return;
     if (locker.isEmpty()) {
         msg::info(QStringLiteral("衣柜编号不存在，请重新输入！"), kInfo);

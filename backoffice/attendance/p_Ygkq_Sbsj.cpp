@@ -117,6 +117,7 @@ void TF_Ygkq_SbsjAdd::Button1Click()
         focus->setFocus();
         return;
     }
+    SameSave same(keptSave(QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString())));
     if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString())))
         accept();
 }
@@ -191,6 +192,7 @@ void TF_Ygkq_Sbsj::DeleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该信息?")))
         return;
+    SameSave same(keptSave(QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID")))));
     if (!Exec_SQL(QStringLiteral("delete from Kq_Sbsd where ID=%1").arg(SqlNumber(CDS_Sbsd.asInteger(QStringLiteral("ID"))))))
         return;
     CDS_Sbsd.deleteRecord();

@@ -106,6 +106,9 @@ goods::CallResult TF_M_Input_new::saveRow(const Packet &p)
     CallOptions quiet;
     quiet.quiet = true;
     quiet.unshown = &r.reason;
+    // One row's item, kept by its number: the import run again repeats it.
+    const QString id = p.rows.value(0).value(p.fieldIndex(QStringLiteral("Goods_ID"))).toString();
+    SameSave same(keptSave(QStringLiteral("goodsimport:") + id));
     r.ok = CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Goods(res, p); }, quiet);
     return r;
 }

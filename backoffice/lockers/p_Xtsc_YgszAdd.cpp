@@ -87,6 +87,7 @@ void TF_Xtsc_YgszAdd::Button1Click()
     pickers::BusyCursor busy;
     lockersettings::fillRangePacket(CDS, m_form, Chain_ID);
     const Packet packet = CDS.toPacket();
+    SameSave same(keptSave(QStringLiteral("lockerrange")));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

@@ -122,6 +122,7 @@ void TF_ChainAdd::Button1Click()
         } restore;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
+        SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Chain(r, packet); }))
             return; // the call path has shown why; the dialog keeps what was typed
     }

@@ -145,6 +145,7 @@ void TF_Xtcsh::Button1Click()
         } restore;
         const QString names = initboxes::join(m_state.ticked);
         // Everything or nothing: the server names the box that failed.
+        SameSave same(keptSave(QStringLiteral("initialise")));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 r = names;
                 return s.Update_Xtcsh(r);

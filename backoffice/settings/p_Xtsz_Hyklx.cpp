@@ -116,6 +116,7 @@ void TF_Xtsz_Hyklx::DeleteClick()
     // The statement itself re-checks that no member holds the type, so a
     // member added since the count above is never left without one.
     const QString key = QuotedStr(id);
+    SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id));
     if (!Exec_SQL(QStringLiteral("delete from Hylx where Hylx_ID=%1 and not exists "
                                  "(select 1 from Member where M_Hylx=%1)")
                       .arg(key)))

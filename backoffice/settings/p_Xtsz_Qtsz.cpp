@@ -332,6 +332,7 @@ void TF_Xtsz_Qtsz::Button1Click()
 {
     read();
     // A refused update stops here: nothing else written, nothing announced.
+    SameSave same(keptSave(QStringLiteral("othersettings")));
     if (!Exec_SQL(othersettings::updateSql(m_state.xtcs)))
         return;
     if (!Save_Ic())

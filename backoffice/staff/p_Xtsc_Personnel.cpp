@@ -130,6 +130,7 @@ void TF_Xtsc_Personnel::DeleteClick()
         return;
     const QString name = CDS_Personnel.asString(QStringLiteral("Personnel_Mc"));
     // A failed delete keeps its row: the call path has told why.
+    SameSave same(keptSave(QStringLiteral("staffdelete:") + name));
     if (!Exec_SQL(QStringLiteral("delete from Personnel where Personnel_Mc=%1").arg(QuotedStr(name))))
         return;
     CDS_Personnel.deleteRecord();

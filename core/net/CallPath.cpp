@@ -127,11 +127,13 @@ RepeatableSave &keptSave(const QString &key)
 SameSave::SameSave(RepeatableSave &save) : m_save(save), m_outer(t_save)
 {
     t_save = this;
+    ++m_save.m_inUse;
 }
 
 SameSave::~SameSave()
 {
     t_save = m_outer;
+    --m_save.m_inUse;
     if (m_unsure)
         m_save.m_ids.resize(m_next);
     else
@@ -161,7 +163,7 @@ RepeatableSave &RepeatableSaves::forKey(const QString &key)
 {
     // Only saves whose outcome is unknown are worth keeping.
     for (auto it = m_saves.begin(); it != m_saves.end();)
-        it = it.key() != key && !it.value().unsure() ? m_saves.erase(it) : std::next(it);
+        it = it->first != key && !it->second.unsure() && it->second.m_inUse == 0 ? m_saves.erase(it) : std::next(it);
     return m_saves[key];
 }
 

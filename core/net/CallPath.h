@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 
 // Connection state shared by every caller: references into
@@ -66,17 +67,21 @@ public:
 
 private:
     friend class SameSave;
+    friend class RepeatableSaves;
     QVector<quint64> m_ids;
+    int m_inUse = 0; // the SameSave scopes open on it
 };
 
 // The saves kept for the same action for the same member (a key such as
 // "checkin:" + card number), for screens that make a save anew each time.
+// A save stays where it is while a SameSave is open on it, however many
+// others are kept or let go meanwhile (a save made inside another's).
 class RepeatableSaves {
 public:
     RepeatableSave &forKey(const QString &key);
 
 private:
-    QHash<QString, RepeatableSave> m_saves;
+    std::map<QString, RepeatableSave> m_saves;
 };
 
 // The save of the run kept under `key`: the same action for the same member.

@@ -47,17 +47,21 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     processEvents();
 
     say(QStringLiteral("正在更新会员信息...."));
-    if (h.Update_Hydq)
+    if (h.Update_Hydq) {
         h.Update_Hydq();
-    else
+    } else {
+        SameSave same(keptSave(QStringLiteral("memberexpiries")));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+    }
     processEvents();
 
     say(QStringLiteral("正在更新衣柜信息...."));
-    if (h.Update_Ygdq)
+    if (h.Update_Ygdq) {
         h.Update_Ygdq();
-    else
+    } else {
+        SameSave same(keptSave(QStringLiteral("lockerexpiries")));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    }
     processEvents();
 
     say(QStringLiteral("正在验证用户信息...."));

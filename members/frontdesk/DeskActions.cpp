@@ -134,6 +134,7 @@ bool cancelRedemption(TF_Hyxf &f)
         return false;
     const int id = f.CDS_Dhjf.asInteger(QStringLiteral("ID"));
     pickers::BusyCursor busy;
+    SameSave same(keptSave(QStringLiteral("redeemcancel:") + QString::number(id)));
     return CallServer([id](TServerMethods1Client &s, QString &r) { return s.Update_DeleteDhsp(r, id); });
 }
 
@@ -189,6 +190,7 @@ bool chooseCoach(TF_Hyxf &f)
         return false;
     const TF_SelectJsjl::Result r = dlg.outcome();
     // Ticked: the member keeps the coach; otherwise only this visit has it.
+    SameSave same(keptSave(QStringLiteral("coach:") + f.shownCard()));
     if (r.keep && !Exec_SQL(QStringLiteral("update Member set M_Jsjl=") + QuotedStr(r.coach)
                             + QStringLiteral(" where M_Hykh=") + QuotedStr(f.shownCard())))
         return false;
@@ -198,6 +200,7 @@ bool chooseCoach(TF_Hyxf &f)
 
 bool clearCoach(TF_Hyxf &f)
 {
+    SameSave same(keptSave(QStringLiteral("coachclear:") + f.shownCard()));
     if (!Exec_SQL(QStringLiteral("update Member set M_Jsjl='' where M_Hykh=") + QuotedStr(f.shownCard())))
         return false;
     f.showCoach(QString());
@@ -261,6 +264,7 @@ bool rentLocker(TF_Hyxf &f)
     }
     DataSet packet;
     lockerscreens::fillRental(packet, row);
+    SameSave same(keptSave(QStringLiteral("lockerrent:") + card));
     if (!lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, packet))
         return false;
     pendingRentals().remove(card);

@@ -242,6 +242,7 @@ void TF_Hygl_Sjgl::DeleteClick()
     const QString card = CDS_Mx.asString(QStringLiteral("Sjgl_Hykh"));
     const QString coach = CDS_Mx.asString(QStringLiteral("Sjgl_Ygmc"));
     const int id = CDS_Mx.asInteger(QStringLiteral("ID"));
+    SameSave same(keptSave(QStringLiteral("lessondelete:") + QString::number(id)));
     if (!Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))))
         return;
     // The statements held to an unused purchase: one used since the list

@@ -296,6 +296,7 @@ bool TF_Hygl_SjglAdd::save(const lessons::PurchaseInput &in)
 {
     lessons::fillPurchasePacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
     const Packet packet = CDS.toPacket();
+    SameSave same(keptSave(QStringLiteral("lessonsale:") + in.card));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjgl(r, packet); }))
         return false;
     m_scan.clear(); // booked

@@ -3,6 +3,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/net/CallPath.h"
 #include "members/lockers/p_Xzyg.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -61,6 +62,7 @@ void TF_Hygl_YgglHyhg::Button1Click()
         return;
     }
     fillChange(CDS, m_in.lockerId, m_in.card, m_state.newLocker, m_in.end);
+    SameSave same(keptSave(QStringLiteral("lockerchange:") + m_in.card));
     if (sendLockerPacket(&TServerMethods1Client::Update_Hyhg, CDS))
         accept();
 }

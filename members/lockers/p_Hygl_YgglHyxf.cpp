@@ -129,6 +129,7 @@ void TF_Hygl_YgglHyxf::Button1Click()
                                method);
     row.fkbz = m_scan.orderNo();
     fillRental(CDS, row);
+    SameSave same(keptSave(QStringLiteral("lockerrenew:") + m_in.card));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_scan.clear();

@@ -3,6 +3,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
+#include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -127,6 +128,7 @@ void TF_Xzyg2::Button1Click()
                             m_terms->method());
     row.fkbz = m_scan.orderNo();
     fillRental(CDS, row);
+    SameSave same(keptSave(QStringLiteral("lockerrent:") + m_state.hykh));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_scan.clear();

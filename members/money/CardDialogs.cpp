@@ -86,6 +86,7 @@ void TF_Hygl_Hyhk::Button1Click()
     const Packet p = CDS.toPacket();
     {
         pickers::BusyCursor busy;
+        SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
     }
@@ -149,6 +150,7 @@ void TF_Hygl_Xgmm::Button1Click()
         return;
     }
     const QString stored = money::storedPasswordFor(AdvEdit_Mm1->text());
+    SameSave same(keptSave(QStringLiteral("cardpassword:") + m_in.hykh));
     if (!Exec_SQL(money::passwordStatement(m_in.hykh, stored)))
         return;
     m_result.stored = stored;
@@ -297,6 +299,7 @@ void TF_Integral::EditRemarksClick()
 
 void TF_Integral::SaveRemarksClick()
 {
+    SameSave same(keptSave(QStringLiteral("pointsremarks:") + QString::number(m_add)));
     if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText())))
         return;
     m_state.remarks = TextLines(Memo1->toPlainText().trimmed());

@@ -349,6 +349,7 @@ void TF_Hyxf_Dhsp::Button3Click()
     pickers::BusyCursor busy;
     const Packet header = points::headerPacket(Chain_ID, U_Name, Chain_Name, m_in.hykh.trimmed());
     const Packet lines = CDS_Dhjl.toPacket();
+    SameSave same(keptSave(QStringLiteral("redeem:") + m_in.hykh.trimmed()));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Dhsp(r, header, lines); }))
         return;
     QDialog::accept();

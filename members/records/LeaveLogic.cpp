@@ -2,6 +2,7 @@
 
 #include "contract/packets/LeavePacket.h"
 #include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
 
 namespace leave {
 
@@ -66,6 +67,7 @@ Outcome recordLeave(const NewLeave &l, QString *refusal, QString *otherEnd, QStr
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString other, stored;
+    SameSave same(keptSave(QStringLiteral("leave:") + l.card));
     const Outcome o = CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) {
             return s.Update_Hyqj(r, l.card, l.begin.toString(kDay), l.end.toString(kDay), l.remark, l.branch, other, stored);
@@ -84,6 +86,7 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString expiry;
+    SameSave same(keptSave(QStringLiteral("leaveend:") + QString::number(e.id)));
     return CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxj(r, e.id, e.end.toString(kDay), expiry); },
         packets::kLeaveRefused, refusal);
@@ -91,6 +94,7 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
 
 bool deleteLeave(int id)
 {
+    SameSave same(keptSave(QStringLiteral("leavedelete:") + QString::number(id)));
     return Exec_SQL(deleteStatement(id));
 }
 

@@ -87,6 +87,7 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
     }
     const QString sql = m_state.mode == Mode::Add ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now())
                                                   : records::prospectUpdate(m_state.id, f);
+    SameSave same(keptSave(QStringLiteral("prospect:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id))));
     if (Exec_SQL(sql))
         accept();
 }
@@ -172,6 +173,7 @@ void TF_Hygl_Yxhy::deleteClick()
 {
     if (CDS_Yxhy.isEmpty() || !msg::ask(QStringLiteral("是否要删除该会员信息?")))
         return;
+    SameSave same(keptSave(QStringLiteral("prospectdelete:") + QString::number(CDS_Yxhy.asInteger(QStringLiteral("id")))));
     if (Exec_SQL(records::prospectDelete(CDS_Yxhy.asInteger(QStringLiteral("id")))))
         CDS_Yxhy.deleteRecord();
 }
@@ -189,6 +191,7 @@ void TF_Hygl_Yxhy::convertClick()
                                       CDS_Yxhy.asString(QStringLiteral("Temp_Yg"))};
     if (!memberactions::addMember(this, nullptr, &seed))
         return;
+    SameSave same(keptSave(QStringLiteral("prospectdelete:") + QString::number(id)));
     if (Exec_SQL(records::prospectDelete(id)) && CDS_Yxhy.locate(QStringLiteral("id"), QVariant(id)))
         CDS_Yxhy.deleteRecord();
 }

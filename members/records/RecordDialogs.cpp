@@ -415,6 +415,7 @@ void TF_Hygl_Plzk::BitBtn1Click()
         m.branch = Chain_ID;
         const Packet member = records::batchMemberPacket(m);
         QString open, expiry;
+        SameSave same(keptSave(QStringLiteral("batchcard:") + m.card));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 return s.Update_Member(r, member, locker, commissions, open, expiry);
             })) {
@@ -647,6 +648,7 @@ void TF_Hygl_Zwcj::Button3Click()
     }
     reader->SaveTemplate(file, Save_ATemplate);
     // The dialog stays open when the server did not take the template.
+    SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(m_state.card).arg(m_state.finger)));
     if (Exec_SQL(records::templateStatement(m_state.finger, reader->EncodeTemplate1(Save_ATemplate), m_state.card)))
         accept();
 }

@@ -385,6 +385,7 @@ ImportTotals importSheet(const xls::Sheet &sheet, const QVector<int> &mapping, c
                 QString expiry;
                 CallOptions quiet;
                 quiet.quiet = true;
+                SameSave same(keptSave(QStringLiteral("memberimport:") + r.card));
                 if (!CallServer([&](TServerMethods1Client &s, QString &m) {
                         return s.Update_Member(m, r.member, locker, commissions, open, expiry);
                     },

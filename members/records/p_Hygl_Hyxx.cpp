@@ -262,6 +262,7 @@ void TF_Hygl_Hyxx::deleteClick()
         return;
     const QString c = card();
     const QString idCard = CDS_Hyxx.asString(QStringLiteral("M_Idkh"));
+    SameSave same(keptSave(QStringLiteral("memberdelete:") + c));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Delete_Hyxx(r, c, U_Name); }))
         return;
     updateFaceReporting(c, idCard, QString(), 2);
@@ -289,6 +290,7 @@ void TF_Hygl_Hyxx::enableClick()
         return;
     }
     const QString c = card();
+    SameSave same(keptSave(QStringLiteral("memberenable:") + c));
     if (!Exec_SQL(sql))
         return;
     requeryAt(c);
@@ -307,6 +309,7 @@ void TF_Hygl_Hyxx::openCardClick()
     }
     const QString c = card();
     QString open, expiry;
+    SameSave same(keptSave(QStringLiteral("cardopen:") + c));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Hykk(r, c, U_Name, open, expiry); }))
         return;
     CDS_Hyxx.edit();

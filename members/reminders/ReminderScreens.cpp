@@ -216,6 +216,7 @@ void TF_Hygl_SjtxAdd::BitBtn1Click()
     r.card = m_state.card;
     r.operatorName = U_Name;
     r.chainId = Chain_ID;
+    SameSave same(keptSave(QStringLiteral("reminder:") + r.card));
     if (Exec_SQL(saveSql(r)))
         accept();
 }
@@ -524,6 +525,7 @@ void TF_Hygl_Sjtx::deleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
+    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(CDS_Sjtx.asInteger(QStringLiteral("ID")))));
     if (Exec_SQL(deleteSql(CDS_Sjtx.asInteger(QStringLiteral("ID")))))
         CDS_Sjtx.deleteRecord();
 }
@@ -584,6 +586,7 @@ void deleteAtDesk(TF_Hyxf &f)
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
+    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(f.CDS_Hytx.asInteger(QStringLiteral("ID")))));
     if (Exec_SQL(deleteSql(f.CDS_Hytx.asInteger(QStringLiteral("ID")))))
         f.CDS_Hytx.deleteRecord();
 }

@@ -356,6 +356,7 @@ void TF_SMS::LoginClick()
             AdvEdit2->setFocus();
         return;
     }
+    SameSave same(keptSave(QStringLiteral("smsaccount")));
     if (!Exec_SQL(smscentre::accountStatement(name, password, net)))
         return;
     smscentre::applyAccount(name, password, net);
@@ -393,6 +394,7 @@ void TF_SMS::PasswordClick()
 
 void TF_SMS::AutoLoginClick(bool on)
 {
+    SameSave same(keptSave(QStringLiteral("smsautologin")));
     if (Exec_SQL(smscentre::autoLoginStatement(on)))
         m_state.settings.autoLogin = on;
     render(); // a failed write shows the stored value again
@@ -402,6 +404,7 @@ void TF_SMS::AutoLoginClick(bool on)
 
 void TF_SMS::SwitchClick(Kind k, bool on)
 {
+    SameSave same(keptSave(QStringLiteral("smsswitch:") + QString::number(int(k))));
     if (Exec_SQL(smscentre::switchStatement(k, on))) {
         m_state.settings.on[int(k)] = on;
         smscentre::applySwitch(k, on);
@@ -420,6 +423,7 @@ void TF_SMS::SaveTemplateClick(Kind k)
         selectIn(m, check.position, 1);
         return;
     }
+    SameSave same(keptSave(QStringLiteral("smstemplate:") + QString::number(int(k))));
     if (!Exec_SQL(smscentre::templateStatement(k, text)))
         return;
     m_state.settings.templates[int(k)] = text.trimmed();
@@ -579,6 +583,7 @@ void TF_SMS::LogClearClick()
 {
     if (!msg::ask(QStringLiteral("是否要清除所有的短信记录?")))
         return;
+    SameSave same(keptSave(QStringLiteral("smsclearlog")));
     if (Exec_SQL(smscentre::clearLogStatement()))
         CDS_Record.close();
 }

@@ -4,7 +4,8 @@
 // prompt; an exit on a card with a window and a daily count, and on one
 // that is no longer usable; the temporary lockers; what arrives while a
 // prompt plays waits for the chain; the door's login beside a desk's; the
-// template download.
+// template download; a locker hand-out whose reply the link lost, booked
+// once.
 
 #include "gate/GateLogic.h"
 #include "gate/GateStartup.h"
@@ -35,6 +36,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/EnterKeys.h"
+#include "tests/support/Relay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -761,6 +763,79 @@ private Q_SLOTS:
         QCOMPARE(label("Label_Ygdq"), QString());
         QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T6'"), QStringLiteral("0,"));
         QCOMPARE(QApplication::focusWidget(), card);
+    }
+
+    // A hand-out and then the return whose replies the link lost (through
+    // a relay that drops one once the server has answered), met by the
+    // call path's own repeat or, when that was lost too, by the operator's
+    // Enter again: the repeat finds the locker as the first left it, is
+    // answered from the first's record, and one deposit goes in and out.
+    void lockerHandOutBookedOnce_data()
+    {
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("locker");
+        QTest::newRow("the call path's repeat") << 1 << "H01" << "T4";
+        QTest::newRow("the operator's repeat") << 2 << "H02" << "T5";
+    }
+    void lockerHandOutBookedOnce()
+    {
+        QFETCH(int, lost);
+        QFETCH(QString, card);
+        QFETCH(QString, locker);
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, "
+                                        "Chain_ID, M_Mm) values (%1, '柜客', '01', -1, 30, 0, '2026-01-01', '2026-12-31', "
+                                        "'01', '');"
+                                        "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                                        "values (%2, '本店柜', 25, 0, '01', '', '')")
+                             .arg(QuotedStr(card), QuotedStr(locker))));
+        Relay relay(server.port());
+        struct Direct { // the later tests talk to the server itself again
+            TestServer &server;
+            ~Direct() { Load_Server(QStringLiteral("127.0.0.1"), server.portText()); }
+        } direct{server};
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), relay.portText()));
+        QVERIFY(enterkeys::showActive(w.get()));
+        auto *cardBox = control<QLineEdit>("AdvEdit_Cx");
+        auto *box = control<QLineEdit>("AdvEdit_Ygid");
+        enterkeys::clickInto(cardBox);
+        enterkeys::typeAndEnter(card);
+        QCOMPARE(label("Label_Hykh"), card);
+        sink.clear();
+        relay.dropReplyTo(QStringLiteral("Update_Ygcz"), lost);
+        enterkeys::clickInto(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        enterkeys::typeAndEnter(locker);
+        if (lost == 2) {
+            QVERIFY2(sink.texts().join(';').contains(QStringLiteral("刚才的保存可能已经完成")), qPrintable(sink.texts().join(';')));
+            QCOMPARE(label("Label_Ygdq"), QString());
+            sink.clear();
+            enterkeys::clickInto(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            enterkeys::typeAndEnter(locker);
+        }
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Ygbh"), locker);
+        QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID=" + QuotedStr(locker)), QStringLiteral("1,") + card);
+        QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh=" + QuotedStr(card)),
+                 QStringLiteral("2,25"));
+
+        relay.dropReplyTo(QStringLiteral("Update_Hytg"), lost);
+        enterkeys::clickInto(box);
+        QTest::keyClick(box, Qt::Key_Return);
+        if (lost == 2) {
+            QVERIFY2(sink.texts().join(';').contains(QStringLiteral("刚才的保存可能已经完成")), qPrintable(sink.texts().join(';')));
+            QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
+            sink.clear();
+            enterkeys::clickInto(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Ygdq"), QString());
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID=" + QuotedStr(locker)), QStringLiteral("0,"));
+        QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh=" + QuotedStr(card) + " order by ID"),
+                 QStringLiteral("2,25|8,-25"));
     }
 
     void windowLayout()

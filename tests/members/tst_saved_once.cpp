@@ -1,10 +1,12 @@
 // Saves whose reply is lost: the desk talks to a real Pranaserver through a
 // relay that closes the link once the server's reply to a chosen call has
 // come, so the save is booked and the desk never hears of it. A check-in,
-// a top-up, a sale and a renewal are each booked once, whether the call
-// path's own repeat gets through, the operator repeats the save, or the
-// server is restarted before the repeat; a reply held back frees the desk
-// at the bound the server's limits give.
+// a top-up, a sale, a renewal, a points change, a lesson sale and a member
+// join are each booked once, whether the call path's own repeat gets
+// through, the operator repeats the save, or the server is restarted
+// before the repeat; a join repeated with another number typed is refused,
+// not booked as a second member; a reply held back frees the desk at the
+// bound the server's limits give.
 
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -13,8 +15,10 @@
 #include "core/shell/Setup.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
+#include "members/lessons/p_Hygl_SjglAdd.h"
 #include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
+#include "members/money/CardDialogs.h"
 #include "members/money/MoneyDialogs.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
@@ -44,7 +48,11 @@ const char kFixture[] =
     "('C01', '上课', '03', 10, -1, '2026-01-01', '', 0, 0, 0, '01'),"
     "('T01', '充值', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
     "('S01', '买家', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 1000, 0, '01'),"
-    "('R01', '续费', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, '01');"
+    "('R01', '续费', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, '01'),"
+    "('P01', '积分', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 10, '01'),"
+    "('K01', '私教', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01');"
+    "insert into Personnel (Personnel_ID, Personnel_Mc, Personnel_Zw, Personnel_Zt) values ('1', '王教练', '教练', 0);"
+    "insert into Sjxm (Sjxm_Mc, Sjxm_Je) values ('瑜伽', 300);"
     "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values ('W1', '矿泉水', '瓶', 0, 5, 1);"
     "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W1', '01', '总店', 1000);"
     "update Xtcs set Fkfs = '现金'";
@@ -115,6 +123,30 @@ class TstSavedOnce : public QObject {
             QTest::mouseClick(save, Qt::LeftButton);
         }
         return d.result() == QDialog::Accepted;
+    }
+
+    static void choose(QComboBox *c, const QString &text)
+    {
+        c->setCurrentIndex(c->findText(text));
+        emit c->activated(c->currentIndex());
+    }
+
+    // The join dialog filled for a new member of the month card, paid in cash.
+    std::unique_ptr<TF_Hygl_HyxxAdd> joinDialog(const QString &card)
+    {
+        auto d = std::make_unique<TF_Hygl_HyxxAdd>();
+        d->show();
+        control<QLineEdit>(d.get(), "AdvEdit_Hykh")->setText(card);
+        control<QLineEdit>(d.get(), "AdvEdit_Hyxm")->setText(QStringLiteral("新会员"));
+        choose(control<QComboBox>(d.get(), "AdvComboBox_Hylx"), QStringLiteral("月卡"));
+        control<QLineEdit>(d.get(), "AdvEdit_Ssje")->setText(QStringLiteral("300"));
+        return d;
+    }
+    static QString joined(const QString &card)
+    {
+        return queryValue(QStringLiteral("select count(*) from Member where M_Hykh=") + QuotedStr(card)).toString()
+            + QLatin1Char('|')
+            + queryValue(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh=") + QuotedStr(card)).toString();
     }
 
     static MoneyMemberSection section(const QString &card)
@@ -253,6 +285,80 @@ private Q_SLOTS:
         QCOMPARE(acceptedFirst, how == Repeat::CallPath);
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(queryValue(QStringLiteral("select count(*) from Hylxjfjl where Hylxjfjl_M_Hykh='R01'")).toInt(), before + 1);
+    }
+
+    // A points change of +50 from the member's points dialog.
+    void pointsBookedOnce_data() { repeatTable(); }
+    void pointsBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const int before = queryValue(QStringLiteral("select M_Jf from Member where M_Hykh='P01'")).toInt();
+        const int rows = queryValue(QStringLiteral("select count(*) from Member_jfjl where Member_jfjl_Hykh='P01'")).toInt();
+        TF_Integral_Add dlg({QStringLiteral("P01"), QStringLiteral("积分"), 0, before});
+        dlg.show();
+        QTest::keyClicks(control<QLineEdit>(&dlg, "AdvEdit1"), QStringLiteral("50"));
+        control<QComboBox>(&dlg, "AdvComboBox1")->setEditText(QStringLiteral("活动赠送"));
+        QVERIFY(pressLosingReply(dlg, control<QPushButton>(&dlg, "Button1"), QStringLiteral("Update_Hyjf"), how));
+        QCOMPARE(queryValue(QStringLiteral("select M_Jf from Member where M_Hykh='P01'")).toInt(), before + 50);
+        QCOMPARE(queryValue(QStringLiteral("select count(*) from Member_jfjl where Member_jfjl_Hykh='P01'")).toInt(), rows + 1);
+    }
+
+    // Ten lessons at 300 bought in cash from the desk.
+    void lessonSaleBookedOnce_data() { repeatTable(); }
+    void lessonSaleBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const QString sold = QStringLiteral("select count(*), coalesce(sum(Sjgl_Sl), 0), coalesce(sum(Sjgl_Ssje), 0) from Sjgl "
+                                            "where Sjgl_Hykh='K01'");
+        const QStringList before = queryRow(sold).split(QLatin1Char('|'));
+        TF_Hygl_SjglAdd::Input in;
+        in.fromDesk = true;
+        in.member.hykh = QStringLiteral("K01");
+        in.member.hymc = QStringLiteral("私教");
+        in.member.hylx = QStringLiteral("月卡");
+        TF_Hygl_SjglAdd d(in);
+        d.show();
+        choose(control<QComboBox>(&d, "AdvComboBox_Jsjl"), QStringLiteral("王教练"));
+        choose(control<QComboBox>(&d, "AdvComboBox_Xmmc"), QStringLiteral("瑜伽"));
+        auto *count = control<QLineEdit>(&d, "AdvEdit_Sl");
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("10"));
+        choose(control<QComboBox>(&d, "AdvComboBox_Fkfs"), QStringLiteral("现金"));
+        QVERIFY(pressLosingReply(d, control<QPushButton>(&d, "Button1"), QStringLiteral("Update_Sjgl"), how));
+        QCOMPARE(queryRow(sold), QStringLiteral("%1|%2|%3")
+                                     .arg(before[0].toInt() + 1)
+                                     .arg(before[1].toInt() + 10)
+                                     .arg(before[2].toDouble() + 3000));
+    }
+
+    // A new member of the month card, paid 300 in cash.
+    void memberJoinBookedOnce_data() { repeatTable(); }
+    void memberJoinBookedOnce()
+    {
+        QFETCH(Repeat, how);
+        const QString card = QStringLiteral("N%1").arg(int(how));
+        auto d = joinDialog(card);
+        QVERIFY(pressLosingReply(*d, control<QPushButton>(d.get(), "Button1"), QStringLiteral("Update_Member"), how));
+        QCOMPARE(joined(card), QStringLiteral("1|1"));
+    }
+
+    // After a join whose outcome is unknown the operator types the next
+    // number, as a refusal of the number would have asked: the repeat is
+    // not the same join, and is refused instead of booking a second member.
+    void joinRepeatedWithAnotherNumberIsRefused()
+    {
+        auto d = joinDialog(QStringLiteral("N10"));
+        loseReply(QStringLiteral("Update_Member"), Repeat::Operator);
+        QTest::mouseClick(control<QPushButton>(d.get(), "Button1"), Qt::LeftButton);
+        QVERIFY(afterLoss(Repeat::Operator));
+        auto *number = control<QLineEdit>(d.get(), "AdvEdit_Hykh");
+        number->setText(QStringLiteral("N11"));
+        QTest::mouseClick(control<QPushButton>(d.get(), "Button1"), Qt::LeftButton);
+        QVERIFY2(sink.texts().join(QLatin1Char('\n')).contains(QStringLiteral("本次内容与上一次未确认的保存不同")),
+                 qPrintable(sink.texts().join(QLatin1Char('\n'))));
+        QVERIFY(d->result() != QDialog::Accepted);
+        QCOMPARE(joined(QStringLiteral("N10")), QStringLiteral("1|1"));
+        QCOMPARE(joined(QStringLiteral("N11")), QStringLiteral("0|0"));
     }
 
     // The link lost again during the quiet sign-in of the reconnect: one
