@@ -12,6 +12,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
@@ -359,6 +360,26 @@ private Q_SLOTS:
         QVERIFY(d->result() != QDialog::Accepted);
         QCOMPARE(joined(QStringLiteral("N10")), QStringLiteral("1|1"));
         QCOMPARE(joined(QStringLiteral("N11")), QStringLiteral("0|0"));
+    }
+
+    // A save made inside another's (the operator's log line written while
+    // a save is open) leaves the open one where it was: its id is kept, and
+    // its repeat is answered from the first record.
+    void saveInsideAnotherKeepsItsId()
+    {
+        const QString points = QStringLiteral("select M_Jf from Member where M_Hykh='P01'");
+        const int before = queryValue(points).toInt();
+        const auto save = [&](bool lose) {
+            SameSave same(keptSave(QStringLiteral("pointsbyhand:P01")));
+            InsertLog(QStringLiteral("积分加一"));
+            if (lose)
+                relay->dropReplyTo(QStringLiteral("Exe_SQL"), 2);
+            return Exec_SQL(QStringLiteral("update Member set M_Jf = M_Jf + 1 where M_Hykh='P01'"));
+        };
+        QVERIFY(!save(true));
+        QVERIFY(afterLoss(Repeat::Operator));
+        QVERIFY(save(false));
+        QCOMPARE(queryValue(points).toInt(), before + 1);
     }
 
     // The link lost again during the quiet sign-in of the reconnect: one
