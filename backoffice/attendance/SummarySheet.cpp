@@ -172,16 +172,16 @@ QString shortNumber(double v)
     return QString::number(v, 'g', 12);
 }
 
-Sheet buildSheet(const SheetReference &ref, const DataSet &staff, const DataSet &leaves, const DataSet &punches,
-                 const QDate &from, const QDate &to)
+namespace {
+
+// The sheet's day columns; beside them each day's text and whether it is a
+// rest day by the rules.
+void addDays(Sheet &sheet, const SheetReference &ref, const QDate &from, const QDate &to, QStringList &dayTexts,
+             QVector<bool> &rest)
 {
-    Sheet sheet;
     static const QString weekdays[7] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                         QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
                                         QStringLiteral("日")};
-    sheet.title = from.toString(kDayForm) + QStringLiteral("至") + to.toString(kDayForm) + QStringLiteral("考勤表");
-    QStringList dayTexts;
-    QVector<bool> rest;
     for (QDate d = from; d.isValid() && d <= to; d = d.addDays(1)) {
         sheet.days.append(d);
         sheet.fields.append(d.toString(QStringLiteral("yyMMdd")));
@@ -191,66 +191,164 @@ Sheet buildSheet(const SheetReference &ref, const DataSet &staff, const DataSet 
         const int w = d.dayOfWeek() - 1;
         rest.append(ref.hasRules && w < ref.restFlags.size() && ref.restFlags.at(w) == QLatin1Char('1'));
     }
+}
 
-    // Legend: the items, the leave types, the rest-day symbol.
-    sheet.legend = QStringLiteral(" ");
+// Legend: the items, the leave types, the rest-day symbol.
+QString legendOf(const SheetReference &ref)
+{
+    QString legend = QStringLiteral(" ");
     for (const auto &it : ref.items)
-        sheet.legend += it.name + QLatin1Char(':') + it.symbol + QLatin1Char(' ');
+        legend += it.name + QLatin1Char(':') + it.symbol + QLatin1Char(' ');
     for (const auto &t : ref.leaveTypes)
-        sheet.legend += t.name + QLatin1Char(':') + t.symbol + QLatin1Char(' ');
-    sheet.legend += QStringLiteral("周末:") + ref.restSymbol;
+        legend += t.name + QLatin1Char(':') + t.symbol + QLatin1Char(' ');
+    return legend + QStringLiteral("周末:") + ref.restSymbol;
+}
 
-    // Leaves by person, punches by person, period and day: each cell then
-    // looks up only its own.
+// Leaves by person and punches by person, period and day: each cell then
+// looks up only its own.
+QHash<QString, QVector<Leave>> leavesByPerson(const DataSet &leaves)
+{
     QHash<QString, QVector<Leave>> leavesOf;
-    if (leaves.active()) {
-        const int n = leaves.fieldIndex(QStringLiteral("Ygqj_Ygmc")), b = leaves.fieldIndex(QStringLiteral("Ygqj_ksrq")),
-                  e = leaves.fieldIndex(QStringLiteral("Ygqj_jsrq")), t = leaves.fieldIndex(QStringLiteral("Ygqj_lx"));
-        for (int i = 0; i < leaves.recordCount(); ++i)
-            leavesOf[column(leaves, i, n)].append({column(leaves, i, b), column(leaves, i, e), column(leaves, i, t)});
-    }
+    if (!leaves.active())
+        return leavesOf;
+    const int n = leaves.fieldIndex(QStringLiteral("Ygqj_Ygmc")), b = leaves.fieldIndex(QStringLiteral("Ygqj_ksrq")),
+              e = leaves.fieldIndex(QStringLiteral("Ygqj_jsrq")), t = leaves.fieldIndex(QStringLiteral("Ygqj_lx"));
+    for (int i = 0; i < leaves.recordCount(); ++i)
+        leavesOf[column(leaves, i, n)].append({column(leaves, i, b), column(leaves, i, e), column(leaves, i, t)});
+    return leavesOf;
+}
+
+QHash<QString, DayPunches> punchesByDay(const DataSet &punches)
+{
     QHash<QString, DayPunches> punchesOf;
-    if (punches.active()) {
-        const int n = punches.fieldIndex(QStringLiteral("Personnel_Mc")), sd = punches.fieldIndex(QStringLiteral("Ygqkjl_Sd")),
-                  rq = punches.fieldIndex(QStringLiteral("Ygqkjl_rq")), zt = punches.fieldIndex(QStringLiteral("Ygqkjl_zt")),
-                  kind = punches.fieldIndex(QStringLiteral("Ygqkjl_QdQt"));
-        const QString in = QStringLiteral("签到"), out = QStringLiteral("签退");
-        punchesOf.reserve(punches.recordCount());
-        for (int i = 0; i < punches.recordCount(); ++i) {
-            DayPunches &p = punchesOf[key(column(punches, i, n), column(punches, i, sd), column(punches, i, rq).left(10))];
-            const QString k = column(punches, i, kind);
-            if (k == in && !p.hasIn) {
-                p.hasIn = true;
-                p.signIn = column(punches, i, zt);
-            } else if (k == out && !p.hasOut) {
-                p.hasOut = true;
-                p.signOut = column(punches, i, zt);
-            }
+    if (!punches.active())
+        return punchesOf;
+    const int n = punches.fieldIndex(QStringLiteral("Personnel_Mc")), sd = punches.fieldIndex(QStringLiteral("Ygqkjl_Sd")),
+              rq = punches.fieldIndex(QStringLiteral("Ygqkjl_rq")), zt = punches.fieldIndex(QStringLiteral("Ygqkjl_zt")),
+              kind = punches.fieldIndex(QStringLiteral("Ygqkjl_QdQt"));
+    const QString in = QStringLiteral("签到"), out = QStringLiteral("签退");
+    punchesOf.reserve(punches.recordCount());
+    for (int i = 0; i < punches.recordCount(); ++i) {
+        DayPunches &p = punchesOf[key(column(punches, i, n), column(punches, i, sd), column(punches, i, rq).left(10))];
+        const QString k = column(punches, i, kind);
+        if (k == in && !p.hasIn) {
+            p.hasIn = true;
+            p.signIn = column(punches, i, zt);
+        } else if (k == out && !p.hasOut) {
+            p.hasOut = true;
+            p.signOut = column(punches, i, zt);
         }
     }
+    return punchesOf;
+}
 
-    const QString normal = ref.itemSymbol(kNormal), absent = ref.itemSymbol(kAbsent), late = ref.itemSymbol(kLate),
-                  early = ref.itemSymbol(kEarly);
+// What one period of one day shows: rest, a leave's symbol, or the worst of
+// the sign-in's and the sign-out's determinations.
+class CellRules {
+public:
+    explicit CellRules(const SheetReference &ref) : m_ref(ref) {}
+
+    QString cell(const QString &dayText, bool rest, const SheetReference::Period &period, const QVector<Leave> &leaves,
+                 const DayPunches *punches) const
+    {
+        if (rest)
+            return m_ref.restSymbol;
+        // On a leave's first or last day the period is leave when the leave
+        // starts before its off time and ends after its on time; days
+        // strictly inside pass the same test.
+        const QString on = dayText + QLatin1Char(' ') + period.on;
+        const QString off = dayText + QLatin1Char(' ') + period.off;
+        const Leave *last = nullptr;
+        for (const Leave &l : leaves)
+            if (l.start.left(10) <= dayText && l.end.left(10) >= dayText && l.start < off && l.end > on)
+                last = &l;
+        if (last)
+            return leaveSymbol(last->type);
+        if (!punches)
+            return m_ref.itemSymbol(kAbsent);
+        const QString in = punches->hasIn ? punches->signIn
+                           : m_ref.missingInCounts ? (m_ref.missingInAbsent ? kAbsent : kLate)
+                                                   : kAbsent;
+        const QString out = punches->hasOut ? punches->signOut
+                            : m_ref.missingOutCounts ? (m_ref.missingOutAbsent ? kAbsent : kEarly)
+                                                     : kAbsent;
+        return combine(in, out);
+    }
+
+private:
     // A determination whose item has no symbol contributes nothing; of the
     // rest the worst wins.
-    auto combine = [&](const QString &a, const QString &b) {
-        auto has = [&](const QString &item) {
-            return (a == item || b == item) && !ref.itemSymbol(item).isEmpty();
-        };
+    QString combine(const QString &a, const QString &b) const
+    {
         for (const QString &item : {kAbsent, kLate, kEarly, kNormal})
-            if (has(item))
-                return ref.itemSymbol(item);
+            if ((a == item || b == item) && !m_ref.itemSymbol(item).isEmpty())
+                return m_ref.itemSymbol(item);
         return QString();
-    };
-    auto typeSymbol = [&](const QString &type, bool *known) {
-        for (const auto &t : ref.leaveTypes)
-            if (t.name == type) {
-                *known = true;
+    }
+
+    QString leaveSymbol(const QString &type) const
+    {
+        for (const auto &t : m_ref.leaveTypes)
+            if (t.name == type)
                 return t.symbol;
-            }
-        *known = false;
         return QString();
-    };
+    }
+
+    const SheetReference &m_ref;
+};
+
+// The row's worked days and its remark of the other items and the leave
+// types; an empty cell counts in none.
+void addTotals(SheetRow &row, const SheetReference &ref, double periodDays)
+{
+    const QString normal = ref.itemSymbol(kNormal), absent = ref.itemSymbol(kAbsent), late = ref.itemSymbol(kLate),
+                  early = ref.itemSymbol(kEarly);
+    double tNormal = 0, tAbsent = 0, tLate = 0, tEarly = 0;
+    QVector<double> byType(ref.leaveTypes.size(), 0);
+    QVector<bool> counted(ref.leaveTypes.size(), false);
+    for (const QString &s : std::as_const(row.cells)) {
+        if (s.isEmpty())
+            continue;
+        if (s == normal)
+            tNormal += periodDays;
+        if (s == absent)
+            tAbsent += periodDays;
+        if (s == late)
+            tLate += periodDays;
+        if (s == early)
+            tEarly += periodDays;
+        for (int t = 0; t < ref.leaveTypes.size(); ++t)
+            if (ref.leaveTypes[t].symbol == s) {
+                byType[t] += periodDays;
+                counted[t] = true;
+            }
+    }
+    row.normal = tNormal;
+    if (tAbsent != 0)
+        row.remark += QStringLiteral(" 旷工:") + shortNumber(tAbsent);
+    if (tLate != 0)
+        row.remark += QStringLiteral(" 迟到:") + shortNumber(tLate);
+    if (tEarly != 0)
+        row.remark += QStringLiteral(" 早退:") + shortNumber(tEarly);
+    for (int t = 0; t < ref.leaveTypes.size(); ++t)
+        if (counted[t])
+            row.remark += QLatin1Char(' ') + ref.leaveTypes[t].name + QLatin1Char(':') + shortNumber(byType[t]);
+}
+
+} // namespace
+
+Sheet buildSheet(const SheetReference &ref, const DataSet &staff, const DataSet &leaves, const DataSet &punches,
+                 const QDate &from, const QDate &to)
+{
+    Sheet sheet;
+    sheet.title = from.toString(kDayForm) + QStringLiteral("至") + to.toString(kDayForm) + QStringLiteral("考勤表");
+    QStringList dayTexts;
+    QVector<bool> rest;
+    addDays(sheet, ref, from, to, dayTexts, rest);
+    sheet.legend = legendOf(ref);
+    const QHash<QString, QVector<Leave>> leavesOf = leavesByPerson(leaves);
+    const QHash<QString, DayPunches> punchesOf = punchesByDay(punches);
+    const CellRules rules(ref);
 
     const int nameAt = staff.active() ? staff.fieldIndex(QStringLiteral("Personnel_Mc")) : -1;
     const int staffCount = staff.active() ? staff.recordCount() : 0;
@@ -264,67 +362,11 @@ Sheet buildSheet(const SheetReference &ref, const DataSet &staff, const DataSet 
             row.period = period.name;
             row.cells.reserve(sheet.days.size());
             for (int di = 0; di < sheet.days.size(); ++di) {
-                if (rest[di]) {
-                    row.cells.append(ref.restSymbol);
-                    continue;
-                }
-                // On a leave's first or last day the period is leave when
-                // the leave starts before its off time and ends after its
-                // on time; days strictly inside pass the same test.
-                const QString on = dayTexts[di] + QLatin1Char(' ') + period.on;
-                const QString off = dayTexts[di] + QLatin1Char(' ') + period.off;
-                const Leave *last = nullptr;
-                for (const Leave &l : mine)
-                    if (l.start.left(10) <= dayTexts[di] && l.end.left(10) >= dayTexts[di] && l.start < off && l.end > on)
-                        last = &l;
-                if (last) {
-                    bool known = false;
-                    row.cells.append(typeSymbol(last->type, &known));
-                    continue;
-                }
                 const auto found = punchesOf.constFind(key(person, period.name, dayTexts[di]));
-                if (found == punchesOf.constEnd()) {
-                    row.cells.append(absent);
-                    continue;
-                }
-                const DayPunches &p = *found;
-                const QString in = p.hasIn ? p.signIn : ref.missingInCounts ? (ref.missingInAbsent ? kAbsent : kLate) : kAbsent;
-                const QString out = p.hasOut ? p.signOut
-                                             : ref.missingOutCounts ? (ref.missingOutAbsent ? kAbsent : kEarly) : kAbsent;
-                row.cells.append(combine(in, out));
+                row.cells.append(rules.cell(dayTexts[di], rest[di], period, mine,
+                                            found == punchesOf.constEnd() ? nullptr : &*found));
             }
-
-            // Totals: an empty cell counts in none.
-            double tNormal = 0, tAbsent = 0, tLate = 0, tEarly = 0;
-            QVector<double> byType(ref.leaveTypes.size(), 0);
-            QVector<bool> counted(ref.leaveTypes.size(), false);
-            for (const QString &s : std::as_const(row.cells)) {
-                if (s.isEmpty())
-                    continue;
-                if (s == normal)
-                    tNormal += period.days;
-                if (s == absent)
-                    tAbsent += period.days;
-                if (s == late)
-                    tLate += period.days;
-                if (s == early)
-                    tEarly += period.days;
-                for (int t = 0; t < ref.leaveTypes.size(); ++t)
-                    if (ref.leaveTypes[t].symbol == s) {
-                        byType[t] += period.days;
-                        counted[t] = true;
-                    }
-            }
-            row.normal = tNormal;
-            if (tAbsent != 0)
-                row.remark += QStringLiteral(" 旷工:") + shortNumber(tAbsent);
-            if (tLate != 0)
-                row.remark += QStringLiteral(" 迟到:") + shortNumber(tLate);
-            if (tEarly != 0)
-                row.remark += QStringLiteral(" 早退:") + shortNumber(tEarly);
-            for (int t = 0; t < ref.leaveTypes.size(); ++t)
-                if (counted[t])
-                    row.remark += QLatin1Char(' ') + ref.leaveTypes[t].name + QLatin1Char(':') + shortNumber(byType[t]);
+            addTotals(row, ref, period.days);
             sheet.rows.append(std::move(row));
         }
     }
