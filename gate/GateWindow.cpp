@@ -1,4 +1,5 @@
 #include "gate/GateWindow.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/devices/TF_Picture.h"
@@ -43,10 +44,6 @@ namespace gate {
 namespace {
 const QString kInfo = QStringLiteral("系统信息");
 
-struct Cursor {
-    Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 // The chain's interactive steps at the door: no confirmation (the door's
@@ -68,13 +65,6 @@ public:
         choice.print = Print_JsXP;
         choice.sms = jsdj_SMS;
         return true;
-    }
-    void setBusy(bool busy) override
-    {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
     }
     void refuse(CheckinOutcome why, const QString &text) override
     {
@@ -492,7 +482,7 @@ void TForm1::SpeedButton1Click()
 {
     const QString text = AdvEdit_Cx->text();
     recognise([this, text] {
-        Cursor busy;
+        BusyCursor busy;
         SelectHyxx(text, Xtcs_Hyznsk);
     });
 }
@@ -551,7 +541,7 @@ void TForm1::OpenHyxx()
 
 void TForm1::Get_Tsxx()
 {
-    Cursor busy;
+    BusyCursor busy;
     QString text;
     if (!frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text))
         return;
@@ -684,7 +674,7 @@ void TForm1::SpeedButton3Click()
         // The member holds a locker: it goes back with its own deposit.
         FillDoorReturn(packet, p.ygbh, p.member.hykh, Get_Ygyj(Chain_ID, p.ygbh, p.member.hykh));
         {
-            Cursor busy;
+            BusyCursor busy;
             if (!SendDoorReturn(packet))
                 return;
         }
@@ -703,7 +693,7 @@ void TForm1::SpeedButton3Click()
     }
     FillDoorRental(packet, locker, p.member.hykh, Clock::today());
     {
-        Cursor busy;
+        BusyCursor busy;
         if (!SendDoorRental(packet))
             return;
     }

@@ -17,6 +17,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sweep  # noqa: E402
+
 ROOTS = ("members", "backoffice", "gate", "core", "app")
 # The builder itself, and the window-free routines (no boxes there).
 EXEMPT_FILES = {os.path.join("core", "lists", "UiBuilder.cpp")}
@@ -45,36 +48,20 @@ def limited_later(text, at):
     return bool(assigned and re.search(r"ui::limitAmountBox\s*\(\s*" + re.escape(assigned.group(1)) + r"\b", text))
 
 
-def strip_comments(text):
-    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
-    text = re.sub(r"^\s*#\s*include[^\n]*", "", text, flags=re.M)
-    return re.sub(r"//[^\n]*", "", text)
-
-
 def findings(root):
     out = []
-    for top in ROOTS:
-        for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
-            for f in sorted(files):
-                if not f.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(dirpath, f)
-                rel = os.path.relpath(path, root)
-                if rel in EXEMPT_FILES or rel.startswith(EXEMPT_DIRS):
-                    continue
-                with open(path, encoding="utf-8") as fh:
-                    text = strip_comments(fh.read())
-                for m in NUMBER_READ.finditer(text):
-                    line = text.count("\n", 0, m.start()) + 1
-                    out.append(f"{rel}:{line}: a box's text read as a number; read it with ui::amountOf/countOf/rateOf")
-                for line in sorted({text.count("\n", 0, m.start()) + 1 for m in VALIDATOR.finditer(text)}):
-                    out.append(f"{rel}:{line}: a validator of its own; build the box with ui::amountBox/countBox/rateBox")
-                for m in PLAIN_BOX.finditer(text):
-                    name = next(g for g in m.groups() if g)
-                    if names_a_number(name) and not limited_later(text, m.start()):
-                        line = text.count("\n", 0, m.start()) + 1
-                        out.append(f"{rel}:{line}: {name} holds a number but is a plain text box; "
-                                   "build it with ui::amountBox/countBox/rateBox")
+    for rel, text in sweep.sources(root, ROOTS, EXEMPT_FILES, EXEMPT_DIRS):
+        for m in NUMBER_READ.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            out.append(f"{rel}:{line}: a box's text read as a number; read it with ui::amountOf/countOf/rateOf")
+        for line in sorted({text.count("\n", 0, m.start()) + 1 for m in VALIDATOR.finditer(text)}):
+            out.append(f"{rel}:{line}: a validator of its own; build the box with ui::amountBox/countBox/rateBox")
+        for m in PLAIN_BOX.finditer(text):
+            name = next(g for g in m.groups() if g)
+            if names_a_number(name) and not limited_later(text, m.start()):
+                line = text.count("\n", 0, m.start()) + 1
+                out.append(f"{rel}:{line}: {name} holds a number but is a plain text box; "
+                           "build it with ui::amountBox/countBox/rateBox")
     return out
 
 
@@ -104,7 +91,4 @@ EXPECTED = [
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import sweep
-
     sys.exit(sweep.main(findings, SELF_TEST, EXPECTED, "number box(es) outside the shared builder"))

@@ -21,6 +21,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sweep  # noqa: E402
+
 ROOTS = ("members", "backoffice", "gate", "core", "app")
 EXEMPT_FILES = {
     # The builder itself.
@@ -55,12 +58,6 @@ def split_args(text):
     return args
 
 
-def strip_comments(text):
-    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
-    text = re.sub(r"^\s*#\s*include[^\n]*", "", text, flags=re.M)
-    return re.sub(r"//[^\n]*", "", text)
-
-
 def limited_later(text, var):
     if not var:
         return False
@@ -71,36 +68,26 @@ def limited_later(text, var):
 
 def findings(root):
     out = []
-    for top in ROOTS:
-        for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
-            for f in sorted(files):
-                if not f.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(dirpath, f)
-                rel = os.path.relpath(path, root)
-                if rel in EXEMPT_FILES or rel.startswith(EXEMPT_DIRS):
-                    continue
-                with open(path, encoding="utf-8") as fh:
-                    text = strip_comments(fh.read())
+    for rel, text in sweep.sources(root, ROOTS, EXEMPT_FILES, EXEMPT_DIRS):
 
-                def line_of(at):
-                    return text.count("\n", 0, at) + 1
+        def line_of(at):
+            return text.count("\n", 0, at) + 1
 
-                for m in BUILT.finditer(text):
-                    args = split_args(m.group(2))
-                    name = args[1] if len(args) > 1 else "?"
-                    if len(args) < 3:
-                        out.append(f"{rel}:{line_of(m.start())}: {name} takes any length; give it its field's size "
-                                   "or ui::kNotSaved")
-                    elif len(args) == 3 and re.fullmatch(r"\d+", args[2]):
-                        out.append(f"{rel}:{line_of(m.start())}: {name} has its size written as a number; "
-                                   "take it from the contract")
-                for m in RAW.finditer(text):
-                    if not limited_later(text, m.group(1)):
-                        out.append(f"{rel}:{line_of(m.start())}: a {m.group(2)} made outside the builder takes any "
-                                   "length; build it with ui::lineEdit/plainTextEdit and its size")
-                for m in LITERAL_MAX.finditer(text):
-                    out.append(f"{rel}:{line_of(m.start())}: a size written as a number; take it from the contract")
+        for m in BUILT.finditer(text):
+            args = split_args(m.group(2))
+            name = args[1] if len(args) > 1 else "?"
+            if len(args) < 3:
+                out.append(f"{rel}:{line_of(m.start())}: {name} takes any length; give it its field's size "
+                           "or ui::kNotSaved")
+            elif len(args) == 3 and re.fullmatch(r"\d+", args[2]):
+                out.append(f"{rel}:{line_of(m.start())}: {name} has its size written as a number; "
+                           "take it from the contract")
+        for m in RAW.finditer(text):
+            if not limited_later(text, m.group(1)):
+                out.append(f"{rel}:{line_of(m.start())}: a {m.group(2)} made outside the builder takes any "
+                           "length; build it with ui::lineEdit/plainTextEdit and its size")
+        for m in LITERAL_MAX.finditer(text):
+            out.append(f"{rel}:{line_of(m.start())}: a size written as a number; take it from the contract")
     return out
 
 
@@ -137,7 +124,4 @@ EXPECTED = [
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import sweep
-
     sys.exit(sweep.main(findings, SELF_TEST, EXPECTED, "text box(es) without their size"))

@@ -2,8 +2,33 @@
 check-text-boxes.py): a sweep gives its findings routine, the small tree it
 plants for its self-test and the findings that tree must give."""
 import os
+import re
 import sys
 import tempfile
+
+
+def strip_comments(text):
+    """The text without comments and include lines, its lines kept."""
+    text = re.sub(r"/\*.*?\*/", lambda m: "\n" * m.group(0).count("\n"), text, flags=re.S)
+    text = re.sub(r"^\s*#\s*include[^\n]*", "", text, flags=re.M)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def sources(root, tops, exempt=(), exempt_dirs=()):
+    """(path relative to root, text without comments) of every C++ source
+    under the folders `tops`, but the files named in `exempt` and those
+    under the folders `exempt_dirs` (relative paths ending in a separator)."""
+    for top in tops:
+        for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
+            for f in sorted(files):
+                if not f.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(dirpath, f)
+                rel = os.path.relpath(path, root)
+                if rel in exempt or rel.startswith(tuple(exempt_dirs)):
+                    continue
+                with open(path, encoding="utf-8") as fh:
+                    yield rel, strip_comments(fh.read())
 
 
 def self_test(findings, planted, expected):

@@ -11,12 +11,10 @@
 #include "core/shell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
-
-// 员工设置, the item of the hidden staff-list button.
-constexpr int kStaffItem = 1;
 
 void openTab(const QString &form)
 {
@@ -35,7 +33,7 @@ TF_Ygkq::TF_Ygkq(QWidget *parent) : TableFrame(shell::FrameSlot::Ygkq, parent)
 
 void TF_Ygkq::Button1Click()
 {
-    if (Check_Qx(qx::Ygkq, kStaffItem))
+    if (Check_Qx(qx::Ygkq, qx::item::Ygkq_Ygsz))
         openTab(QStringLiteral("F_Xtsc_Personnel"));
 }
 
@@ -43,14 +41,14 @@ void registerAttendanceScreens()
 {
     shell::registerFrame(shell::FrameSlot::Ygkq, [](QWidget *p) { return new TF_Ygkq(p); });
     shell::registerFrameRights(shell::FrameSlot::Ygkq);
-    shell::registerScreenRight(QStringLiteral("F_Xtsc_Personnel"), qx::Ygkq, kStaffItem);
+    shell::registerScreenRight(QStringLiteral("F_Xtsc_Personnel"), qx::Ygkq, qx::item::Ygkq_Ygsz);
     shell::registerScreen(QStringLiteral("F_Ygkq_Sbsj"), [] { return new TF_Ygkq_Sbsj; });
     shell::registerScreen(QStringLiteral("F_Ygkq_Ygkq"), [] { return new TF_Ygkq_Ygkq; });
     shell::registerScreen(QStringLiteral("F_Ygqk_Ygqj"), [] { return new TF_Ygqk_Ygqj; });
     shell::registerScreen(QStringLiteral("F_Ygkq_Kqjl"), [] { return new TF_Ygkq_Kqjl; });
     shell::registerScreen(QStringLiteral("F_Ygkq_Kqhz"), [] { return new TF_Ygkq_Kqhz; });
     shell::registerDialog(QStringLiteral("TF_Ygkq_Setup"), [] {
-        TF_Ygkq_Setup dlg(Form1);
+        TF_Ygkq_Setup dlg(QApplication::activeWindow());
         lists::execDialog(&dlg);
     });
 }

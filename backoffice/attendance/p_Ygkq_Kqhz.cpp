@@ -1,4 +1,5 @@
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -38,7 +39,6 @@ QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
     return c;
 }
 
-using pickers::BusyCursor;
 
 } // namespace
 

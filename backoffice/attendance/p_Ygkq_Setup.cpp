@@ -1,4 +1,5 @@
 #include "backoffice/attendance/p_Ygkq_Setup.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
@@ -32,7 +33,6 @@ bool serverReachable()
     return false;
 }
 
-using pickers::BusyCursor;
 
 } // namespace
 

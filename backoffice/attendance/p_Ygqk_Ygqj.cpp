@@ -1,4 +1,5 @@
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
+#include "core/net/BusyCursor.h"
 
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "core/lists/ScreenKit.h"
@@ -407,9 +408,8 @@ TF_Ygqk_Ygqj::~TF_Ygqk_Ygqj()
 
 void TF_Ygqk_Ygqj::Query()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     Select_SQL(staffleave::listSql(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit3->text()), CDS_Ygqj);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void TF_Ygqk_Ygqj::AddClick()

@@ -1,4 +1,5 @@
 #include "backoffice/goods/p_M_Input_new.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -120,9 +121,10 @@ void TF_M_Input_new::ImportClick()
         return;
     }
     const goods::Operator op{Chain_ID, Chain_Name, U_Name};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_state.log = goods::runImport(m_sheet, m_state.mapping, op, [this](const Packet &p) { return saveRow(p); });
-    QApplication::restoreOverrideCursor();
+    {
+        BusyCursor busy;
+        m_state.log = goods::runImport(m_sheet, m_state.mapping, op, [this](const Packet &p) { return saveRow(p); });
+    }
     m_state.page = 1;
     render();
 }

@@ -1,4 +1,5 @@
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
@@ -84,7 +85,7 @@ void TF_Xtsc_YgszAdd::Button1Click()
         AdvEdit_ID1->setFocus();
         return;
     }
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     lockersettings::fillRangePacket(CDS, m_form, Chain_ID);
     const Packet packet = CDS.toPacket();
     SameSave same(keptSave(QStringLiteral("lockerrange")));

@@ -113,7 +113,7 @@ void TF_Xtsz_Ygsz::DeleteClick()
 
 void Open_Xtsz_Ygsz()
 {
-    if (!Check_Qx(qx::Xtsz, kQxXtszYgsz))
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Ygsz))
         return;
     Load_TabSheet(shell::screenFactory(kFormName), kFormName);
 }
@@ -122,5 +122,5 @@ void registerLockerSettingsScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsz_Ygsz; });
     // "系统设置 → 衣柜设置" until the settings frame takes its button over.
-    shell::registerFrameButton(shell::FrameSlot::Xtsc, kQxXtszYgsz, [] { Open_Xtsz_Ygsz(); });
+    shell::registerFrameButton(shell::FrameSlot::Xtsc, 2, [] { Open_Xtsz_Ygsz(); });
 }

@@ -31,6 +31,5 @@ private:
 
 extern TF_Xtsz_Ygsz *F_Xtsz_Ygsz;
 
-// Permission item 2 of the settings module: the locker settings.
-constexpr int kQxXtszYgsz = 2;
+// The locker settings, under their permission item (衣柜设置).
 void Open_Xtsz_Ygsz();

@@ -1,4 +1,5 @@
 #include "backoffice/settings/p_ChainAdd.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ScreenKit.h"
@@ -116,10 +117,7 @@ void TF_ChainAdd::Button1Click()
     }
 
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
+        BusyCursor busy;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
         SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName));

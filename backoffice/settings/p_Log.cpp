@@ -1,4 +1,5 @@
 #include "backoffice/settings/p_Log.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
@@ -74,14 +75,13 @@ void TF_Log::FormCreate()
 
 void TF_Log::SpeedButton6Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     QString sql = QStringLiteral("select * from UseLog where left(Date_Time, 10) >= %1 and left(Date_Time, 10) <= %2")
                       .arg(QuotedStr(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
                            QuotedStr(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))));
     if (ComboBox1->currentIndex() > 0)
         sql += QStringLiteral(" and U_Name = %1").arg(QuotedStr(ComboBox1->currentText()));
     Select_SQL(sql, CDS_Log);
-    QApplication::restoreOverrideCursor();
 }
 
 void TF_Log::SpeedButton8Click()

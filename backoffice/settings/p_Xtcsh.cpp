@@ -1,4 +1,5 @@
 #include "backoffice/settings/p_Xtcsh.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/InitBoxes.h"
 #include "contract/ServerProxy.h"
@@ -139,10 +140,7 @@ void TF_Xtcsh::Button1Click()
     if (!msg::ask(QStringLiteral("是否要删除所有相关数据，删除后不能恢复，是否继续?")))
         return;
     {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
+        BusyCursor busy;
         const QString names = initboxes::join(m_state.ticked);
         // Everything or nothing: the server names the box that failed.
         SameSave same(keptSave(QStringLiteral("initialise")));

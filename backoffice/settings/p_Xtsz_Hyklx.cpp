@@ -134,7 +134,7 @@ void TF_Xtsz_Hyklx::DeleteClick()
 
 void Open_Xtsz_Hyklx()
 {
-    if (!Check_Qx(qx::Xtsz, kQxXtszHyklx))
+    if (!Check_Qx(qx::Xtsz, qx::item::Xtsz_Hylx))
         return;
     Load_TabSheet(shell::screenFactory(kFormName), kFormName);
 }

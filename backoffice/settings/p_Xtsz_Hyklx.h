@@ -36,7 +36,6 @@ private:
 
 extern TF_Xtsz_Hyklx *F_Xtsz_Hyklx;
 
-// Permission item 1 of the settings module: the card-type page.
-constexpr int kQxXtszHyklx = 1;
+// The card-type page, under its permission item (会员类型).
 // Checks the permission and opens (or brings forward) the page.
 void Open_Xtsz_Hyklx();

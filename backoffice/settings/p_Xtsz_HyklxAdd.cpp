@@ -1,4 +1,5 @@
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/CardTypePacket.h"
 #include "core/lists/ScreenKit.h"
@@ -329,10 +330,7 @@ void TF_Xtsz_HyklxAdd::Button1Click()
         return;
     }
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
 
     cardtypes::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add);
     const Packet packet = CDS.toPacket();

@@ -1,4 +1,5 @@
 #include "backoffice/staff/p_Xtsc_Personnel.h"
+#include "core/net/BusyCursor.h"
 
 #include "backoffice/backoffice.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
@@ -14,6 +15,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -96,9 +98,8 @@ staff::ListFilter TF_Xtsc_Personnel::filter() const
 
 void TF_Xtsc_Personnel::Query()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     Select_SQL(staff::listSql(filter()), CDS_Personnel);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void TF_Xtsc_Personnel::AddClick()
@@ -146,7 +147,7 @@ void registerStaffScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsc_Personnel; });
     shell::registerDialog(QStringLiteral("TF_Ygxx_Xzzw"), [] {
-        TF_Ygxx_Xzzw dlg({appState().run().devices.fingerprint}, Form1);
+        TF_Ygxx_Xzzw dlg({appState().run().devices.fingerprint}, QApplication::activeWindow());
         lists::execDialog(&dlg);
     });
 }

@@ -1,4 +1,5 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
+#include "core/net/BusyCursor.h"
 
 #include "backoffice/settings/p_ChainAdd.h"
 #include "contract/packets/StaffPacket.h"
@@ -233,10 +234,7 @@ void TF_Xtsc_PersonnelAdd::Button1Click()
         AdvEdit_Mc->setFocus();
         return;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
     if (!Test_Net()) {
         msg::info(QStringLiteral("本地提示：") + QLatin1Char('\r') + QStringLiteral("连接服务器失败！"));
         return;

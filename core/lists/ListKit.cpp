@@ -1,4 +1,5 @@
 #include "core/lists/ListKit.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/p_SeTtitle.h"
 #include "core/public/AppPaths.h"
@@ -151,10 +152,12 @@ void SaveExcel(DataGrid *sDBGridEh)
         return;
     if (!name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         name += QStringLiteral(".xls");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool ok = sDBGridEh->exportXls(name, &error);
-    QApplication::restoreOverrideCursor();
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = sDBGridEh->exportXls(name, &error);
+    }
     if (ok)
         msg::info(QStringLiteral("导出完成！"));
     else
@@ -165,13 +168,11 @@ void SeTtitle(DataGrid *T_DBGridEh)
 {
     if (!T_DBGridEh)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QVector<int> order = T_DBGridEh->visualOrder();
     TF_SeTtitle::Input columns;
     for (int l : order)
         columns.append({T_DBGridEh->columnTitle(l), T_DBGridEh->isColumnVisible(l)});
     TF_SeTtitle dlg(columns, T_DBGridEh->window());
-    QApplication::restoreOverrideCursor();
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
     const QList<bool> visible = dlg.outcome().visible;

@@ -1,5 +1,7 @@
 #include "core/net/CallPath.h"
 
+#include "core/net/BusyCursor.h"
+
 #include "core/public/Login.h"
 
 #include "core/net/DeploySettings.h"
@@ -8,7 +10,6 @@
 #include "platform/base/wire/Codec.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -34,28 +35,6 @@ bool onUiThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-
-// Cursor changes belong to the UI thread; a worker hands them over.
-void setBusyCursor(bool busy)
-{
-    auto apply = [busy] {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            return;
-        if (busy)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            QGuiApplication::restoreOverrideCursor();
-    };
-    if (onUiThread())
-        apply();
-    else if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), apply, Qt::QueuedConnection);
-}
-
-struct BusyCursor {
-    BusyCursor() { setBusyCursor(true); }
-    ~BusyCursor() { setBusyCursor(false); }
-};
 
 void showText(const QString &text)
 {

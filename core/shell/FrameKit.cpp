@@ -15,48 +15,48 @@ namespace {
 
 // Rows in the buttons' order (the main menu lists them the same way).
 const FrameTable kMembers{"会员管理", qx::Hygl, 3, {
-    {"会员信息", nullptr, nullptr, "F_Hygl_Hyxx", nullptr, 2},
-    {"会员交费", nullptr, nullptr, "F_Hygl_Hyjf", nullptr, 10},
-    {"会员请假", nullptr, nullptr, "F_Hygl_Hyqj", nullptr, 14},
-    {"事件提醒", nullptr, nullptr, "F_Hygl_Sjtx", nullptr, 16},
-    {"私教管理", nullptr, nullptr, "F_Hygl_Sjgl", nullptr, 15},
-    {"衣柜管理", nullptr, nullptr, "F_Hygl_Yggl", nullptr, 17},
+    {"会员信息", nullptr, nullptr, "F_Hygl_Hyxx", nullptr, qx::item::Hygl_Ckhy},
+    {"会员交费", nullptr, nullptr, "F_Hygl_Hyjf", nullptr, qx::item::Hygl_Jfcx},
+    {"会员请假", nullptr, nullptr, "F_Hygl_Hyqj", nullptr, qx::item::Hygl_Hyqj},
+    {"事件提醒", nullptr, nullptr, "F_Hygl_Sjtx", nullptr, qx::item::Hygl_Sjtx},
+    {"私教管理", nullptr, nullptr, "F_Hygl_Sjgl", nullptr, qx::item::Hygl_Sjgl},
+    {"衣柜管理", nullptr, nullptr, "F_Hygl_Yggl", nullptr, qx::item::Hygl_Yggl},
 }};
 
 const FrameTable kAttendance{"员工考勤", qx::Ygkq, 3, {
-    {"员工考勤", nullptr, nullptr, "F_Ygkq_Ygkq", nullptr, 4},
-    {"员工请假", nullptr, nullptr, "F_Ygqk_Ygqj", nullptr, 5},
-    {"考勤规则", nullptr, nullptr, nullptr, "TF_Ygkq_Setup", 3},
-    {"上班时间设置", nullptr, nullptr, "F_Ygkq_Sbsj", nullptr, 2},
-    {"考勤记录查询", "考勤记录", nullptr, "F_Ygkq_Kqjl", nullptr, 6},
-    {"考勤汇总", nullptr, nullptr, "F_Ygkq_Kqhz", nullptr, 7},
+    {"员工考勤", nullptr, nullptr, "F_Ygkq_Ygkq", nullptr, qx::item::Ygkq_Ygkq},
+    {"员工请假", nullptr, nullptr, "F_Ygqk_Ygqj", nullptr, qx::item::Ygkq_Ygqj},
+    {"考勤规则", nullptr, nullptr, nullptr, "TF_Ygkq_Setup", qx::item::Ygkq_Kqgz},
+    {"上班时间设置", nullptr, nullptr, "F_Ygkq_Sbsj", nullptr, qx::item::Ygkq_Sbsj},
+    {"考勤记录查询", "考勤记录", nullptr, "F_Ygkq_Kqjl", nullptr, qx::item::Ygkq_Kqjl},
+    {"考勤汇总", nullptr, nullptr, "F_Ygkq_Kqhz", nullptr, qx::item::Ygkq_Kqhz},
 }};
 
 const FrameTable kGoods{"商品管理", qx::Spgl, 3, {
-    {"商品信息", nullptr, nullptr, "F_Spgl_Spxx", nullptr, 1},
-    {"库存查询", nullptr, nullptr, "F_Spgl_Stock", nullptr, 2},
-    {"商品进货", nullptr, nullptr, "F_Spgl_Spjh", nullptr, 3},
-    {"商品退货", nullptr, nullptr, "F_Spgl_Spth", nullptr, 4},
-    {"商品采购查询", "采购查询", nullptr, "F_Spgl_Jhcx", nullptr, 5},
-    {"商品销售查询", "消费查询", nullptr, "F_Spgl_Xfcx", nullptr, 6},
+    {"商品信息", nullptr, nullptr, "F_Spgl_Spxx", nullptr, qx::item::Spgl_Spxx},
+    {"库存查询", nullptr, nullptr, "F_Spgl_Stock", nullptr, qx::item::Spgl_Kccx},
+    {"商品进货", nullptr, nullptr, "F_Spgl_Spjh", nullptr, qx::item::Spgl_Spjh},
+    {"商品退货", nullptr, nullptr, "F_Spgl_Spth", nullptr, qx::item::Spgl_Spth},
+    {"商品采购查询", "采购查询", nullptr, "F_Spgl_Jhcx", nullptr, qx::item::Spgl_Cgcx},
+    {"商品销售查询", "消费查询", nullptr, "F_Spgl_Xfcx", nullptr, qx::item::Spgl_Xscx},
 }};
 
 const FrameTable kReports{"统计报表", qx::Tjbb, 3, {
-    {"会员消费统计", nullptr, nullptr, "F_Tjbb_Hyxftj", nullptr, 1},
-    {"会员交费统计", nullptr, nullptr, "F_Tjbb_Hyjftj", nullptr, 3},
-    {"员工业绩统计", nullptr, nullptr, "F_Tjbb_Ygyj", nullptr, 5},
-    {"私教消费统计", "私教情况统计", nullptr, "F_Tjbb_Sjtj", nullptr, 4},
-    {"兑换商品统计", nullptr, nullptr, "F_Tjbb_Dhsptj", nullptr, 2},
-    {"会员来访统计", nullptr, nullptr, "F_Tjbb_Hylftj", nullptr, 6},
+    {"会员消费统计", nullptr, nullptr, "F_Tjbb_Hyxftj", nullptr, qx::item::Tjbb_Xftj},
+    {"会员交费统计", nullptr, nullptr, "F_Tjbb_Hyjftj", nullptr, qx::item::Tjbb_Jftj},
+    {"员工业绩统计", nullptr, nullptr, "F_Tjbb_Ygyj", nullptr, qx::item::Tjbb_Yjtj},
+    {"私教消费统计", "私教情况统计", nullptr, "F_Tjbb_Sjtj", nullptr, qx::item::Tjbb_Sjtj},
+    {"兑换商品统计", nullptr, nullptr, "F_Tjbb_Dhsptj", nullptr, qx::item::Tjbb_Dhtj},
+    {"会员来访统计", nullptr, nullptr, "F_Tjbb_Hylftj", nullptr, qx::item::Tjbb_Lftj},
 }};
 
 const FrameTable kSettings{"系统设置", qx::Xtsz, 4, {
-    {"会员类型", nullptr, nullptr, "F_Xtsz_Hyklx", nullptr, 1},
-    {"衣柜设置", nullptr, nullptr, "F_Xtsz_Ygsz", nullptr, 2},
-    {"员工设置", nullptr, nullptr, "F_Xtsc_Personnel", nullptr, 3},
-    {"操作员设置", nullptr, nullptr, nullptr, "TF_Xtcs_Czy", 4},
-    {"打印设置", nullptr, nullptr, nullptr, "TF_Xtsz_Print", 5},
-    {"操作日志", nullptr, nullptr, nullptr, "TF_Log", 6},
+    {"会员类型", nullptr, nullptr, "F_Xtsz_Hyklx", nullptr, qx::item::Xtsz_Hylx},
+    {"衣柜设置", nullptr, nullptr, "F_Xtsz_Ygsz", nullptr, qx::item::Xtsz_Ygsz},
+    {"员工设置", nullptr, nullptr, "F_Xtsc_Personnel", nullptr, qx::item::Xtsz_Rysz},
+    {"操作员设置", nullptr, nullptr, nullptr, "TF_Xtcs_Czy", qx::item::Xtsz_Czy},
+    {"打印设置", nullptr, nullptr, nullptr, "TF_Xtsz_Print", qx::item::Xtsz_Dysz},
+    {"操作日志", nullptr, nullptr, nullptr, "TF_Log", qx::item::Xtsz_Czrz},
     {"分店设置", nullptr, nullptr, nullptr, "TF_Chain", qx::item::Xtsz_Fdsz},
     {"其它设置", nullptr, nullptr, nullptr, "TF_Xtsz_Qtsz", qx::item::Xtsz_Qtsz},
 }};

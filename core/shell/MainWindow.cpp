@@ -1,4 +1,5 @@
 #include "core/shell/MainWindow.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
@@ -644,10 +645,7 @@ QWidget *TForm1::screenOf(QWidget *page) const
 
 QWidget *TForm1::Load_TabSheet(const shell::ScreenFactory &create, const QString &Form_Str)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restore {
-        ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyCursor busy;
 
     for (int i = 1; i < AdvPageControl1->count(); ++i) {
         QWidget *page = AdvPageControl1->widget(i);

@@ -132,13 +132,10 @@ QString PunchTimeText(bool network)
 {
     const QString form = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     if (network) {
-        try {
-            const DeploySettings d = DeploySettings::load();
-            QDateTime t;
-            if (TimeProtocolQuery(d.timeProtocolHost, d.timeProtocolPort, d.timeProtocolTimeoutMs, &t))
-                return t.toLocalTime().toString(form);
-        } catch (...) {
-        }
+        const DeploySettings d = DeploySettings::load();
+        QDateTime t;
+        if (TimeProtocolQuery(d.timeProtocolHost, d.timeProtocolPort, d.timeProtocolTimeoutMs, &t))
+            return t.toLocalTime().toString(form);
     }
     return Clock::now().toString(form);
 }
@@ -146,18 +143,14 @@ QString PunchTimeText(bool network)
 bool Update_Time(bool Get, QString &result)
 {
     result.clear();
-    try {
-        QDateTime t;
-        if (!SntpQuery(TimeServerHost(), 123, kTimeServerTimeoutMs, &t))
-            return false;
-        if (Get) {
-            result = t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
-            return true;
-        }
-        return setSystemClock(t);
-    } catch (...) {
+    QDateTime t;
+    if (!SntpQuery(TimeServerHost(), 123, kTimeServerTimeoutMs, &t))
         return false;
+    if (Get) {
+        result = t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz"));
+        return true;
     }
+    return setSystemClock(t);
 }
 
 void StartClockWorker()

@@ -81,20 +81,15 @@ bool FindProcess(const QString &AFileName)
 
 bool Open_Server(const QString &program)
 {
-    try {
-        const int softVer = IniFile(apppaths::sysSetupIni()).readInteger(kUser, QStringLiteral("SoftVer"), 0);
-        if (softVer != 1 && softVer != 2)
-            return false;
-        if (FindProcess(program))
-            return false;
-        const QString path = apppaths::file(program);
-        if (!QProcess::startDetached(path, {}))
-            return false;
-        shell::pause(1500);
-        return true;
-    } catch (...) {
+    const int softVer = IniFile(apppaths::sysSetupIni()).readInteger(kUser, QStringLiteral("SoftVer"), 0);
+    if (softVer != 1 && softVer != 2)
         return false;
-    }
+    if (FindProcess(program))
+        return false;
+    if (!QProcess::startDetached(apppaths::file(program), {}))
+        return false;
+    shell::pause(1500);
+    return true;
 }
 
 bool GetServer(QString &server_name, QString &server_port)

@@ -1,4 +1,5 @@
 #include "members/frontdesk/DeskActions.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
@@ -133,7 +134,7 @@ bool cancelRedemption(TF_Hyxf &f)
     if (!msg::ask(QStringLiteral("是否要删除该兑换商品信息?")))
         return false;
     const int id = f.CDS_Dhjf.asInteger(QStringLiteral("ID"));
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     SameSave same(keptSave(QStringLiteral("redeemcancel:") + QString::number(id)));
     return CallServer([id](TServerMethods1Client &s, QString &r) { return s.Update_DeleteDhsp(r, id); });
 }
@@ -294,7 +295,7 @@ lockerscreens::HeldLocker heldLocker(const TF_Hyxf &f)
 
 bool renewLocker(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hyxf, 19))
+    if (!Check_Qx(qx::Hyxf, qx::item::Hyxf_Ygxf))
         return false;
     TF_Hygl_YgglHyxf dlg(heldLocker(f), &f);
     return ok(dlg);
@@ -360,30 +361,30 @@ const QVector<Action> &actions()
 {
     static const QVector<Action> table = {
         // control, Qx_Hyxf item, member, refusal when not usable, list row, password, condition, step, refresh
-        {"Button3", 0, true, nullptr, nullptr, false, nullptr, photoPanel, Refresh::None},
-        {"Button13", 5, true, nullptr, nullptr, false, nullptr, refundMembership, Refresh::Member},
-        {"Button14", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
-        {"Label_Money", 6, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Balance},
-        {"Button15", 7, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
-        {"Button16", 0, false, nullptr, nullptr, false, nullptr, printPayments, Refresh::None},
+        {"Button3", qx::item::none, true, nullptr, nullptr, false, nullptr, photoPanel, Refresh::None},
+        {"Button13", qx::item::Hyxf_Hjtf, true, nullptr, nullptr, false, nullptr, refundMembership, Refresh::Member},
+        {"Button14", qx::item::Hyxf_Czjf, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Member},
+        {"Label_Money", qx::item::Hyxf_Czjf, true, nullptr, nullptr, false, nullptr, topUp, Refresh::Balance},
+        {"Button15", qx::item::Hyxf_Cztf, true, nullptr, nullptr, false, nullptr, refundStoredValue, Refresh::Member},
+        {"Button16", qx::item::none, false, nullptr, nullptr, false, nullptr, printPayments, Refresh::None},
         // The lesson dialogs: their steps come from the lessons (registerStep).
-        {"Button17", 8, true, "该会员状态为不用，不能购买私教！", nullptr, false, nullptr, nullptr, Refresh::LessonsBalance},
-        {"Button18", 9, true, "该会员状态为不用，不能消费私教！", nullptr, true, nullptr, nullptr, Refresh::Lessons},
-        {"Button19", 10, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
-        {"Button20", 11, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
-        {"Button21", 12, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, deleteReminder, Refresh::None},
-        {"Button22", 13, true, "该会员状态为不用，不能消费！", nullptr, true, nullptr, redeem, Refresh::Member},
-        {"Button24", 14, true, nullptr, &TF_Hyxf::CDS_Dhjf, false, nullptr, cancelRedemption, Refresh::Member},
-        {"Button23", 15, true, "该会员状态为不用，不能消费！", nullptr, false, nullptr, addLeave, Refresh::Member},
-        {"Button25", 16, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, leaveEndable, endLeave, Refresh::Member},
-        {"Button26", 17, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, nullptr, deleteLeave, Refresh::None},
-        {"SpeedButton2", 0, true, nullptr, nullptr, false, nullptr, coachMenu, Refresh::None},
-        {"N_Xzjl", 20, true, nullptr, nullptr, false, nullptr, chooseCoach, Refresh::None}, // 选择教练
-        {"N_Qcjl", 21, true, nullptr, nullptr, false, nullptr, clearCoach, Refresh::None},  // 清除教练
-        {"SpeedButton3", 18, true, nullptr, nullptr, false, nullptr, locker, Refresh::Member},
+        {"Button17", qx::item::Hyxf_Gmsj, true, "该会员状态为不用，不能购买私教！", nullptr, false, nullptr, nullptr, Refresh::LessonsBalance},
+        {"Button18", qx::item::Hyxf_Sjxf, true, "该会员状态为不用，不能消费私教！", nullptr, true, nullptr, nullptr, Refresh::Lessons},
+        {"Button19", qx::item::Hyxf_Tjtx, true, nullptr, nullptr, false, nullptr, addReminder, Refresh::None},
+        {"Button20", qx::item::Hyxf_Xgtx, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, editReminder, Refresh::None},
+        {"Button21", qx::item::Hyxf_Sctx, true, nullptr, &TF_Hyxf::CDS_Hytx, false, nullptr, deleteReminder, Refresh::None},
+        {"Button22", qx::item::Hyxf_Tjdh, true, "该会员状态为不用，不能消费！", nullptr, true, nullptr, redeem, Refresh::Member},
+        {"Button24", qx::item::Hyxf_Scdh, true, nullptr, &TF_Hyxf::CDS_Dhjf, false, nullptr, cancelRedemption, Refresh::Member},
+        {"Button23", qx::item::Hyxf_Tjqj, true, "该会员状态为不用，不能消费！", nullptr, false, nullptr, addLeave, Refresh::Member},
+        {"Button25", qx::item::Hyxf_Hyxj, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, leaveEndable, endLeave, Refresh::Member},
+        {"Button26", qx::item::Hyxf_Scqj, true, nullptr, &TF_Hyxf::CDS_Hyqj, false, nullptr, deleteLeave, Refresh::None},
+        {"SpeedButton2", qx::item::none, true, nullptr, nullptr, false, nullptr, coachMenu, Refresh::None},
+        {"N_Xzjl", qx::item::Hyxf_Xzjl, true, nullptr, nullptr, false, nullptr, chooseCoach, Refresh::None}, // 选择教练
+        {"N_Qcjl", qx::item::Hyxf_Qcjl, true, nullptr, nullptr, false, nullptr, clearCoach, Refresh::None},  // 清除教练
+        {"SpeedButton3", qx::item::Hyxf_Xzyg, true, nullptr, nullptr, false, nullptr, locker, Refresh::Member},
         // The locker's end gives the locker back or renews it: the locker button's
         // item first, as on the button's menu.
-        {"Label_Ygdq", 18, true, nullptr, nullptr, false, nullptr, lockerEnd, Refresh::Member},
+        {"Label_Ygdq", qx::item::Hyxf_Xzyg, true, nullptr, nullptr, false, nullptr, lockerEnd, Refresh::Member},
     };
     return table;
 }

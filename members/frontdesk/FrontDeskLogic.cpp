@@ -1,4 +1,5 @@
 #include "members/frontdesk/FrontDeskLogic.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/JournalKind.h"
 #include "contract/Rules.h"
@@ -413,18 +414,12 @@ QString visitsLeftAfter(const CheckinMember &m)
     return m.cs == -1 ? VisitsText(-1) : QString::number(m.cs - 1);
 }
 
-struct BusyGuard {
-    CheckinUi &ui;
-    explicit BusyGuard(CheckinUi &u) : ui(u) { ui.setBusy(true); }
-    ~BusyGuard() { ui.setBusy(false); }
-};
-
 } // namespace
 
 CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *result)
 {
     const CheckinProfile &profile = checkinProfile();
-    if (profile.checkPermission && !Check_Qx(qx::Hyxf, 1))
+    if (profile.checkPermission && !Check_Qx(qx::Hyxf, qx::item::Hyxf_Jsdj))
         return CheckinOutcome::Denied;
     if (m.hykh.isEmpty())
         return CheckinOutcome::NoMember;
@@ -463,7 +458,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     if (!ui.confirm(m, choice))
         return CheckinOutcome::Cancelled;
 
-    BusyGuard busy(ui);
+    BusyCursor busy;
     DataSet local;
     DataSet &packet = CM ? CM->CDS_Jsdj : local;
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);

@@ -154,7 +154,6 @@ public:
     virtual bool askPassword(const CheckinMember &m) = 0;
     // The confirmation dialog; false when it was not closed with OK.
     virtual bool confirm(const CheckinMember &m, CheckinChoice &choice) = 0;
-    virtual void setBusy(bool busy) {}
     // After a recorded check-in: clear the panel or look the member up again.
     virtual void afterCheckin(const CheckinMember &m) {}
     // A refusal (not usable, on leave, outside the window) with its text:

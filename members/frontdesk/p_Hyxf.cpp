@@ -1,4 +1,5 @@
 #include "members/frontdesk/p_Hyxf.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/devices/IC4442.h"
 #include "core/lists/ListKit.h"
@@ -142,13 +143,6 @@ public:
             return false;
         choice = dlg.outcome();
         return true;
-    }
-    void setBusy(bool busy) override
-    {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
     }
     void afterCheckin(const CheckinMember &m) override { m_f.memberChanged(m.hykh); }
 
@@ -545,7 +539,7 @@ void TF_Hyxf::showPhotoPanel()
 
 bool TF_Hyxf::PhotoSaveClick()
 {
-    if (m_state.photoCard.isEmpty() || !Check_Qx(qx::Hygl, 20))
+    if (m_state.photoCard.isEmpty() || !Check_Qx(qx::Hygl, qx::item::Hygl_Xgzp))
         return false;
     if (!SaveImage(m_state.photoCard, QStringLiteral("hy"), Image_zp))
         return false;
@@ -637,7 +631,7 @@ void TF_Hyxf::Timer2Timer()
 
 void TF_Hyxf::SpeedButton1Click()
 {
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     // The box text goes as typed: the equality forms trim it, the LIKE
     // forms keep its blanks. Swipe-only always matches the card number.
     SelectHyxx(AdvEdit_Cx->text(), Xtcs_Hyznsk);
@@ -688,7 +682,7 @@ void TF_Hyxf::OpenHyxx()
 
 void TF_Hyxf::Get_Tsxx()
 {
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     QString text;
     if (frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text)) {
         m_state.panel.tsxx = text;

@@ -45,15 +45,6 @@ QString fixed(double v, int decimals = 2)
     return QString::number(v, 'f', decimals);
 }
 
-// Item 22 of the front desk: change a line's price; 23: the bill total.
-constexpr int kQxPrice = 22;
-constexpr int kQxTotal = 23;
-
-bool allowed(int item)
-{
-    return Qx[qx::Hyxf].mid(item - 1, 1) != QLatin1String("0");
-}
-
 } // namespace
 
 // ---- cash --------------------------------------------------------------------
@@ -286,7 +277,7 @@ QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
 {
     auto *pay = ui::groupBox(this, isReturn ? QStringLiteral("会员退货情况") : QStringLiteral("会员消费情况"));
     AdvEdit_Hjje = ui::amountBox(pay, "AdvEdit_Hjje");
-    AdvEdit_Hjje->setReadOnly(!allowed(kQxTotal));
+    AdvEdit_Hjje->setReadOnly(!Qx_Allowed(qx::Hyxf, qx::item::Hyxf_Xgzje));
     auto *before = ui::label(pay, QStringLiteral("会员消费"));
     AdvEdit_Hyjf = ui::amountBox(pay, "AdvEdit_Hyjf");
     AdvEdit_Hyjf->setText(fixed(Xtcs_Hyxfjf));
@@ -418,7 +409,7 @@ void TF_Hyxf_Add::EditClick()
     const int row = CDS_Hyxf.currentRow();
     if (row < 0 || row >= m_state.lines.size())
         return;
-    TF_Hyxf_Xgxf dlg({m_state.lines[row], allowed(kQxPrice)}, this);
+    TF_Hyxf_Xgxf dlg({m_state.lines[row], Qx_Allowed(qx::Hyxf, qx::item::Hyxf_Xgdj)}, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
     m_state.lines[row] = dlg.outcome().line;
@@ -499,11 +490,9 @@ bool TF_Hyxf_Add::save(const QString &method, Money change)
     const Packet head = sale::headerPacket(b);
     const Packet cart = sale::cartPacket(m_state.lines);
     QString billId;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     // A sale whose outcome the link left unknown is the same save when made again.
     SameSave same(keptSave(QStringLiteral("sale:") + m_in.card));
     const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf(r, billId, head, cart); });
-    QApplication::restoreOverrideCursor();
     if (ok)
         m_state.billId = billId;
     return ok;
@@ -542,7 +531,7 @@ void openSale(TF_Hyxf &f, int mode)
         return;
     const frontdesk::PanelValues &m = f.state().panel.member;
     if (mode != packets::SaleSettlement) {
-        if (!Check_Qx(qx::Hyxf, mode == packets::SaleReturn ? 3 : 2))
+        if (!Check_Qx(qx::Hyxf, mode == packets::SaleReturn ? qx::item::Hyxf_Hyth : qx::item::Hyxf_Tjxf))
             return;
         if (m.hyzt != QStringLiteral("可用")) {
             msg::info(mode == packets::SaleReturn ? QStringLiteral("该会员状态为不用，不能退货！")

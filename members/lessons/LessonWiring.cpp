@@ -110,7 +110,7 @@ void registerLessons()
     const QString page = QStringLiteral("F_Hygl_Sjgl");
     shell::registerScreen(page, [] { return new TF_Hygl_Sjgl; });
     shell::registerFrameButton(shell::FrameSlot::Hygl, 5, [page] {
-        if (Check_Qx(qx::Hygl, 15))
+        if (Check_Qx(qx::Hygl, qx::item::Hygl_Sjgl))
             Load_TabSheet(shell::screenFactory(page), page);
     });
 }

@@ -1,4 +1,5 @@
 #include "members/lockers/LockerWidgets.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
@@ -233,7 +234,7 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds)
 {
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     const Packet packet = cds.toPacket();
     return CallServer([&](TServerMethods1Client &s, QString &r) { return (s.*method)(r, packet); });
 }

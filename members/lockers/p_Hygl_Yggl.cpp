@@ -239,7 +239,7 @@ void TF_Hygl_Yggl::ReprintClick()
 
 void Open_Hygl_Yggl()
 {
-    if (!Check_Qx(qx::Hygl, kQxHyglYggl))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Yggl))
         return;
     Load_TabSheet(shell::screenFactory(kFormName), kFormName);
 }

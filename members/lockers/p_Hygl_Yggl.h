@@ -60,6 +60,5 @@ private:
 
 extern TF_Hygl_Yggl *F_Hygl_Yggl;
 
-// Permission item 17 of the member module: the lockers window.
-constexpr int kQxHyglYggl = 17;
+// The lockers window, under its permission item (衣柜管理).
 void Open_Hygl_Yggl();

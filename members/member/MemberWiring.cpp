@@ -11,7 +11,7 @@ namespace {
 
 void frontDeskAdd(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hygl, 3))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Tjhy))
         return;
     QString card;
     if (memberactions::addMember(&f, &card) && !card.isEmpty())
@@ -20,7 +20,7 @@ void frontDeskAdd(TF_Hyxf &f)
 
 void frontDeskEdit(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hygl, 4))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Xghy))
         return;
     const QString card = f.shownCard();
     if (card.isEmpty())
@@ -31,7 +31,7 @@ void frontDeskEdit(TF_Hyxf &f)
 
 void frontDeskRenew(TF_Hyxf &f)
 {
-    if (!Check_Qx(qx::Hyxf, 4))
+    if (!Check_Qx(qx::Hyxf, qx::item::Hyxf_Hjxf))
         return;
     const QString card = f.shownCard();
     if (card.isEmpty())

@@ -221,7 +221,7 @@ void TF_Hygl_Hjxf::FormShow()
         }
     }
     // 3. Item 23 of the member module: custom renewal.
-    if (!Qx_Allowed(qx::Hygl, 23)) {
+    if (!Qx_Allowed(qx::Hygl, qx::item::Hygl_Zdyxf)) {
         read();
         m_state.custom = false;
         m_state.customAllowed = false;

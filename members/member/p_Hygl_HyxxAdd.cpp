@@ -1,4 +1,5 @@
 #include "members/member/p_Hygl_HyxxAdd.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"
@@ -477,8 +478,8 @@ void TF_Hygl_HyxxAdd::FormCreate()
     m_state = State();
     MemberForm &f = m_state.form;
     // Permissions: the boxes stay enabled, so their values are still sent.
-    m_state.paidReadOnly = !Qx_Allowed(qx::Hygl, 18);
-    m_state.termsReadOnly = !Qx_Allowed(qx::Hygl, 19);
+    m_state.paidReadOnly = !Qx_Allowed(qx::Hygl, qx::item::Hygl_Xgss);
+    m_state.termsReadOnly = !Qx_Allowed(qx::Hygl, qx::item::Hygl_Xgts);
     f.joinDate = Clock::today().toString(kDate);
     f.birthday = QDate(1980, 1, 1).toString(kDate);
     f.birthdayTicked = false;
@@ -734,7 +735,7 @@ void TF_Hygl_HyxxAdd::SpeedButton9Click()
     Packet result;
     bool ok;
     {
-        pickers::BusyCursor busy;
+        BusyCursor busy;
         const int page = m_state.wxSelect;
         ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_wxSelectUser(r, text, page, result); });
     }
@@ -864,7 +865,7 @@ void TF_Hygl_HyxxAdd::Button11Click()
 
 bool TF_Hygl_HyxxAdd::photoAllowed()
 {
-    return m_state.mode == Mode::Add || Check_Qx(qx::Hygl, 20);
+    return m_state.mode == Mode::Add || Check_Qx(qx::Hygl, qx::item::Hygl_Xgzp);
 }
 
 void TF_Hygl_HyxxAdd::takePhoto()
@@ -1066,7 +1067,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
     QString kkrq, dqrq;
     bool ok = false;
     {
-        pickers::BusyCursor busy;
+        BusyCursor busy;
         DataSet &hyxx = CM->CDS_Hyxx;
         DataSet &ygcz = CM->CDS_Ygcz;
         // Typed values into the packets' typed fields: nothing here can fail.
@@ -1101,7 +1102,7 @@ QStringList TF_Hygl_HyxxAdd::afterSave(const MemberForm &f, double discount, con
     QStringList failed;
     const QString card = f.card.trimmed();
     {
-        pickers::BusyCursor busy;
+        BusyCursor busy;
         QString photoWhy;
         if (!SaveImage(card, QStringLiteral("hy"), Image_zp, &photoWhy))
             failed << (photoWhy.isEmpty() ? QStringLiteral("保存会员照片") : QStringLiteral("保存会员照片：") + photoWhy);

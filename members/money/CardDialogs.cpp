@@ -1,4 +1,5 @@
 #include "members/money/CardDialogs.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
@@ -85,7 +86,7 @@ void TF_Hygl_Hyhk::Button1Click()
     money::fillCardChangePacket(CDS, m_state.member.hykh, newCard, AdvEdit_Bz->text(), U_Name, Chain_ID);
     const Packet p = CDS.toPacket();
     {
-        pickers::BusyCursor busy;
+        BusyCursor busy;
         SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
@@ -278,7 +279,7 @@ void TF_Integral::Button1Click()
         AdvEdit1->setFocus();
         return;
     }
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     QString refusal;
     const CallOutcome o = money::adjustPoints(m_in.hykh, n, m_add, AdvComboBox1->currentText(), Chain_ID, &refusal);
     if (o == CallOutcome::Refused) {

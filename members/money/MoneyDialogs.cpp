@@ -1,4 +1,5 @@
 #include "members/money/MoneyDialogs.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "contract/packets/MoneyPackets.h"
@@ -142,7 +143,7 @@ void MoneyDialog::refuse(const money::Refusal &r, QWidget *focus)
 bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString &, const Packet &)> &call)
 {
     const Packet p = CDS.toPacket();
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     // Pressed again after a save whose outcome the link left unknown (the
     // dialog still open, or opened again for the member), it is the same save.
     SameSave same(keptSave(objectName() + QLatin1Char(':') + m_member.hykh));

@@ -1,4 +1,5 @@
 #include "members/money/p_Hygl_Hyjf.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/MoneyColumns.h"
 #include "core/lists/ScreenKit.h"
@@ -37,9 +38,6 @@ namespace {
 
 const QString kFormName = QStringLiteral("F_Hygl_Hyjf");
 
-// Member-module permission items of this window.
-constexpr int kQxRenew = 8, kQxRefund = 9, kQxWindow = 10, kQxTopUp = 11, kQxStoredRefund = 12, kQxRepay = 13;
-
 // The grid on the dataset with its columns: field, title, width.
 DataGrid *showing(DataGrid *g, DataSet *ds, const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
 {
@@ -52,10 +50,8 @@ DataGrid *showing(DataGrid *g, DataSet *ds, const std::initializer_list<std::tup
 // Runs a query under the busy cursor.
 bool busyQuery(const QString &sql, DataSet &ds)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = Select_SQL(sql, ds);
-    QApplication::restoreOverrideCursor();
-    return ok;
+    BusyCursor busy;
+    return Select_SQL(sql, ds);
 }
 
 } // namespace
@@ -378,7 +374,7 @@ void TF_Hygl_Hyjf::render()
 
 void TF_Hygl_Hyjf::RenewClick()
 {
-    if (!Check_Qx(qx::Hygl, kQxRenew))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Hjxf))
         return;
     const QString card = currentCard(CDS_Hyxx);
     if (card.isEmpty())
@@ -390,7 +386,7 @@ void TF_Hygl_Hyjf::RenewClick()
 
 void TF_Hygl_Hyjf::RefundClick()
 {
-    if (!Check_Qx(qx::Hygl, kQxRefund))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Hjtf))
         return;
     const QString card = currentCard(CDS_Hyxx);
     if (card.isEmpty())
@@ -408,7 +404,7 @@ void TF_Hygl_Hyjf::RefundClick()
 
 void TF_Hygl_Hyjf::TopUpClick()
 {
-    if (!Check_Qx(qx::Hygl, kQxTopUp))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Czjf))
         return;
     const QString card = currentCard(CDS_Hyxx);
     if (card.isEmpty())
@@ -420,7 +416,7 @@ void TF_Hygl_Hyjf::TopUpClick()
 
 void TF_Hygl_Hyjf::StoredRefundClick()
 {
-    if (!Check_Qx(qx::Hygl, kQxStoredRefund))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Cztf))
         return;
     const QString card = currentCard(CDS_Hyxx);
     if (card.isEmpty())
@@ -433,7 +429,7 @@ void TF_Hygl_Hyjf::StoredRefundClick()
 
 void TF_Hygl_Hyjf::RepayClick()
 {
-    if (!Check_Qx(qx::Hygl, kQxRepay))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Hyhk))
         return;
     const QString card = currentCard(CDS_Hyqk);
     if (card.isEmpty())
@@ -457,7 +453,7 @@ void TF_Hygl_Hyjf::RepayClick()
 
 void Open_Hygl_Hyjf()
 {
-    if (!Check_Qx(qx::Hygl, kQxWindow))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Jfcx))
         return;
     Load_TabSheet(shell::screenFactory(kFormName), kFormName);
 }

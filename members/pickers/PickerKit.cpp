@@ -72,14 +72,4 @@ ui::Foot searchPickerLayout(QDialog *dialog, QWidget *caption, QLineEdit *search
     return foot;
 }
 
-BusyCursor::BusyCursor()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
-
 } // namespace pickers

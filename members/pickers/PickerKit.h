@@ -32,14 +32,4 @@ void onEnter(QWidget *from, std::function<void()> action);
 ui::Foot searchPickerLayout(QDialog *dialog, QWidget *caption, QLineEdit *search, QWidget *list, const QString &okText,
                             const std::function<void()> &onOk);
 
-// Busy cursor for the lifetime of the object.
-class BusyCursor
-{
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 } // namespace pickers

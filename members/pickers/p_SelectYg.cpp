@@ -1,4 +1,5 @@
 #include "members/pickers/p_SelectYg.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
@@ -82,7 +83,7 @@ void TF_SelectYg::render()
 void TF_SelectYg::AdvEdit1Change()
 {
     read();
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     Select_SQL(SearchSql(m_state.search), CDS_Ygxx);
 }
 

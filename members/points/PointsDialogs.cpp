@@ -1,4 +1,5 @@
 #include "members/points/PointsDialogs.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/Rules.h"
 #include "contract/ServerProxy.h"
@@ -346,7 +347,7 @@ void TF_Hyxf_Dhsp::Button3Click()
         msg::info(refusal);
         return;
     }
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     const Packet header = points::headerPacket(Chain_ID, U_Name, Chain_Name, m_in.hykh.trimmed());
     const Packet lines = CDS_Dhjl.toPacket();
     SameSave same(keptSave(QStringLiteral("redeem:") + m_in.hykh.trimmed()));

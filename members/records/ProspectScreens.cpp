@@ -180,7 +180,7 @@ void TF_Hygl_Yxhy::deleteClick()
 
 void TF_Hygl_Yxhy::convertClick()
 {
-    if (CDS_Yxhy.isEmpty() || !Check_Qx(qx::Hygl, 3))
+    if (CDS_Yxhy.isEmpty() || !Check_Qx(qx::Hygl, qx::item::Hygl_Tjhy))
         return;
     const int id = CDS_Yxhy.asInteger(QStringLiteral("id"));
     // The member dialog opens in add mode with what the prospect holds; a

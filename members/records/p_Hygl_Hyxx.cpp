@@ -68,9 +68,9 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         {"ToolButton_Add", QStringLiteral("添加会员"), [this] { addClick(); }},
         {"ToolButton_Edit", QStringLiteral("修改会员"), [this] { editClick(); }},
         {"ToolButton_Delete", QStringLiteral("删除会员"), [this] { deleteClick(); }},
-        {"ToolButton_Export", QStringLiteral("导出会员"), [this] { if (Check_Qx(qx::Hygl, 6)) SaveExcel(DBGridEh1); }},
+        {"ToolButton_Export", QStringLiteral("导出会员"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) SaveExcel(DBGridEh1); }},
         {"ToolButton_Import", QStringLiteral("导入会员"), [this] { importClick(); }},
-        {"ToolButton_Print", QStringLiteral("打印"), [this] { if (Check_Qx(qx::Hygl, 6)) PrintGrid(DBGridEh1, windowTitle()); }},
+        {"ToolButton_Print", QStringLiteral("打印"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) PrintGrid(DBGridEh1, windowTitle()); }},
         {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }},
         {"ToolButton_Plzk", QStringLiteral("批量制卡"), [this] { batchClick(); }},
         {"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { renewClick(); }}};
@@ -141,9 +141,9 @@ void TF_Hygl_Hyxx::buildMenu()
     item(QStringLiteral("批量制卡"), [this] { batchClick(); });
     item(QStringLiteral("会籍续费"), [this] { renewClick(); });
     m_menu->addSeparator();
-    item(QStringLiteral("导出会员"), [this] { if (Check_Qx(qx::Hygl, 6)) SaveExcel(DBGridEh1); });
+    item(QStringLiteral("导出会员"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) SaveExcel(DBGridEh1); });
     item(QStringLiteral("导入会员"), [this] { importClick(); });
-    item(QStringLiteral("打印"), [this] { if (Check_Qx(qx::Hygl, 6)) PrintGrid(DBGridEh1, windowTitle()); });
+    item(QStringLiteral("打印"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) PrintGrid(DBGridEh1, windowTitle()); });
     m_menu->addSeparator();
     // The menu's "高级查询" runs the plain query; the button opens the dialog.
     item(QStringLiteral("高级查询"), [this] { BitBtn1Click(); });
@@ -233,7 +233,7 @@ void TF_Hygl_Hyxx::requeryAt(const QString &c)
 
 void TF_Hygl_Hyxx::addClick()
 {
-    if (!Check_Qx(qx::Hygl, 3))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Tjhy))
         return;
     if (memberactions::addMember(this)) {
         BitBtn1Click();
@@ -243,7 +243,7 @@ void TF_Hygl_Hyxx::addClick()
 
 void TF_Hygl_Hyxx::editClick()
 {
-    if (!Check_Qx(qx::Hygl, 4) || !hasRow())
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Xghy) || !hasRow())
         return;
     const QString c = card();
     if (memberactions::editMember(this, c))
@@ -252,7 +252,7 @@ void TF_Hygl_Hyxx::editClick()
 
 void TF_Hygl_Hyxx::deleteClick()
 {
-    if (!Check_Qx(qx::Hygl, 5) || !hasRow())
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Schy) || !hasRow())
         return;
     if (U_Name != QLatin1String("admin") && CDS_Hyxx.asString(QStringLiteral("Chain_ID")) != Chain_ID) {
         msg::warn(QStringLiteral("非本店的会员，不能删除！"));
@@ -321,7 +321,7 @@ void TF_Hygl_Hyxx::openCardClick()
 
 void TF_Hygl_Hyxx::cardChangeClick()
 {
-    if (!Check_Qx(qx::Hygl, 21) || !hasRow())
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Hyhka) || !hasRow())
         return;
     TF_Hygl_Hyhk dlg({card(), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), CDS_Hyxx.asString(QStringLiteral("Hylx_Mc")),
                       CDS_Hyxx.asString(QStringLiteral("M_Dqrq"))},
@@ -335,7 +335,7 @@ void TF_Hygl_Hyxx::cardChangeClick()
 
 void TF_Hygl_Hyxx::passwordClick()
 {
-    if (!Check_Qx(qx::Hygl, 22) || !hasRow())
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Xgmm) || !hasRow())
         return;
     TF_Hygl_Xgmm dlg({card(), CDS_Hyxx.asString(QStringLiteral("M_Hymc")), CDS_Hyxx.asString(QStringLiteral("M_Mm"))}, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
@@ -434,7 +434,7 @@ void TF_Hygl_Hyxx::registrationClick()
 
 void TF_Hygl_Hyxx::importClick()
 {
-    if (!Check_Qx(qx::Hygl, 7))
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Drhy))
         return;
     TF_M_InputMerber_New dlg(this);
     lists::execDialog(&dlg);
@@ -455,7 +455,7 @@ void TF_Hygl_Hyxx::advancedSearchClick()
 
 void TF_Hygl_Hyxx::renewClick()
 {
-    if (!Check_Qx(qx::Hygl, 8) || !hasRow())
+    if (!Check_Qx(qx::Hygl, qx::item::Hygl_Hjxf) || !hasRow())
         return;
     const QString c = card();
     if (memberactions::renewMember(this, c))

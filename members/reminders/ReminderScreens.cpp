@@ -1,4 +1,5 @@
 #include "members/reminders/ReminderScreens.h"
+#include "core/net/BusyCursor.h"
 
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -445,7 +446,7 @@ void TF_Hygl_Sjtx::Button_CxClick()
         parts = LockerExpiry;
     else if (RadioButton4->isChecked())
         parts = Birthdays;
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     Select_SQL(unionSql(scope(), parts), CDS_Txcx);
 }
 
@@ -460,7 +461,7 @@ void TF_Hygl_Sjtx::Button_GjcxClick()
         Button_CxClick();
         return;
     }
-    pickers::BusyCursor busy;
+    BusyCursor busy;
     Select_SQL(advancedSql(scope(), q), CDS_Txcx);
 }
 

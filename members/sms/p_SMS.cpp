@@ -1,4 +1,5 @@
 #include "members/sms/p_SMS.h"
+#include "core/net/BusyCursor.h"
 
 #include "contract/ColumnSizes.h"
 #include "core/lists/ListKit.h"
@@ -57,10 +58,6 @@ void selectIn(QPlainTextEdit *edit, int start, int length)
     edit->setTextCursor(c);
 }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 void popupOn(DataGrid *grid, QMenu *menu)
 {
@@ -440,7 +437,7 @@ void TF_SMS::ClearTemplateClick(Kind k)
 
 void TF_SMS::QueryClick()
 {
-    WaitCursor wait;
+    BusyCursor busy;
     const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
     Select_SQL(smscentre::membersQuery(base, Edit1->text()), CDS_Hyxx);
 }
@@ -545,7 +542,7 @@ void TF_SMS::SendClick()
         // Checked and sent as one step, so that no send worker logs in
         // between; the messages come after the lock is let go.
         std::lock_guard<std::recursive_mutex> g(sms::gatewayLock());
-        WaitCursor wait;
+        BusyCursor busy;
         checked = SMS_CheckContent(text, error);
         if (checked == 0)
             SMS_Send(numbers, text, failed, result);
@@ -570,7 +567,7 @@ void TF_SMS::BackClick()
 
 void TF_SMS::LogQueryClick()
 {
-    WaitCursor wait;
+    BusyCursor busy;
     Select_SQL(smscentre::logQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text()), CDS_Record);
 }
 

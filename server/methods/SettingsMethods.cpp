@@ -3,19 +3,13 @@
 // dialog names, all in the session's one transaction.
 
 #include "contract/InitBoxes.h"
+#include "contract/PermissionItems.h"
 #include "contract/JournalKind.h"
 #include "contract/packets/ChainPacket.h"
 #include "server/MethodArgs.h"
 #include "server/methods/RowView.h"
 
 #include <QHash>
-
-namespace {
-
-// Item 12 of the settings module: the data initialisation.
-constexpr int kXtszXtcsh = 12;
-
-} // namespace
 
 int handlers::Update_Chain(MethodContext &c, args::Update_Chain &a)
 {
@@ -193,7 +187,7 @@ int handlers::Update_Xtcsh(MethodContext &c, args::Update_Xtcsh &a)
         const PacketRow &row = found.rows.first();
         const QString rights = row.at(1).toString();
         if (!row.at(0).isValid()
-            || (rights.size() >= kXtszXtcsh && rights.at(kXtszXtcsh - 1) == QLatin1Char('0')))
+            || !qx::granted(rights, qx::item::Xtsz_Xtcsh))
             return a.fail(QStringLiteral("您没有权限操作该功能！"));
     }
 
