@@ -57,4 +57,9 @@ QString discountRefusal()
     return QStringLiteral("优惠金额不正确：少收的差额可作优惠或欠款，多收的金额只能作为负数优惠！");
 }
 
+QString outdatedDeskRefusal(const QString &what)
+{
+    return QStringLiteral("%1失败：本程序版本过旧，没有送来打开时读取的会籍，不能保存。请更新程序后再%1！").arg(what);
+}
+
 } // namespace rules

@@ -46,4 +46,10 @@ bool discountFits(Money due, Money paid, Money discount);
 // The refusal when discountFits() is false.
 QString discountRefusal();
 
+// The refusal of a save from a desk too old to say what it read: without
+// the member's terms as its screen showed them, a change cannot be booked
+// relative to the stored row, and reopening the screen would not help.
+// `what` names the save ("会籍续费").
+QString outdatedDeskRefusal(const QString &what);
+
 } // namespace rules

@@ -40,6 +40,7 @@ QVector<FieldDef> renewalFields()
         {QStringLiteral("Old_Ts"), FieldType::Integer, 0},
         {QStringLiteral("Old_Kkrq"), FieldType::String, 10},
         {QStringLiteral("Old_Dqrq"), FieldType::String, 10},
+        {QStringLiteral("Bcj"), FieldType::Integer, 0},
     };
 }
 

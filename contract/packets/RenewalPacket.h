@@ -14,6 +14,8 @@ namespace packets {
 // (empty when nothing was scanned), then the member's terms as the dialog
 // read them (`Old_Hylx`, `Old_Cs`, `Old_Ts`, `Old_Kkrq`, `Old_Dqrq`): the
 // server books the renewal's change on the row as it is stored by then.
+// Last `Bcj`, 1 for a change of type that pays the difference
+// ("补差价更换类型"): its terms are the new type's own, not an addition.
 QVector<FieldDef> renewalFields();
 
 // Remark prefixes of the two renewal modes.

@@ -227,39 +227,27 @@ bool coachMenu(TF_Hyxf &f)
 
 // ---- locker ---------------------------------------------------------------------------------
 
-// A scan payment collected for a member's rental that has not been booked
-// yet, and the terms it was collected for (shown again in the picker).
-struct PendingRental {
-    KeptScanPayment scan;
-    TF_Xzyg::Input terms;
-};
-// By card; kept for the run in its state, so a reset drops them.
-QHash<QString, PendingRental> &pendingRentals()
-{
-    return appState().run().kept<QHash<QString, PendingRental>>();
-}
-
 bool rentLocker(TF_Hyxf &f)
 {
     const QString card = f.shownCard();
-    PendingRental &pending = pendingRentals()[card];
-    TF_Xzyg dlg(pending.terms, &f);
-    if (!ok(dlg)) {
-        if (!pending.scan.pending())
-            pendingRentals().remove(card);
+    // A rental paid by scan and not booked yet stays with the member, with
+    // the terms it was paid for (shown again in the picker).
+    KeptOrder order(QStringLiteral("衣柜出租"), card);
+    const auto *kept = std::any_cast<TF_Xzyg::Input>(&order.terms());
+    TF_Xzyg dlg(kept ? *kept : TF_Xzyg::Input{}, &f);
+    if (!ok(dlg))
         return false;
-    }
     const TF_Xzyg::Result c = dlg.outcome();
     lockerscreens::RentalRow row;
     if (c.longTerm) {
         // The picker leaves the payment to its caller: rent and deposit are
         // collected here, once, whatever retries follow.
-        if (!pending.scan.collect(c.payment, c.rent + c.Ygxx_Yj))
+        if (!order.scan().collect(c.payment, c.rent + c.Ygxx_Yj))
             return false;
         row = lockerscreens::rentRow(c.Ygxx_ID, card, c.start, c.end, c.rent, c.Ygxx_Yj, c.remark, c.payment);
-        row.fkbz = pending.scan.orderNo();
-        if (pending.scan.pending())
-            pending.terms = {true, c.Ygxx_ID, c.start, c.end, c.rent, c.remark, c.print};
+        row.fkbz = order.scan().orderNo();
+        if (order.scan().pending())
+            order.terms() = TF_Xzyg::Input{true, c.Ygxx_ID, c.start, c.end, c.rent, c.remark, c.print};
     } else {
         row = lockerscreens::temporaryRentRow(c.Ygxx_ID, card, c.Ygxx_Yj, c.remark, Clock::today());
     }
@@ -268,7 +256,8 @@ bool rentLocker(TF_Hyxf &f)
     SameSave same(keptSave(QStringLiteral("lockerrent:") + card));
     if (!lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, packet))
         return false;
-    pendingRentals().remove(card);
+    if (c.longTerm)
+        order.booked();
     if (c.print) {
         const frontdesk::PanelValues &m = f.state().panel.member;
         PrintYgcz(lockerscreens::rentReceipt({card, m.hymc, m.hylx}, row, c.Ygxx_Mc, lockerscreens::nowText()), false);

@@ -181,7 +181,8 @@ void TF_Hyxf_Xgxf::OkClick()
 
 // ---- the sale -----------------------------------------------------------------------
 
-TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hyxf_Add::TF_Hyxf_Add(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), m_order(QStringLiteral("商品消费"), in.card)
 {
     setObjectName(QStringLiteral("F_Hyxf_Add"));
     const bool isReturn = in.mode == packets::SaleReturn;
@@ -463,11 +464,11 @@ void TF_Hyxf_Add::PayClick()
         change = cash.outcome().change;
     }
     // A scanned code is collected once; a retry after a failed save books the same order.
-    if (m_state.pay == sale::Pay::Other && !m_scan.collect(method, m_state.total.toDouble()))
+    if (m_state.pay == sale::Pay::Other && !m_order.scan().collect(method, m_state.total.toDouble()))
         return;
     if (!save(method, change))
         return;
-    m_scan.clear();
+    m_order.booked();
     PrintHyxf(m_in.card, m_state.billId, change.toDouble(), false);
     sendMessage();
     accept();
@@ -479,7 +480,7 @@ bool TF_Hyxf_Add::save(const QString &method, Money change)
     b.card = m_in.card;
     b.remark = m_state.remark;
     b.method = method;
-    b.orderNo = m_scan.orderNo();
+    b.orderNo = m_order.scan().orderNo();
     b.userName = U_Name;
     b.userId = U_ID;
     b.chainId = Chain_ID;

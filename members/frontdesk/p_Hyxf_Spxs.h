@@ -125,7 +125,7 @@ private:
 
     Input m_in;
     State m_state;
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // kept with the member when the dialog closes unbooked
     QLineEdit *AdvEdit1, *AdvEdit_Sl, *AdvEdit_Hjje, *AdvEdit_Hyjf, *AdvEdit_Bz;
     QLabel *Label14;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;

@@ -40,7 +40,8 @@ double amountOf(const QString &text)
 
 } // namespace
 
-TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), m_order(QStringLiteral("购买私教"), in.member.hykh)
 {
     setObjectName(QStringLiteral("F_Hygl_SjglAdd"));
     setWindowTitle(QStringLiteral("购买私教"));
@@ -190,6 +191,7 @@ void TF_Hygl_SjglAdd::setMember(const DataSet &row)
     m.knje = row.asCurrency(QStringLiteral("M_Money"));
     m.lessons = Get_Sjcs(m.hykh).value_or(0);
     m_state.member = m;
+    m_order.bind(m.hykh);
     AdvEdit1->setText(m.hykh);
 }
 
@@ -270,7 +272,7 @@ void TF_Hygl_SjglAdd::Button1Click()
         focus->setFocus();
         return;
     }
-    if (!m_scan.collect(f.method, f.paid))
+    if (!m_order.scan().collect(f.method, f.paid))
         return;
 
     lessons::PurchaseInput in;
@@ -294,12 +296,12 @@ void TF_Hygl_SjglAdd::Button1Click()
 
 bool TF_Hygl_SjglAdd::save(const lessons::PurchaseInput &in)
 {
-    lessons::fillPurchasePacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
+    lessons::fillPurchasePacket(CDS, in, m_order.scan().orderNo(), U_Name, Chain_ID);
     const Packet packet = CDS.toPacket();
     SameSave same(keptSave(QStringLiteral("lessonsale:") + in.card));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjgl(r, packet); }))
         return false;
-    m_scan.clear(); // booked
+    m_order.booked();
     return true;
 }
 

@@ -57,7 +57,7 @@ public:
     void AmountChange();            // price or quantity edited
     void CheckBox_ZsClick();
     void Button1Click();            // 保存
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -74,7 +74,7 @@ private:
     const Input m_in;
     State m_state;
     QStringList Sjje; // the items' prices, parallel to AdvComboBox_Xmmc
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // with the member chosen
 
     QLineEdit *AdvEdit1;
     QToolButton *SpeedButton1, *SpeedButton2;

@@ -30,7 +30,8 @@ constexpr int kTallHeight = 543;
 constexpr int kShortHeight = 338;
 } // namespace
 
-TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), m_order(QStringLiteral("衣柜续费"), in.card)
 {
     setObjectName(QStringLiteral("F_Hygl_YgglHyxf"));
     setWindowTitle(QStringLiteral("衣柜续费"));
@@ -123,16 +124,16 @@ void TF_Hygl_YgglHyxf::Button1Click()
     const QString method = AdvComboBox_Fkfs->currentText();
     const double amount = ui::amountOf(AdvEdit_Zj);
     const double fee = m_state.lateFeeOwed ? ui::amountOf(AdvEdit_Znj) : 0;
-    if (!m_scan.collect(method, amount + fee))
+    if (!m_order.scan().collect(method, amount + fee))
         return;
     RentalRow row = renewalRow(m_in.lockerId, m_in.card, m_in.end, DateTimePicker1->date(), amount, fee, AdvEdit_Bz->text(),
                                method);
-    row.fkbz = m_scan.orderNo();
+    row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
     SameSave same(keptSave(QStringLiteral("lockerrenew:") + m_in.card));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
-    m_scan.clear();
+    m_order.booked();
     m_result.newEnd = row.jsrq;
     m_result.receipt = renewalReceipt(receiptMemberOf(m_in.card), row, m_in.lockerName, yuan(m_in.deposit),
                                       Clock::today(), nowText());

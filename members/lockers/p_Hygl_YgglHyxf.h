@@ -54,7 +54,7 @@ private:
     bool m_shown = false;
     State m_state;
     Result m_result;
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // with the member
     QDateEdit *DateTimePicker1;
     QLineEdit *AdvEdit_Zj, *AdvEdit_Bz, *AdvEdit_Znj;
     QComboBox *AdvComboBox_Fkfs;

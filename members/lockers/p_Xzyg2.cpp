@@ -28,7 +28,8 @@ namespace {
 const QString kSection = QStringLiteral("F_Xzyg2");
 } // namespace
 
-TF_Xzyg2::TF_Xzyg2(const Input &in, QWidget *parent) : QDialog(parent), m_in(in)
+TF_Xzyg2::TF_Xzyg2(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), m_order(QStringLiteral("衣柜出租"), QString())
 {
     setObjectName(QStringLiteral("F_Xzyg2"));
     setWindowTitle(QStringLiteral("出租衣柜"));
@@ -96,6 +97,7 @@ void TF_Xzyg2::SpeedButton1Click()
     if (!m.active() || m.currentRow() < 0)
         return;
     m_state.hykh = m.asString(QStringLiteral("M_Hykh"));
+    m_order.bind(m_state.hykh);
     m_state.hymc = m.asString(QStringLiteral("M_Hymc"));
     m_state.hylx = m.asString(QStringLiteral("Hylx_Mc"));
     m_state.knje = yuan(m.asCurrency(QStringLiteral("M_Money")));
@@ -122,16 +124,16 @@ void TF_Xzyg2::Button1Click()
         return;
     }
     const double rent = m_terms->rent();
-    if (!m_scan.collect(m_terms->method(), rent + m_in.deposit))
+    if (!m_order.scan().collect(m_terms->method(), rent + m_in.deposit))
         return;
     RentalRow row = rentRow(m_in.lockerId, m_state.hykh, c.start, c.end, rent, m_in.deposit, m_terms->remark(),
                             m_terms->method());
-    row.fkbz = m_scan.orderNo();
+    row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
     SameSave same(keptSave(QStringLiteral("lockerrent:") + m_state.hykh));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
-    m_scan.clear();
+    m_order.booked();
     m_result.receipt = rentReceipt({m_state.hykh, m_state.hymc, m_state.hylx}, row, m_in.lockerName, nowText());
     if (CheckBox2->isChecked())
         PrintYgcz(m_result.receipt, false);

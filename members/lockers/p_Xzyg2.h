@@ -36,7 +36,7 @@ public:
     const State &state() const { return m_state; }
     const Result &outcome() const { return m_result; }
     DataSet CDS; // the rental packet of the last save
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
     void SpeedButton1Click(); // the member search
     void Button1Click();      // 保存
@@ -46,7 +46,7 @@ private:
 
     const Input m_in;
     State m_state;
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // with the member
     Result m_result;
     lockerscreens::RentTermsPanel *m_terms;
     QLineEdit *AdvEdit1;

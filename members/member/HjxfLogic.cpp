@@ -108,6 +108,7 @@ void fillRenewalPacket(DataSet &cds, const RenewalInput &in, const QString &orde
     cds.setValue(QStringLiteral("Old_Ts"), in.read.days);
     cds.setValue(QStringLiteral("Old_Kkrq"), in.read.openDate);
     cds.setValue(QStringLiteral("Old_Dqrq"), in.read.expiry);
+    cds.setValue(QStringLiteral("Bcj"), in.typeChange ? 1 : 0);
     cds.post();
 }
 

@@ -50,6 +50,7 @@ MemberTexts memberTexts(const THyxx_Hylx &t);
 // One renewal as the save sends it.
 struct RenewalInput {
     bool custom = false;     // "自定义续费"
+    bool typeChange = false; // "补差价更换类型": the new type's terms as they stand
     QString typeId;          // chosen type (custom: the current one)
     QString typeName;        // chosen type name (custom: the current one)
     int visits = 0;          // new terms, -1 unlimited

@@ -53,15 +53,23 @@ bool editMember(QWidget *, const QString &card)
     return runMemberDialog({TF_Hygl_HyxxAdd::Mode::Edit, &row}, nullptr);
 }
 
-bool renewMember(QWidget *parent, const QString &card)
+std::optional<renewal::RenewalMember> readRenewalMember(const QString &card)
 {
     DataSet row;
     if (!readMember(card.trimmed(), row))
-        return false;
+        return std::nullopt;
     const std::optional<double> knje = Get_Knje(card.trimmed());
     if (!knje)
+        return std::nullopt;
+    return renewal::renewalMember(row, *knje);
+}
+
+bool renewMember(QWidget *parent, const QString &card)
+{
+    const std::optional<renewal::RenewalMember> member = readRenewalMember(card);
+    if (!member)
         return false;
-    TF_Hygl_Hjxf dlg(renewal::renewalMember(row, *knje), parent);
+    TF_Hygl_Hjxf dlg(*member, parent);
     return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 

@@ -17,6 +17,7 @@
 #include "members/member/HyxxAddLogic.h"
 #include "members/member/MemberInfoBox.h"
 #include "members/member/p_Hygl_Hjts.h"
+#include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/pickers/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
 #include "members/pickers/p_Ygtc.h"
@@ -55,7 +56,8 @@ double amountOf(const QLineEdit *e)
 
 } // namespace
 
-TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent) : QDialog(parent), m_in(in), Hyxx_Hylx(m_in.Hyxx_Hylx)
+TF_Hygl_Hjxf::TF_Hygl_Hjxf(const Input &in, QWidget *parent)
+    : QDialog(parent), m_in(in), Hyxx_Hylx(m_in.Hyxx_Hylx), m_order(QStringLiteral("会籍续费"), in.hykh)
 {
     setObjectName(QStringLiteral("F_Hygl_Hjxf"));
     setWindowTitle(QStringLiteral("会籍续费"));
@@ -207,7 +209,9 @@ void TF_Hygl_Hjxf::FormShow()
             c->clear();
         if (Hyxx_Hylx.Knje != 0)
             c->addItem(packets::storedValuePayment());
-        c->setCurrentIndex(c->count() > 0 ? 0 : -1);
+        // A renewal paid by scan before and not booked: its method again.
+        const int kept = c->findText(m_order.scan().method());
+        c->setCurrentIndex(kept >= 0 && m_order.scan().pending() ? kept : c->count() > 0 ? 0 : -1);
     }
     // 2. The member's current type, when it is in the list.
     const QString current = m_in.hylx;
@@ -330,7 +334,7 @@ void TF_Hygl_Hjxf::Button1Click()
 
     renewal::RenewalInput in;
     if (custom) {
-        if (!m_scan.collect(method, paid))
+        if (!m_order.scan().collect(method, paid))
             return;
         in = renewal::customInput(Hyxx_Hylx, m_in.hykh.trimmed(), m_in.hylx,
                                   memberjoin::intOf(AdvEdit_Kyts->text()), memberjoin::intOf(AdvEdit_Kycs->text()), paid,
@@ -354,8 +358,9 @@ void TF_Hygl_Hjxf::Button1Click()
             if (const TF_Fkts::Result r = dlg.outcome(); r.discount)
                 discount = r.difference;
         }
-        if (!m_scan.collect(method, paid))
+        if (!m_order.scan().collect(method, paid))
             return;
+        in.typeChange = change;
         in.typeId = Lx_ID.at(AdvComboBox_Hylx->currentIndex());
         in.typeName = AdvComboBox_Hylx->currentText();
         in.visits = terms.visits;
@@ -370,26 +375,72 @@ void TF_Hygl_Hjxf::Button1Click()
         in.card = m_in.hykh.trimmed();
         in.read = Hyxx_Hylx.terms();
     }
-    if (!save(in))
+    if (!save(in)) {
+        // Refused: the renewal may have met terms changed since the dialog
+        // read them. Not after a save whose outcome is unknown: that one
+        // may have been booked, and its repeat stays the same save.
+        if (!keptSave(saveKey()).unsure())
+            rereadMember();
         return;
+    }
     afterSave(in);
     accept();
+}
+
+QString TF_Hygl_Hjxf::saveKey() const
+{
+    return QStringLiteral("renewal:") + m_in.hykh.trimmed();
+}
+
+void TF_Hygl_Hjxf::rereadMember()
+{
+    std::optional<renewal::RenewalMember> now = memberactions::readRenewalMember(m_in.hykh);
+    if (!now)
+        return;
+    const THyxx_Hylx &t = now->Hyxx_Hylx;
+    const bool termsChanged = t.Lxid != Hyxx_Hylx.Lxid || t.Dqrq != Hyxx_Hylx.Dqrq || t.Kkrq != Hyxx_Hylx.Kkrq
+        || t.Ts != Hyxx_Hylx.Ts || t.Cs != Hyxx_Hylx.Cs || now->hylx != m_in.hylx;
+    read();
+    const QString paid = m_state.paid;
+    const double due = m_due;
+    now->hykh = m_in.hykh;
+    m_in = *now;
+    if (!termsChanged) {
+        render(); // the balance, read again
+        return;
+    }
+    // The new terms computed as on opening, over the choices made.
+    AdvEdit_KytsChange();
+    AdvEdit_KycsChange();
+    AdvComboBox_HylxChange();
+    if (m_termsValid && Money::fromDouble(m_due) == Money::fromDouble(due)) {
+        m_state.paid = paid;
+        render();
+    }
+    msg::info(QStringLiteral("会员的会籍已经改变，续费已按现在的会籍重新计算，请核对后再保存！")
+              + (m_order.scan().pending() ? QStringLiteral("已扫码的款项保存时入账，不必再扫码。") : QString()));
+}
+
+void TF_Hygl_Hjxf::done(int r)
+{
+    m_order.release();
+    QDialog::done(r);
 }
 
 bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
 {
     // Typed values into the packet's typed fields: nothing here can fail.
-    renewal::fillRenewalPacket(CDS, in, m_scan.orderNo(), U_Name, Chain_ID);
+    renewal::fillRenewalPacket(CDS, in, m_order.scan().orderNo(), U_Name, Chain_ID);
     const Packet renewalPacket = CDS.toPacket();
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;
     // A renewal whose outcome the link left unknown is the same save when made again.
-    SameSave same(keptSave(QStringLiteral("renewal:") + in.card));
+    SameSave same(keptSave(saveKey()));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, renewalPacket, commissions); },
                     {}, &serial))
         return false;
     m_serial = serial;
-    m_scan.clear(); // booked
+    m_order.booked();
     return true;
 }
 

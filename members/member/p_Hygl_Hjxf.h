@@ -64,11 +64,13 @@ public:
     void Button1Click();           // 保存
     // The last successful save.
     Result outcome() const { return {m_serial}; }
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Closing keeps a paid order that is not booked with the member.
+    void done(int r) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -79,8 +81,10 @@ private:
     void render();
     bool save(const renewal::RenewalInput &in);
     void afterSave(const renewal::RenewalInput &in);
+    void rereadMember();
+    QString saveKey() const;
 
-    const Input m_in;
+    Input m_in; // the member as last read
     const THyxx_Hylx &Hyxx_Hylx; // the member's current type and terms
     State m_state;
     // The new terms of the chosen card type.
@@ -93,7 +97,7 @@ private:
     packets::RenewalTerms m_terms;
     bool m_termsValid = false;
     QString m_serial;
-    KeptScanPayment m_scan; // only money coming in is collected by scan
+    KeptOrder m_order; // only money coming in is collected by scan
 
     QLabel *Label_Hykh, *Label_Hymc, *Label_Hylx, *Label_Knje, *Label_Cs, *Label_Dqrq;
     QRadioButton *RadioButton1, *RadioButton2;

@@ -1044,7 +1044,8 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
     }
     // A payment already collected for an earlier attempt is booked, never
     // charged twice.
-    return m_scan.collect(f.payment, plan.scanAmount(rent, deposit));
+    m_order.follow(f.card);
+    return m_order.scan().collect(f.payment, plan.scanAmount(rent, deposit));
 }
 
 void TF_Hygl_HyxxAdd::Button1Click()
@@ -1071,7 +1072,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
         DataSet &hyxx = CM->CDS_Hyxx;
         DataSet &ygcz = CM->CDS_Ygcz;
         // Typed values into the packets' typed fields: nothing here can fail.
-        memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_scan.orderNo() : QString(), U_Name, Chain_ID);
+        memberjoin::fillMemberPacket(hyxx, f, discount, f.addMode ? m_order.scan().orderNo() : QString(), U_Name, Chain_ID);
         memberjoin::fillLockerPacket(ygcz, f, m_state.Select_Yg, U_Name, Chain_ID);
         const Packet member = hyxx.toPacket();
         const Packet locker = ygcz.toPacket();
@@ -1086,7 +1087,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
     }
     if (!ok)
         return; // the call path has said why; everything stays as typed
-    m_scan.clear(); // booked
+    m_order.booked();
     m_savedCard = f.card.trimmed();
 
     const QStringList failed = afterSave(f, discount, kkrq, dqrq);

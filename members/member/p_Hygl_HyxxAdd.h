@@ -20,12 +20,15 @@
 
 #include "core/shell/TwoFingerEnrol.h"
 #include "members/lockers/KeptScanPayment.h"
+#include "members/member/HjxfLogic.h"
 #include "members/member/HyxxAddLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QByteArray>
 #include <QDialog>
 #include <QStringList>
+
+#include <optional>
 
 class FingerprintEngine;
 class QCheckBox;
@@ -121,7 +124,7 @@ public:
     // What the controls hold, as the save reads them.
     memberjoin::MemberForm form() const;
     // The order number of a scanned payment kept for the retry.
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
     // 指纹登记 / 清除指纹 and the enrolment hooks: shell::TwoFingerEnrol.
 
@@ -156,7 +159,7 @@ private:
     State m_state;
     QStringList Lx_ID; // the card types' ids, in the order of AdvComboBox_Hylx
     QString m_savedCard;
-    KeptScanPayment m_scan;   // a scan payment not yet booked
+    KeptOrder m_order{QStringLiteral("添加会员"), QString()}; // a scan payment not yet booked, by the typed card
     bool m_shownOnce = false;
 
     // --- controls -------------------------------------------------------------------
@@ -199,4 +202,7 @@ bool editMember(QWidget *parent, const QString &card);
 // Renew the member with this card number (read with Member_SQL, the
 // balance read fresh).
 bool renewMember(QWidget *parent, const QString &card);
+// The member as the renewal starts from it; nothing when it could not be
+// read or does not exist.
+std::optional<renewal::RenewalMember> readRenewalMember(const QString &card);
 } // namespace memberactions

@@ -323,7 +323,8 @@ void StoredValueDialog::AdvEdit_CrjeChange()
 }
 
 TF_Hygl_Hycz::TF_Hygl_Hycz(const Input &in, QWidget *parent)
-    : StoredValueDialog(QStringLiteral("F_Hygl_Hycz"), QStringLiteral("储值交费"), false, in.member, parent), m_in(in)
+    : StoredValueDialog(QStringLiteral("F_Hygl_Hycz"), QStringLiteral("储值交费"), false, in.member, parent), m_in(in),
+      m_order(QStringLiteral("储值交费"), in.member.hykh)
 {
 }
 
@@ -343,12 +344,12 @@ void TF_Hygl_Hycz::Button1Click()
         refuse(r, r.focus == money::Focus::Amount ? static_cast<QWidget *>(AdvEdit_Crje) : AdvComboBox_Fkfs);
         return;
     }
-    if (!m_scan.collect(t.payment, t.paid))
+    if (!m_order.scan().collect(t.payment, t.paid))
         return;
-    money::fillStoredValuePacket(CDS, t.card, t.credited, t.paid, t.payment, t.remark, m_scan.orderNo(), U_Name, Chain_ID);
+    money::fillStoredValuePacket(CDS, t.card, t.credited, t.paid, t.payment, t.remark, m_order.scan().orderNo(), U_Name, Chain_ID);
     if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hycz(m, p); }))
         return;
-    m_scan.clear();
+    m_order.booked();
     afterSave(t);
     accept();
 }
@@ -394,7 +395,8 @@ void TF_Hygl_Hycz_Tf::Button1Click()
 // ---- repayment -----------------------------------------------------------------------------
 
 TF_Hygl_Hyqk::TF_Hygl_Hyqk(const Input &in, QWidget *parent)
-    : MoneyDialog(QStringLiteral("F_Hygl_Hyqk"), QStringLiteral("会员还款"), in.member, true, parent), m_in(in)
+    : MoneyDialog(QStringLiteral("F_Hygl_Hyqk"), QStringLiteral("会员还款"), in.member, true, parent), m_in(in),
+      m_order(QStringLiteral("会员还款"), in.member.hykh)
 {
     QGroupBox *box = ui::groupBox(this, QStringLiteral("还款情况"));
     QGridLayout *g = ui::on(box, ui::grid({}));
@@ -434,12 +436,12 @@ void TF_Hygl_Hyqk::Button1Click()
         return;
     }
     const QString method = AdvComboBox_Fkfs->currentText();
-    if (!m_scan.collect(method, repaid))
+    if (!m_order.scan().collect(method, repaid))
         return;
-    money::fillRepaymentPacket(CDS, m_in.member.hykh, repaid, forgiven, method, AdvEdit_Bz->text(), m_scan.orderNo(), U_Name,
+    money::fillRepaymentPacket(CDS, m_in.member.hykh, repaid, forgiven, method, AdvEdit_Bz->text(), m_order.scan().orderNo(), U_Name,
                                Chain_ID);
     if (!send([](TServerMethods1Client &s, QString &m, const Packet &p) { return s.Update_Hyxf_Hyhk(m, p); }))
         return;
-    m_scan.clear();
+    m_order.booked();
     accept();
 }

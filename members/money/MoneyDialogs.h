@@ -144,12 +144,12 @@ public:
     };
     explicit TF_Hygl_Hycz(const Input &in, QWidget *parent = nullptr);
     void Button1Click() override;
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
 private:
     void afterSave(const money::TopUp &t);
     Input m_in;
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // kept with the member when the dialog closes unbooked
 };
 
 class TF_Hygl_Hycz_Tf : public StoredValueDialog
@@ -181,13 +181,13 @@ public:
     explicit TF_Hygl_Hyqk(const Input &in, QWidget *parent = nullptr);
     const State &state() const { return m_state; }
     void Button1Click() override;
-    QString pendingOrderNo() const { return m_scan.orderNo(); }
+    QString pendingOrderNo() const { return m_order.scan().orderNo(); }
 
 private:
     void render();
     Input m_in;
     State m_state;
-    KeptScanPayment m_scan;
+    KeptOrder m_order; // kept with the member when the dialog closes unbooked
     QLineEdit *AdvEdit_Hkje, *AdvEdit_Yhje, *AdvEdit_Bz;
     QComboBox *AdvComboBox_Fkfs;
 };

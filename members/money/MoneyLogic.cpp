@@ -179,6 +179,13 @@ QString ScanGate::refusal() const
         + m_orderNo + QStringLiteral("），请按原金额和付款方式保存！");
 }
 
+QString ScanGate::keptNotice() const
+{
+    return QStringLiteral("已扫码收款") + money2(m_amount) + QStringLiteral("元（") + m_method + QStringLiteral("，单号")
+        + m_orderNo
+        + QStringLiteral("）还没有入账，已为该会员保留：下次为该会员办理时按原金额和付款方式保存即可入账，不必再扫码。");
+}
+
 void ScanGate::collected(const QString &orderNo, const QString &method, double amount)
 {
     if (orderNo.isEmpty())

@@ -86,6 +86,9 @@ public:
     void collected(const QString &orderNo, const QString &method, double amount);
     void booked() { m_orderNo.clear(); }
     QString orderNo() const { return m_orderNo; }
+    QString method() const { return m_orderNo.isEmpty() ? QString() : m_method; }
+    // The order is kept for the member's next save of the same kind.
+    QString keptNotice() const;
 
 private:
     QString m_orderNo, m_method;

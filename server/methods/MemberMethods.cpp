@@ -306,10 +306,13 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
         // Not yet opened: the visits and days may still change. The edit
         // may have been opened before a renewal or a check-in elsewhere, so
         // a count goes back only when the edit changed it, and only over
-        // the value it read; a packet that does not say what it read
-        // changes neither.
+        // the value it read. A packet that does not say what it read comes
+        // from an older desk: a change of a count from there is refused
+        // (it cannot be told from one made over another desk's renewal).
         const int readVisits = m.integer("Old_Cs", -2), readDays = m.integer("Old_Ts", -2);
         const int sentVisits = m.integer("M_Cs", visits), sentDays = m.integer("M_Ts", days);
+        if ((readVisits < -1 && sentVisits != visits) || (readDays < -1 && sentDays != days))
+            return out.refuse(rules::outdatedDeskRefusal(QStringLiteral("修改会员")));
         const bool visitsEdited = readVisits >= -1 && sentVisits != readVisits;
         const bool daysEdited = readDays >= -1 && sentDays != readDays;
         if ((visitsEdited && visits != readVisits) || (daysEdited && days != readDays))

@@ -6,9 +6,13 @@
 // be minutes old: a check-in, a leave or another desk's renewal may have
 // changed the row since. The renewal is therefore booked as the change it
 // makes (visits, days and expiry moved by the dialog's difference) on the
-// row as stored under the write lock; where that change cannot be carried
-// over (another card type, another opening date, a limit turned unlimited)
-// it is refused and nothing is paid.
+// row as stored under the write lock, as a dialog opened on that row would
+// book it: a card opened by a check-in meanwhile is renewed opened, and a
+// renewal that opens the card again ("重新开卡") stands over a leave taken
+// meanwhile. Where the change cannot be carried over (another card type,
+// another opening date, a limit turned unlimited) it is refused and
+// nothing is booked; the desk keeps the money it collected by scan for
+// the next save.
 
 #include "contract/Rules.h"
 #include "contract/packets/FieldBounds.h"
@@ -32,6 +36,7 @@ struct Terms {
     QString card, typeId, typeName, openDate, expiry, method, remark, orderNo;
     int visits = -1, days = -1;
     double due = 0, paid = 0, discount = 0;
+    bool typeChange = false; // "补差价更换类型": the terms are the new type's own
     CardTerms read; // the member as the dialog read it
 };
 
@@ -86,6 +91,60 @@ bool carryExpiry(const CardTerms &read, const Terms &sent, const QString &stored
     return isDate(*out);
 }
 
+// The expiry that `added` days give from `from`, or from today when that
+// has passed or there is none (the renewal's own rule).
+QString extendedExpiry(const QString &from, int added, const QString &today)
+{
+    return plusDays(isDate(from) && from >= today ? from : today, added);
+}
+
+// A change of type that pays the difference sets the new type's visits and
+// days as they stand, counted from the opening date: a visit taken
+// meanwhile does not lower them, a leave meanwhile does not move them.
+// Refused when another desk added or lifted a limit since the dialog read
+// the member (the member would lose what was paid for there).
+bool carryTypeChange(const Terms &t, const CardTerms &stored, bool openedSince, CardTerms *booked)
+{
+    const CardTerms &read = t.read;
+    const bool visitsOnlyUsed =
+        stored.visits == read.visits || (read.visits != -1 && stored.visits != -1 && stored.visits < read.visits);
+    if (!visitsOnlyUsed || stored.days != read.days)
+        return false;
+    booked->visits = t.visits;
+    booked->days = t.days;
+    booked->openDate = openedSince ? stored.openDate : t.openDate;
+    booked->expiry = openedSince && t.days != -1 ? plusDays(stored.openDate, t.days) : t.expiry;
+    return booked->expiry.isEmpty() || isDate(booked->expiry);
+}
+
+// A card the dialog read unopened and a check-in opened since: renewed as
+// an opened card, its expiry moved by the days the renewal adds.
+bool carryOpened(const Terms &t, const CardTerms &stored, const QString &today, CardTerms *booked)
+{
+    const CardTerms &read = t.read;
+    booked->openDate = stored.openDate;
+    if (!carryCount(read.visits, t.visits, stored.visits, &booked->visits)
+        || !carryCount(read.days, t.days, stored.days, &booked->days))
+        return false;
+    if (booked->days == -1) {
+        // Lifting the day limit of a card that has an expiry asks what
+        // becomes of the expiry: not decided here.
+        booked->expiry.clear();
+        return stored.expiry.isEmpty();
+    }
+    const int added = stored.days == -1 ? booked->days : booked->days - stored.days;
+    booked->expiry = extendedExpiry(stored.expiry, added, today);
+    return isDate(booked->expiry);
+}
+
+// "重新开卡" after renewing to a type without a day limit: the opening date
+// and the expiry are set anew (today and the card's days, or both empty),
+// so a leave that moved the old expiry meanwhile changes nothing.
+bool reopens(const Terms &t)
+{
+    return !t.typeChange && !t.read.expiry.isEmpty() && t.days == -1 && t.expiry != t.read.expiry;
+}
+
 // The renewal's terms on the stored row, or false (refused) when they
 // cannot be carried over.
 bool carryOver(const Terms &t, const CardTerms &stored, const QString &today, CardTerms *booked)
@@ -93,12 +152,28 @@ bool carryOver(const Terms &t, const CardTerms &stored, const QString &today, Ca
     const CardTerms &read = t.read;
     booked->typeId = t.typeId;
     booked->openDate = t.openDate;
-    if (stored.typeId.compare(read.typeId, Qt::CaseInsensitive) != 0 || stored.openDate != read.openDate)
+    if (stored.typeId.compare(read.typeId, Qt::CaseInsensitive) != 0)
         return false;
-    return carryCount(read.visits, t.visits, stored.visits, &booked->visits)
-        && carryCount(read.days, t.days, stored.days, &booked->days)
-        && carryExpiry(read, t, stored.expiry, today, &booked->expiry)
-        && (booked->openDate.isEmpty() || booked->expiry.isEmpty() || booked->expiry >= booked->openDate);
+    const bool openedSince = read.openDate.isEmpty() && read.expiry.isEmpty() && !stored.openDate.isEmpty()
+        && t.openDate.isEmpty() && t.expiry.isEmpty();
+    if (!openedSince && stored.openDate != read.openDate)
+        return false;
+    bool carried = false;
+    if (t.typeChange) {
+        carried = carryTypeChange(t, stored, openedSince, booked);
+    } else if (openedSince) {
+        carried = carryOpened(t, stored, today, booked);
+    } else if (reopens(t)) {
+        // The new expiry counts the card's days as the dialog read them.
+        booked->expiry = t.expiry;
+        carried = stored.days == read.days && carryCount(read.visits, t.visits, stored.visits, &booked->visits)
+            && carryCount(read.days, t.days, stored.days, &booked->days);
+    } else {
+        carried = carryCount(read.visits, t.visits, stored.visits, &booked->visits)
+            && carryCount(read.days, t.days, stored.days, &booked->days)
+            && carryExpiry(read, t, stored.expiry, today, &booked->expiry);
+    }
+    return carried && (booked->openDate.isEmpty() || booked->expiry.isEmpty() || booked->expiry >= booked->openDate);
 }
 
 bool readTerms(const RowView &r, Terms &t, Outcome &out)
@@ -121,11 +196,13 @@ bool readTerms(const RowView &r, Terms &t, Outcome &out)
     t.read.days = r.integer("Old_Ts", -2);
     t.read.openDate = r.text("Old_Kkrq").trimmed();
     t.read.expiry = r.text("Old_Dqrq").trimmed();
+    t.typeChange = r.integer("Bcj", 0) == 1;
 
     // Without what the dialog read, the terms cannot be booked relative
-    // to the stored row.
+    // to the stored row; an older desk sends none, and opening its dialog
+    // again would not change that.
     if (!r.has("Old_Hylx") || !r.has("Old_Kkrq") || !r.has("Old_Dqrq") || t.read.visits < -1 || t.read.days < -1)
-        return out.refuse(staleText());
+        return out.refuse(rules::outdatedDeskRefusal(QStringLiteral("会籍续费")));
     if (t.card.isEmpty())
         return out.refuse(QStringLiteral("会员卡号不能为空！"));
     if (t.typeId.isEmpty())

@@ -421,7 +421,11 @@ private Q_SLOTS:
         });
         desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();
         QCOMPARE(scans, 1);
-        QVERIFY2(sink.last().text.contains(QStringLiteral("非可用状态")), qPrintable(sink.texts().join(';')));
+        // The refusal, then the paid rental kept with the member.
+        const QStringList shown = sink.texts();
+        QVERIFY2(shown.size() >= 2 && shown.at(shown.size() - 2).contains(QStringLiteral("非可用状态"))
+                     && shown.last().contains(QStringLiteral("已为该会员保留")),
+                 qPrintable(shown.join(';')));
         QCOMPARE(desk.state().panel.ygbh, QString());
         QCOMPARE(queryRows(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='D3'")), QStringLiteral("0"));
 

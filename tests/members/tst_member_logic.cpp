@@ -223,9 +223,10 @@ private Q_SLOTS:
                                                         QStringLiteral("现金"), QStringLiteral("补"));
         DataSet ds;
         renewal::fillRenewalPacket(ds, in, QString(), QStringLiteral("admin"), QStringLiteral("01"));
-        QCOMPARE(ds.fieldCount(), 21);
+        QCOMPARE(ds.fieldCount(), 22);
         // What the dialog read goes along: the server books on the stored row.
         QCOMPARE(ds.asString("Old_Dqrq"), QStringLiteral("2026-10-31"));
+        QCOMPARE(ds.asInteger("Bcj"), 0); // a custom renewal adds to the terms
         QCOMPARE(ds.asInteger("Old_Ts"), 30);
         QCOMPARE(ds.asInteger("Old_Cs"), -1);
         QCOMPARE(ds.asString("M_Hylx"), QStringLiteral("02"));

@@ -27,6 +27,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
+#include "tests/support/PacketBuilders.h"
 #include "tests/support/ScanPaySetup.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -58,7 +61,10 @@ const char kFixture[] =
     "('R07', '自定义', '02', -1, 30, '2026-10-01', '2026-10-31', 1, 0, 0, '01'),"
     "('R08', '改不限天', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
     "('R09', '扫码', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
-    "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, '01')";
+    "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, '01'),"
+    "('K01', '门口开卡', '02', -1, 30, '', '', 0, 0, 0, '01'),"
+    "('K02', '改了类型', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
+    "('K03', '关了再续', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01')";
 
 } // namespace
 
@@ -202,6 +208,7 @@ private Q_SLOTS:
         for (const char *f : {"M_Hylx", "M_Cs", "M_Ts", "M_Kkrq", "M_Dqrq", "Ysje", "Ssje", "Yhje", "bz"})
             fields << p.value(QLatin1String(f)).toString();
         QCOMPARE(fields.join(QLatin1Char('|')), packet);
+        QCOMPARE(p.asInteger("Bcj"), change ? 1 : 0);
         QCOMPARE(p.asString("fkbz"), QString());
         QCOMPARE(queryRow(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card)),
                  stored);
@@ -299,6 +306,158 @@ private Q_SLOTS:
         QCOMPARE(queryRow(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_M_Hykh) from Hyjfjl where Hyjfjl_Fkdh=")
                      + QuotedStr(orderNo)),
                  QStringLiteral("1|300|R09"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
+private:
+    // The month card by WeChat, saved with the 保存 button; the scan, when
+    // one comes, is paid with a code.
+    int scans = 0;
+    void saveByWeChat(TF_Hygl_Hjxf *d)
+    {
+        const QPointer<QTimer> scan = onModal<TF_ScanPay>([this](TF_ScanPay *s) {
+            ++scans;
+            control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
+            s->save();
+        });
+        QTest::mouseClick(control<QPushButton>(d, "Button1"), Qt::LeftButton);
+        if (scan && scan->isActive()) // no scan came: the kept order was booked
+            delete scan;
+    }
+    void chooseWeChat(TF_Hygl_Hjxf *d)
+    {
+        chooseType(d, QStringLiteral("月卡"));
+        auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs1");
+        methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
+    }
+    // The renewal paid by scan while another desk changes the member's
+    // card type to the year card; the server refuses it. The order paid.
+    QString paidOverATypeChange(TF_Hygl_Hjxf *d, const QString &card)
+    {
+        chooseWeChat(d);
+        if (!Exec_SQL(QStringLiteral("update Member set M_Hylx='01', M_Ts=365, M_Dqrq='2027-12-01' where M_Hykh=") + QuotedStr(card)))
+            return QString();
+        saveByWeChat(d);
+        return d->pendingOrderNo();
+    }
+    static QString terms(const QString &card)
+    {
+        return queryRow(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh=") + QuotedStr(card));
+    }
+    static QString booked(const QString &orderNo)
+    {
+        return queryRow(QStringLiteral("select count(*), sum(Hyjfjl_Jfje), max(Hyjfjl_M_Hykh) from Hyjfjl where Hyjfjl_Fkdh=")
+                        + QuotedStr(orderNo));
+    }
+    int chargesOf(const QString &orderNo)
+    {
+        int n = 0;
+        for (const SimulatedLibrary::Charge &c : SimulatedLibrary::charges())
+            n += c.orderNo == orderNo;
+        return n;
+    }
+
+private Q_SLOTS:
+    // The dialog read the card unopened; while it was open the member
+    // checked in at the door, which opened the card. The renewal paid by
+    // scan is booked once on the opened card: its days added and its
+    // expiry moved by the same days.
+    void cardOpenedAtTheDoorMeanwhile()
+    {
+        useSimulatedScanPay(ScanPayKind::Wx);
+        scans = 0;
+        QString orderNo;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            chooseWeChat(d);
+            QCOMPARE(control<QLabel>(d, "Label_xf_Dqrq1")->text(), QStringLiteral("开卡后60天"));
+            QVERIFY(CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_HySk(r, checkinPacket(QStringLiteral("K01"))); }));
+            QCOMPARE(terms(QStringLiteral("K01")), QStringLiteral("02|-1|30|2026-12-14|2027-01-13"));
+            saveByWeChat(d);
+            orderNo = d->pendingOrderNo().isEmpty() ? d->CDS.asString("fkbz") : d->pendingOrderNo();
+        };
+        QVERIFY(memberactions::renewMember(nullptr, QStringLiteral("K01")));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("支付成功！")});
+        QCOMPARE(scans, 1);
+        QVERIFY(!orderNo.isEmpty());
+        QCOMPARE(chargesOf(orderNo), 1);
+        QCOMPARE(booked(orderNo), QStringLiteral("1|300|K01"));
+        QCOMPARE(terms(QStringLiteral("K01")), QStringLiteral("02|-1|60|2026-12-14|2027-02-12"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
+    // Another desk changed the member's card type while the renewal was
+    // open: the paid renewal is refused, the dialog reads the member again
+    // and shows the renewal on the new terms, and the next 保存 books the
+    // order already paid, without a second scan.
+    void refusedRenewalIsBookedOnTheNewTerms()
+    {
+        useSimulatedScanPay(ScanPayKind::Wx);
+        scans = 0;
+        QString orderNo;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            orderNo = paidOverATypeChange(d, QStringLiteral("K02"));
+            QVERIFY(d->result() != QDialog::Accepted);
+            QVERIFY(!orderNo.isEmpty());
+            QVERIFY(sink.containsText(QStringLiteral("服务器返回提示！会员的会籍已经改变，请重新打开会籍续费后再保存！")));
+            QVERIFY2(sink.texts().join(QLatin1Char('\n')).contains(QStringLiteral("续费已按现在的会籍重新计算")),
+                     qPrintable(sink.texts().join(QLatin1Char('\n'))));
+            QCOMPARE(control<QLabel>(d, "Label_Hylx")->text(), QStringLiteral("年卡"));
+            QCOMPARE(control<QLabel>(d, "Label_Dqrq")->text(), QStringLiteral("2027-12-01"));
+            QCOMPARE(control<QLabel>(d, "Label_xf_Dqrq1")->text(), QStringLiteral("2027-12-31"));
+            QCOMPARE(booked(orderNo), QStringLiteral("0||"));
+            saveByWeChat(d);
+        };
+        QVERIFY(memberactions::renewMember(nullptr, QStringLiteral("K02")));
+        QCOMPARE(scans, 1);
+        QCOMPARE(chargesOf(orderNo), 1);
+        DataSet p;
+        p.loadPacket(sent);
+        QCOMPARE(p.asString("fkbz"), orderNo);
+        QCOMPARE(booked(orderNo), QStringLiteral("1|300|K02"));
+        QCOMPARE(terms(QStringLiteral("K02")), QStringLiteral("02|-1|395|2026-12-01|2027-12-31"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
+    // The same refusal, and the operator closes the dialog: the paid order
+    // stays with the member (the operator is told), and the member's next
+    // renewal books it without a second scan.
+    void closedDialogKeepsThePaidOrder()
+    {
+        useSimulatedScanPay(ScanPayKind::Wx);
+        scans = 0;
+        QString orderNo;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            orderNo = paidOverATypeChange(d, QStringLiteral("K03"));
+            QVERIFY(!orderNo.isEmpty());
+            sink.clear();
+            QTest::keyClick(d, Qt::Key_Escape);
+        };
+        QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("K03")));
+        QCOMPARE(sink.texts().size(), 1);
+        QVERIFY2(sink.texts().first().contains(orderNo) && sink.texts().first().contains(QStringLiteral("已为该会员保留")),
+                 qPrintable(sink.texts().first()));
+        QCOMPARE(booked(orderNo), QStringLiteral("0||"));
+
+        sink.clear();
+        QString method;
+        operate = [&](TF_Hygl_Hjxf *d) {
+            QCOMPARE(d->pendingOrderNo(), orderNo);
+            method = control<QComboBox>(d, "AdvComboBox_Fkfs1")->currentText();
+            chooseType(d, QStringLiteral("月卡"));
+            saveByWeChat(d);
+        };
+        QVERIFY(memberactions::renewMember(nullptr, QStringLiteral("K03")));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(method, QStringLiteral("微信"));
+        QCOMPARE(scans, 1);
+        QCOMPARE(chargesOf(orderNo), 1);
+        QCOMPARE(booked(orderNo), QStringLiteral("1|300|K03"));
+        QCOMPARE(terms(QStringLiteral("K03")), QStringLiteral("02|-1|395|2026-12-01|2027-12-31"));
+
+        // Booked: nothing is kept for a third renewal.
+        operate = [&](TF_Hygl_Hjxf *d) { QCOMPARE(d->pendingOrderNo(), QString()); };
+        QVERIFY(!memberactions::renewMember(nullptr, QStringLiteral("K03")));
+        QCOMPARE(sink.texts(), QStringList());
         QFile::remove(apppaths::sysSetupIni());
     }
 

@@ -317,6 +317,39 @@ private Q_SLOTS:
         QCOMPARE(m.rows[0][2].toString(), QString());
     }
 
+    // A desk too old to say what its edit read: a change of the counts is
+    // refused with the advice to update (not answered as saved while
+    // nothing changed); an edit that leaves them as stored goes through.
+    void olderDeskEditOfCountsIsRefused()
+    {
+        QVERIFY(save(memberPacket({{"M_Hykh", "400003"}})).status == 0);
+        QVector<FieldDef> fields;
+        for (const FieldDef &f : packets::memberFields())
+            if (!f.name.startsWith(QLatin1String("Old_")))
+                fields << f;
+        const auto oldEdit = [&](const QVariantMap &values) {
+            QVariantMap v{{"zt", false},     {"M_Hykh", "400003"}, {"M_Hymc", "张三"}, {"M_Hylx", "01"}, {"M_Cs", -1},
+                          {"M_Ts", 365},     {"M_Jrrq", "2026-12-01"}, {"M_Xb", "女"}, {"U_Name", "admin"}, {"Chain_ID", "01"}};
+            for (auto it = values.begin(); it != values.end(); ++it)
+                v.insert(it.key(), it.value());
+            return packetByName(fields, v);
+        };
+        const auto stored = [&] {
+            const Packet m = db.select(QStringLiteral("select M_Cs, M_Ts, M_Lxdh from Member where M_Hykh = '400003'"));
+            return QStringLiteral("%1|%2|%3").arg(m.rows[0][0].toInt()).arg(m.rows[0][1].toInt()).arg(m.rows[0][2].toString());
+        };
+        for (const QVariantMap &counts : {QVariantMap{{"M_Cs", 20}}, QVariantMap{{"M_Ts", 90}}}) {
+            const Saved s = save(oldEdit(counts));
+            QVERIFY(s.status != 0);
+            QVERIFY2(s.message.startsWith(QStringLiteral("修改会员")) && s.message.contains(QStringLiteral("更新程序")),
+                     qPrintable(s.message));
+            QCOMPARE(stored(), QStringLiteral("-1|365|"));
+        }
+        const Saved s = save(oldEdit({{"M_Lxdh", "13800000000"}}));
+        QVERIFY2(s.status == 0, qPrintable(s.message));
+        QCOMPARE(stored(), QStringLiteral("-1|365|13800000000"));
+    }
+
     void editRefusals()
     {
         const QString before = footprint();

@@ -22,6 +22,8 @@ const char kFixture[] =
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('04', '季卡', 0, 90, 200, 1);"
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('05', '畅游卡', 0, 0, 2000, 1);"
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('09', '旧卡', 0, 30, 100, 0);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('06', '次月卡', 10, 30, 400, 1);"
+    "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('07', '五次季卡', 5, 45, 500, 1);"
     "update Xtcs set Xtcs_Jsrjf = 100;"
     // card, type, visits, days, open, expiry, status, balance, points, introducer
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, M_JsrID) values "
@@ -37,7 +39,18 @@ const char kFixture[] =
     "('S01', '储值', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 299.99, 0, ''),"
     "('S02', '退差价', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 50, 0, ''),"
     "('P01', '积分', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 0, 7, 'J001'),"
-    "('J001', '介绍人', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, '')";
+    "('J001', '介绍人', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, 0, ''),"
+    // changed between the dialog's read and its save
+    "('M01', '续费开卡', '06', 10, 30, '', '', 0, 0, 0, ''),"
+    "('M02', '换类型开卡', '06', 10, 30, '', '', 0, 0, 0, ''),"
+    "('M03', '换类型签到', '06', 3, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('M04', '重开卡请假', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('M05', '稍后开卡请假', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('M06', '自定义开卡', '06', 10, 30, '', '', 0, 0, 0, ''),"
+    "('M07', '不限天开卡', '02', -1, 30, '', '', 0, 0, 0, ''),"
+    "('M08', '换类型续过', '06', 3, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('M09', '换类型请假', '06', 3, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+    "('O01', '旧程序', '02', -1, 30, '2026-11-20', '2026-12-20', 0, 0, 0, '')";
 
 const QDate kToday(2026, 12, 14);
 
@@ -70,14 +83,37 @@ class TstRenewalMethods : public QObject {
     }
     Packet renewalPacket(const QString &card, const QString &typeId, const QString &typeName, const packets::RenewalTerms &t,
                          double paid, double discount, const QString &method, const QString &remark,
-                         const QString &orderNo = QString())
+                         const QString &orderNo = QString(), bool typeChange = false)
     {
         // Built just before it is sent: the dialog read the member as stored.
         const packets::MemberTerms read = currentTerms(card);
         return packetOf(packets::renewalFields(),
                         {{typeId, t.visits, t.days, t.openDate, t.expiry, 0, card, typeName, t.due, paid, discount,
                           QStringLiteral("admin"), QStringLiteral("01"), method, remark, orderNo, read.typeId, read.visits,
-                          read.days, read.openDate, read.expiry}});
+                          read.days, read.openDate, read.expiry, typeChange ? 1 : 0}});
+    }
+    QString storedTerms(const QString &card)
+    {
+        QStringList cells;
+        for (const QVariant &v :
+             db.select(QStringLiteral("select M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq from Member where M_Hykh = '%1'").arg(card)).rows.value(0))
+            cells << v.toString();
+        return cells.join(QLatin1Char('|'));
+    }
+    // What happens at another desk or the door while the renewal dialog is open.
+    bool meanwhile(const QString &what, const QString &card)
+    {
+        QString msg;
+        if (what == QLatin1String("checkin"))
+            return proxy->Update_HySk(msg, checkinPacket(card)) == 0;
+        if (what == QLatin1String("leave")) // ten days, as the leave dialog writes them (the cards expire on 2026-12-31)
+            return db.exec(QStringLiteral("insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts, U_Name, Hyqj_Bz, Chain_ID) "
+                                          "values ('%1', '2026-12-14 10:00', '2027-01-01', '2027-01-11', 10, 'admin', '出差', '01');"
+                                          "update Member set M_Dqrq = '2027-01-10' where M_Hykh = '%1'")
+                               .arg(card));
+        if (what == QLatin1String("renewal")) // another desk added 30 days
+            return db.exec(QStringLiteral("update Member set M_Ts = M_Ts + 30, M_Dqrq = '2027-01-30' where M_Hykh = '%1'").arg(card));
+        return false;
     }
     int renew(const Packet &renewal, QString *message, const Packet &commissions = commissionPacket({}))
     {
@@ -375,6 +411,86 @@ private Q_SLOTS:
         QVERIFY2(status == 0, qPrintable(msg));
         QCOMPARE(db.value(QStringLiteral("select M_Money from Member where M_Hykh = 'S02'")).toDouble(), 150.0);
         QCOMPARE(db.value(QStringLiteral("select M_Hylx from Member where M_Hykh = 'S02'")).toString(), QStringLiteral("04"));
+    }
+
+    // A renewal whose member changed between the dialog's read and its save
+    // in a way that decides the outcome is booked as a dialog opened now
+    // would book it: a check-in at the door that opened the card, a leave
+    // under a renewal that opens the card again. A change of type that pays
+    // the difference sets the new type's own terms. Where the terms changed
+    // otherwise it is refused and books nothing.
+    void changesMeanwhile_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("how");      // 0 renewal, 1 type change, 2 reopen now, 3 reopen later, 4 custom +10 days +5 visits
+        QTest::addColumn<QString>("event"); // what happened meanwhile
+        QTest::addColumn<QString>("stored"); // M_Hylx|M_Cs|M_Ts|M_Kkrq|M_Dqrq afterwards; "" refused
+        QTest::newRow("renewal, card opened by a check-in") << "M01" << "06" << 0 << "checkin" << "06|19|60|2026-12-14|2027-02-12";
+        QTest::newRow("type change, card opened by a check-in") << "M02" << "07" << 1 << "checkin" << "07|5|45|2026-12-14|2027-01-28";
+        QTest::newRow("type change over a visit taken") << "M03" << "07" << 1 << "checkin" << "07|5|45|2026-12-01|2027-01-15";
+        QTest::newRow("type change over a leave") << "M09" << "07" << 1 << "leave" << "07|5|45|2026-12-01|2027-01-15";
+        QTest::newRow("reopened now over a leave") << "M04" << "05" << 2 << "leave" << "05|-1|-1|2026-12-14|2027-01-13";
+        QTest::newRow("reopened later over a leave") << "M05" << "05" << 3 << "leave" << "05|-1|-1||";
+        QTest::newRow("custom, card opened by a check-in") << "M06" << "06" << 4 << "checkin" << "06|14|40|2026-12-14|2027-01-23";
+        QTest::newRow("day limit lifted, card opened since") << "M07" << "05" << 0 << "checkin" << "";
+        QTest::newRow("type change over another renewal") << "M08" << "07" << 1 << "renewal" << "";
+    }
+    void changesMeanwhile()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, type);
+        QFETCH(int, how);
+        QFETCH(QString, event);
+        QFETCH(QString, stored);
+        const packets::MemberTerms read = currentTerms(card);
+        packets::RenewalTerms t;
+        if (how == 4) {
+            t = packets::customRenewal(read, 10, 5, 200);
+        } else {
+            const double currentPrice = cardType(read.typeId).price;
+            t = packets::cardTypeRenewal(read, cardType(type), how == 1, currentPrice, kToday);
+            if (how == 2 || how == 3)
+                packets::applyExpiryChoice(t, read, how == 2 ? packets::ExpiryChoice::ReopenNow : packets::ExpiryChoice::ReopenLater,
+                                           kToday);
+        }
+        const double paid = how == 4 ? 200 : t.due;
+        const QString order = QStringLiteral("WFK2026121410%1").arg(card);
+        const Packet renewal = renewalPacket(card, how == 4 ? read.typeId : type, QString(), t, paid, 0, QStringLiteral("微信"),
+                                             QStringLiteral("会籍续费;"), order, how == 1);
+        QVERIFY(meanwhile(event, card));
+        const QString before = footprint();
+        QString msg;
+        const int status = renew(renewal, &msg);
+        if (stored.isEmpty()) {
+            QVERIFY(status != 0);
+            QCOMPARE(msg, QStringLiteral("会员的会籍已经改变，请重新打开会籍续费后再保存！"));
+            QCOMPARE(footprint(), before);
+            return;
+        }
+        QVERIFY2(status == 0, qPrintable(msg));
+        QCOMPARE(storedTerms(card), stored);
+        const Packet journal = db.select(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_Fkdh = '%1'").arg(order));
+        QCOMPARE(journal.rows.value(0).value(0).toInt(), 1);
+        QCOMPARE(journal.rows.value(0).value(1).toDouble(), paid);
+    }
+
+    // A desk too old to send what it read is told to update, not to open
+    // the dialog again (which would send the same packet).
+    void olderDeskIsToldToUpdate()
+    {
+        const packets::RenewalTerms t = packets::cardTypeRenewal(currentTerms(QStringLiteral("O01")), cardType(QStringLiteral("02")), false, 300, kToday);
+        QVector<FieldDef> fields = packets::renewalFields();
+        fields.resize(15); // up to `bz`
+        const Packet old = packetOf(fields, {{QStringLiteral("02"), t.visits, t.days, t.openDate, t.expiry, 0, QStringLiteral("O01"),
+                                              QStringLiteral("月卡"), 300.0, 300.0, 0.0, QStringLiteral("admin"), QStringLiteral("01"),
+                                              QStringLiteral("现金"), QStringLiteral("会籍续费;")}});
+        const QString before = footprint();
+        QString msg;
+        QVERIFY(renew(old, &msg) != 0);
+        QVERIFY2(msg.startsWith(QStringLiteral("会籍续费")) && msg.contains(QStringLiteral("更新程序")), qPrintable(msg));
+        QVERIFY2(!msg.contains(QStringLiteral("重新打开")), qPrintable(msg));
+        QCOMPARE(footprint(), before);
     }
 
     void orderNumberIsBookedOnce()

@@ -275,6 +275,7 @@ private Q_SLOTS:
             QStringLiteral("Update_Member/v0/kkzt"), QStringLiteral("Update_Member/v0/M_Srzt"),
             QStringLiteral("Update_Member/v0/M_Xfje"), // an amount, held to the amount rule
             QStringLiteral("Update_Member/v1/zt"), QStringLiteral("Update_Member/v2/zt"), QStringLiteral("Update_Hyxf_Hj/v1/zt"),
+            QStringLiteral("Update_Hyxf_Hj/v0/Bcj"),
             QStringLiteral("Update_Hyxf_HjTf/v0/tfzt"),
             QStringLiteral("Update_Ygcz/v0/zt"), QStringLiteral("Update_Hytg/v0/zt"),
             QStringLiteral("Update_Hyxf/v0/dj_zt"), QStringLiteral("Update_Hyxf/v1/dzl"), QStringLiteral("Update_Hyxf/v1/Kcsp"),
