@@ -141,6 +141,59 @@ private Q_SLOTS:
         QFile::remove(apppaths::sysSetupIni());
     }
 
+    // A top-up paid by scan whose save failed, and the dialog closed: the
+    // order stays with the member (the operator is told), and the member's
+    // next top-up books it without scanning again.
+    void closedTopUpKeepsItsOrder()
+    {
+        useSimulatedScanPay(ScanPayKind::Wx);
+        int scans = 0;
+        const MoneyMemberSection member = section(QStringLiteral("T04"));
+        const auto fill = [](TF_Hygl_Hycz &d) {
+            d.show();
+            auto *credit = control<QLineEdit>(&d, "AdvEdit_Crje");
+            credit->setText(QStringLiteral("50"));
+            emit credit->textEdited(credit->text());
+            choose(control<QComboBox>(&d, "AdvComboBox_Fkfs"), QStringLiteral("微信"));
+        };
+        QString orderNo;
+        {
+            TF_Hygl_Hycz dlg({member, QString()});
+            fill(dlg);
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04-away' where M_Hykh='T04'")));
+            onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+                ++scans;
+                control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
+                s->save();
+            });
+            QTest::mouseClick(control<QPushButton>(&dlg, "Button1"), Qt::LeftButton);
+            orderNo = dlg.pendingOrderNo();
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04' where M_Hykh='T04-away'")));
+            sink.clear();
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        }
+        QVERIFY(!orderNo.isEmpty());
+        QCOMPARE(sink.texts().size(), 1);
+        QVERIFY2(sink.last().text.contains(orderNo), qPrintable(sink.last().text));
+
+        TF_Hygl_Hycz again({member, QString()});
+        fill(again);
+        QCOMPARE(again.pendingOrderNo(), orderNo);
+        QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+            ++scans;
+            s->reject();
+        });
+        QTest::mouseClick(control<QPushButton>(&again, "Button1"), Qt::LeftButton);
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        if (scans == 1)
+            delete stray;
+        QCOMPARE(scans, 1);
+        QCOMPARE(queryRow(QStringLiteral("select count(*), sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_Fkdh=") + QuotedStr(orderNo)),
+                 QStringLiteral("1|50"));
+        QCOMPARE(queryRow(QStringLiteral("select M_Money from Member where M_Hykh='T04'")), QStringLiteral("50"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
     void refundQuestionAnsweredNoSendsNothing()
     {
         TF_Hygl_Hjxf_Tf::Input in;
