@@ -129,6 +129,11 @@ TF_Hygl_HyxxAdd::TF_Hygl_HyxxAdd(const Input &in, QWidget *parent) : QDialog(par
 
 TF_Hygl_HyxxAdd::~TF_Hygl_HyxxAdd()
 {
+    // A join paid and not booked stays with the number typed last, the one
+    // the operator will type again.
+    if (m_order.scan().pending())
+        m_order.follow(AdvEdit_Hykh->text());
+    m_order.release();
     if (shell::enrolDialog(shell::EnrolKind::Member) == this)
         shell::setEnrolDialog(shell::EnrolKind::Member, nullptr);
 }

@@ -419,6 +419,55 @@ private Q_SLOTS:
         QFile::remove(apppaths::sysSetupIni());
     }
 
+    // The join paid by scan is refused for a taken number, the operator
+    // types another and closes the dialog: the paid order stays with that
+    // number (the operator is told), and the next join under it books the
+    // order without a second scan.
+    void closedJoinKeepsItsOrderForTheTypedNumber()
+    {
+        useSimulatedScanPay(ScanPayKind::Zfb);
+        const auto payByAlipay = [](TF_Hygl_HyxxAdd *d) {
+            auto *methods = control<QComboBox>(d, "AdvComboBox_Fkfs");
+            methods->setCurrentIndex(methods->findText(QStringLiteral("支付宝")));
+        };
+        int scans = 0;
+        QString orderNo;
+        {
+            auto d = newDialog(QStringLiteral("E01"), QStringLiteral("次卡"));
+            payByAlipay(d.get());
+            onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+                ++scans;
+                control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("28123456789"));
+                s->save();
+            });
+            d->Button1Click();
+            orderNo = d->pendingOrderNo();
+            control<QLineEdit>(d, "AdvEdit_Hykh")->setText(QStringLiteral("N21"));
+            sink.clear();
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+        }
+        QCOMPARE(scans, 1);
+        QVERIFY(!orderNo.isEmpty());
+        QCOMPARE(sink.texts().size(), 1);
+        QVERIFY2(sink.last().text.contains(orderNo), qPrintable(sink.last().text));
+
+        auto again = newDialog(QStringLiteral("N21"), QStringLiteral("次卡"));
+        payByAlipay(again.get());
+        QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
+            ++scans;
+            s->reject();
+        });
+        again->Button1Click();
+        if (scans == 1)
+            delete stray; // never fired
+        QVERIFY2(again->result() == QDialog::Accepted, qPrintable(sink.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(scans, 1);
+        QCOMPARE(queryRow(QStringLiteral("select count(*), max(Hyjfjl_M_Hykh), sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_Fkdh=")
+                     + QuotedStr(orderNo)),
+                 QStringLiteral("1|N21|500"));
+        QFile::remove(apppaths::sysSetupIni());
+    }
+
     void chatAccountBinding()
     {
         auto d = newDialog(QStringLiteral("N40"), QStringLiteral("次卡"));
