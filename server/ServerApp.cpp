@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <cerrno>
@@ -345,6 +346,36 @@ bool upgradeData(Database &db, QString *error)
     return db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kInitialsVersion), {}, error);
 }
 
+// The server's triggers as this build writes them, whatever an earlier
+// build left: every "trg_" trigger goes and today's are made. A table whose
+// rows moved behind a view of its name (SMS_SYS, kept in SMS_SYS_Store)
+// has its triggers on the table that holds the rows.
+bool remakeTriggers(Database &db, QString *error)
+{
+    Packet old;
+    if (!db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trg\\_%' ESCAPE '\\'"), {},
+                  &old, error))
+        return false;
+    for (const PacketRow &r : old.rows)
+        if (!db.exec(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(r.value(0).toString()), {}, error))
+            return false;
+    Packet moved;
+    if (!db.query(QStringLiteral("SELECT v.name FROM sqlite_master v JOIN sqlite_master t ON t.type = 'table' "
+                                 "AND t.name = v.name || '_Store' WHERE v.type = 'view'"),
+                  {}, &moved, error))
+        return false;
+    QSet<QString> behindView;
+    for (const PacketRow &r : moved.rows)
+        behindView.insert(r.value(0).toString().toLower());
+    const auto storeOf = [&](const QString &table) {
+        return behindView.contains(table.toLower()) ? table + QStringLiteral("_Store") : table;
+    };
+    for (const QString &s : schema::triggers(storeOf))
+        if (!db.exec(s, {}, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool ServerApp::prepareDatabase(const QString &path, QString *error, const QString &configDir)
@@ -412,7 +443,7 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         for (const QString &s : smsSecretDdl(db.handle()))
             if (!db.exec(s, {}, error))
                 return false;
-        return true;
+        return remakeTriggers(db, error);
     }, error);
 }
 

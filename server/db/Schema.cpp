@@ -793,41 +793,25 @@ int version()
     return 1;
 }
 
-QStringList ddl()
+QStringList triggers(const std::function<QString(const QString &)> &storeOf)
 {
+    const auto storedIn = [&](const QString &table) { return storeOf ? storeOf(table) : table; };
     QStringList out;
-    for (const Table &t : tables()) {
-        QStringList cols;
-        for (const Col &c : t.cols)
-            cols << columnDdl(c);
-        out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-                   .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
-    }
-
-    for (const Index &ix : allIndexes()) {
-        const QString cols = QString::fromLatin1(ix.cols);
-        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), QString::fromLatin1(ix.table), cols);
-        if (ix.where)
-            sql += QStringLiteral(" WHERE ") + QString::fromLatin1(ix.where);
-        out << sql;
-    }
-
     // The clients write -1 for true (SQL Server converts it to 1 on store);
     // fold every non-zero value to 1 so that it reads back as 1 and compares
     // equal to 1. The WHEN clause keeps the inner UPDATE from firing again.
     for (const Table &t : tables()) {
-        const QString table = QString::fromLatin1(t.name);
+        const QString table = storedIn(QString::fromLatin1(t.name));
         for (const Col &c : t.cols) {
             if (c.kind != Bit)
                 continue;
             const QString col = QString::fromLatin1(c.name);
             const QString when = QStringLiteral("NEW.%1 <> 0 AND NEW.%1 <> 1").arg(col);
             const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 = 1 WHERE rowid = NEW.rowid; END").arg(table, col);
-            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_ins AFTER INSERT ON %1 WHEN %3 %4")
-                       .arg(table, col, when, body);
-            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_upd AFTER UPDATE OF %2 ON %1 WHEN %3 %4")
-                       .arg(table, col, when, body);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_ins AFTER INSERT ON %5 WHEN %3 %4")
+                       .arg(QLatin1String(t.name), col, when, body, table);
+            out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_upd AFTER UPDATE OF %2 ON %5 WHEN %3 %4")
+                       .arg(QLatin1String(t.name), col, when, body, table);
         }
     }
 
@@ -836,11 +820,11 @@ QStringList ddl()
     for (const Table &t : tables()) {
         if (!t.oneRow)
             continue;
-        const QString table = QString::fromLatin1(t.name);
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_one_row BEFORE INSERT ON %1 "
-                              "WHEN (SELECT count(*) FROM %1) > 0 "
+        const QString table = storedIn(QString::fromLatin1(t.name));
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_one_row BEFORE INSERT ON %2 "
+                              "WHEN (SELECT count(*) FROM %2) > 0 "
                               "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
-                   .arg(table);
+                   .arg(QLatin1String(t.name), table);
     }
 
     // Lockers are addressed by number within their branch. The triggers
@@ -913,6 +897,30 @@ QStringList ddl()
                           "WHEN EXISTS (SELECT 1 FROM Users WHERE U_Name = NEW.U_Name COLLATE BINARY AND rowid <> NEW.rowid) "
                           "BEGIN %1; END")
                .arg(nameTaken);
+    return out;
+}
+
+QStringList ddl()
+{
+    QStringList out;
+    for (const Table &t : tables()) {
+        QStringList cols;
+        for (const Col &c : t.cols)
+            cols << columnDdl(c);
+        out << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                   .arg(QString::fromLatin1(t.name), cols.join(QStringLiteral(", ")));
+    }
+
+    for (const Index &ix : allIndexes()) {
+        const QString cols = QString::fromLatin1(ix.cols);
+        QString sql = QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(ix), QString::fromLatin1(ix.table), cols);
+        if (ix.where)
+            sql += QStringLiteral(" WHERE ") + QString::fromLatin1(ix.where);
+        out << sql;
+    }
+
+    out << triggers();
     return out;
 }
 

@@ -19,11 +19,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace schema {
 
 // CREATE TABLE / CREATE INDEX / CREATE TRIGGER statements, in order. Every
 // statement uses IF NOT EXISTS, so running the list again changes nothing.
 QStringList ddl();
+
+// The server's own triggers (all named "trg_..."), as ddl() ends with them.
+// IF NOT EXISTS would keep an older trigger's text on an older database, so
+// the server drops every "trg_" trigger and makes these again at each start.
+// `storeOf` names the table that holds a table's rows where they moved
+// behind a view of the table's name (none: every table holds its own).
+QStringList triggers(const std::function<QString(const QString &)> &storeOf = {});
 
 // A column that came after its table's first form. CREATE TABLE IF NOT
 // EXISTS leaves an older table as it was, so before ddl() (whose indexes may

@@ -561,6 +561,56 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT Goods_Mcjm FROM Goods WHERE Goods_ID = 'G1'")).toString(),
                  QStringLiteral("kept"));
     }
+
+    // A database an earlier server made keeps no trigger of its own text:
+    // after a start its triggers read as a new file's, the text-message
+    // settings' ones on the table behind their view included, and one this
+    // build no longer makes is gone. A second start changes nothing.
+    void olderTriggersAreMadeAgain()
+    {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("new.db")), older = dir.filePath(QStringLiteral("old.db"));
+        QString error;
+        QVERIFY2(ServerApp::prepareDatabase(fresh, &error), qPrintable(error));
+        {
+            // Made before the settings' password was sealed (SMS_SYS still a
+            // table), with an older rename rule and a rule since dropped.
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(older.toUtf8().constData(), &raw), SQLITE_OK);
+            QStringList made = schema::ddl() + schema::seed();
+            made << QStringLiteral("DROP TRIGGER trg_U_Qx_rename")
+                 << QStringLiteral("CREATE TRIGGER trg_U_Qx_rename AFTER UPDATE OF Qx_Name ON U_Qx WHEN OLD.Qx_Name <> NEW.Qx_Name "
+                                   "BEGIN UPDATE Users SET Qx_Name = NEW.Qx_Name WHERE Qx_Name = OLD.Qx_Name; END")
+                 << QStringLiteral("CREATE TRIGGER trg_Member_gone BEFORE DELETE ON Member BEGIN SELECT 1; END");
+            for (const QString &sql : made)
+                QVERIFY2(sqlite3_exec(raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK, qPrintable(sql));
+            sqlite3_close(raw);
+        }
+        const auto triggersOf = [&](const QString &path) {
+            Database db;
+            QString openError;
+            if (!db.open(path, [] { return QDateTime::currentDateTime(); }, &openError))
+                return QStringList{openError};
+            Packet p;
+            db.query(QStringLiteral("SELECT name || ' ON ' || tbl_name || ': ' || sql FROM sqlite_master "
+                                    "WHERE type = 'trigger' ORDER BY name"),
+                     {}, &p, &openError);
+            QStringList out;
+            for (const PacketRow &r : p.rows)
+                out << r.value(0).toString();
+            return out;
+        };
+        for (int start = 1; start <= 2; ++start) {
+            QVERIFY2(ServerApp::prepareDatabase(older, &error), qPrintable(error));
+            QVERIFY2(ServerApp::prepareDatabase(fresh, &error), qPrintable(error));
+            const QStringList made = triggersOf(fresh);
+            QCOMPARE(triggersOf(older), made);
+            QVERIFY(made.filter(QStringLiteral("trg_U_Qx_rename ON U_Qx: ")).value(0).contains(QLatin1String("IS NOT")));
+            QVERIFY(!made.filter(QStringLiteral("trg_SMS_SYS_")).isEmpty());
+            QVERIFY(made.filter(QStringLiteral("trg_SMS_SYS_")).size() == made.filter(QStringLiteral(" ON SMS_SYS_Store: ")).size());
+            QVERIFY(made.filter(QStringLiteral("trg_Member_gone")).isEmpty());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchema)
