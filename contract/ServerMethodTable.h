@@ -41,6 +41,11 @@ const MethodSpec *find(const QString &name);
 // only the connection's own session, which a new connection must make
 // again, so it is no saving call.
 inline bool isSaving(const MethodSpec &m) { return m.writes && qstrcmp(m.name, "czydl") != 0; }
+// A saving call the server takes from a signed-in connection only: every
+// one that carries something of the caller's. The start-up housekeeping
+// (Update_Hydq, Update_Ygdq) carries nothing, books no operator and runs
+// before the login, so it needs none.
+inline bool needsSignIn(const MethodSpec &m) { return isSaving(m) && m.params.size() > 1; }
 // The ordinal of the status (or the return value).
 inline int statusOrdinal(const MethodSpec &m) { return int(m.params.size()); }
 

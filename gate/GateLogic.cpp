@@ -49,11 +49,12 @@ void UseDoorProfile()
     p.checkPermission = false;
     p.source = QStringLiteral(""); // empty, not null: the door sends no source
     setWrapperRefusalPrefix(QStringLiteral("服务器返回错误！"));
-    // The door signs its operator in locally only: no rights, and no
-    // sign-in on the server, which an operator at a desk already holds.
+    // The door checks no rights. It signs its operator in on the server,
+    // which saves nothing for a connection without an operator, but does
+    // not tell the operator that a desk holds the same sign-in.
     LoginProfile &login = loginProfile();
     login.rights = false;
-    login.registerOnServer = false;
+    login.showSignedInNote = false;
 }
 
 // ---- voice prompts -----------------------------------------------------------------------------
@@ -198,7 +199,10 @@ double Get_Ygyj(const QString &chainId, const QString &number, const QString &ca
         return ds.asCurrency(QStringLiteral("Ygxx_Yj"));
     };
     double held = deposit(QStringLiteral("Ygxx_Hykh=") + QuotedStr(card));
-    if (held < 0 && keptSave(doorKey(false, card)).unsure())
+    // Held: what the rental took, whatever the locker's deposit is now.
+    if (held >= 0)
+        return lockerscreens::heldDeposit(card, held);
+    if (keptSave(doorKey(false, card)).unsure())
         held = deposit(QStringLiteral("Chain_ID=%1 and Ygxx_zt=0").arg(QuotedStr(chainId)));
     return qMax(held, 0.0);
 }

@@ -56,8 +56,6 @@ inline constexpr CountBound kCountBounds[] = {
     {"Update_Goods_Th", "v0", "sl", 0, rules::kMaxCount, "退货数量"},
     {"Update_Member", "v0", "M_Cs", -1, rules::kMaxCount, "有效次数"},
     {"Update_Member", "v0", "M_Ts", -1, rules::kMaxCount, "有效天数"},
-    // A balance: a change of a member sends the stored one back.
-    {"Update_Member", "v0", "M_Jf", 0, kMaxPoints, "会员积分"},
     {"Update_Member", "v0", "Dr_Cs", -1, rules::kMaxCount, "剩余次数"},
     {"Update_Member", "v0", "Old_Cs", -1, rules::kMaxCount, "原有效次数"},
     {"Update_Member", "v0", "Old_Ts", -1, rules::kMaxCount, "原有效天数"},

@@ -10,6 +10,36 @@
 
 namespace packets {
 
+// One row of a card's locker-rental journal Yhjfjl, as the deposit held
+// is read from it: the end date (empty on a return) and the deposit booked.
+struct RentalJournalRow {
+    QString end;
+    double deposit = 0;
+};
+
+// The deposit a card's current locker rental took, from its journal rows
+// in booking order (by ID): the last deposit booked since the card's last
+// return, as the rental booked it (a change of locker and a renewal book
+// none). A rental with no row since that return (older than its journal)
+// keeps `lockerDeposit`. The return pays back this much, whatever the
+// locker's deposit has become since.
+inline double heldDeposit(const QVector<RentalJournalRow> &rows, double lockerDeposit)
+{
+    bool any = false;
+    double deposit = 0;
+    for (const RentalJournalRow &r : rows) {
+        if (r.end.trimmed().isEmpty()) {
+            any = false;
+            deposit = 0;
+            continue;
+        }
+        any = true;
+        if (r.deposit != 0)
+            deposit = r.deposit;
+    }
+    return any ? deposit : lockerDeposit;
+}
+
 // The range dialog's CDS: one row, lockers first..last at one branch.
 inline QVector<FieldDef> lockerRangeFields()
 {

@@ -53,7 +53,7 @@ bool Czy_dl(const QString &name)
     CallOptions o;
     o.refusalPrefix = QStringLiteral("服务器返回信息！");
     o.alsoSuccess = 5;
-    o.showOkMessage = true;
+    o.showOkMessage = loginProfile().showSignedInNote;
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.czydl(r, name, sGUID, 0); }, o);
 }
 
@@ -227,7 +227,7 @@ void TF_Login::Button1Click()
     }
     // The login state changes only once the server has taken the sign-in,
     // so a refused shift change leaves the previous operator intact.
-    if (loginProfile().registerOnServer && !Czy_dl(name))
+    if (!Czy_dl(name))
         return;
     ds.locate(QStringLiteral("U_Name"), name);
     U_Name = name;

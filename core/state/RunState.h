@@ -23,12 +23,14 @@ struct CheckinProfile {
 
 // How this program signs an operator in. The desk's by default: the list
 // with each operator's rights, the rights taken over and the sign-in
-// registered on the server (czydl). A program that checks no rights (the
-// door) sets its own once at start: every column of Users, no rights, and
-// nothing registered, so an operator signed in at a desk is not told so.
+// registered on the server (czydl), whose note that the operator is signed
+// in elsewhere too is shown. A program that checks no rights (the door)
+// sets its own once at start: every column of Users, no rights, and the
+// sign-in registered without that note, as the server saves nothing for a
+// connection that has not signed in.
 struct LoginProfile {
-    bool rights = true;           // the list joins the rights; Set_Czy_Qx sets Qx
-    bool registerOnServer = true; // czydl before the login state changes
+    bool rights = true;          // the list joins the rights; Set_Czy_Qx sets Qx
+    bool showSignedInNote = true; // czydl's success text is shown
 };
 
 // The devices of this PC as the program uses them. Not touched by reset():

@@ -277,7 +277,7 @@ lockerscreens::HeldLocker heldLocker(const TF_Hyxf &f)
                    row)
         && !row.isEmpty()) {
         h.lockerName = row.asString(QStringLiteral("Ygxx_Mc"));
-        h.deposit = row.asCurrency(QStringLiteral("Ygxx_Yj"));
+        h.deposit = lockerscreens::heldDeposit(h.card, row.asCurrency(QStringLiteral("Ygxx_Yj")));
     }
     return h;
 }

@@ -4,7 +4,9 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
+#include "core/net/CallPath.h"
 #include "core/public/Login.h"
+#include "platform/base/data/DataSet.h"
 
 #include <QtMath>
 
@@ -71,6 +73,17 @@ QString temporaryDepositSql(const QString &locker, const QString &card)
 {
     return QStringLiteral("select Ygxx_Yj, Ygxx_bz from Ygxx where Ygxx_ID=%1 and Ygxx_Hykh=%2")
         .arg(QuotedStr(locker), QuotedStr(card));
+}
+
+double heldDeposit(const QString &card, double lockerDeposit)
+{
+    DataSet ds;
+    if (!Select_SQL(QStringLiteral("select Yhjfjl_jsrq, Yhjfjl_yj from Yhjfjl where Yhjfjl_Hykh=%1 order by ID").arg(QuotedStr(card)), ds))
+        return lockerDeposit;
+    QVector<packets::RentalJournalRow> rows;
+    for (ds.first(); !ds.eof(); ds.next())
+        rows.append({ds.asString(QStringLiteral("Yhjfjl_jsrq")), ds.asCurrency(QStringLiteral("Yhjfjl_yj"))});
+    return packets::heldDeposit(rows, lockerDeposit);
 }
 
 QString pickerFilter(const QString &typed, bool showAll)

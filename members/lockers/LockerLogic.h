@@ -32,6 +32,12 @@ QString rentalHistorySql(const QString &card);
 // member holds: the same number may exist at other branches.
 QString temporaryDepositSql(const QString &locker, const QString &card);
 
+// The deposit the member's current locker rental took, as its journal
+// booked it (packets::heldDeposit): what a return pays back, whatever the
+// locker's deposit `lockerDeposit` has become since. The locker's deposit
+// when the journal cannot be read or holds nothing of this rental.
+double heldDeposit(const QString &card, double lockerDeposit);
+
 // The pickers' local filter: number or name containing the typed text,
 // free lockers only unless showAll. Empty text: state only.
 QString pickerFilter(const QString &typed, bool showAll);

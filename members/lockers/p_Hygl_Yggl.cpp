@@ -185,7 +185,7 @@ bool TF_Hygl_Yggl::act(Action a)
     h.lockerId = CDS_Ygxx.asString(QStringLiteral("Ygxx_ID"));
     h.lockerName = CDS_Ygxx.asString(QStringLiteral("Ygxx_Mc"));
     h.card = CDS_Ygxx.asString(QStringLiteral("Ygxx_Hykh"));
-    h.deposit = CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj"));
+    h.deposit = heldDeposit(h.card, CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj")));
     h.end = CDS_Ygxx.asString(QStringLiteral("Ygxx_Dqrq"));
     int result = QDialog::Rejected;
     switch (a) {

@@ -156,7 +156,7 @@ void TF_Yggl_HytgTemp::FormShow()
     m_shown = true;
     DataSet ds;
     if (Select_SQL(temporaryDepositSql(m_in.lockerId, m_in.card), ds) && ds.recordCount() > 0) {
-        m_state.deposit = ds.asCurrency(QStringLiteral("Ygxx_Yj"));
+        m_state.deposit = heldDeposit(m_in.card, ds.asCurrency(QStringLiteral("Ygxx_Yj")));
         m_state.remark = ds.asString(QStringLiteral("Ygxx_bz"));
     }
     render();

@@ -469,7 +469,8 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
         if (m.openDate.isEmpty() && !cardopening::openCard(c.db, card, today, &opened, &error))
             return false;
         if (earnsPoints
-            && !(c.db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ? WHERE M_Hykh = ?"), {m.firstNPoints, card}, &error)
+            && !(c.db.exec(QStringLiteral("UPDATE Member SET %1 WHERE M_Hykh = ?").arg(membership::addPointsSql()),
+                           {m.firstNPoints, card}, &error)
                  && c.db.exec(QStringLiteral("INSERT INTO Member_jfjl (Member_jfjl_Hykh, Member_jfjl_Rq, Member_jfjl_Add, "
                                              "Member_jfjl_Mod, Member_jfjl_Bz, U_Name, Chain_ID) VALUES (?, ?, ?, 0, ?, ?, ?)"),
                               {card, nowText.left(16), m.firstNPoints,

@@ -69,8 +69,6 @@ int handlers::Update_Hyqj(MethodContext &c, args::Update_Hyqj &a)
     QString otherEnd, expiry;
     const bool ok = [&] {
         const QString who = signedin::operatorOf(c);
-        if (who.isEmpty())
-            return out.refuse(signedin::notSignedInText());
         const QString card = a.hykh().trimmed();
         const QString begin = a.ksrq().trimmed(), end = a.jsrq().trimmed();
         if (card.isEmpty())
@@ -116,8 +114,6 @@ int handlers::Update_Hyxj(MethodContext &c, args::Update_Hyxj &a)
     Outcome out;
     QString expiry;
     const bool ok = [&] {
-        if (signedin::operatorOf(c).isEmpty())
-            return out.refuse(signedin::notSignedInText());
         const QString end = a.xjrq().trimmed();
         if (!membership::isDate(end))
             return out.refuse(QStringLiteral("销假时间不是正确的日期！"));

@@ -70,6 +70,7 @@ bool checkAmounts(const Rental &r, Outcome &out)
     return true;
 }
 
+
 // The locker of that number the card holds (state 1); the packet's branch
 // first when the number is held in several.
 struct Held {
@@ -87,12 +88,21 @@ bool heldLocker(Database &db, const QString &locker, const QString &card, const 
                   {locker, card, preferredChain}, &p, &out.error))
         return false;
     h.found = !p.rows.isEmpty();
-    if (h.found) {
-        h.rowid = p.rows[0][0].toLongLong();
-        h.end = p.rows[0][1].toString();
-        h.chainId = p.rows[0][2].toString();
-        h.deposit = roundedAmount(p.rows[0][3].toDouble());
-    }
+    if (!h.found)
+        return true;
+    h.rowid = p.rows[0][0].toLongLong();
+    h.end = p.rows[0][1].toString();
+    h.chainId = p.rows[0][2].toString();
+    // The deposit this rental took, as its journal booked it: a deposit
+    // changed on the locker since applies from the next rental.
+    Packet journal;
+    if (!db.query(QStringLiteral("SELECT coalesce(Yhjfjl_jsrq, ''), Yhjfjl_yj FROM Yhjfjl WHERE Yhjfjl_Hykh = ? ORDER BY ID"),
+                  {card}, &journal, &out.error))
+        return false;
+    QVector<packets::RentalJournalRow> rows;
+    for (const PacketRow &r : journal.rows)
+        rows.append({r.value(0).toString(), r.value(1).toDouble()});
+    h.deposit = roundedAmount(packets::heldDeposit(rows, p.rows[0][3].toDouble()));
     return true;
 }
 
@@ -267,7 +277,7 @@ bool giveBack(Database &db, const Booker &b, const Rental &r, Outcome &out)
     if (!h.found)
         return out.refuse(QStringLiteral("衣柜[%1]没有租给会员[%2]，不能退柜！").arg(r.locker, r.card));
     if (!sameMoney(h.deposit, r.deposit))
-        return out.refuse(QStringLiteral("衣柜[%1]的押金为%2元，与退还的押金%3元不一致！")
+        return out.refuse(QStringLiteral("衣柜[%1]租用时收取的押金为%2元，与退还的押金%3元不一致！")
                               .arg(r.locker, money2(h.deposit), money2(r.deposit)));
     if (!db.exec(QStringLiteral("UPDATE Ygxx SET Ygxx_zt = 0, Ygxx_Hykh = '', Ygxx_Dqrq = '' WHERE rowid = ?"), {h.rowid},
                  &out.error)
@@ -343,7 +353,10 @@ bool releaseTemporary(Database &db, const Booker &b, const QString &card, Outcom
         Rental r;
         r.locker = l[0].toString();
         r.card = card;
-        r.deposit = roundedAmount(l[1].toDouble());
+        Held h;
+        if (!heldLocker(db, r.locker, card, b.chainId, h, out))
+            return false;
+        r.deposit = h.deposit;
         r.remark = packets::temporaryLockerReturnRemark();
         r.kind = packets::TemporaryRental;
         r.method = QStringLiteral("现金");

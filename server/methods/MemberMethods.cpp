@@ -223,9 +223,12 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
     const QString method = m.text("M_Fkfs").trimmed();
     if (paid != 0 && method.isEmpty())
         return out.refuse(QStringLiteral("付款方式不能为空，请重新输入！"));
+    // A new member's points are written as sent: none below zero. (An
+    // edit sends the stored points back and never writes them.)
+    static constexpr packets::CountBound kNewPoints{"Update_Member", "v0", "M_Jf", 0, packets::kMaxPoints, "会员积分"};
     const int points = m.integer("M_Jf");
-    if (points < 0)
-        return out.refuse(QStringLiteral("会员积分[%1]不能为负数！").arg(points));
+    if (points < kNewPoints.least)
+        return out.refuse(packets::countBoundRefusal(kNewPoints, points));
     QString chain = m.text("Chain_ID").trimmed();
 
     if (!db.exec(QStringLiteral(
@@ -328,11 +331,14 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
     expiry = oldExpiry;
     bool datesChanged = false;
     if (!sentOpen.isEmpty() && sentOpen != oldOpen) {
-        // The expiry follows the open date by the card's days; a card
-        // without a day limit keeps the expiry it has.
+        // The expiry moves by the days the open date moved, so that days
+        // added since the opening (a leave, a renewal) stay; a card not yet
+        // opened, or without an expiry, gets the open date plus its days. A
+        // card without a day limit keeps the expiry it has.
         openDate = sentOpen;
         if (days >= 0)
-            expiry = plusDays(openDate, days);
+            expiry = isDate(oldOpen) && isDate(oldExpiry) ? plusDays(oldExpiry, daysBetween(oldOpen, openDate))
+                                                          : plusDays(openDate, days);
         datesChanged = true;
     }
     const int status = datesChanged ? statusFor(oldStatus, expiry, c.today()) : oldStatus;

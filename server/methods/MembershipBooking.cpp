@@ -2,6 +2,7 @@
 
 #include "contract/Money.h"
 #include "contract/Rules.h"
+#include "contract/packets/FieldBounds.h"
 #include "server/methods/RowView.h"
 
 #include <QDate>
@@ -37,7 +38,13 @@ int pointsFor(double amount, double perPoint)
     if (!(amount > 0) || !(perPoint > 0))
         return 0;
     // Money carries four decimals; the small margin keeps 300/100 at 3.
-    return int(std::floor(amount / perPoint + 1e-9));
+    const double points = std::floor(amount / perPoint + 1e-9);
+    return points >= double(packets::kMaxBookedPoints) ? int(packets::kMaxBookedPoints) : int(points);
+}
+
+QString addPointsSql()
+{
+    return QStringLiteral("M_Jf = max(min(coalesce(M_Jf, 0) + ?, %1), %2)").arg(packets::kMaxPoints).arg(-packets::kMaxPoints);
 }
 
 bool isAmount(double v)
@@ -134,7 +141,7 @@ bool awardIntroducerPoints(Database &db, const Booker &b, const QString &introdu
     const int points = pointsFor(paid, rate.toDouble());
     if (points == 0)
         return true;
-    if (!db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ? WHERE M_Hykh = ?"), {points, introducer}, &out.error))
+    if (!db.exec(QStringLiteral("UPDATE Member SET %1 WHERE M_Hykh = ?").arg(addPointsSql()), {points, introducer}, &out.error))
         return false;
     // An introducer removed since does not stop the save; there is no card to credit.
     if (db.changes() == 0)

@@ -36,8 +36,15 @@ int daysBetween(const QString &from, const QString &to);
 int statusFor(int oldStatus, const QString &expiry, const QString &today);
 
 // Whole points that `amount` earns at one point per `perPoint`; 0 when
-// either is not above 0.
+// either is not above 0, and never more than one payment books at once
+// (packets::kMaxBookedPoints), however small the rate.
 int pointsFor(double amount, double perPoint);
+
+// The assignment that adds the bound parameter to a member's points
+// ("M_Jf = ..."), held within what a packet Integer carries either side of
+// zero: no run of bookings wraps the balance around. A return may take a
+// member below zero (points earned and spent already stay owed).
+QString addPointsSql();
 
 // A money amount (or a quantity) of a save: a real number within the
 // shared rule, rules::amountInRange (at most 99,999,999.99 either way).

@@ -13,8 +13,6 @@ int handlers::Update_Hyjf(MethodContext &c, args::Update_Hyjf &a)
 {
     a.setDqjf(0);
     const QString who = signedin::operatorOf(c);
-    if (who.isEmpty())
-        return a.fail(signedin::notSignedInText(), packets::kPointsRefused);
     const QString card = a.hykh().trimmed();
     const qint64 n = a.jf();
     const bool add = a.zt() == packets::PointsAdd;

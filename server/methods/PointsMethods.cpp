@@ -202,7 +202,7 @@ bool cancel(MethodContext &c, int id, Outcome &out)
     MemberTerms m;
     if (!readMember(db, card, &m, out))
         return false;
-    if (!db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ? WHERE M_Hykh = ?"), {points, card}, &out.error))
+    if (!db.exec(QStringLiteral("UPDATE Member SET %1 WHERE M_Hykh = ?").arg(addPointsSql()), {points, card}, &out.error))
         return false;
 
     if (goodsId.isEmpty()) {

@@ -45,8 +45,6 @@ int handlers::Delete_Hyxx(MethodContext &c, args::Delete_Hyxx &a)
     // in the call is the client's word only.
     const QString who = signedin::operatorOf(c);
     const bool ok = [&] {
-        if (who.isEmpty())
-            return out.refuse(signedin::notSignedInText());
         if (card.isEmpty())
             return out.refuse(QStringLiteral("会员卡号不能为空！"));
         Packet m;
@@ -81,8 +79,6 @@ int handlers::Hykk(MethodContext &c, args::Hykk &a)
     QString openDate, expiry;
     const QString who = signedin::operatorOf(c);
     const bool ok = [&] {
-        if (who.isEmpty())
-            return out.refuse(signedin::notSignedInText());
         Packet m;
         if (!c.db.query(QStringLiteral("SELECT M_Hykh, M_Kkrq FROM Member WHERE M_Hykh = ?"), {card}, &m, &out.error))
             return false;

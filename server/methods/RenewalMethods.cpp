@@ -288,8 +288,8 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
 
     // Guarded by the row just read: the terms were carried over onto it.
     if (!db.exec(QStringLiteral("UPDATE Member SET M_Hylx = ?, M_Cs = ?, M_Ts = ?, M_Kkrq = ?, M_Dqrq = ?, M_zt = ?, "
-                                "M_Jf = M_Jf + ? WHERE M_Hykh = ? AND coalesce(M_Hylx, '') = ? AND coalesce(M_Cs, 0) = ? AND coalesce(M_Ts, 0) = ? "
-                                "AND coalesce(M_Kkrq, '') = ? AND coalesce(M_Dqrq, '') = ?"),
+                                "%1 WHERE M_Hykh = ? AND coalesce(M_Hylx, '') = ? AND coalesce(M_Cs, 0) = ? AND coalesce(M_Ts, 0) = ? "
+                                "AND coalesce(M_Kkrq, '') = ? AND coalesce(M_Dqrq, '') = ?").arg(addPointsSql()),
                  {booked.typeId, booked.visits, booked.days, booked.openDate, booked.expiry,
                   statusFor(oldStatus, booked.expiry, c.today()), points, t.card, oldType, stored.visits, stored.days,
                   row.value(5), row.value(6)},

@@ -246,7 +246,7 @@ bool bookBill(MethodContext &c, const Header &h, const QVector<Line> &lines, QSt
 
     if (!chargeStoredValue(db, h.card, h.storedValue, out))
         return false;
-    if (!db.exec(QStringLiteral("UPDATE Member SET M_Jf = M_Jf + ?, M_Xfje = round(M_Xfje + ?, 4) WHERE M_Hykh = ?"),
+    if (!db.exec(QStringLiteral("UPDATE Member SET %1, M_Xfje = round(M_Xfje + ?, 4) WHERE M_Hykh = ?").arg(addPointsSql()),
                  {h.points, h.paid, h.card}, &out.error))
         return false;
 

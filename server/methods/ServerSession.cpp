@@ -4,6 +4,7 @@
 #include "contract/packets/PacketLayouts.h"
 #include "server/methods/MethodContext.h"
 #include "server/methods/RequestRecord.h"
+#include "server/methods/SignedIn.h"
 
 #include <QUuid>
 
@@ -88,6 +89,12 @@ bool ServerSession::callOnWorker(const QString &method, QVector<WireValue> &para
     m_db->allowWrites(true);
     if (*needsWriter)
         params = sent;
+    // A query that writes saves as a saving call does: only for a
+    // connection that signed an operator in.
+    if (*needsWriter && m_operator.trimmed().isEmpty()) {
+        *needsWriter = false;
+        return refuse(method, params, signedin::notSignedInText(), error);
+    }
     return ok && !*needsWriter;
 }
 
@@ -170,6 +177,10 @@ int methods::runCall(const MethodSpec &spec, MethodCall handler, MethodContext &
         return 1;
     };
     Database &db = ctx.db;
+    // Only a connection that signed an operator in (czydl) saves: what it
+    // saves is booked to that operator, never to a name the call carries.
+    if (methods::needsSignIn(spec) && signedin::operatorOf(ctx).isEmpty())
+        return refuse(signedin::notSignedInText());
     // A text longer than its field or a count beyond its bound is refused
     // before anything is read or written: the columns are no longer than
     // the fields, and no sum of counts leaves its range.

@@ -1,7 +1,9 @@
 #pragma once
 // Who a write is booked to: the operator the connection signed in with
 // (czydl), never a name the client puts into the call, which any client
-// could set to someone else's.
+// could set to someone else's. The server takes a saving call from a
+// signed-in connection only (the rule is kept where calls are dispatched),
+// so every handler finds an operator here.
 
 #include "server/methods/MethodContext.h"
 
@@ -19,13 +21,13 @@ inline QString operatorOf(const MethodContext &c)
 }
 
 // Who a write is booked to: the operator signed in on the connection,
-// whatever name the call carries. Only a connection that never signed in
-// (a tool speaking the protocol) books the name it gives, which is no more
-// than czydl would let it claim.
+// whatever name the call carries (`named` is the client's word only). A
+// connection that has not signed in saves nothing: the dispatch refuses
+// its saving calls before a handler runs.
 inline QString bookedOperator(const QString &signedIn, const QString &named)
 {
-    const QString who = signedIn.trimmed();
-    return who.isEmpty() ? named.trimmed() : who;
+    Q_UNUSED(named);
+    return signedIn.trimmed();
 }
 inline QString bookedOperator(const MethodContext &c, const QString &named)
 {

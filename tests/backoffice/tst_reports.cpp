@@ -181,6 +181,10 @@ private Q_SLOTS:
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        // Each booking from a desk where its operator is signed in.
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Qx_Name) values "
+                                        "('02', 'amy', '01', '系统管理员'), ('03', 'bob', '02', '系统管理员')")));
+        QVERIFY(signInOnServer(kAmy));
 
         // Renewals on 10 December: 顾问甲 300 (V01) and 200 of 300 (V03),
         // 顾问乙 300 (V02), no consultant 100 (V05); commissions today
@@ -198,7 +202,7 @@ private Q_SLOTS:
         for (const auto &[card, item, price, count, paid, zt, op, chain] :
              {std::tuple{"V01", "瑜伽私教", 100.0, 10, 900.0, packets::lessonBought(), kAmy, "01"},
               {"V02", "普拉提私教", 80.0, 2, 0.0, packets::lessonGift(), kBob, "02"}})
-            QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+            QVERIFY(signInOnServer(op) && call([&](TServerMethods1Client &c, QString &m) {
                 return c.Update_Sjgl(m, packetByName(packets::lessonPurchaseFields(),
                                                      {{"Gmrq", "2026-12-10"}, {"Dqrq", "2027-06-30"}, {"Hykh", card},
                                                       {"Ygmc", "王教练"}, {"Xmmc", item}, {"Dj", price}, {"Sl", count},
@@ -206,6 +210,7 @@ private Q_SLOTS:
                                                       {"Chain_ID", chain}, {"Sjgl_Zt", zt}}));
             }));
         const QVariant package = queryValue(QStringLiteral("select ID from Sjgl where Sjgl_Hykh = 'V01'"));
+        QVERIFY(signInOnServer(kAmy));
         QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
             return c.Update_Sjxf(m, packetByName(packets::lessonUseFields(), {{"rq", "2026-12-11 10:00:00"}, {"sl", 2}, {"hykh", "V01"},
                                                                                {"U_Name", kAmy}, {"Chain_ID", "01"}, {"id", package}}));
@@ -223,7 +228,7 @@ private Q_SLOTS:
         for (const auto &[card, paid, method, op, chain, goods, price, qty, staff] :
              {std::tuple{"V01", 30.0, "现金", kAmy, "01", "G1", 10.0, 3.0, "王教练"}, {"V01", 40.0, "储值卡", kAmy, "01", "G1", 10.0, 4.0, ""},
               {"V02", 50.0, "现金", kAmy, "02", "G1", 10.0, 5.0, "顾问甲"}, {"V02", 0.0, "挂账", kBob, "01", "G2", 20.0, 1.0, ""}})
-            QVERIFY(call([&](TServerMethods1Client &c, QString &m) {
+            QVERIFY(signInOnServer(op) && call([&](TServerMethods1Client &c, QString &m) {
                 return c.Update_Hyxf(m, bill, saleHeader(QString::fromLatin1(card), paid, QString::fromUtf8(method), op,
                                                          QString::fromLatin1(chain)),
                                      cart(QString::fromLatin1(goods), price, qty, QString::fromUtf8(staff)));
@@ -231,6 +236,7 @@ private Q_SLOTS:
         // Visits: V01 09:00-10:30 today and on three earlier days; V02 in
         // the studio; both today with 王教练; V03 last seen on 13 November,
         // V04 on 14 November.
+        QVERIFY(signInOnServer());
         QVERIFY(visit("V01", "2026-12-14 09:00:00", QStringLiteral("王教练"), "2026-12-14 10:30:00"));
         QVERIFY(visit("V01", "2026-01-05 10:00:00"));
         QVERIFY(visit("V01", "2025-01-20 10:00:00"));

@@ -24,9 +24,15 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         QVERIFY(connectClient(server));
+        // A desk past its login: a silent reconnect signs it in again.
+        U_Name = QStringLiteral("admin");
     }
     void init() { sink.clear(); }
-    void cleanupTestCase() { setMessageSink(nullptr); }
+    void cleanupTestCase()
+    {
+        U_Name.clear();
+        setMessageSink(nullptr);
+    }
 
     void identityHasItsFixedForm()
     {

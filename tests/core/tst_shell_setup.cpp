@@ -54,7 +54,8 @@ private Q_SLOTS:
     {
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
-        state.useDataModule(&cm);
+        // A desk past its login: a silent reconnect signs it in again.
+        state.signInAdmin().useDataModule(&cm);
         QVERIFY(connectClient(server));
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Chain (Chain_ID, Chain_Name) values ('02', '东店');"

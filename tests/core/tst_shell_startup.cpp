@@ -10,6 +10,7 @@
 #include "core/shell/Startup.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
+#include "tests/support/ClientSession.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
@@ -268,6 +269,7 @@ private Q_SLOTS:
         });
         QVERIFY(LinkData());
         QVERIFY(sGUID.startsWith(QStringLiteral("vemrix-")));
+        QVERIFY(signInOnServer()); // as the login that follows does
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
         QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_port")), server.portText());
         // Next start: straight through, no dialog.

@@ -77,6 +77,9 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         U_Name = QStringLiteral("操作员'甲");
         exec(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc) values ('T1', '年卡')"));
+        // The operator signed in, as after the login: a reconnect signs it in again.
+        exec(QStringLiteral("insert into Users (ID, U_Name, Qx_Name) values ('U1', '操作员''甲', '系统管理员')"));
+        QVERIFY(signInOnServer(U_Name));
         SmsWorkers::setBirthdayPause(0);
     }
     void init()

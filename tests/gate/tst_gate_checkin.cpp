@@ -151,6 +151,10 @@ private Q_SLOTS:
             "('T7', '本店七号', 30, 0, '01', '', ''), ('T7', '东店七号', 80, 0, '02', '', ''),"
             "('X9', '东店九号', 50, 0, '02', '', ''),"
             "('T8', '本店八号', 40, 1, '01', 'L02', '2026-03-10');")));
+        // The door's operator, signed in on the server as the door's login does.
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
+                                        "values ('07', '门卫', '01', '总店', '', '')")));
+        QVERIFY(signInOnServer(QStringLiteral("门卫")));
         gate::Set_Setup();
         gate::setVoicePlayer(&player);
         rawprint::useRecorder(&printer);
@@ -486,14 +490,16 @@ private Q_SLOTS:
         QVERIFY(!w->state().banner.blinking && !w->state().banner.ending);
     }
 
-    // The door signs its operator in without registering on the server: an
-    // operator signed in at a desk starts the door without a word, and the
-    // desk's sign-in stays the only one.
+    // The door signs its operator in on the server (which saves nothing for
+    // a connection without one) but says nothing of it: an operator signed
+    // in at a desk starts the door without a word, and the desk signing in
+    // again hears of the door.
     void operatorSignedInAtADeskStartsTheDoor()
     {
         ClientStateFixture keep;
-        QVERIFY(Exec_SQL("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('07', '门卫', '02', '东店', "
-                         + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + ", '')"));
+        QVERIFY(Exec_SQL("update Users set Chain_ID = '02', Chain_Name = '东店', U_Mm = "
+                         + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + " where ID = '07'"));
+        QVERIFY(signInOnServer()); // the door's connection held by another operator until its login
         auto desk = server.connect(QStringLiteral("vemrix-DESK"));
         TServerMethods1Client proxy(desk.get());
         QString text;
@@ -509,9 +515,9 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(QStringList({U_Name, U_ID, Chain_ID, Chain_Name}), QStringList({"门卫", "07", "02", "东店"}));
         QCOMPARE(Qx[1], QStringLiteral("stale")); // the door sets no rights
-        // The desk signs in again and hears of no other computer.
-        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 0);
-        QVERIFY(Exec_SQL("delete from Users where ID='07'"));
+        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 5);
+        QVERIFY(Exec_SQL("update Users set Chain_ID = '01', Chain_Name = '总店', U_Mm = '' where ID = '07'"));
+        QVERIFY(signInOnServer(QStringLiteral("门卫")));
     }
 
     // "下载指纹" opens the desk's download dialog, which writes the templates

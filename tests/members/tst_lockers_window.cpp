@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,6 +180,27 @@ private Q_SLOTS:
         QVERIFY2(page.act(Action::Renew), qPrintable(sink.texts().join('\n')));
         QCOMPARE(page.CDS_Ygxx.asString("Ygxx_ID"), QStringLiteral("R1"));
         QCOMPARE(page.CDS_Ygxx.asString("Ygxx_Dqrq"), QStringLiteral("2027-02-01"));
+        initTestCase_restoreRunner();
+    }
+
+    // The return offers back the deposit the rental took, not the one the
+    // locker was given since.
+    void returnOffersTheDepositTaken()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 80 where Ygxx_ID = 'R1'")));
+        QString offered;
+        lists::setDialogRunner([&](QDialog *d) -> int {
+            if (qobject_cast<TF_Hygl_YgglHytg *>(d))
+                offered = control<QLineEdit>(d, "AdvEdit_Yj")->text();
+            return QDialog::Rejected;
+        });
+        TF_Hygl_Yggl page;
+        page.BitBtn3Click();
+        QVERIFY(page.CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), QStringLiteral("R1")));
+        QCOMPARE(page.CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj")), 80.0);
+        page.act(Action::Return);
+        QCOMPARE(offered, QStringLiteral("50.00"));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 50 where Ygxx_ID = 'R1'")));
         initTestCase_restoreRunner();
     }
 

@@ -2,8 +2,9 @@
 // clerk, every method that books an operator is called naming another in
 // its packet or its parameters, and every row it writes carries the clerk
 // who is signed in; no row anywhere names the other. A connection that has
-// not signed in still books the name it gives.
+// not signed in saves nothing, whatever the saving call.
 
+#include "contract/ServerMethodTable.h"
 #include "contract/ServerProxy.h"
 #include "contract/packets/CheckinPacket.h"
 #include "contract/packets/CommissionPacket.h"
@@ -72,6 +73,27 @@ class TstBookedOperator : public QObject {
             n += v.toInt();
         }
         return n;
+    }
+
+    // Every row of every table but the sessions and the request records.
+    QString everyRow()
+    {
+        Packet tables;
+        direct->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'Srv_%' "
+                                     "AND name NOT LIKE 'sqlite_%' ORDER BY name"),
+                      {}, &tables);
+        QStringList all;
+        for (const PacketRow &t : tables.rows) {
+            Packet rows;
+            direct->query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t.value(0).toString()), {}, &rows);
+            for (const PacketRow &r : rows.rows) {
+                QStringList cells;
+                for (const QVariant &v : r)
+                    cells << v.toString();
+                all << t.value(0).toString() + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            }
+        }
+        return all.join(QLatin1Char('\n'));
     }
 
     static Packet lockerRental(const QString &locker, const QString &card)
@@ -210,15 +232,51 @@ private Q_SLOTS:
         QCOMPARE(booked(kOther), 0);
     }
 
-    // A connection that never signed in books the name it gives.
-    void unsignedConnectionBooksTheGivenName()
+    // A connection that never signed in saves nothing: each of the calls
+    // above is refused before it reads its packets, and so is every other
+    // saving method of the table, whatever it carries; the start-up
+    // housekeeping, which carries nothing, and the sign-in itself go on.
+    void unsignedConnectionSavesNothing_data() { bookedToTheSignedInOperator_data(); }
+    void unsignedConnectionSavesNothing()
     {
-        auto tool = connectProxy(server);
-        const int clerk = booked(kClerk);
+        QFETCH(Call, call);
+        auto tool = connectProxy(server, QString());
+        const QString before = everyRow();
         QString msg;
-        QCOMPARE(tool->Update_Hyxf_Hycz(msg, storedValue(1)), 0);
-        QVERIFY(booked(kOther) > 0);
-        QCOMPARE(booked(kClerk), clerk);
+        QVERIFY(call(*tool, msg) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QCOMPARE(everyRow(), before);
+    }
+    void unsignedConnectionCallsNoSavingMethod()
+    {
+        auto tool = server.connect(QStringLiteral("vemrix-TOOL"), QString());
+        const QString before = everyRow();
+        int refused = 0;
+        for (const MethodSpec &spec : methods::table()) {
+            if (!spec.writes)
+                continue;
+            QVector<WireValue> params;
+            for (const MethodParam &p : spec.params) {
+                WireValue v;
+                v.type = p.type;
+                params << v;
+            }
+            const QVector<WireValue> r = tool->call(methods::kClassPrefix + QLatin1String(spec.name), params);
+            const bool isRefused = r.last().integer != 0 && r.first().text == QStringLiteral("操作员未登录，请重新登录后再操作！");
+            QVERIFY2(isRefused == methods::needsSignIn(spec), spec.name);
+            refused += isRefused;
+        }
+        QVERIFY(refused >= 30);
+        // Nor does a query that writes.
+        QString msg;
+        TServerMethods1Client proxy(tool.get());
+        Packet p;
+        QVERIFY(proxy.GetSearchData(msg, QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('tool', '2026-12-14 10:00:00', 'x'); select 1 as n"), p) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QCOMPARE(everyRow(), before);
+        QCOMPARE(proxy.Update_Hydq(msg), 0);
+        QCOMPARE(proxy.czydl(msg, kClerk, QStringLiteral("vemrix-TOOL"), 0), 5);
+        QCOMPARE(proxy.Update_Hyxf_Hycz(msg, storedValue(1)), 0);
     }
 };
 

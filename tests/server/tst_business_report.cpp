@@ -23,6 +23,7 @@
 namespace {
 
 const char kFixture[] =
+    "insert into Users (ID, U_Name, Qx_Name) values ('U1', 'amy', '系统管理员'), ('U2', 'bob', '系统管理员');"
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
     "insert into Chain (Chain_ID, Chain_Name) values ('02', '二店');"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, Chain_ID) values "
@@ -122,6 +123,8 @@ private Q_SLOTS:
         db = ServerQueries(proxy.get());
         QVERIFY(db.exec(QString::fromUtf8(kFixture)));
         QString msg, kkrq, dqrq, bill;
+        // Each booking from a desk where its operator is signed in.
+        const auto amy = connectProxy(server, kAmy), bob = connectProxy(server, kBob);
         auto ok = [&](int status) {
             if (status != 0)
                 qWarning("booking refused: %s", qPrintable(msg));
@@ -137,35 +140,35 @@ private Q_SLOTS:
              {"M_Ts", 30}, {"M_Jrrq", "2026-12-14"}, {"M_Fkfs", "现金"}, {"M_Jf", 0}, {"kkzt", 0}, {"M_Srzt", 0},
              {"U_Name", kAmy}, {"Chain_ID", "01"}, {"Ysje", 1200.0}, {"Ssje", 1200.0}, {"Yhje", 0.0}, {"M_Money", 0.0},
              {"M_Xfje", 0.0}});
-        QVERIFY(ok(proxy->Update_Member(msg, member, packetOf(packets::lockerRentalFields()), commissionPacket({}), kkrq, dqrq)));
-        QVERIFY(ok(proxy->Update_Hyxf_Hj(msg, renewalPacket("R01", 300, "微信", kAmy, "01"), commissionPacket({}))));
-        QVERIFY(ok(proxy->Update_Hyxf_Hj(msg, renewalPacket("R02", 300, "储值卡", kBob, "02"), commissionPacket({}))));
+        QVERIFY(ok(amy->Update_Member(msg, member, packetOf(packets::lockerRentalFields()), commissionPacket({}), kkrq, dqrq)));
+        QVERIFY(ok(amy->Update_Hyxf_Hj(msg, renewalPacket("R01", 300, "微信", kAmy, "01"), commissionPacket({}))));
+        QVERIFY(ok(bob->Update_Hyxf_Hj(msg, renewalPacket("R02", 300, "储值卡", kBob, "02"), commissionPacket({}))));
         const Packet terms = db.select(QStringLiteral("select M_Hylx, M_Kkrq, M_Dqrq from Member where M_Hykh = 'R01'"));
         const PacketRow t = terms.rows.value(0);
-        QVERIFY(ok(proxy->Update_Hyxf_HjTf(
+        QVERIFY(ok(amy->Update_Hyxf_HjTf(
             msg, packetOf(packets::membershipRefundFields(),
                           {{t.value(0), t.value(1), t.value(2), "R01", "月卡", 120.0, kAmy, "01", "现金",
                             packets::membershipRefundRemarkPrefix() + "退", 1, 1, 0}}))));
-        QVERIFY(ok(proxy->Update_Hyxf_Hycz(msg, storedValuePacket("S01", 1000, 800, kBob, "02"))));
-        QVERIFY(ok(proxy->Update_Hyxf_HyczTf(msg, storedValuePacket("S01", 100, 100, kAmy, "01"))));
-        QVERIFY(ok(proxy->Update_Hyxf_Hyhk(
+        QVERIFY(ok(bob->Update_Hyxf_Hycz(msg, storedValuePacket("S01", 1000, 800, kBob, "02"))));
+        QVERIFY(ok(amy->Update_Hyxf_HyczTf(msg, storedValuePacket("S01", 100, 100, kAmy, "01"))));
+        QVERIFY(ok(bob->Update_Hyxf_Hyhk(
             msg, packetOf(packets::repaymentFields(), {{"D01", 50.0, 0.0, kBob, "01", "现金", "还款", QString()}}))));
         // Sales: 30 in cash, 40 from the stored value (bob, 02), 20 by 微信
         // (moved to 14:05:30), 18 on account (2 × 10 × 0.9), a cash return -10.
-        QVERIFY(ok(proxy->Update_Hyxf(msg, bill, saleHeader(30, "现金", packets::SaleNormal, kAmy, "01"), cart("G1", 10, 3))));
-        QVERIFY(ok(proxy->Update_Hyxf(msg, bill, saleHeader(40, "储值卡", packets::SaleNormal, kBob, "02"), cart("G1", 10, 4))));
-        QVERIFY(ok(proxy->Update_Hyxf(msg, bill, saleHeader(20, "微信", packets::SaleNormal, kAmy, "01"), cart("G2", 20, 1))));
-        QVERIFY(ok(proxy->Update_Hyxf(msg, bill, saleHeader(0, "挂账", packets::SaleNormal, kAmy, "01"), cart("G1", 10, 2, 0.9))));
-        QVERIFY(ok(proxy->Update_Hyxf(msg, bill, saleHeader(-10, "现金", packets::SaleReturn, kAmy, "01"), cart("G1", 10, 1))));
+        QVERIFY(ok(amy->Update_Hyxf(msg, bill, saleHeader(30, "现金", packets::SaleNormal, kAmy, "01"), cart("G1", 10, 3))));
+        QVERIFY(ok(bob->Update_Hyxf(msg, bill, saleHeader(40, "储值卡", packets::SaleNormal, kBob, "02"), cart("G1", 10, 4))));
+        QVERIFY(ok(amy->Update_Hyxf(msg, bill, saleHeader(20, "微信", packets::SaleNormal, kAmy, "01"), cart("G2", 20, 1))));
+        QVERIFY(ok(amy->Update_Hyxf(msg, bill, saleHeader(0, "挂账", packets::SaleNormal, kAmy, "01"), cart("G1", 10, 2, 0.9))));
+        QVERIFY(ok(amy->Update_Hyxf(msg, bill, saleHeader(-10, "现金", packets::SaleReturn, kAmy, "01"), cart("G1", 10, 1))));
         // Lessons: 10 bought for 800; a gift of 5 (bob, moved to 3 December);
         // 2 bought from the stored value (counted, its 200 left out).
-        QVERIFY(ok(proxy->Update_Sjgl(msg, lesson(10, 800, "现金", "购买", kAmy, "01"))));
-        QVERIFY(ok(proxy->Update_Sjgl(msg, lesson(5, 0, "现金", "赠送", kBob, "02"))));
-        QVERIFY(ok(proxy->Update_Sjgl(msg, lesson(2, 200, "储值卡", "购买", kAmy, "01"))));
+        QVERIFY(ok(amy->Update_Sjgl(msg, lesson(10, 800, "现金", "购买", kAmy, "01"))));
+        QVERIFY(ok(bob->Update_Sjgl(msg, lesson(5, 0, "现金", "赠送", kBob, "02"))));
+        QVERIFY(ok(amy->Update_Sjgl(msg, lesson(2, 200, "储值卡", "购买", kAmy, "01"))));
         // A locker: 150 rent and 100 deposit; returned (moved to 14:06:00)
         // with 50 rent and the deposit back and a late fee of 30.
-        QVERIFY(ok(proxy->Update_Ygcz(msg, lockerPacket(150, 100, 0))));
-        QVERIFY(ok(proxy->Update_Hytg(msg, lockerPacket(50, 100, 30))));
+        QVERIFY(ok(amy->Update_Ygcz(msg, lockerPacket(150, 100, 0))));
+        QVERIFY(ok(amy->Update_Hytg(msg, lockerPacket(50, 100, 30))));
 
         QVERIFY(db.exec(QStringLiteral(
             "update Hyjfjl set Hyjfjl_Rq = '2026-12-14 08:29:59' where Hyjfjl_M_Hykh = 'N01' and Hyjfjl_zt = 1;"

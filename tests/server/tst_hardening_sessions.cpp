@@ -44,7 +44,8 @@ double cpuSeconds(qint64 pid)
 bool serving(const TestServer &server)
 {
     try {
-        auto c = server.connect();
+        // Not signed in: the sign-in is a write, which would wait for one under way.
+        auto c = server.connect(QStringLiteral("vemrix-TEST"), QString());
         TServerMethods1Client proxy(c.get());
         return proxy.EchoString(QStringLiteral("ok")) == QLatin1String("ok");
     } catch (const RpcError &) {
@@ -347,6 +348,7 @@ private Q_SLOTS:
         }
         RawPeer writer;
         QVERIFY(writer.logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-WRITER")));
+        QVERIFY(writer.signIn());
         QVERIFY(sendRaw(writer,
                         execFrame(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) select 'w', '2024-03-01 00:00:00', "
                                                  "count(*) from UseLog a, UseLog b, UseLog c, UseLog d"))));

@@ -65,7 +65,7 @@ bool startSeeded(TestServer &server, std::unique_ptr<TServerMethods1Client> *set
     if (!server.start())
         return false;
     *setup = connectProxy(server);
-    return seed(ServerQueries(setup->get())) && peer->logOn(server.port(), QStringLiteral("qhwbnt"));
+    return seed(ServerQueries(setup->get())) && peer->logOn(server.port(), QStringLiteral("qhwbnt")) && peer->signIn();
 }
 
 // Sends a client statement past the proxy, which would wait for its reply.

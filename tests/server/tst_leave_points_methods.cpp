@@ -334,12 +334,13 @@ private Q_SLOTS:
     // A connection nobody signed in on books nothing to anybody.
     void unsignedConnectionIsRefused()
     {
-        auto anonymous = connectProxy(server);
+        auto anonymous = connectProxy(server, QString());
         QString msg, expiry;
-        QCOMPARE(recordLeave(*anonymous, QStringLiteral("Q04"), QStringLiteral("2027-06-01"), QStringLiteral("2027-06-02"), &msg),
-                 packets::kLeaveRefused);
-        QCOMPARE(anonymous->Update_Hyxj(msg, 1, QStringLiteral("2027-06-02"), expiry), packets::kLeaveRefused);
-        QCOMPARE(adjust(*anonymous, QStringLiteral("J03"), 1, packets::PointsAdd, &msg), packets::kPointsRefused);
+        QVERIFY(recordLeave(*anonymous, QStringLiteral("Q04"), QStringLiteral("2027-06-01"), QStringLiteral("2027-06-02"), &msg) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QVERIFY(anonymous->Update_Hyxj(msg, 1, QStringLiteral("2027-06-02"), expiry) != 0);
+        QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QVERIFY(adjust(*anonymous, QStringLiteral("J03"), 1, packets::PointsAdd, &msg) != 0);
         QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
         QCOMPARE(count(QStringLiteral("select count(*) from Hyqj where Hyqj_Hykh='Q04' and Hyqj_Begin='2027-06-01'")), 0);
         QCOMPARE(pointsOf(QStringLiteral("J03")), 10);

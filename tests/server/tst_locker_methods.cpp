@@ -26,7 +26,8 @@ const char kFixture[] =
     "('M2', '乙', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, ''),"
     "('M3', '丙', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, ''),"
     "('M4', '丁', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 300, ''),"
-    "('M5', '戊', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, '')";
+    "('M5', '戊', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, ''),"
+    "('M6', '己', '01', -1, 365, '2026-01-01', '2027-01-01', 0, 0, '')";
 
 const QString kToday = QStringLiteral("2026-12-14");
 
@@ -229,6 +230,45 @@ private Q_SLOTS:
         QVERIFY(giveBack(back, &msg) != 0);
         QVERIFY2(msg.contains(QStringLiteral("没有租给会员")), qPrintable(msg));
         QCOMPARE(footprint(), before);
+    }
+
+    // The return pays back the deposit the rental took, whatever the
+    // locker's deposit was set to meanwhile; the new deposit applies from
+    // the next rental. The rent stays with the studio.
+    void returnPaysBackTheDepositTaken()
+    {
+        QString msg;
+        QVERIFY2(call(&TServerMethods1Client::Update_Ygxx, rangePacket(7, 7, packets::NameNumberOnly, QStringLiteral("D"), 20), &msg) == 0,
+                 qPrintable(msg));
+        Ygcz r{QStringLiteral("D7"), QStringLiteral("M6"), kToday, QStringLiteral("2027-01-14"), 30, 20};
+        QVERIFY2(rent(r, &msg) == 0, qPrintable(msg));
+        const auto setDeposit = [&](double deposit, int state, const QString &tenant) {
+            return call(&TServerMethods1Client::Update_Ygxx,
+                        packetOf(packets::lockerEditFields(), {{QStringLiteral("D7"), QStringLiteral("D7"), QStringLiteral("D7"), deposit,
+                                                                state, QString(), QStringLiteral("01"), state, tenant}}),
+                        &msg);
+        };
+        QVERIFY2(setDeposit(50, packets::LockerRented, QStringLiteral("M6")) == 0, qPrintable(msg));
+        QCOMPARE(db.value(QStringLiteral("select Ygxx_Yj from Ygxx where Ygxx_ID = 'D7'")).toDouble(), 50.0);
+
+        const QString before = footprint();
+        Ygcz back{QStringLiteral("D7"), QStringLiteral("M6"), QString(), QString(), 0, 50};
+        QVERIFY(giveBack(back, &msg) != 0);
+        QVERIFY2(msg.contains(QStringLiteral("20.00")), qPrintable(msg));
+        QCOMPARE(footprint(), before);
+        back.deposit = 20;
+        QVERIFY2(giveBack(back, &msg) == 0, qPrintable(msg));
+        QCOMPARE(lastPayment("M6"), QStringLiteral("8,-20,现金"));
+        QCOMPARE(rows(QStringLiteral("select sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_M_Hykh = 'M6'")), QStringLiteral("30"));
+
+        // The next rental takes the new deposit, and its return gives it back.
+        Ygcz again{QStringLiteral("D7"), QStringLiteral("M6"), kToday, QStringLiteral("2027-01-14"), 30, 20};
+        QVERIFY(rent(again, &msg) != 0);
+        again.deposit = 50;
+        QVERIFY2(rent(again, &msg) == 0, qPrintable(msg));
+        back.deposit = 50;
+        QVERIFY2(giveBack(back, &msg) == 0, qPrintable(msg));
+        QCOMPARE(rows(QStringLiteral("select sum(Hyjfjl_Jfje) from Hyjfjl where Hyjfjl_M_Hykh = 'M6'")), QStringLiteral("60"));
     }
 
     void refusalsWriteNothing_data()

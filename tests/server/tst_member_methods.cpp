@@ -6,6 +6,8 @@
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/CommissionPacket.h"
+#include "contract/packets/GoodsPacket.h"
+#include "contract/packets/PointsPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "contract/security/PasswordHash.h"
 #include "tests/support/PacketBuilders.h"
@@ -25,6 +27,11 @@ const char kFixture[] =
     "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID) values ('A03', '三号柜', 100, 0, '01');"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jf, Chain_ID) values ('J001', '介绍人', '01', -1, 365, 5, '01');"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, Chain_ID) values ('000100', '老会员', '01', -1, 365, '01');"
+    "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, Chain_ID) values "
+    "('000200', '请过假', '09', -1, 30, '2026-12-01', '2026-12-31', 0, '01'),"
+    "('000300', '退过货', '09', -1, 30, '2026-12-01', '2026-12-31', 0, '01');"
+    "insert into Goods (Goods_ID, Goods_Mc, Goods_Lx, Goods_Kcsp, Goods_Jhje, Goods_Xsje, Goods_zt) values "
+    "('S01', '私教指导', '00000001', 1, 0, 50, 1);"
     "update Xtcs set Xtcs_Jsrjf = 100";
 
 // The member packet as the add dialog fills it, with `values` over the defaults.
@@ -348,6 +355,62 @@ private Q_SLOTS:
         const Saved s = save(oldEdit({{"M_Lxdh", "13800000000"}}));
         QVERIFY2(s.status == 0, qPrintable(s.message));
         QCOMPARE(stored(), QStringLiteral("-1|365|13800000000"));
+    }
+
+    // A corrected open date moves the expiry by the days it moved: the days
+    // a leave added since the opening stay.
+    void correctedOpenDateKeepsTheLeaveDays()
+    {
+        QString msg, otherEnd, moved;
+        QCOMPARE(proxy->Update_Hyqj(msg, QStringLiteral("000200"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-21"),
+                                    QStringLiteral("出差"), QStringLiteral("01"), otherEnd, moved),
+                 0);
+        const QString afterLeave = db.value(QStringLiteral("select M_Dqrq from Member where M_Hykh = '000200'")).toString();
+        QVERIFY2(afterLeave > QStringLiteral("2026-12-31"), qPrintable(afterLeave));
+        const Saved s = save(memberPacket({{"zt", false}, {"M_Hykh", "000200"}, {"M_Hymc", "请过假"}, {"M_Hylx", "09"},
+                                           {"M_Ts", 30}, {"M_Kkrq", "2026-12-02"}}));
+        QVERIFY2(s.status == 0, qPrintable(s.message));
+        const QString expected = QDate::fromString(afterLeave, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        QCOMPARE(s.kkrq, QStringLiteral("2026-12-02"));
+        QCOMPARE(s.dqrq, expected);
+        QCOMPARE(db.rows(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh = '000200'")),
+                 QStringLiteral("2026-12-02,") + expected);
+    }
+
+    // Points a member earned on goods, spent, then gave back with the goods
+    // stay owed (the balance goes below zero, the screens show it); the
+    // stored points an edit sends back never stop the edit.
+    void memberOwingPointsIsEdited()
+    {
+        const auto sale = [&](double paid, int points, int mode) {
+            const Packet head = packetOf(packets::saleHeaderFields(),
+                                         {{QStringLiteral("000300"), paid, 0.0, QString(), QStringLiteral("admin"), QStringLiteral("01"),
+                                           QStringLiteral("总店"), QStringLiteral("现金"), 0.0, points, mode, QStringLiteral("01"), QString()}});
+            const Packet line = packetOf(packets::saleLineFields(), {{QStringLiteral("S01"), QString(), QString(), 50.0, 1.0, 1.0,
+                                                                      50.0, QString(), QString(), 50.0, 1}});
+            QString msg, bill;
+            const int status = proxy->Update_Hyxf(msg, bill, head, line);
+            if (status != 0)
+                qWarning("%s", qPrintable(msg));
+            return status;
+        };
+        QCOMPARE(sale(50, 50, packets::SaleNormal), 0);
+        QString msg;
+        int balance = -1;
+        QCOMPARE(proxy->Update_Hyjf(msg, QStringLiteral("000300"), 50, packets::PointsDeduct, QStringLiteral("兑换"),
+                                    QStringLiteral("01"), balance),
+                 0);
+        QCOMPARE(balance, 0);
+        QCOMPARE(sale(-50, -50, packets::SaleReturn), 0);
+        QCOMPARE(db.value(QStringLiteral("select M_Jf from Member where M_Hykh = '000300'")).toInt(), -50);
+
+        const Saved s = save(memberPacket({{"zt", false}, {"M_Hykh", "000300"}, {"M_Hymc", "退过货"}, {"M_Hylx", "09"},
+                                           {"M_Jf", -50}, {"M_Lxdh", "13911112222"}}));
+        QVERIFY2(s.status == 0, qPrintable(s.message));
+        QCOMPARE(db.rows(QStringLiteral("select M_Lxdh, M_Jf from Member where M_Hykh = '000300'")), QStringLiteral("13911112222,-50"));
+        // Owed points are spent on nothing until earned back.
+        QVERIFY(proxy->Update_Hyjf(msg, QStringLiteral("000300"), 1, packets::PointsDeduct, QStringLiteral("兑换"),
+                                   QStringLiteral("01"), balance) != 0);
     }
 
     void editRefusals()

@@ -114,7 +114,7 @@ private Q_SLOTS:
     // A connection nobody signed in on deletes and opens nothing.
     void unsignedConnectionIsRefused()
     {
-        auto anonymous = connectProxy(server);
+        auto anonymous = connectProxy(server, QString());
         const int logs = count(QStringLiteral("select count(*) from UseLog"));
         QString msg, open, until;
         QVERIFY(anonymous->Delete_Hyxx(msg, QStringLiteral("D03"), QStringLiteral("admin")) != 0);

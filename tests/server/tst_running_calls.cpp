@@ -63,9 +63,11 @@ QByteArray callFrame(const QString &method, const QVector<WireValue> &params)
     return frame::encodeBody(messages::encodeCall(QStringLiteral("TServerMethods1.") + method, params));
 }
 
-std::unique_ptr<TServerMethods1Client> patientProxy(const TestServer &server)
+// `signIn` false: a desk that only reads, whose sign-in (a write) would
+// wait for a write under way.
+std::unique_ptr<TServerMethods1Client> patientProxy(const TestServer &server, bool signIn = true)
 {
-    auto c = server.connect();
+    auto c = server.connect(QStringLiteral("vemrix-TEST"), signIn ? QStringLiteral("admin") : QString());
     c->setTimeout(30000); // a lock never freed fails the test instead of hanging it
     return std::make_unique<TServerMethods1Client>(c.release(), true);
 }
@@ -77,11 +79,15 @@ struct Writers {
     std::vector<QString> messages;
     std::vector<std::thread> threads;
 
+    // The desks sign in at once; start() sends their writes.
     Writers(const TestServer &server, int count) : status(size_t(count), -1), messages(size_t(count))
     {
         for (int i = 0; i < count; ++i)
             desks.push_back(patientProxy(server));
-        for (int i = 0; i < count; ++i)
+    }
+    void start()
+    {
+        for (int i = 0; i < int(desks.size()); ++i)
             threads.emplace_back([this, i] {
                 try {
                     status[size_t(i)] = desks[size_t(i)]->Exe_SQL(messages[size_t(i)], insertRow(QStringLiteral("writer%1").arg(i)));
@@ -154,10 +160,11 @@ private Q_SLOTS:
         QVERIFY(seed(ServerQueries(holder.get())));
         int holderStatus = 0;
         QString holderMessage;
-        std::thread h([&] { holderStatus = holder->Exe_SQL(holderMessage, QString::fromLatin1(kSlowWrite)); });
-        QThread::msleep(500); // the holder has the write lock by now
         constexpr int kWriters = 4;
         Writers writers(server, kWriters);
+        std::thread h([&] { holderStatus = holder->Exe_SQL(holderMessage, QString::fromLatin1(kSlowWrite)); });
+        QThread::msleep(500); // the holder has the write lock by now
+        writers.start();
         const QString failed = writers.join();
         h.join();
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -177,21 +184,28 @@ private Q_SLOTS:
         QVERIFY(server.start());
         auto holder = patientProxy(server);
         QVERIFY(seed(ServerQueries(holder.get())));
+        // Those with a write signed in before the long write takes the lock.
+        std::vector<std::unique_ptr<RawPeer>> leavers;
+        for (int i = 0; i < 16; ++i) {
+            leavers.push_back(std::make_unique<RawPeer>());
+            QVERIFY(leavers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-LEAVER%1").arg(i)));
+            if (i % 2 == 0)
+                QVERIFY(leavers.back()->signIn());
+        }
         std::atomic<bool> holderDone{false};
         QString holderMessage;
+        constexpr int kWriters = 20;
+        Writers writers(server, kWriters);
         std::thread h([&] {
             holder->Exe_SQL(holderMessage, QString::fromLatin1(kSlowWrite));
             holderDone = true;
         });
         QThread::msleep(500); // the holder has the write lock by now
-        constexpr int kWriters = 20;
-        Writers writers(server, kWriters);
+        writers.start();
         // Others leave meanwhile: some with a write in line, some after
         // signing in, whose sessions' clean-up writes too.
-        std::vector<std::unique_ptr<RawPeer>> leavers;
         for (int i = 0; i < 16; ++i) {
-            auto p = std::make_unique<RawPeer>();
-            QVERIFY(p->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-LEAVER%1").arg(i)));
+            RawPeer *p = leavers[size_t(i)].get();
             if (i % 2 == 0) {
                 p->sock.write(callFrame(QStringLiteral("Exe_SQL"), {WireValue::ofText(QString()),
                                                                      WireValue::ofText(insertRow(QStringLiteral("leaver%1").arg(i)))}));
@@ -200,12 +214,11 @@ private Q_SLOTS:
                                                                    WireValue::ofText(QStringLiteral("vemrix-LEAVER%1").arg(i)), WireValue::ofInt(0)}));
             }
             p->sock.flush();
-            leavers.push_back(std::move(p));
         }
         QThread::msleep(300); // the writes are in line
         leavers.clear();
         // Another desk is answered while the write still holds the lock.
-        auto desk = patientProxy(server);
+        auto desk = patientProxy(server, false);
         QElapsedTimer t;
         t.start();
         QCOMPARE(desk->EchoString(QStringLiteral("here")), QStringLiteral("here"));
@@ -273,6 +286,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         auto holder = patientProxy(server);
         QVERIFY(seed(ServerQueries(holder.get())));
+        auto querier = patientProxy(server); // signed in before the lock is taken
         std::atomic<bool> holderDone{false};
         std::thread h([&] {
             QString msg;
@@ -280,7 +294,6 @@ private Q_SLOTS:
             holderDone = true;
         });
         QThread::msleep(500);
-        auto querier = patientProxy(server);
         std::atomic<int> status{-1};
         QString message;
         Packet rows;
@@ -289,7 +302,7 @@ private Q_SLOTS:
                                                          + QStringLiteral("; select count(*) as n from UseLog where U_Name = 'viaquery'"), rows);
         });
         QThread::msleep(300);
-        auto desk = patientProxy(server);
+        auto desk = patientProxy(server, false);
         QCOMPARE(desk->EchoString(QStringLiteral("here")), QStringLiteral("here"));
         const bool answeredWhileTheQueryWaited = status == -1 && !holderDone;
         q.join();
@@ -306,14 +319,15 @@ private Q_SLOTS:
         QVERIFY(server.start());
         auto slow = patientProxy(server);
         QVERIFY(seed(ServerQueries(slow.get())));
+        RawPeer leaver;
+        QVERIFY(leaver.logOn(server.port(), QStringLiteral("qhwbnt")));
+        QVERIFY(leaver.signIn());
         std::thread a([&] {
             QString msg;
             Packet p;
             slow->GetSearchData(msg, QString::fromLatin1(kSlowQuery), p);
         });
         QThread::msleep(500); // the one place is taken
-        RawPeer leaver;
-        QVERIFY(leaver.logOn(server.port(), QStringLiteral("qhwbnt")));
         QCborMap call;
         call.insert(QStringLiteral("call"), QStringLiteral("TServerMethods1.Exe_SQL"));
         call.insert(QStringLiteral("params"), codec::encodeValues({WireValue::ofText(QString()),

@@ -372,7 +372,7 @@ private Q_SLOTS:
     {
         seed();
         QString msg;
-        auto anonymous = connectProxy(server);
+        auto anonymous = connectProxy(server, QString());
         QCOMPARE(initialise(*anonymous, {"CheckBox_Hyxx_Hyxx"}, &msg), 1);
 
         QCOMPARE(initialise(*proxy, {"CheckBox_Nothing"}, &msg), 1);

@@ -32,7 +32,7 @@ private Q_SLOTS:
 
     void callLayoutReadsStatusAfterLastParameter()
     {
-        auto c = server.connect();
+        auto c = server.connect(QStringLiteral("vemrix-TEST"), QString());
         // czydl: Result_Str, U_Name, AppID, Client_Ver, then the status at ordinal 4.
         const auto r = c->call(QStringLiteral("TServerMethods1.czydl"),
                                {WireValue::ofText(QString()), WireValue::ofText(QStringLiteral("admin")),

@@ -1,7 +1,8 @@
 // What the writing methods take, against a real Pranaserver: no text
 // longer than its field or its parameter's size, in any letter case of the
 // field's name, no count beyond its bound, amounts within the shared rule,
-// days that leave a date; every refusal leaves the database as it was. And the session's guard: a writing handler that
+// days that leave a date, points the server works out within their bounds;
+// every refusal leaves the database as it was. And the session's guard: a writing handler that
 // returns a status other than success commits nothing, refusal or not.
 
 #include "contract/Rules.h"
@@ -14,6 +15,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PacketLayouts.h"
 #include "contract/packets/RedemptionPacket.h"
+#include "contract/packets/RenewalPacket.h"
 #include "server/db/Database.h"
 #include "server/methods/ServerSession.h"
 #include "tests/support/PacketBuilders.h"
@@ -274,6 +276,9 @@ private Q_SLOTS:
             QStringLiteral("Update_Goods_Jh/v0/Kcsl"), QStringLiteral("Update_Goods_Th/v0/Kcsl"),
             QStringLiteral("Update_Member/v0/kkzt"), QStringLiteral("Update_Member/v0/M_Srzt"),
             QStringLiteral("Update_Member/v0/M_Xfje"), // an amount, held to the amount rule
+            // The stored points an edit sends back and never writes; a new
+            // member's are refused below zero by the method itself.
+            QStringLiteral("Update_Member/v0/M_Jf"),
             QStringLiteral("Update_Member/v1/zt"), QStringLiteral("Update_Member/v2/zt"), QStringLiteral("Update_Hyxf_Hj/v1/zt"),
             QStringLiteral("Update_Hyxf_Hj/v0/Bcj"),
             QStringLiteral("Update_Hyxf_HjTf/v0/tfzt"),
@@ -456,6 +461,64 @@ private Q_SLOTS:
             QCOMPARE(call(c.method, c.packets(accepted), &msg), 0);
             QVERIFY(!(snapshot() == before));
         }
+    }
+
+    // Points the server works out itself stay within their bounds too: a
+    // renewal at 0.01 yuan a point books no more than one payment may
+    // (packets::kMaxBookedPoints) to the member and the introducer, and no
+    // run of bookings takes a balance past what a packet Integer holds,
+    // upwards (sales) or downwards (returns).
+    void computedPointsStayWithinTheirBounds()
+    {
+        QString error;
+        for (const char *sql : {
+                 "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt, Hylx_Hyxf_je) values "
+                 "('07', '积分卡', 0, 30, 300, 1, 0.01)",
+                 "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, M_JsrID) values "
+                 "('P01', '大额续费', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, 'P02'),"
+                 "('P02', '介绍人', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
+                 "('P03', '欠积分', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, -2147483000, '')",
+                 "insert into Goods (Goods_ID, Goods_Mc, Goods_Lx, Goods_Kcsp, Goods_Jhje, Goods_Xsje, Goods_zt) values "
+                 "('S09', '课程', '00000001', 1, 0, 1, 1)",
+                 "update Xtcs set Xtcs_Jsrjf = 0.01"})
+            QVERIFY2(direct->exec(QString::fromUtf8(sql), {}, &error), qPrintable(error));
+        const auto points = [&](const char *card) {
+            QVariant v;
+            direct->value(QStringLiteral("SELECT M_Jf FROM Member WHERE M_Hykh = ?"), {QLatin1String(card)}, &v);
+            return v.toLongLong();
+        };
+        const Packet renewal = packetByName(
+            packets::renewalFields(),
+            {{"M_Hylx", "07"}, {"M_Cs", -1}, {"M_Ts", 60}, {"M_Kkrq", "2026-12-01"}, {"M_Dqrq", "2027-01-30"}, {"M_Jf", 0},
+             {"M_Hykh", "P01"}, {"M_Hylxmc", "积分卡"}, {"Ysje", 30000000.0}, {"Ssje", 30000000.0}, {"Yhje", 0.0},
+             {"U_Name", "amy"}, {"Chain_ID", "01"}, {"M_Fkfs", "现金"}, {"bz", ""}, {"fkbz", ""}, {"Old_Hylx", "07"},
+             {"Old_Cs", -1}, {"Old_Ts", 30}, {"Old_Kkrq", "2026-12-01"}, {"Old_Dqrq", "2026-12-31"}});
+        QString msg;
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY2(call(QStringLiteral("Update_Hyxf_Hj"), one("v0", renewal), &msg) == 0, qPrintable(msg));
+            QCOMPARE(points("P01"), n * packets::kMaxBookedPoints);
+            QCOMPARE(points("P02"), n * packets::kMaxBookedPoints);
+        }
+        Packet booked;
+        QVERIFY(direct->query(QStringLiteral("SELECT DISTINCT Hyjfjl_bcjf FROM Hyjfjl WHERE Hyjfjl_M_Hykh = 'P01'"), {}, &booked));
+        QCOMPARE(booked.rows.size(), 1);
+        QCOMPARE(booked.rows[0].value(0).toLongLong(), packets::kMaxBookedPoints);
+
+        const auto sale = [&](const char *card, double paid, qint64 jf, int mode) {
+            Packets p;
+            p[QStringLiteral("v0")] = packetByName(packets::saleHeaderFields(),
+                                                   {{"M_Hykh", card}, {"Ssje", paid}, {"Yhje", 0.0}, {"U_Name", "amy"},
+                                                    {"Chain_ID", "01"}, {"M_Fkfs", "现金"}, {"czk", 0.0}, {"jf", jf}, {"dj_zt", mode}});
+            p[QStringLiteral("v1")] = packetByName(packets::saleLineFields(), {{"spid", "S09"}, {"dj", 1.0}, {"sl", 1.0}, {"dzl", 1.0},
+                                                                               {"zje", 1.0}, {"ydj", 1.0}, {"Kcsp", 1}});
+            return call(QStringLiteral("Update_Hyxf"), p, &msg);
+        };
+        // B05 holds 2,000,000,000.
+        for (int n = 0; n < 2; ++n)
+            QVERIFY2(sale("B05", 1, packets::kMaxBookedPoints, packets::SaleNormal) == 0, qPrintable(msg));
+        QCOMPARE(points("B05"), packets::kMaxPoints);
+        QVERIFY2(sale("P03", -1, -packets::kMaxBookedPoints, packets::SaleReturn) == 0, qPrintable(msg));
+        QCOMPARE(points("P03"), -packets::kMaxPoints);
     }
 
     // Stored as it was paid: the largest top-up reads back to the cent.

@@ -3,6 +3,7 @@
 // (or not), then any bytes. Header only.
 
 #include "platform/base/rpc/Logon.h"
+#include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Frame.h"
 
 #include <QCborMap>
@@ -10,8 +11,10 @@
 
 struct RawPeer {
     QTcpSocket sock;
+    QString user;
     bool logOn(quint16 port, const QString &password, const QString &user = QStringLiteral("vemrix-RAW"))
     {
+        this->user = user;
         sock.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!sock.waitForConnected(5000))
             return false;
@@ -21,6 +24,16 @@ struct RawPeer {
         answer.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
         sock.write(frame::encode(answer));
         return readFrame().toMap().value(QStringLiteral("logon")).toBool();
+    }
+    // Signs `name` in on the logged-on connection (czydl), as a desk does
+    // before it saves: the server saves nothing for a connection without
+    // an operator. Waits for the answer.
+    bool signIn(const QString &name = QStringLiteral("admin"))
+    {
+        sock.write(frame::encodeBody(messages::encodeCall(
+            QStringLiteral("TServerMethods1.czydl"),
+            {WireValue::ofText(QString()), WireValue::ofText(name), WireValue::ofText(user), WireValue::ofInt(0)})));
+        return sock.flush() && readFrame().isMap();
     }
     QCborValue readFrame()
     {

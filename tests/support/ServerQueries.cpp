@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
-std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server)
+std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server, const QString &signInAs)
 {
-    return std::make_unique<TServerMethods1Client>(server.connect().release(), true);
+    return std::make_unique<TServerMethods1Client>(server.connect(QStringLiteral("vemrix-TEST"), signInAs).release(), true);
 }
 
 bool ServerQueries::exec(const QString &sql) const

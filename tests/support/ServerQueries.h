@@ -15,8 +15,9 @@ class TestServer;
 class TServerMethods1Client;
 
 // A proxy that owns a connection of its own to the started test server
-// (TestServer::connect).
-std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server);
+// (TestServer::connect, `signInAs` signed in on it; empty: never signed in).
+std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server,
+                                                    const QString &signInAs = QStringLiteral("admin"));
 
 class ServerQueries {
 public:

@@ -190,7 +190,7 @@ bool TestServer::restart()
     return start();
 }
 
-std::unique_ptr<RpcClient> TestServer::connect(const QString &user) const
+std::unique_ptr<RpcClient> TestServer::connect(const QString &user, const QString &signInAs) const
 {
     auto c = std::make_unique<RpcClient>();
     c->setHost(QStringLiteral("127.0.0.1"));
@@ -198,5 +198,12 @@ std::unique_ptr<RpcClient> TestServer::connect(const QString &user) const
     c->setUser(user);
     c->setPassword(m_opt.password);
     c->open();
+    if (!signInAs.isEmpty()) {
+        const QVector<WireValue> r = c->call(QStringLiteral("TServerMethods1.czydl"),
+                                             {WireValue::ofText(QString()), WireValue::ofText(signInAs), WireValue::ofText(user),
+                                              WireValue::ofInt(0)});
+        if (r.size() != 5 || (r.last().integer != 0 && r.last().integer != 5))
+            qWarning("czydl %s: %s", qPrintable(signInAs), qPrintable(r.value(0).text));
+    }
     return c;
 }

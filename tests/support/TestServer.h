@@ -40,8 +40,11 @@ public:
     QString log() const { return m_log; }
     qint64 processId() const { return m_proc ? m_proc->processId() : 0; }
 
-    // A connected, logged-on transport client.
-    std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST")) const;
+    // A connected, logged-on transport client, with `signInAs` signed in on
+    // it (czydl) as a desk does before it saves (the server saves nothing
+    // for a connection that has not); empty: a connection that never signed in.
+    std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST"),
+                                       const QString &signInAs = QStringLiteral("admin")) const;
 
     static QString binary(const QString &name);
     // Whether the user "nobody" (whom a thread limit runs the server as)
