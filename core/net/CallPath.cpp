@@ -173,6 +173,25 @@ void GetGUID()
     sGUID = QStringLiteral("vemrix-") + s;
 }
 
+namespace {
+
+// A new connection is a new session on the server, which knows the
+// operator from the sign-in only (and saves nothing without one): the
+// operator signed in here, if any, signs in again, quietly (a refusal
+// leaves the next call to be refused as it would).
+void signInAgain()
+{
+    if (U_Name.isEmpty() || !_Server)
+        return;
+    try {
+        QString text;
+        _Server->czydl(text, U_Name, sGUID, 0);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 bool Load_Server(const QString &HostName, const QString &port)
 {
     std::lock_guard<std::recursive_mutex> g(callLock());
@@ -188,6 +207,7 @@ bool Load_Server(const QString &HostName, const QString &port)
         if (!con.connected())
             return false;
         _Server = std::make_unique<TServerMethods1Client>(&con);
+        signInAgain();
         return true;
     } catch (...) {
         _Server.reset();
@@ -227,13 +247,7 @@ bool Test_Net()
         } catch (...) {
             return false;
         }
-        if (U_Name.isEmpty())
-            return true;
-        try {
-            QString text;
-            _Server->czydl(text, U_Name, sGUID, 0);
-        } catch (...) {
-        }
+        signInAgain();
         if (con.connected())
             return true;
     }
