@@ -477,7 +477,10 @@ private Q_SLOTS:
                  "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, M_JsrID) values "
                  "('P01', '大额续费', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, 'P02'),"
                  "('P02', '介绍人', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, ''),"
-                 "('P03', '欠积分', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, -2147483000, '')",
+                 "('P03', '欠积分', '07', -1, 30, '2026-12-01', '2026-12-31', 0, 0, -2147483000, ''),"
+                 "('P04', '早到', '08', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 2147483000, '')",
+                 "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt, Hylx_Mtdjhy, Hylx_Mtdjhy_jf) values "
+                 "('08', '早到卡', 0, 30, 300, 1, 5, 1000000)",
                  "insert into Goods (Goods_ID, Goods_Mc, Goods_Lx, Goods_Kcsp, Goods_Jhje, Goods_Xsje, Goods_zt) values "
                  "('S09', '课程', '00000001', 1, 0, 1, 1)",
                  "update Xtcs set Xtcs_Jsrjf = 0.01"})
@@ -519,6 +522,9 @@ private Q_SLOTS:
         QCOMPARE(points("B05"), packets::kMaxPoints);
         QVERIFY2(sale("P03", -1, -packets::kMaxBookedPoints, packets::SaleReturn) == 0, qPrintable(msg));
         QCOMPARE(points("P03"), -packets::kMaxPoints);
+        // The first check-ins of the day earn their card type's points.
+        QVERIFY2(call(QStringLiteral("Update_HySk"), one("v0", checkinPacket(QStringLiteral("P04"))), &msg) == 0, qPrintable(msg));
+        QCOMPARE(points("P04"), packets::kMaxPoints);
     }
 
     // Stored as it was paid: the largest top-up reads back to the cent.
