@@ -39,6 +39,15 @@ QString amountRefusal()
     return QStringLiteral("金额超出范围：金额不能大于%1，也不能小于-%1！").arg(maxAmount().toText());
 }
 
+QString totalRefusal(const QString &what, std::optional<Money> total)
+{
+    if (total && amountInRange(*total))
+        return QString();
+    if (!total)
+        return QStringLiteral("%1超过了允许的最大金额%2元！").arg(what, maxAmount().toText());
+    return QStringLiteral("%1%2元超过了允许的最大金额%3元！").arg(what, total->toText(), maxAmount().toText());
+}
+
 QString countRefusal(const QString &what)
 {
     return QStringLiteral("%1超出范围：不能大于%2！").arg(what).arg(kMaxCount);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace rules {
 
 // The weekdays set in a card type's seven-flag text ("1010100", Monday
@@ -26,6 +28,11 @@ Money maxAmount();
 bool amountInRange(Money amount);
 // The refusal of an amount outside that range.
 QString amountRefusal();
+// The refusal of a total composed of amounts (rent plus deposit, a price
+// times a count) beyond maxAmount(), naming the total (`what`, "金额合计"),
+// its figure and the limit; empty when it fits. A total too large to be
+// worked out at all is passed as std::nullopt.
+QString totalRefusal(const QString &what, std::optional<Money> total);
 
 // The most visits, days, lessons or pieces one save books: more than any
 // studio sells at once, and few enough that a price times a count stays an

@@ -80,6 +80,8 @@ QGroupBox *TF_Xtcs::buildPrintGroup()
     CheckBox_Qz = ui::checkBox(this, "CheckBox_Qz", QStringLiteral("启用切纸功能"));
     AdvEdit_Dysl = ui::spinBox(this, "AdvEdit_Dysl", 0, 999);
     AdvEdit_Dykh = ui::spinBox(this, "AdvEdit_Dykh", 0, 999);
+    ui::setNumberCaption(AdvEdit_Dysl, QStringLiteral("小票张数"));
+    ui::setNumberCaption(AdvEdit_Dykh, QStringLiteral("小票结尾空行数"));
     QHBoxLayout *counts = ui::row({ui::label(this, QStringLiteral("打印")), AdvEdit_Dysl,
                                    ui::label(this, QStringLiteral("张小票")), ui::label(this, QStringLiteral("小票结尾留")),
                                    AdvEdit_Dykh, ui::label(this, QStringLiteral("行空行"))});
@@ -230,6 +232,8 @@ void TF_Xtcs::CheckBox_ZwClick(bool checked)
 
 void TF_Xtcs::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     IniFile ini(apppaths::sysSetupIni());
     ini.writeBool(kXp, QStringLiteral("CheckBox_Dyxp"), m_state.printTicket);

@@ -94,6 +94,8 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
     AdvComboBox_Xb = ui::comboBox(basic, "AdvComboBox_Xb");
     AdvComboBox_Xb->addItems({QStringLiteral("早退"), QStringLiteral("旷工")});
     AdvEdit_Xb3 = ui::spinBox(basic, "AdvEdit_Xb3");
+    ui::setNumberCaption(AdvEdit_Sb3, QStringLiteral("上班无签到的分钟数"));
+    ui::setNumberCaption(AdvEdit_Xb3, QStringLiteral("下班无签退的分钟数"));
     g->addWidget(CheckBox_Sb, r, 0);
     g->addWidget(AdvComboBox_Sb, r, 1);
     g->addWidget(AdvEdit_Sb3, r, 2);
@@ -212,6 +214,8 @@ void TF_Ygkq_Setup::render()
 
 void TF_Ygkq_Setup::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     BusyCursor busy;
     if (!serverReachable())

@@ -99,6 +99,8 @@ TF_Spgl_SpjhAdd::Result TF_Spgl_SpjhAdd::outcome() const
 
 void TF_Spgl_SpjhAdd::SaveClick()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     render();
     const QString refusal = goods::checkPurchaseQuantity(m_state.quantity);
@@ -107,6 +109,8 @@ void TF_Spgl_SpjhAdd::SaveClick()
         AdvEdit_jhsl->setFocus();
         return;
     }
+    if (!ui::checkTotal(AdvEdit_jhsl, QStringLiteral("合计金额"), packets::purchaseLineTotal(m_state.price, m_state.quantity)))
+        return;
     accept();
 }
 

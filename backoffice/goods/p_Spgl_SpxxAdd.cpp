@@ -268,6 +268,8 @@ void TF_Spgl_SpxxAdd::PickType()
 
 void TF_Spgl_SpxxAdd::SaveClick()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     readControls();
     const goods::Refusal r = goods::checkGoodsForm(m_state.form);
     if (!r.message.isEmpty()) {

@@ -78,6 +78,8 @@ void TF_Xtsc_YgszAdd::read()
 
 void TF_Xtsc_YgszAdd::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     const QString refusal = lockersettings::checkRange(m_form);
     if (!refusal.isEmpty()) {

@@ -66,6 +66,8 @@ void TF_Xtsz_YgszMod::read()
 
 void TF_Xtsz_YgszMod::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     const lockersettings::Refusal refusal = lockersettings::checkLocker(m_state.form);
     if (!refusal.ok()) {

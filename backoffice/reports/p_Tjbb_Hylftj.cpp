@@ -245,6 +245,8 @@ void TF_Tjbb_Hylftj::Query(int tab)
     }
     case 3: queryMonths(); break;
     case 4: {
+        if (!ui::checkNumbers({{AdvEdit_Ts, QStringLiteral("最后一次来访超过的天数")}}))
+            return;
         VisitFilter f;
         f.consultant = chosenText(AdvComboBox7);
         f.chainId = chosenId(AdvComboBox8, m_chainIds);

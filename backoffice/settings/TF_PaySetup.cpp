@@ -244,6 +244,8 @@ bool TF_PaySetup::refuse(QWidget *page, QWidget *field, const QString &text)
 
 bool TF_PaySetup::SaveDate()
 {
+    if (!ui::checkNumberBoxes(this))
+        return false;
     read();
     const State &st = m_state;
     const bool zfb = st.zfb && !st.zfbLabelOnly;

@@ -82,6 +82,7 @@ QGridLayout *TF_Xtsz_HyklxAdd::buildBasic()
     AdvEdit_Sj = ui::amountBox(this, "AdvEdit_Sj");
     takeNumbers(AdvEdit_Sj, QStringLiteral("0.00"), 2);
     AdvEdit_Dzl = ui::rateBox(this, "AdvEdit_Dzl");
+    ui::setNumberCaption(AdvEdit_Dzl, QStringLiteral("折扣率")); // as the type's own check says it
     takeNumbers(AdvEdit_Dzl, QStringLiteral("1.000"), 3);
     return ui::grid({
         {ui::label(this, QStringLiteral("类型编号：")), 0, 0},
@@ -169,6 +170,11 @@ QGroupBox *TF_Xtsz_HyklxAdd::buildPointsGroup()
     AdvEdit_Hyxf_je = ui::amountBox(jfBox, "AdvEdit_Hyxf_je");
     for (QLineEdit *e : {AdvEdit_Mrdjhy, AdvEdit_Mrdjhy_jf, AdvEdit_Hybk_jf})
         takeNumbers(e, QStringLiteral("0"), 0);
+    // The boxes stand inside sentences: a refusal names them by what they hold.
+    ui::setNumberCaption(AdvEdit_Mrdjhy, QStringLiteral("每天奖励的名额"));
+    ui::setNumberCaption(AdvEdit_Mrdjhy_jf, QStringLiteral("健身登录奖励积分"));
+    ui::setNumberCaption(AdvEdit_Hybk_jf, QStringLiteral("办卡奖励积分"));
+    ui::setNumberCaption(AdvEdit_Hyxf_je, QStringLiteral("续费积分金额"));
     takeNumbers(AdvEdit_Hyxf_je, QStringLiteral("0"), 2);
     jfBox->setLayout(ui::column({ui::row({ui::label(jfBox, QStringLiteral("每天前")), AdvEdit_Mrdjhy, ui::label(jfBox, QStringLiteral("名健身登录的会员，第次奖励")), AdvEdit_Mrdjhy_jf,
                           ui::label(jfBox, QStringLiteral("积分")), ui::stretch()}),
@@ -329,6 +335,9 @@ void TF_Xtsz_HyklxAdd::Button1Click()
         focus->setFocus();
         return;
     }
+    // An emptied price would sell every renewal of the type at 0.00.
+    if (!ui::checkNumberBoxes(this))
+        return;
 
     BusyCursor busy;
 

@@ -78,6 +78,8 @@ QWidget *TF_Xtsz_Print::buildReceiptPage()
     AdvEdit_Jz2 = ui::lineEdit(page1, "AdvEdit_Jz2", ui::kNotSaved);
     AdvEdit_Dysl = ui::spinBox(page1, "AdvEdit_Dysl");
     AdvEdit_Dykh = ui::spinBox(page1, "AdvEdit_Dykh");
+    ui::setNumberCaption(AdvEdit_Dysl, QStringLiteral("小票张数"));
+    ui::setNumberCaption(AdvEdit_Dykh, QStringLiteral("小票结尾空行数"));
     for (QSpinBox *b : {AdvEdit_Dysl, AdvEdit_Dykh})
         b->setRange(0, 99);
     CheckBox_Image1 = ui::checkBox(page1, "CheckBox_Image1", QStringLiteral("小票开头打印公司图标"));
@@ -211,6 +213,8 @@ bool TF_Xtsz_Print::Save_Print()
 
 void TF_Xtsz_Print::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     if (!Save_Print())
         return;
     msg::info(QStringLiteral("保存成功！"));

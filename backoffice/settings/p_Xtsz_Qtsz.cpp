@@ -106,6 +106,11 @@ QWidget *TF_Xtsz_Qtsz::buildParamsPage()
     AdvEdit_Dhhj = narrow(ui::countBox(p1, "AdvEdit_Dhhj", 0, 999999));
     AdvEdit_Qzkk = narrow(ui::countBox(p1, "AdvEdit_Qzkk", 0, 999999));
     AdvEdit_Sksj = narrow(ui::countBox(p1, "AdvEdit_Sksj", 0, 999999));
+    // The boxes stand inside sentences: a refusal names them by what they hold.
+    const std::pair<QLineEdit *, const char *> captions[] = {
+        {AdvEdit_Hyxfjf, "消费积分金额"}, {AdvEdit_Jsrjf, "介绍人积分金额"}, {AdvEdit_Dhjf, "兑换会籍的积分"}, {AdvEdit_Dhhj, "兑换的会籍天数"}, {AdvEdit_Qzkk, "强制开卡天数"}, {AdvEdit_Sksj, "刷卡间隔分钟数"}};
+    for (const auto &[box, caption] : captions)
+        ui::setNumberCaption(box, QString::fromUtf8(caption));
     CheckBox_Lkcxs = ui::checkBox(p1, "CheckBox_Lkcxs", QStringLiteral("零库存允许销售"));
     CheckBox_UseID = ui::checkBox(p1, "CheckBox_UseID", QStringLiteral("会员使用ID卡"));
     CheckBox_UseIDcx = ui::checkBox(p1, "CheckBox_UseIDcx", QStringLiteral("启用ID卡并可以用模糊查询"));
@@ -330,6 +335,8 @@ bool TF_Xtsz_Qtsz::Save_Ic()
 
 void TF_Xtsz_Qtsz::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     // A refused update stops here: nothing else written, nothing announced.
     SameSave same(keptSave(QStringLiteral("othersettings")));

@@ -22,6 +22,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QToolTip>
+#include <QKeyEvent>
+#include <QFocusEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -143,20 +145,58 @@ namespace {
 const char kKind[] = "numberKind";
 const char kMin[] = "numberMin";
 const char kMax[] = "numberMax";
+const char kCaption[] = "numberCaption";
+const char kWholePart[] = "numberWholePart";
 const char kAmount[] = "amount";
 const char kCount[] = "count";
 const char kRate[] = "rate";
+const char kSpin[] = "spin"; // a spinBox(): a count with its own range
 
-QByteArray kindOf(const QLineEdit *box)
+QByteArray kindOf(const QWidget *box)
 {
     return box->property(kKind).toByteArray();
 }
 
-// The box's rule, shown when a key is refused and on hovering.
-QString ruleOf(const QLineEdit *box)
+const QSpinBox *spinOf(const QWidget *box)
+{
+    return kindOf(box) == kSpin ? qobject_cast<const QSpinBox *>(box) : nullptr;
+}
+
+// The box's text as the operator sees it.
+QString textOf(const QWidget *box)
+{
+    if (const QSpinBox *spin = spinOf(box))
+        return spin->text();
+    auto *e = qobject_cast<const QLineEdit *>(box);
+    return e ? e->text() : QString();
+}
+
+double minOf(const QWidget *box)
+{
+    const QSpinBox *spin = spinOf(box);
+    return spin ? spin->minimum() : box->property(kMin).toDouble();
+}
+
+double maxOf(const QWidget *box)
+{
+    const QSpinBox *spin = spinOf(box);
+    return spin ? spin->maximum() : box->property(kMax).toDouble();
+}
+
+// The places after the point a kind keeps: an amount's cents, a rate's
+// four, none for a count.
+int placesOf(const QByteArray &kind)
+{
+    if (kind == kAmount)
+        return 2;
+    return kind == kRate ? 4 : 0;
+}
+
+// The box's rule, shown while its text is not a value for it and on hovering.
+QString ruleOf(const QWidget *box)
 {
     const QByteArray kind = kindOf(box);
-    const double min = box->property(kMin).toDouble();
+    const double min = minOf(box);
     if (kind == kAmount)
         return min < 0 ? QStringLiteral("只能输入金额（可为负数），最多两位小数") : QStringLiteral("只能输入金额，最多两位小数");
     if (kind == kRate)
@@ -164,31 +204,88 @@ QString ruleOf(const QLineEdit *box)
     return min < 0 ? QStringLiteral("只能输入整数（可为负数）") : QStringLiteral("只能输入整数");
 }
 
-void makeNumberBox(QLineEdit *box, const char *kind, const QString &pattern, double min, double max)
+// A number as an operator writes one: digits with at most one point and a
+// leading minus; no exponent, no grouping, no other sign.
+const QRegularExpression &decimalForm()
+{
+    static const QRegularExpression re(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    return re;
+}
+
+int placesIn(const QString &text)
+{
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(text.size() - dot - 1);
+}
+
+// What the box's text is as its field's value: why not, or the value.
+struct Reading {
+    QString refusal; // empty: `value` is the box's value
+    double value = 0;
+};
+
+Reading readBox(const QWidget *box, const QString &caption)
+{
+    Reading r;
+    const QByteArray kind = kindOf(box) == kSpin ? QByteArray(kCount) : kindOf(box);
+    const QString text = textOf(box).trimmed();
+    if (text.isEmpty()) {
+        r.refusal = QStringLiteral("请输入%1！").arg(caption);
+        return r;
+    }
+    if (!decimalForm().match(text).hasMatch()) {
+        r.refusal = QStringLiteral("%1“%2”不是有效的数字，请重新输入！").arg(caption, text);
+        return r;
+    }
+    const bool wholePart = box->property(kWholePart).toBool();
+    if (placesIn(text) > placesOf(kind) && !(kind == kCount && wholePart)) {
+        r.refusal = kind == kCount ? QStringLiteral("%1“%2”不是整数，请输入整数！").arg(caption, text)
+                                   : QStringLiteral("%1“%2”最多只能有%3位小数，请重新输入！")
+                                         .arg(caption, text, kind == kAmount ? QStringLiteral("两") : QStringLiteral("四"));
+        return r;
+    }
+    bool ok = false;
+    r.value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(r.value))
+        r.refusal = QStringLiteral("%1“%2”不是有效的数字，请重新输入！").arg(caption, text);
+    else if (kind == kCount && wholePart)
+        r.value = std::trunc(r.value);
+    return r;
+}
+
+// The box's value as its text writes it, or 0 while the text is no number
+// (a total worked out as the operator types). A save reads a box only
+// after numberRefusal() passed it.
+double valueOf(const QLineEdit *box)
+{
+    const QString text = box->text().trimmed();
+    if (!decimalForm().match(text).hasMatch())
+        return 0;
+    const double v = text.toDouble();
+    if (!std::isfinite(v))
+        return 0;
+    return kindOf(box) == kCount ? std::trunc(v) : v;
+}
+
+void makeNumberBox(QLineEdit *box, const char *kind, double min, double max)
 {
     const bool first = box->property(kKind).isNull();
     box->setProperty(kKind, QByteArray(kind));
     box->setProperty(kMin, min);
     box->setProperty(kMax, max);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    // No validator and no length: a key it refused would leave the others
+    // to make another number ("2.5" typed as 25, "-3" as 3). What is typed
+    // stays as typed, and a save refuses what is not a value for the box.
+    box->setValidator(nullptr);
+    box->setMaxLength(32767); // QLineEdit's own default
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (box->toolTip().isEmpty() || !first)
         box->setToolTip(ruleOf(box));
     if (first)
-        QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
-            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), ruleOf(box), box);
+        QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString &text) {
+            if (!text.trimmed().isEmpty() && !readBox(box, QString()).refusal.isEmpty())
+                QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), ruleOf(box), box);
         });
-}
-
-int digitsOf(qint64 n)
-{
-    return int(QString::number(n < 0 ? -n : n).size());
-}
-
-QString countPattern(int min, int max)
-{
-    return (min < 0 ? QStringLiteral("-?") : QString())
-        + QStringLiteral("\\d{0,%1}").arg(std::max(digitsOf(min), digitsOf(max)));
 }
 
 // "12.5" for 12.5, "100000" for a count: the bound as a refusal names it.
@@ -197,72 +294,123 @@ QString boundText(double v)
     return QString::number(v, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
+// The text of the label that names `box` where it stands: its buddy, the
+// caption of its form line, the cell left of it in a grid, or the label
+// just before it in a row; without "：" and spaces.
+QString labelText(const QLabel *l)
+{
+    QString t = l->text();
+    t.remove(QRegularExpression(QStringLiteral("[：:\\s\\x{3000}]")));
+    return t;
+}
+
+QString layoutCaption(const QLayout *layout, const QWidget *box)
+{
+    if (!layout)
+        return QString();
+    if (auto *f = qobject_cast<const QFormLayout *>(layout)) {
+        if (auto *l = qobject_cast<QLabel *>(f->labelForField(const_cast<QWidget *>(box))))
+            return labelText(l);
+    }
+    const int at = layout->indexOf(box);
+    if (at >= 0) {
+        if (auto *g = qobject_cast<const QGridLayout *>(layout)) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            g->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            if (column > 0)
+                if (QLayoutItem *left = g->itemAtPosition(row, column - 1))
+                    if (auto *l = qobject_cast<QLabel *>(left->widget()))
+                        return labelText(l);
+        } else if (at > 0) {
+            if (auto *l = qobject_cast<QLabel *>(layout->itemAt(at - 1)->widget()))
+                return labelText(l);
+        }
+        return QString();
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        const QString c = layoutCaption(layout->itemAt(i)->layout(), box);
+        if (!c.isEmpty())
+            return c;
+    }
+    return QString();
+}
+
 } // namespace
 
 void limitAmountBox(QLineEdit *box, bool allowNegative)
 {
-    // Eight digits before the point: rules::maxAmount().
-    const QString pattern = (allowNegative ? QStringLiteral("-?") : QString()) + QStringLiteral("\\d{0,8}(\\.\\d{0,2})?");
     const double max = rules::maxAmount().toDouble();
-    makeNumberBox(box, kAmount, pattern, allowNegative ? -max : 0, max);
-    box->setMaxLength(allowNegative ? 12 : 11);
+    makeNumberBox(box, kAmount, allowNegative ? -max : 0, max);
 }
 
 QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative)
 {
     auto *e = named(new QLineEdit(QStringLiteral("0.00"), parent), name);
-    // What the operator types stops at the shared largest amount. An amount
-    // the screen fills in itself (a stored deposit, a total) may be longer
-    // and is shown whole: the validator alone holds the typing, so no
-    // length cuts it.
     limitAmountBox(e, allowNegative);
-    e->setMaxLength(32767); // QLineEdit's own default
     return e;
 }
 
 double amountOf(const QLineEdit *box)
 {
-    return qRound64(box->text().toDouble() * 100) / 100.0;
+    return qRound64(valueOf(box) * 100) / 100.0;
 }
 
 QLineEdit *countBox(QWidget *parent, const char *name, int min, int max)
 {
     auto *e = named(new QLineEdit(QString::number(std::max(min, 0)), parent), name);
-    makeNumberBox(e, kCount, countPattern(min, max), min, max);
+    makeNumberBox(e, kCount, min, max);
     return e;
+}
+
+void keepWholePart(QLineEdit *box)
+{
+    box->setProperty(kWholePart, true);
 }
 
 int countOf(const QLineEdit *box)
 {
-    const qint64 n = box->text().trimmed().toLongLong();
-    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    const double n = valueOf(box);
+    return int(std::clamp<double>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 QLineEdit *rateBox(QWidget *parent, const char *name)
 {
     auto *e = named(new QLineEdit(QStringLiteral("1"), parent), name);
-    makeNumberBox(e, kRate, QStringLiteral("\\d?(\\.\\d{0,4})?"), 0, 1);
+    makeNumberBox(e, kRate, 0, 1);
     return e;
 }
 
 double rateOf(const QLineEdit *box)
 {
-    return std::round(box->text().trimmed().toDouble() * 10000.0) / 10000.0;
+    return std::round(valueOf(box) * 10000.0) / 10000.0;
 }
 
 void setNumberRange(QLineEdit *box, double min, double max)
 {
-    const QByteArray kind = kindOf(box);
     box->setProperty(kMin, min);
     box->setProperty(kMax, max);
-    if (kind == kCount)
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(countPattern(int(min), int(max))), box));
     box->setToolTip(ruleOf(box));
 }
 
-bool isNumberBox(const QLineEdit *box)
+bool isNumberBox(const QWidget *box)
 {
-    return box && !kindOf(box).isEmpty() && box->validator();
+    return box && !kindOf(box).isEmpty();
+}
+
+void setNumberCaption(QWidget *box, const QString &caption)
+{
+    box->setProperty(kCaption, caption);
+}
+
+QString numberCaption(const QWidget *box)
+{
+    const QString own = box->property(kCaption).toString();
+    if (!own.isEmpty())
+        return own;
+    for (const QLabel *l : box->window()->findChildren<QLabel *>())
+        if (l->buddy() == box)
+            return labelText(l);
+    return box->parentWidget() ? layoutCaption(box->parentWidget()->layout(), box) : QString();
 }
 
 QString maxAmountText()
@@ -270,26 +418,29 @@ QString maxAmountText()
     return rules::maxAmount().toText();
 }
 
-QString numberRefusal(const QLineEdit *box, const QString &caption)
+QString numberRefusal(const QWidget *box, const QString &caption)
 {
     const QByteArray kind = kindOf(box);
     if (kind.isEmpty())
         return QString();
-    const QString text = box->text().trimmed();
-    if (text.isEmpty())
-        return QStringLiteral("请输入%1！").arg(caption);
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return QStringLiteral("%1“%2”不是有效的数字，请重新输入！").arg(caption, text);
-    const double min = box->property(kMin).toDouble();
-    const double max = box->property(kMax).toDouble();
+    const Reading r = readBox(box, caption);
+    if (!r.refusal.isEmpty())
+        return r.refusal;
+    const QString text = textOf(box).trimmed();
+    const double v = r.value;
+    const double min = minOf(box);
+    const double max = maxOf(box);
     if (kind == kRate) {
         if (!(v > 0) || v > 1)
             return QStringLiteral("%1“%2”不正确：折扣率应大于0且不大于1（0.85即8.5折，1为无折扣）！").arg(caption, text);
         return QString();
     }
     if (kind == kAmount) {
+        // Far beyond any amount: named as typed, never converted.
+        if (!(std::fabs(v) < 1e12))
+            return v > 0      ? QStringLiteral("%1“%2”超过了允许的最大金额%3元！").arg(caption, text, Money::fromDouble(max).toText())
+                   : min == 0 ? QStringLiteral("%1不能为负数！").arg(caption)
+                              : QStringLiteral("%1“%2”小于允许的最小金额%3元！").arg(caption, text, Money::fromDouble(min).toText());
         const Money m = Money::fromDouble(v);
         if (m > Money::fromDouble(max))
             return QStringLiteral("%1%2元超过了允许的最大金额%3元！").arg(caption, m.toText(), Money::fromDouble(max).toText());
@@ -306,18 +457,72 @@ QString numberRefusal(const QLineEdit *box, const QString &caption)
     return QString();
 }
 
+namespace {
+
+// Shows the refusal and hands the box back for retyping; a whole-part box
+// that passes shows the whole number it will be saved as.
+bool passes(QWidget *box, const QString &caption)
+{
+    const QString refusal = numberRefusal(box, caption);
+    auto *edit = qobject_cast<QLineEdit *>(box);
+    if (refusal.isEmpty()) {
+        if (edit && box->property(kWholePart).toBool()) {
+            const QString whole = QString::number(countOf(edit));
+            if (edit->text() != whole)
+                edit->setText(whole);
+        }
+        return true;
+    }
+    msg::info(refusal);
+    box->setFocus();
+    if (edit)
+        edit->selectAll();
+    else if (auto *spin = qobject_cast<QSpinBox *>(box))
+        spin->selectAll();
+    return false;
+}
+
+} // namespace
+
 bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
 {
-    for (const auto &[box, caption] : boxes) {
-        const QString refusal = numberRefusal(box, caption);
-        if (refusal.isEmpty())
-            continue;
-        msg::info(refusal);
-        box->setFocus();
-        box->selectAll();
-        return false;
-    }
+    for (const auto &[box, caption] : boxes)
+        if (!passes(box, caption))
+            return false;
     return true;
+}
+
+QList<QWidget *> numberBoxes(const QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *box : window->findChildren<QWidget *>()) {
+        if (box->window() != window || !isNumberBox(box) || !box->isEnabled() || !box->isVisibleTo(window))
+            continue;
+        auto *edit = qobject_cast<QLineEdit *>(box);
+        auto *spin = qobject_cast<QAbstractSpinBox *>(box);
+        if ((edit && !edit->isReadOnly()) || (spin && !spin->isReadOnly()))
+            out << box;
+    }
+    return out;
+}
+
+bool checkNumberBoxes(const QWidget *window)
+{
+    for (QWidget *box : numberBoxes(window))
+        if (!passes(box, numberCaption(box)))
+            return false;
+    return true;
+}
+
+bool checkTotal(QWidget *focus, const QString &what, std::optional<Money> total)
+{
+    const QString refusal = rules::totalRefusal(what, total);
+    if (refusal.isEmpty())
+        return true;
+    msg::info(refusal);
+    if (focus)
+        focus->setFocus();
+    return false;
 }
 
 QDateEdit *datePicker(QWidget *parent, const char *name, const QDate &date)
@@ -356,9 +561,63 @@ QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text
     return r;
 }
 
+namespace {
+
+// A spin box that keeps every key typed: a key QSpinBox would refuse ("."
+// in "2.5", "-" where no negative fits) stays, and so does the text when
+// the focus leaves or Enter is pressed, where QSpinBox would put back the
+// last value it held. value() stays that last whole number in range while
+// the text is none, and a save refuses the box then (checkNumberBoxes()),
+// so that what is saved is always what the box shows.
+class TypedSpinBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    bool holdsValue() const
+    {
+        QString t = text();
+        int pos = 0;
+        return validate(t, pos) == QValidator::Acceptable;
+    }
+
+protected:
+    // Only plain digits are a value: QSpinBox would also read "1,5" as 15,
+    // taking the comma for a thousands separator.
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
+        if (!whole.match(input).hasMatch())
+            return QValidator::Intermediate;
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        return state == QValidator::Invalid ? QValidator::Intermediate : state;
+    }
+    void fixup(QString &) const override {}
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (holdsValue()) {
+            QSpinBox::focusOutEvent(event);
+            return;
+        }
+        lineEdit()->event(event);
+        QWidget::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !holdsValue()) {
+            QToolTip::showText(mapToGlobal(QPoint(0, height())), ruleOf(this), this);
+            event->accept();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value)
 {
-    auto *s = named(new QSpinBox(parent), name);
+    auto *s = named(new TypedSpinBox(parent), name);
+    s->setProperty(kKind, QByteArray(kSpin));
     s->setRange(min, max);
     s->setValue(value);
     return s;

@@ -96,49 +96,71 @@ QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &text = 
 // A box of several lines taking at most maxLength characters typed or
 // pasted (kNotSaved: any).
 QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength);
-// A money box "0.00", right-aligned: typing stops at the shared largest
-// amount (eight whole digits, two decimals; a minus sign only when
-// allowNegative). A value the screen sets itself is shown whole.
+// A money box "0.00", right-aligned, for an amount of at most the shared
+// largest (a minus sign only when allowNegative). A value the screen sets
+// itself is shown whole.
 QLineEdit *amountBox(QWidget *parent, const char *name, bool allowNegative = false);
-// The box's amount in whole cents (0 when empty or unreadable).
+// The box's amount to the cent (0 while its text is no number).
 double amountOf(const QLineEdit *box);
-// Limits an existing box to what amountBox() allows typed (and its length).
+// Makes an existing box an amount box as amountBox() makes one.
 void limitAmountBox(QLineEdit *box, bool allowNegative);
 
 // ---- number boxes ------------------------------------------------------------
 //
 // Every box an operator types a number into is made by amountBox(),
-// countBox() or rateBox(): while typed it takes only what its field allows
-// (digits, one point, the field's decimals, a minus sign only where a
-// negative value means something), a refused key shows the box's rule
-// beside it, and before a save checkNumbers() refuses an empty or
-// out-of-range value with a message naming the box. Boxes are read back
-// with amountOf(), countOf() and rateOf(), never with the text's own
-// conversions.
+// countBox() or rateBox(). A box shows what was typed or pasted, key for
+// key: it drops no key, since the keys left would make another number
+// ("2.5" kept as 25, "-3" as 3, "1e5" as 15). While its text is not a value
+// for its field the box's rule shows beside it, and before anything is
+// saved or sent checkNumberBoxes() (or checkNumbers()) refuses an empty,
+// malformed, too precise or out-of-range value with a message naming the
+// box: an empty amount is never read as 0. Boxes are read back with
+// amountOf(), countOf() and rateOf(), never with the text's own
+// conversions, which would take "1e5" as 100000.
 
-// A whole-number box "0" (a quantity, a count of visits, days): digits
-// only, as many as `max` has; a minus sign only when min < 0.
+// A whole-number box "0" (a quantity, a count of visits, days) from min to
+// max; a negative value only when min < 0.
 QLineEdit *countBox(QWidget *parent, const char *name, int min = 0, int max = rules::kMaxCount);
-// The box's whole number (0 when empty).
+// A count box whose save takes the whole part of a decimal ("2.5" is
+// saved as 2 and then shown as 2) instead of refusing it.
+void keepWholePart(QLineEdit *box);
+// The box's whole number (0 while its text is no number).
 int countOf(const QLineEdit *box);
 // A discount-rate box "1" (0.85 is 15 % off): at most four decimals,
 // more than 0 and at most 1.
 QLineEdit *rateBox(QWidget *parent, const char *name);
-// The box's rate to four decimals (0 when empty).
+// The box's rate to four decimals (0 while its text is no number).
 double rateOf(const QLineEdit *box);
 // Narrows the range a number box accepts on a save (an amount box takes
 // 0 .. the largest amount, or from minus it with allowNegative; a count
 // box what countBox() was given). For an amount, min and max are yuan.
 void setNumberRange(QLineEdit *box, double min, double max);
-// Whether the box is one of the shared number boxes.
-bool isNumberBox(const QLineEdit *box);
+// Whether the box is one of the shared number boxes (or a spinBox()).
+bool isNumberBox(const QWidget *box);
+// What a refusal calls the box: the caption given here, else the label
+// that names it where it stands (its buddy, its form line's caption, the
+// grid cell or the row's label left of it), without "：" and spaces.
+void setNumberCaption(QWidget *box, const QString &caption);
+QString numberCaption(const QWidget *box);
 // What is wrong with the box's text for its field, the box named by
 // `caption` ("消费数量"); empty when it holds a number in range. A box
 // that is not a number box passes.
-QString numberRefusal(const QLineEdit *box, const QString &caption);
+QString numberRefusal(const QWidget *box, const QString &caption);
 // The boxes in order: the first refusal is shown, that box takes the focus
 // with its text selected, and false comes back; true when all hold numbers.
 bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes);
+// The number boxes (spinBox()es too) an operator can type into in `window`
+// (its own, enabled, not read-only, on the page shown), in the order they
+// were made.
+QList<QWidget *> numberBoxes(const QWidget *window);
+// checkNumbers() over numberBoxes(window), each named by numberCaption():
+// the first thing a save does.
+bool checkNumberBoxes(const QWidget *window);
+// Refuses a total a dialog composes of its boxes (rent plus deposit, a
+// price times a count) beyond the largest amount, with the message of
+// rules::totalRefusal() naming the total and the limit; `focus` then takes
+// the focus. True when the total fits.
+bool checkTotal(QWidget *focus, const QString &what, std::optional<Money> total);
 // The largest amount, as a box and a refusal write it ("99999999.99").
 QString maxAmountText();
 // A date box "yyyy-MM-dd" with its calendar, on `date` (today when not valid).
@@ -151,7 +173,9 @@ QComboBox *compactComboBox(QWidget *parent, const char *name, bool editable = fa
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, bool checked = false);
 QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text, bool checked = false);
 // A whole-number box from min to max showing `value` (QSpinBox's own 0 to 99
-// when no range is given).
+// when no range is given). Like the number boxes above it keeps every key
+// typed, and checkNumberBoxes() refuses it while its text is no number in
+// its range.
 QSpinBox *spinBox(QWidget *parent, const char *name, int min = 0, int max = 99, int value = 0);
 // A time box in `format`, on `time` (midnight when not given).
 QTimeEdit *timeBox(QWidget *parent, const char *name, const QString &format = QStringLiteral("HH:mm:ss"),

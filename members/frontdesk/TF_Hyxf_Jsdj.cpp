@@ -44,9 +44,11 @@ TF_Hyxf_Jsdj::TF_Hyxf_Jsdj(const Input &in, QWidget *parent) : QDialog(parent), 
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("打印"));
     AdvEdit_Xp = ui::spinBox(this, "AdvEdit_Xp");
     AdvEdit_Xp->setRange(1, 99);
+    ui::setNumberCaption(AdvEdit_Xp, QStringLiteral("小票份数"));
     CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("登记后发短信"));
     ui::Foot foot;
-    QHBoxLayout *bottom = ui::dialogFoot(this, QStringLiteral("确定(F5)"), [this] { accept(); }, &foot);
+    QHBoxLayout *bottom = ui::dialogFoot(
+        this, QStringLiteral("确定(F5)"), [this] { confirm(); }, &foot);
     Button1 = foot.ok;
     Button2 = foot.exit;
     int at = 0;
@@ -89,10 +91,16 @@ frontdesk::CheckinChoice TF_Hyxf_Jsdj::outcome() const
     return c;
 }
 
+void TF_Hyxf_Jsdj::confirm()
+{
+    if (ui::checkNumberBoxes(this))
+        accept();
+}
+
 void TF_Hyxf_Jsdj::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
-        accept();
+        confirm();
         return;
     }
     QDialog::keyPressEvent(event); // Esc rejects

@@ -40,6 +40,8 @@ protected:
 
 private:
     void render();
+    // Closes with OK once the copies box holds a number.
+    void confirm();
 
     Input m_in;
     State m_state;

@@ -124,6 +124,7 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     AdvEdit_dj->setReadOnly(!in.priceEditable);
     // A line sells at least one piece.
     AdvEdit_sl = ui::countBox(change, "AdvEdit_sl", 1);
+    ui::keepWholePart(AdvEdit_sl); // "2.5" keeps 2 pieces
     AdvEdit_sl->setText(QString::number(line.sl));
     AdvEdit_dzl = ui::rateBox(change, "AdvEdit_dzl");
     AdvEdit_dzl->setText(QString::number(line.dzl));
@@ -282,6 +283,7 @@ QWidget *TF_Hyxf_Add::buildPayBox(bool isReturn)
     auto *before = ui::label(pay, QStringLiteral("会员消费"));
     AdvEdit_Hyjf = ui::amountBox(pay, "AdvEdit_Hyjf");
     AdvEdit_Hyjf->setText(fixed(Xtcs_Hyxfjf));
+    ui::setNumberCaption(AdvEdit_Hyjf, QStringLiteral("积分比例"));
     auto *after = ui::label(pay, QStringLiteral("元积一分"));
     Label14 = ui::label(pay, QString(), "Label14");
     RadioButton1 = ui::radioButton(pay, "RadioButton1", QStringLiteral("储值卡付款"));
@@ -340,6 +342,9 @@ void TF_Hyxf_Add::render()
     CDS_Hyxf.loadPacket(sale::cartPacket(m_state.lines));
     if (keep >= 0 && CDS_Hyxf.recordCount() > 0)
         CDS_Hyxf.moveTo(std::min(keep, CDS_Hyxf.recordCount() - 1));
+    // The footer shows the bill's total as the sale charges it (each line to
+    // the cent), not its own sum of the lines' fractions.
+    DBGridEh2->setFooterText(DBGridEh2->columnOfField(QStringLiteral("zje")), sale::cartTotal(m_state.lines).toText());
     if (!AdvEdit_Hjje->hasFocus() || Money::fromDouble(ui::amountOf(AdvEdit_Hjje)) != m_state.total)
         AdvEdit_Hjje->setText(m_state.total.toText());
     Label14->setText(sale::pointsText(m_in.mode, sale::pointsFor(m_state.total, m_state.pointsRate)));
@@ -363,6 +368,8 @@ void TF_Hyxf_Add::SearchClick(const QString &text)
         return;
     }
     if (CDS_Spxx.recordCount() == 1) {
+        if (Panel1->isVisible() && !ui::checkNumbers({{AdvEdit_Sl, QStringLiteral("消费数量")}}))
+            return;
         addLine(0, ui::countOf(AdvEdit_Sl));
         // A picker left open by an earlier search lists what no longer applies.
         Panel1->hide();

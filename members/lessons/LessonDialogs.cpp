@@ -167,6 +167,8 @@ void TF_Hygl_SjxmAdd::render()
 
 void TF_Hygl_SjxmAdd::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const QString name = AdvEdit_Xmmc->text().trimmed();
     if (name.isEmpty()) {
         msg::info(QStringLiteral("项目名称不能为空，请重新输入！"));

@@ -31,15 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-double amountOf(const QString &text)
-{
-    return qRound64(text.trimmed().toDouble() * 100) / 100.0;
-}
-
-} // namespace
-
 TF_Hygl_SjglAdd::TF_Hygl_SjglAdd(const Input &in, QWidget *parent)
     : QDialog(parent), m_in(in), m_order(QStringLiteral("购买私教"), in.member.hykh)
 {
@@ -233,7 +224,7 @@ void TF_Hygl_SjglAdd::AdvComboBox_XmmcChange()
 void TF_Hygl_SjglAdd::AmountChange()
 {
     read();
-    const double total = lessons::purchaseTotal(amountOf(AdvEdit_Dj->text()), lessons::quantityOf(AdvEdit_Sl->text()));
+    const double total = lessons::purchaseTotal(ui::amountOf(AdvEdit_Dj), ui::countOf(AdvEdit_Sl));
     m_state.total = memberjoin::money2(total);
     m_state.paid = m_state.gift ? memberjoin::money2(0) : m_state.total;
     render();
@@ -255,8 +246,8 @@ void TF_Hygl_SjglAdd::Button1Click()
     f.itemChosen = AdvComboBox_Xmmc->currentIndex() >= 0;
     f.methodChosen = AdvComboBox_Fkfs->currentIndex() >= 0;
     f.method = AdvComboBox_Fkfs->currentText();
-    f.total = amountOf(AdvEdit_Zje->text());
-    f.paid = m_state.gift ? 0 : amountOf(AdvEdit_Ssje->text());
+    f.total = ui::amountOf(AdvEdit_Zje);
+    f.paid = m_state.gift ? 0 : ui::amountOf(AdvEdit_Ssje);
     f.balance = m_state.member.knje;
     const lessons::Refusal refusal = lessons::checkPurchase(f);
     if (!refusal.ok()) {
@@ -272,6 +263,10 @@ void TF_Hygl_SjglAdd::Button1Click()
         focus->setFocus();
         return;
     }
+    if (!ui::checkNumberBoxes(this))
+        return;
+    if (!ui::checkTotal(AdvEdit_Sl, QStringLiteral("金额合计"), Money::fromDouble(ui::amountOf(AdvEdit_Dj)).times(ui::countOf(AdvEdit_Sl))))
+        return;
     if (!m_order.scan().collect(f.method, f.paid))
         return;
 
@@ -281,8 +276,8 @@ void TF_Hygl_SjglAdd::Button1Click()
     in.card = m_state.member.hykh;
     in.coach = AdvComboBox_Jsjl->currentText();
     in.item = AdvComboBox_Xmmc->currentText();
-    in.price = amountOf(AdvEdit_Dj->text());
-    in.count = lessons::quantityOf(AdvEdit_Sl->text());
+    in.price = ui::amountOf(AdvEdit_Dj);
+    in.count = ui::countOf(AdvEdit_Sl);
     in.paid = f.paid;
     in.method = f.method;
     in.remark = AdvEdit_Bz->text();

@@ -156,6 +156,8 @@ void TF_Hyxf_Sjxf::CheckBox2Click()
 
 void TF_Hyxf_Sjxf::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const bool row = CDS_Sjmx.active() && !CDS_Sjmx.isEmpty() && CDS_Sjmx.currentRow() >= 0;
     lessons::UseForm f;
     f.hasPackage = row;
@@ -197,8 +199,9 @@ void TF_Hyxf_Sjxf::Button1Click()
     accept();
 }
 
-// Digits, Backspace, one decimal point (not first), a minus sign only at
-// the start or over a selection, at most two decimals; Enter moves on.
+// Enter moves on to the remark. Every other key stays in the box as typed
+// (a key dropped would leave the others to make another count, "1e5" as
+// 15); the save refuses what is not a whole number of lessons.
 bool TF_Hyxf_Sjxf::quantityKey(QKeyEvent *event)
 {
     const int key = event->key();
@@ -206,22 +209,7 @@ bool TF_Hyxf_Sjxf::quantityKey(QKeyEvent *event)
         AdvEdit_Bz->setFocus();
         return true;
     }
-    const QString t = event->text();
-    if (t.isEmpty() || !t.at(0).isPrint())
-        return false;
-    const QChar c = t.at(0);
-    const QString text = AdvEdit_Sl->text();
-    const bool selected = AdvEdit_Sl->hasSelectedText();
-    bool take = false;
-    if (c.isDigit()) {
-        const int dot = text.indexOf(QLatin1Char('.'));
-        take = selected || dot < 0 || text.size() - dot - 1 < 2 || AdvEdit_Sl->cursorPosition() <= dot;
-    } else if (c == QLatin1Char('.')) {
-        take = !text.isEmpty() && !text.contains(QLatin1Char('.'));
-    } else if (c == QLatin1Char('-')) {
-        take = text.isEmpty() || selected;
-    }
-    return !take;
+    return false;
 }
 
 void TF_Hyxf_Sjxf::keyPressEvent(QKeyEvent *event)

@@ -168,6 +168,11 @@ QString RentTermsPanel::remark() const { return AdvEdit_Bz->text(); }
 QString RentTermsPanel::method() const { return AdvComboBox_Fkfs->currentText(); }
 bool RentTermsPanel::methodChosen() const { return AdvComboBox_Fkfs->currentIndex() >= 0; }
 
+bool RentTermsPanel::totalFits() const
+{
+    return ui::checkTotal(AdvEdit_Zj, QStringLiteral("金额合计"), Money::fromDouble(rent()) + Money::fromDouble(m_state.deposit));
+}
+
 void RentTermsPanel::setTerms(const QDate &start, const QDate &end, double rent, const QString &remark)
 {
     if (start.isValid())

@@ -76,6 +76,9 @@ public:
     QString remark() const;
     QString method() const;
     bool methodChosen() const;
+    // Refuses rent plus deposit beyond the largest amount, naming the total
+    // and the limit, with the focus in the rent; true when it fits.
+    bool totalFits() const;
     void setTerms(const QDate &start, const QDate &end, double rent, const QString &remark);
     QLineEdit *remarkBox() const { return AdvEdit_Bz; }
 

@@ -101,6 +101,11 @@ void TF_Hygl_YgglHytg::renderTotal()
 
 void TF_Hygl_YgglHytg::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
+    if (!ui::checkTotal(AdvEdit_Zj, QStringLiteral("应退租金加应退押金的合计"),
+                        Money::fromDouble(ui::amountOf(AdvEdit_Zj)) + Money::fromDouble(ui::amountOf(AdvEdit_Yj))))
+        return;
     if (AdvComboBox_Fkfs->currentIndex() < 0) {
         msg::info(QStringLiteral("请选择付款方式！"));
         AdvComboBox_Fkfs->setFocus();

@@ -116,6 +116,8 @@ void TF_Hygl_YgglHyxf::Button3Click()
 
 void TF_Hygl_YgglHyxf::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     if (AdvComboBox_Fkfs->currentIndex() < 0) {
         msg::info(QStringLiteral("请选择付款方式！"));
         AdvComboBox_Fkfs->setFocus();
@@ -124,6 +126,8 @@ void TF_Hygl_YgglHyxf::Button1Click()
     const QString method = AdvComboBox_Fkfs->currentText();
     const double amount = ui::amountOf(AdvEdit_Zj);
     const double fee = m_state.lateFeeOwed ? ui::amountOf(AdvEdit_Znj) : 0;
+    if (!ui::checkTotal(AdvEdit_Zj, QStringLiteral("续费金额加滞纳金的合计"), Money::fromDouble(amount) + Money::fromDouble(fee)))
+        return;
     if (!m_order.scan().collect(method, amount + fee))
         return;
     RentalRow row = renewalRow(m_in.lockerId, m_in.card, m_in.end, DateTimePicker1->date(), amount, fee, AdvEdit_Bz->text(),

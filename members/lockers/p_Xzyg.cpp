@@ -102,6 +102,8 @@ void TF_Xzyg::render()
 
 void TF_Xzyg::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     PickerChoice c;
     c.longTerm = PageControl1->currentIndex() == 0;
     c.start = c.longTerm ? m_terms->start() : Clock::today();
@@ -113,6 +115,8 @@ void TF_Xzyg::Button1Click()
         msg::info(refusal);
         return;
     }
+    if (c.longTerm && !m_terms->totalFits())
+        return;
     m_result.Ygxx_ID = m_list->currentId();
     m_result.Ygxx_Mc = m_list->currentName();
     m_result.Ygxx_Yj = m_list->currentDeposit();

@@ -110,6 +110,8 @@ void TF_Xzyg2::SpeedButton1Click()
 
 void TF_Xzyg2::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     RentChoice c;
     c.card = m_state.hykh;
     c.currentLocker = m_state.currentLocker;
@@ -123,6 +125,8 @@ void TF_Xzyg2::Button1Click()
             AdvEdit1->setFocus();
         return;
     }
+    if (!m_terms->totalFits())
+        return;
     const double rent = m_terms->rent();
     if (!m_order.scan().collect(m_terms->method(), rent + m_in.deposit))
         return;

@@ -319,6 +319,8 @@ void TF_Hygl_Hjxf::Button11Click()
 
 void TF_Hygl_Hjxf::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const bool custom = m_state.custom;
     QComboBox *methodBox = custom ? AdvComboBox_Fkfs2 : AdvComboBox_Fkfs1;
     const QString method = methodBox->currentText();

@@ -1042,6 +1042,9 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
     const memberjoin::TSelect_Yg &Select_Yg = m_state.Select_Yg;
     const double rent = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.zj;
     const double deposit = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.yj;
+    if (!ui::checkTotal(AdvEdit_Ssje, QStringLiteral("实收合计"),
+                        Money::fromDouble(f.paid) + Money::fromDouble(rent) + Money::fromDouble(deposit)))
+        return false;
     if (plan.confirmCharge(discount, debt, rent, deposit)) {
         TF_Sfts dlg({f.paid, rent, deposit, debt, discount}, this);
         if (lists::execDialog(&dlg) != QDialog::Accepted)
@@ -1055,6 +1058,8 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
 
 void TF_Hygl_HyxxAdd::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const MemberForm f = form();
     const memberjoin::CheckResult check = memberjoin::checkMemberForm(f);
     if (!check.ok()) {

@@ -271,6 +271,8 @@ void TF_Integral::AdvEdit1Change()
 
 void TF_Integral::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     m_state.typed = AdvEdit1->text();
     const int n = money::pointsOf(m_state.typed);
     const money::Refusal r = money::checkPoints(m_in.hyjf, n, m_add);

@@ -230,6 +230,8 @@ void TF_Hygl_Hjxf_Tf::RadioButton2Click()
 
 void TF_Hygl_Hjxf_Tf::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const bool custom = m_state.custom;
     QComboBox *methods = custom ? AdvComboBox_Fkfs1 : AdvComboBox_Fkfs;
     money::RefundInput check;
@@ -330,6 +332,8 @@ TF_Hygl_Hycz::TF_Hygl_Hycz(const Input &in, QWidget *parent)
 
 void TF_Hygl_Hycz::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     money::TopUp t;
     t.card = m_in.member.hykh;
     t.name = m_in.member.hymc;
@@ -380,6 +384,8 @@ TF_Hygl_Hycz_Tf::TF_Hygl_Hycz_Tf(const Input &in, QWidget *parent)
 
 void TF_Hygl_Hycz_Tf::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const double deducted = money::amountOf(AdvEdit_Crje->text());
     const money::Refusal r = money::checkStoredValueRefund(deducted, m_in.knje, chosen(AdvComboBox_Fkfs));
     if (!r.ok()) {
@@ -427,6 +433,8 @@ void TF_Hygl_Hyqk::render()
 
 void TF_Hygl_Hyqk::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     m_state.repaid = AdvEdit_Hkje->text();
     const double repaid = money::amountOf(AdvEdit_Hkje->text());
     const double forgiven = money::amountOf(AdvEdit_Yhje->text());

@@ -96,6 +96,8 @@ void TF_Hyxf_DhspAdd::AdvEdit_JfChange()
 
 void TF_Hyxf_DhspAdd::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const int quantity = points::typedNumber(AdvEdit_Jf->text());
     const qint64 needed = qint64(quantity) * m_in.sxjf;
     int available = 0;
@@ -178,6 +180,8 @@ void TF_Hyxf_Dhhj::Label7Click()
 
 void TF_Hyxf_Dhhj::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     AdvEdit_JfChange();
     const int pts = points::typedNumber(AdvEdit_Jf->text());
     int available = 0;

@@ -173,6 +173,8 @@ records::SearchForm TF_Hygl_Gjcx::form() const
 
 void TF_Hygl_Gjcx::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const records::SearchForm f = form();
     QString focus;
     const QString refusal = records::checkSearch(f, &focus);
@@ -316,6 +318,8 @@ void TF_Hygl_Plzk::render()
 
 void TF_Hygl_Plzk::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     const records::NumberRun run{AdvEdit_Qz->text(), AdvEdit_Begin->text(), ui::countOf(AdvEdit_Sl),
                                  ui::countOf(AdvEdit_Ws), CheckBox1->isChecked(), CheckBox2->isChecked()};
     QString focus;

@@ -205,6 +205,8 @@ void TF_Hygl_SjtxAdd::kindChanged(int index)
 
 void TF_Hygl_SjtxAdd::BitBtn1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     OwnReminder r;
     if (!buildStamp(m_state.when, r.stamp)) {
@@ -247,6 +249,9 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
     AdvEdit_Hydq = asDays(ui::countBox(nullptr, "AdvEdit_Hydq"), Xtcs_Hydqtx);
     AdvEdit_Ygdq = asDays(ui::countBox(nullptr, "AdvEdit_Ygdq"), Xtcs_Ygdqtx);
     AdvEdit_Hysr = asDays(ui::countBox(nullptr, "AdvEdit_Hysr"), Xtcs_Sjtx);
+    ui::setNumberCaption(AdvEdit_Hydq, QStringLiteral("会员到期天数"));
+    ui::setNumberCaption(AdvEdit_Ygdq, QStringLiteral("衣柜到期天数"));
+    ui::setNumberCaption(AdvEdit_Hysr, QStringLiteral("生日天数"));
     DateTimePicker1 = ui::datePicker(nullptr, "DateTimePicker1");
     DateTimePicker2 = ui::datePicker(nullptr, "DateTimePicker2");
     DateTimePicker3 = ui::timeBox(nullptr, "DateTimePicker3", QStringLiteral("HH:mm"), now);
@@ -270,7 +275,10 @@ TF_Hygl_SjtxGjcx::TF_Hygl_SjtxGjcx(QWidget *parent) : QDialog(parent)
     page({ui::label(nullptr, QStringLiteral("提醒时间：")), ComboBox3, ui::label(nullptr, QStringLiteral("-")), ComboBox4,
           ui::label(nullptr, QStringLiteral("至")), ComboBox5, ui::label(nullptr, QStringLiteral("-")), ComboBox6});
 
-    auto *ok = noEnter(ui::button(this, "BitBtn1", QStringLiteral("确定"), [this] { accept(); }));
+    auto *ok = noEnter(ui::button(this, "BitBtn1", QStringLiteral("确定"), [this] {
+        if (ui::checkNumberBoxes(this))
+            accept();
+    }));
     auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
     auto *v = ui::column({ui::row({ui::label(this, QStringLiteral("提醒类型：")), AdvComboBox_Txlx, ui::stretch(0)}),
                           PageControl1, ui::row({ui::stretch(0), ok, quit})});

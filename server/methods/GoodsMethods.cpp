@@ -2,6 +2,7 @@
 // re-typing by drag and drop, and purchases and purchase returns, which
 // move the branch's stock through the one stock routine.
 
+#include "contract/Rules.h"
 #include "contract/packets/GoodsPacket.h"
 #include "platform/base/text/Pinyin.h"
 #include "server/MethodArgs.h"
@@ -159,6 +160,10 @@ int bookPurchase(MethodContext &c, MethodArgs &a, const char *method, const Pack
                 return out.refuse(QStringLiteral("商品[%1]的数量必须大于0！").arg(item.name));
             if (!isAmount(dj) || dj < 0)
                 return out.refuse(QStringLiteral("商品[%1]的单价不正确！").arg(item.name));
+            if (const QString over = rules::totalRefusal(QStringLiteral("商品[%1]的合计金额").arg(item.name),
+                                                         packets::purchaseLineTotal(dj, sl));
+                !over.isEmpty())
+                return out.refuse(over);
             stock::Movement m;
             m.goodsId = id;
             m.goodsName = item.name;

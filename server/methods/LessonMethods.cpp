@@ -62,8 +62,8 @@ bool readPurchase(const RowView &r, Purchase &p, Outcome &out)
     // The total is booked (its unpaid share as the discount): it must be an
     // amount itself.
     const std::optional<Money> total = p.price.times(p.count);
-    if (!total || !rules::amountInRange(*total))
-        return out.refuse(QStringLiteral("金额合计超出范围：项目单价乘以购买数量不能大于%1！").arg(rules::maxAmount().toText()));
+    if (const QString over = rules::totalRefusal(QStringLiteral("金额合计"), total); !over.isEmpty())
+        return out.refuse(over);
     p.total = *total;
     if (p.paid > p.total)
         return out.refuse(QStringLiteral("实收金额不能大于金额合计！"));

@@ -65,6 +65,13 @@ bool checkAmounts(const Rental &r, Outcome &out)
             return out.refuse(QStringLiteral("衣柜金额不正确！"));
     if (r.rent < 0 || r.deposit < 0 || r.lateFee < 0)
         return out.refuse(QStringLiteral("衣柜租金、押金和滞纳金不能为负数！"));
+    // What one booking moves: rent and deposit on a rental or a return, rent
+    // and late fee on a renewal.
+    const Money rent = Money::fromDouble(r.rent);
+    for (const auto &[what, total] : {std::pair{QStringLiteral("租金加押金的合计"), rent + Money::fromDouble(r.deposit)},
+                                      std::pair{QStringLiteral("租金加滞纳金的合计"), rent + Money::fromDouble(r.lateFee)}})
+        if (const QString over = rules::totalRefusal(what, total); !over.isEmpty())
+            return out.refuse(over);
     if (r.kind != packets::LongTermRental && r.kind != packets::TemporaryRental)
         return out.refuse(QStringLiteral("衣柜租用方式不正确！"));
     return true;

@@ -103,8 +103,11 @@ bool readLines(Database &db, const Packet &cart, QVector<Line> &lines, Outcome &
         if (!isAmount(l.price) || l.price < 0 || !isAmount(l.rate) || l.rate < 0)
             return out.refuse(QStringLiteral("商品[%1]的单价或折扣率不正确！").arg(l.item.name));
         // Each factor within the rule still multiplies past it.
-        if (!isAmount(l.quantity * l.price * l.rate))
-            return out.refuse(QStringLiteral("商品[%1]的金额超出范围：%2").arg(l.item.name, rules::amountRefusal()));
+        const double product = l.quantity * l.price * l.rate;
+        const std::optional<Money> total =
+            std::isfinite(product) && std::fabs(product) < 1e12 ? std::optional(Money::fromDouble(product)) : std::nullopt;
+        if (const QString over = rules::totalRefusal(QStringLiteral("商品[%1]的合计金额").arg(l.item.name), total); !over.isEmpty())
+            return out.refuse(over);
         lines << l;
     }
     return true;

@@ -214,19 +214,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("dzl");
+        QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message"); // empty: saved
         QTest::newRow("no number") << QStringLiteral("  ") << QStringLiteral("x") << QStringLiteral("1.000")
+                                   << QStringLiteral("0.00")
                                    << QStringLiteral("类型编号不能为空，请重新输入！");
         QTest::newRow("no name") << QStringLiteral("C01") << QStringLiteral(" ") << QStringLiteral("1.000")
+                                 << QStringLiteral("0.00")
                                  << QStringLiteral("类型名称不能为空，请重新输入！");
         QTest::newRow("discount 1.001") << QStringLiteral("C02") << QStringLiteral("x") << QStringLiteral("1.001")
+                                        << QStringLiteral("0.00")
                                         << QStringLiteral("请输入正确的折扣率，请重新输入！");
         QTest::newRow("discount empty") << QStringLiteral("C03") << QStringLiteral("x") << QString()
+                                        << QStringLiteral("0.00")
                                         << QStringLiteral("请输入正确的折扣率，请重新输入！");
         QTest::newRow("discount 1.000") << QStringLiteral("C04") << QStringLiteral("x") << QStringLiteral("1.000")
+                                        << QStringLiteral("0.00")
                                         << QString();
         QTest::newRow("discount 0.8") << QStringLiteral("C05") << QStringLiteral("x") << QStringLiteral("0.8")
+                                      << QStringLiteral("0.00")
                                       << QString();
+        // An emptied price is no price of 0.00; a typed one is taken as typed.
+        QTest::newRow("price empty") << QStringLiteral("C06") << QStringLiteral("x") << QStringLiteral("1") << QString()
+                                     << QStringLiteral("请输入售价！");
+        QTest::newRow("price 1e5") << QStringLiteral("C07") << QStringLiteral("x") << QStringLiteral("1") << QStringLiteral("1e5")
+                                   << QStringLiteral("售价“1e5”不是有效的数字，请重新输入！");
+        QTest::newRow("price 2.5") << QStringLiteral("C08") << QStringLiteral("x") << QStringLiteral("1") << QStringLiteral("2.5")
+                                   << QString();
     }
 
     void checksBeforeSending()
@@ -234,8 +248,10 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, name);
         QFETCH(QString, dzl);
+        QFETCH(QString, price);
         QFETCH(QString, message);
         TF_Xtsz_HyklxAdd dlg;
+        control<QLineEdit>(&dlg, "AdvEdit_Sj")->setText(price);
         control<QLineEdit>(&dlg, "AdvEdit_ID")->setText(id);
         control<QLineEdit>(&dlg, "AdvEdit_Mc")->setText(name);
         control<QLineEdit>(&dlg, "AdvEdit_Dzl")->setText(dzl);
@@ -245,6 +261,7 @@ private Q_SLOTS:
             QCOMPARE(sink.count(), 0);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QVERIFY(loadType(id, stored));
+            QCOMPARE(stored.asCurrency(QStringLiteral("Hylx_Sj")), price.toDouble());
             return;
         }
         QCOMPARE(dlg.result(), 0);

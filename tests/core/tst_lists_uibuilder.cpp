@@ -154,9 +154,8 @@ private Q_SLOTS:
         QCOMPARE(box->objectName(), QStringLiteral("AdvEdit_Je"));
         QCOMPARE(box->text(), QStringLiteral("0.00"));
         QVERIFY(box->alignment() & Qt::AlignRight);
-        QVERIFY(box->validator());
-        int pos = 0;
-        QCOMPARE(box->validator()->validate(typed, pos) == QValidator::Acceptable, taken);
+        box->setText(typed);
+        QCOMPARE(ui::numberRefusal(box, QStringLiteral("金额")).isEmpty(), taken);
         box->setText(QStringLiteral("12.345"));
         QCOMPARE(ui::amountOf(box), 12.35);
     }

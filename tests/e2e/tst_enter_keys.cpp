@@ -33,6 +33,7 @@
 #include "core/devices/TF_ScanPay.h"
 #include "core/devices/p_Hyxx_Xzzw.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/lists/p_SeTtitle.h"
 #include "core/shared/TF_Hyxf_Mm.h"
@@ -76,6 +77,7 @@
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/TestServer.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -84,6 +86,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -120,7 +124,12 @@ const Built kDialogs[] = {
     {"TF_Hygl_Plqj", [] { return new TF_Hygl_Plqj; }},
     {"TF_Hygl_PlqjAdd", [] { return new TF_Hygl_PlqjAdd(TF_Hygl_PlqjAdd::Input{}); }},
     {"TF_Hygl_Plzk", [] { return new TF_Hygl_Plzk; }},
-    {"TF_Hygl_SjglAdd", [] { return new TF_Hygl_SjglAdd(TF_Hygl_SjglAdd::Input{}); }},
+    {"TF_Hygl_SjglAdd",
+     [] {
+         TF_Hygl_SjglAdd::Input in;
+         in.member.hykh = QStringLiteral("K01"); // its save checks the member before the boxes
+         return new TF_Hygl_SjglAdd(in);
+     }},
     {"TF_Hygl_SjtxAdd", [] { return new TF_Hygl_SjtxAdd(TF_Hygl_SjtxAdd::Input{}); }},
     {"TF_Hygl_SjtxGjcx", [] { return new TF_Hygl_SjtxGjcx; }},
     {"TF_Hygl_Sjxm", [] { return new TF_Hygl_Sjxm; }},
@@ -232,6 +241,61 @@ QStringList declaredDialogs()
     return dialogs;
 }
 
+// The number box's text, value and kind as the sweep reads them.
+QString textOf(QWidget *box)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(box))
+        return spin->text();
+    return static_cast<QLineEdit *>(box)->text();
+}
+
+// Typed over, as an operator does it: what the dialog works out from the
+// box follows.
+void setText(QWidget *box, const QString &text)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(box))
+        spin->selectAll();
+    else
+        static_cast<QLineEdit *>(box)->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+double valueOf(QWidget *box)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(box))
+        return spin->value();
+    auto *e = static_cast<QLineEdit *>(box);
+    const QByteArray kind = e->property("numberKind").toByteArray();
+    return kind == "amount" ? ui::amountOf(e) : kind == "rate" ? ui::rateOf(e)
+                                                               : ui::countOf(e);
+}
+
+bool wholePart(QWidget *box)
+{
+    return box->property("numberWholePart").toBool();
+}
+
+// A value the box takes: the least of its range that is at least 1, or its
+// largest.
+QString fineValue(QWidget *box)
+{
+    if (auto *spin = qobject_cast<QSpinBox *>(box))
+        return QString::number(std::clamp(1, spin->minimum(), spin->maximum()));
+    const double min = box->property("numberMin").toDouble(), max = box->property("numberMax").toDouble();
+    const QByteArray kind = box->property("numberKind").toByteArray();
+    return kind == "rate" ? QStringLiteral("1") : QString::number(std::clamp(1.0, min, max), 'f', kind == "amount" ? 2 : 0);
+}
+
+// The button that saves the dialog's boxes.
+QPushButton *saveButton(QDialog *d)
+{
+    for (const char *name : {"Button1", "Button_Ok", "Button_Save", "Button_Pay", "BitBtn1"})
+        if (auto *b = d->findChild<QPushButton *>(QString::fromLatin1(name)); b && b->window() == d && b->isVisibleTo(d))
+            return b;
+    return nullptr;
+}
+
 } // namespace
 
 class TstEnterKeys : public QObject {
@@ -291,6 +355,108 @@ private Q_SLOTS:
         // the cash dialog's tendered amount, the remarks that save...).
         QVERIFY2(withEnterBoxes >= 10, qPrintable(QString::number(withEnterBoxes)));
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+    }
+
+    // Every number box of both programs, as typed or pasted: the box shows
+    // exactly the keys, and what it holds is either a value (read back as
+    // the very number shown) or refused by the dialog's save with a message
+    // naming the box, the dialog left open. Exponents, commas and empty
+    // boxes are refused everywhere; a fraction in a whole-number box and a
+    // minus where no negative fits too, but for the cart line's quantity,
+    // whose save keeps the whole part and then shows it.
+    void numberBoxesKeepWhatIsTyped()
+    {
+        const QStringList typed = {QStringLiteral("2.5"), QStringLiteral("1e5"), QStringLiteral("1,5"), QStringLiteral("-3"),
+                                   QString()};
+        const QStringList pasted = {QStringLiteral("12"), QStringLiteral("1 000")};
+        QStringList faults;
+        int boxes = 0, dialogs = 0;
+        // The reminders window's day boxes filter its lists as they change:
+        // there is no save to refuse them, and a list keeps the last number.
+        const QStringList filtersOnly = {QStringLiteral("TF_Mrtx")};
+        for (const Built &b : kDialogs) {
+            if (!b.show || filtersOnly.contains(QLatin1String(b.name)))
+                continue;
+            std::unique_ptr<QDialog> d(b.make());
+            d->show();
+            QCoreApplication::processEvents();
+            const QList<QWidget *> found = ui::numberBoxes(d.get());
+            if (found.isEmpty())
+                continue;
+            ++dialogs;
+            // A dialog whose save checks other fields first gets them filled.
+            if (b.name == QByteArray("TF_Xtsz_HyklxAdd"))
+                d->findChild<QLineEdit *>(QStringLiteral("AdvEdit_Mc"))->setText(QStringLiteral("年卡"));
+            if (b.name == QByteArray("TF_Hygl_SjglAdd"))
+                for (const char *name : {"AdvComboBox_Jsjl", "AdvComboBox_Xmmc", "AdvComboBox_Fkfs"}) {
+                    auto *list = d->findChild<QComboBox *>(QString::fromLatin1(name));
+                    if (list->count() == 0)
+                        list->addItem(QStringLiteral("甲"));
+                    list->setCurrentIndex(0);
+                }
+            QPushButton *save = saveButton(d.get());
+            if (!save) {
+                faults << QStringLiteral("%1: no save button").arg(QLatin1String(b.name));
+                continue;
+            }
+            // Values every box takes, so that a save names the box under test.
+            QHash<QWidget *, QString> fine;
+            for (QWidget *box : found)
+                fine.insert(box, fineValue(box));
+            for (QWidget *box : found) {
+                ++boxes;
+                const QString caption = ui::numberCaption(box);
+                const QString where = QStringLiteral("%1.%2 (%3)").arg(QLatin1String(b.name), box->objectName(), caption);
+                if (caption.isEmpty())
+                    faults << where + QStringLiteral(": no caption");
+                const auto tryText = [&](const QString &text, bool paste) {
+                    for (QWidget *other : found)
+                        setText(other, fine.value(other));
+                    box->setFocus();
+                    setText(box, QString());
+                    if (paste) {
+                        QApplication::clipboard()->setText(text);
+                        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                    } else {
+                        QTest::keyClicks(box, text);
+                    }
+                    const QString shown = textOf(box);
+                    if (shown != text) {
+                        faults << QStringLiteral("%1: \"%2\" shows \"%3\"").arg(where, text, shown);
+                        return;
+                    }
+                    const QString refusal = ui::numberRefusal(box, caption);
+                    const bool neverAValue = text.isEmpty() || text.contains(QLatin1Char('e')) || text.contains(QLatin1Char(','))
+                                             || text.contains(QLatin1Char(' '));
+                    if (refusal.isEmpty()) {
+                        if (neverAValue)
+                            faults << QStringLiteral("%1: \"%2\" taken").arg(where, text);
+                        else if (valueOf(box) != text.toDouble() && !(wholePart(box) && valueOf(box) == std::trunc(text.toDouble())))
+                            faults << QStringLiteral("%1: \"%2\" read as %3").arg(where, text).arg(valueOf(box));
+                        return;
+                    }
+                    sink.clear();
+                    QTest::mouseClick(save, Qt::LeftButton);
+                    // The builder's words, or the dialog's own check naming the box.
+                    const QString first = sink.texts().value(0);
+                    if (first != refusal && !first.contains(caption))
+                        faults << QStringLiteral("%1: \"%2\" saved with %3").arg(where, text, sink.texts().join(QLatin1Char('|')));
+                    if (!d->isVisible())
+                        faults << QStringLiteral("%1: \"%2\" closed the dialog").arg(where, text);
+                    if (!d->isVisible())
+                        d->show();
+                    if (textOf(box) != text)
+                        faults << QStringLiteral("%1: \"%2\" refused and changed").arg(where, text);
+                };
+                for (const QString &t : typed)
+                    tryText(t, false);
+                for (const QString &t : pasted)
+                    tryText(t, true);
+            }
+            d->hide();
+        }
+        QVERIFY2(dialogs >= 25 && boxes >= 60, qPrintable(QStringLiteral("%1 dialogs, %2 boxes").arg(dialogs).arg(boxes)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

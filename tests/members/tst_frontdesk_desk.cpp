@@ -10,6 +10,7 @@
 
 #include "members/members.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -466,18 +467,30 @@ private Q_SLOTS:
 
     // --- amounts ----------------------------------------------------------------------------------------
 
-    void amountBoxesStopAtTheLargestAmount()
+    // Typed amounts stay as typed, however long; a save refuses one beyond
+    // the largest amount, or a minus where no money goes back, by name and
+    // before anything is sent.
+    void amountBoxesRefuseBeyondTheLargestAmount()
     {
+        const QString nines(20, QLatin1Char('9'));
+        const QString beyond = QStringLiteral("实收金额“%1”超过了允许的最大金额99999999.99元！");
         TF_Hygl_HyxxAdd add;
+        for (const char *count : {"AdvEdit_Cs", "AdvEdit_Ts"}) // as a card type fills them
+            control<QLineEdit>(&add, count)->setText(QStringLiteral("30"));
         auto *paid = control<QLineEdit>(&add, "AdvEdit_Ssje");
         paid->clear();
-        QTest::keyClicks(paid, QString(20, QLatin1Char('9')));
-        QCOMPARE(paid->text(), QStringLiteral("99999999"));
-        QTest::keyClicks(paid, QStringLiteral(".999"));
-        QCOMPARE(paid->text(), QStringLiteral("99999999.99"));
+        QTest::keyClicks(paid, nines);
+        QCOMPARE(paid->text(), nines);
+        sink.clear();
+        add.Button1Click();
+        QCOMPARE(sink.texts(), QStringList{beyond.arg(nines)});
+        QVERIFY(add.result() != QDialog::Accepted);
         paid->clear();
         QTest::keyClicks(paid, QStringLiteral("-5"));
-        QCOMPARE(paid->text(), QStringLiteral("5")); // a new card takes no money back
+        QCOMPARE(paid->text(), QStringLiteral("-5"));
+        sink.clear();
+        add.Button1Click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("实收金额不能为负数！")}); // a new card takes no money back
         // The card number as long as the packet carries it.
         auto *card = control<QLineEdit>(&add, "AdvEdit_Hykh");
         card->clear();
@@ -490,8 +503,12 @@ private Q_SLOTS:
         TF_Hygl_Hjxf renew(renewal::renewalMember(row, 0));
         auto *renewPaid = control<QLineEdit>(&renew, "AdvEdit_Ssje1");
         renewPaid->clear();
-        QTest::keyClicks(renewPaid, QStringLiteral("-") + QString(20, QLatin1Char('9')));
-        QCOMPARE(renewPaid->text(), QStringLiteral("-99999999"));
+        QTest::keyClicks(renewPaid, QStringLiteral("-") + nines);
+        QCOMPARE(renewPaid->text(), QStringLiteral("-") + nines);
+        QCOMPARE(ui::numberRefusal(renewPaid, QStringLiteral("实收金额")),
+                 QStringLiteral("实收金额“-%1”小于允许的最小金额-99999999.99元！").arg(nines));
+        renewPaid->setText(QStringLiteral("-99999999.99"));
+        QCOMPARE(ui::numberRefusal(renewPaid, QStringLiteral("实收金额")), QString());
         // The custom renewal's box: the same limit, no minus sign.
         auto *custom = control<QRadioButton>(&renew, "RadioButton2");
         QVERIFY(custom->isEnabled());
@@ -499,10 +516,10 @@ private Q_SLOTS:
         auto *customPaid = control<QLineEdit>(&renew, "AdvEdit_Ssje2");
         QVERIFY(customPaid->isEnabled());
         customPaid->clear();
-        QTest::keyClicks(customPaid, QStringLiteral("-") + QString(20, QLatin1Char('9')));
-        QCOMPARE(customPaid->text(), QStringLiteral("99999999"));
-        QTest::keyClicks(customPaid, QStringLiteral(".999"));
-        QCOMPARE(customPaid->text(), QStringLiteral("99999999.99"));
+        QTest::keyClicks(customPaid, QStringLiteral("-5"));
+        QCOMPARE(ui::numberRefusal(customPaid, QStringLiteral("实收金额")), QStringLiteral("实收金额不能为负数！"));
+        customPaid->setText(QStringLiteral("99999999.99"));
+        QCOMPARE(ui::numberRefusal(customPaid, QStringLiteral("实收金额")), QString());
 
         // The prompt shows the largest difference exactly.
         TF_Fkts big({0, 99999999.99});

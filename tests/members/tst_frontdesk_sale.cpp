@@ -382,10 +382,11 @@ private Q_SLOTS:
         QCOMPARE(stock("T1"), 3.0);
     }
 
-    // The cart line's boxes as a clerk types into them: letters are not
-    // taken, an empty or out-of-range value is refused with a message that
-    // names the box, the dialog stays open and nothing is booked. Then a
-    // mat at 88.88 less 15 % is charged 75.55 and printed so.
+    // The cart line's boxes as a clerk types into them: every key stays, a
+    // value that is no number for the box, an empty or out-of-range one is
+    // refused with a message that names the box, the dialog stays open and
+    // nothing is booked. Then 2.5 mats at 88.88 less 15 % keep 2, shown so,
+    // charged 151.10 and printed so.
     void cartLineTakesOnlyNumbers()
     {
         QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
@@ -413,14 +414,17 @@ private Q_SLOTS:
         };
         const QString rateRule = QStringLiteral("不正确：折扣率应大于0且不大于1（0.85即8.5折，1为无折扣）！");
         const QVector<Typed> refused = {
-            {"AdvEdit_dj", QStringLiteral("abc"), QString(), QStringLiteral("请输入消费单价！")},
-            {"AdvEdit_sl", QStringLiteral("abc"), QString(), QStringLiteral("请输入消费数量！")},
+            {"AdvEdit_dj", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("消费单价“abc”不是有效的数字，请重新输入！")},
+            {"AdvEdit_dj", QStringLiteral("1e5"), QStringLiteral("1e5"), QStringLiteral("消费单价“1e5”不是有效的数字，请重新输入！")},
+            {"AdvEdit_dj", QString(), QString(), QStringLiteral("请输入消费单价！")},
+            {"AdvEdit_sl", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("消费数量“abc”不是有效的数字，请重新输入！")},
             {"AdvEdit_sl", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("消费数量“0”超出范围：不能小于1！")},
-            {"AdvEdit_sl", QStringLiteral("-2"), QStringLiteral("2"), QString()},
-            {"AdvEdit_sl", QStringLiteral("1000000"), QStringLiteral("100000"), QString()},
+            {"AdvEdit_sl", QStringLiteral("-2"), QStringLiteral("-2"), QStringLiteral("消费数量“-2”超出范围：不能小于1！")},
+            {"AdvEdit_sl", QStringLiteral("1000000"), QStringLiteral("1000000"),
+             QStringLiteral("消费数量“1000000”超出范围：不能大于100000！")},
             {"AdvEdit_sl", QStringLiteral("100001"), QStringLiteral("100001"),
              QStringLiteral("消费数量“100001”超出范围：不能大于100000！")},
-            {"AdvEdit_dzl", QStringLiteral("abc"), QString(), QStringLiteral("请输入折扣率！")},
+            {"AdvEdit_dzl", QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("折扣率“abc”不是有效的数字，请重新输入！")},
             {"AdvEdit_dzl", QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("折扣率“9”") + rateRule},
             {"AdvEdit_dzl", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("折扣率“0”") + rateRule},
         };
@@ -448,8 +452,6 @@ private Q_SLOTS:
                     QVERIFY2(!box(t.box)->isReadOnly(), t.box);
                     type(box(t.box), t.keys);
                     QCOMPARE(box(t.box)->text(), t.kept);
-                    if (t.refusal.isEmpty())
-                        continue; // the keys were held back; what is left is a number
                     QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
                     QCOMPARE(sink.texts(), QStringList{t.refusal});
                     QVERIFY(line->isVisible());
@@ -467,10 +469,13 @@ private Q_SLOTS:
                 return;
             }
             type(box("AdvEdit_dj"), QStringLiteral("88.88"));
-            type(box("AdvEdit_sl"), QStringLiteral("1"));
+            type(box("AdvEdit_sl"), QStringLiteral("2.5"));
             type(box("AdvEdit_dzl"), QStringLiteral("0.85"));
-            QCOMPARE(box("AdvEdit_zje")->text(), QStringLiteral("75.55"));
+            QCOMPARE(box("AdvEdit_sl")->text(), QStringLiteral("2.5"));
+            QCOMPARE(box("AdvEdit_zje")->text(), QStringLiteral("151.10"));
             QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
+            // The line keeps the whole part, and the box shows what it kept.
+            QCOMPARE(box("AdvEdit_sl")->text(), QStringLiteral("2"));
         };
         lineDialog = [&](TF_Hyxf_Xgxf *line) {
             drive(line);
@@ -495,20 +500,57 @@ private Q_SLOTS:
         QCOMPARE(opened, 2);
         lineDialog = {};
         QCOMPARE(d->state().lines.value(0).dzl, 0.85);
-        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Hjje")->text(), QStringLiteral("75.55"));
+        QCOMPARE(d->state().lines.value(0).sl, 2.0);
+        QCOMPARE(control<QLineEdit>(d, "AdvEdit_Hjje")->text(), QStringLiteral("151.10"));
         sink.clear();
         printer.clear();
-        cart.tendered = QStringLiteral("100");
+        cart.tendered = QStringLiteral("200");
         control<QRadioButton>(d, "RadioButton2")->click();
         control<QPushButton>(d, "Button_Pay")->click();
         QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
         QCOMPARE(d->result(), int(QDialog::Accepted));
-        QCOMPARE(journal(d->state().billId), QStringLiteral("9|现金|75.55"));
+        QCOMPARE(journal(d->state().billId), QStringLiteral("9|现金|151.1"));
         QCOMPARE(printer.jobs().size(), 1);
         const QString ticket = receipt(0);
         QVERIFY2(ticket.contains(QStringLiteral("            会员消费 \n")), qPrintable(ticket));
-        QVERIFY2(ticket.contains(QStringLiteral("88.88  1      75.55\n")), qPrintable(ticket));
-        QVERIFY2(ticket.contains(QStringLiteral("消费合计：75.55元\n实收金额：100元\n找零金额：24.45元\n")), qPrintable(ticket));
+        QVERIFY2(ticket.contains(QStringLiteral("88.88  2      151.1\n")), qPrintable(ticket));
+        QVERIFY2(ticket.contains(QStringLiteral("消费合计：151.1元\n实收金额：200元\n找零金额：48.9元\n")), qPrintable(ticket));
+    }
+
+    // Three mats at 88.88 for a member at 8.5折: each line is 75.548, 75.55
+    // to the cent, and the bill the sum of the lines so: the cart's footer,
+    // the total box, the amount charged and the printed ticket all say
+    // 226.65, where a sum of the lines' own fractions would say 226.64.
+    void oneTotalEverywhere()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) "
+            "values ('M1', '垫子', '张', 0, 88.88, 1)")));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('M1', '01', '总店', 10)")));
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("S01");
+        in.name = QStringLiteral("买家");
+        in.dzl = 0.85;
+        TF_Hyxf_Add d(in);
+        d.show();
+        for (int i = 0; i < 3; ++i) {
+            control<QLineEdit>(&d, "AdvEdit1")->setText(QStringLiteral("M1"));
+            control<QPushButton>(&d, "Button_Search")->click();
+        }
+        QCOMPARE(d.state().lines.size(), 3);
+        DataGrid *cartGrid = control<DataGrid>(&d, "DBGridEh2");
+        QCOMPARE(cartGrid->footerValue(cartGrid->columnOfField(QStringLiteral("zje"))), QStringLiteral("226.65"));
+        QCOMPARE(control<QLineEdit>(&d, "AdvEdit_Hjje")->text(), QStringLiteral("226.65"));
+        cart.tendered = QStringLiteral("300");
+        control<QRadioButton>(&d, "RadioButton2")->click();
+        control<QPushButton>(&d, "Button_Pay")->click();
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(journal(d.state().billId), QStringLiteral("9|现金|226.65"));
+        QCOMPARE(printer.jobs().size(), 1);
+        const QString ticket = receipt(0);
+        QCOMPARE(ticket.count(QStringLiteral("88.88  1      75.55\n")), 3);
+        QVERIFY2(ticket.contains(QStringLiteral("消费合计：226.65元\n实收金额：300元\n找零金额：73.35元\n")), qPrintable(ticket));
     }
 
 private:

@@ -281,8 +281,13 @@ private Q_SLOTS:
         QTest::newRow("no row") << "K04" << 0 << "1" << "请选择要消费的私教项目！";
         QTest::newRow("expired yesterday") << "K03" << 301 << "1" << "该消费项目已经到期，请重新选择！";
         QTest::newRow("more than left") << "K03" << 303 << "3" << "该项目的剩余次数小于消费次数，请重新选择！";
-        QTest::newRow("1.5 reads as 0") << "K03" << 303 << "1.5" << "消费次数必须大于0，请重新输入！";
-        QTest::newRow("-1") << "K03" << 303 << "-1" << "消费次数必须大于0，请重新输入！";
+        // A count that is no whole number of lessons is refused as typed, by name.
+        QTest::newRow("1.5") << "K03" << 303 << "1.5"
+                             << "消费次数“1.5”不是整数，请输入整数！";
+        QTest::newRow("-1") << "K03" << 303 << "-1"
+                            << "消费次数“-1”超出范围：不能小于1！";
+        QTest::newRow("1e5") << "K03" << 303 << "1e5"
+                             << "消费次数“1e5”不是有效的数字，请重新输入！";
         QTest::newRow("expires today") << "K03" << 302 << "2" << "";
         QTest::newRow("no expiry, the last two") << "K03" << 303 << "2" << "";
     }

@@ -196,27 +196,44 @@ private Q_SLOTS:
         QVERIFY(!control<QTabWidget>(&hidden, "PageControl1")->isTabVisible(1));
     }
 
-    // Typed rent stops at the shared largest amount, as in the member
-    // dialogs, in the picker (its total feeds the add dialog's charge) and
-    // in the return dialog; a stored deposit the dialog fills in, and the
-    // total with it, show whole.
-    void amountBoxesStopAtTheLargestAmount()
+    // Typed rent stays as typed. Rent and deposit together beyond the
+    // largest amount are refused naming the total and the limit, in the
+    // picker and the return dialog, and nothing is chosen or sent; a stored
+    // deposit the dialog fills in, and the total with it, show whole.
+    void composedTotalsStayWithinTheLargestAmount()
     {
         TF_Xzyg pick;
+        auto *rent = control<QLineEdit>(&pick, "AdvEdit_Zj");
+        rent->clear();
+        QTest::keyClicks(rent, QStringLiteral("99999999"));
+        QCOMPARE(rent->text(), QStringLiteral("99999999"));
+        QCOMPARE(pick.list()->currentDeposit(), 100.0);
+        QCOMPARE(control<QLabel>(&pick, "Label_Hjje")->text(), QStringLiteral("100000099.00元"));
+        sink.clear();
+        pick.Button1Click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("金额合计100000099.00元超过了允许的最大金额99999999.99元！")});
+        QVERIFY(pick.result() != QDialog::Accepted);
+        rent->setText(QStringLiteral("-5"));
+        sink.clear();
+        pick.Button1Click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("租金不能为负数！")});
+        rent->setText(QStringLiteral("99999899.99"));
+        sink.clear();
+        pick.Button1Click();
+        QCOMPARE(pick.result(), int(QDialog::Accepted));
+        QCOMPARE(pick.outcome().rent, 99999899.99);
+
         TF_Hygl_YgglHytg back({QStringLiteral("L5"), QStringLiteral("五号"), QStringLiteral("M2"), 123456789.99,
                                QStringLiteral("2027-01-01")});
-        for (QDialog *dlg : std::initializer_list<QDialog *>{&pick, &back}) {
-            auto *rent = control<QLineEdit>(dlg, "AdvEdit_Zj");
-            rent->clear();
-            QTest::keyClicks(rent, QStringLiteral("-") + QString(20, QLatin1Char('9')));
-            QCOMPARE(rent->text(), QStringLiteral("99999999"));
-            QTest::keyClicks(rent, QStringLiteral(".999"));
-            QCOMPARE(rent->text(), QStringLiteral("99999999.99"));
-        }
-        QCOMPARE(pick.list()->currentDeposit(), 100.0);
-        QCOMPARE(control<QLabel>(&pick, "Label_Hjje")->text(), QStringLiteral("100000099.99元"));
         QCOMPARE(control<QLineEdit>(&back, "AdvEdit_Yj")->text(), QStringLiteral("123456789.99"));
+        control<QLineEdit>(&back, "AdvEdit_Zj")->setText(QStringLiteral("99999999.99"));
         QCOMPARE(control<QLineEdit>(&back, "AdvEdit_Hjje")->text(), QStringLiteral("223456789.98"));
+        const QString before = queryRows(QStringLiteral("select count(*) from Yhjfjl"));
+        sink.clear();
+        back.Button1Click();
+        QCOMPARE(sink.texts(),
+                 QStringList{QStringLiteral("应退租金加应退押金的合计223456789.98元超过了允许的最大金额99999999.99元！")});
+        QCOMPARE(queryRows(QStringLiteral("select count(*) from Yhjfjl")), before);
     }
 
     void oneRentalThroughTheDialogs()

@@ -194,6 +194,55 @@ private Q_SLOTS:
         QFile::remove(apppaths::sysSetupIni());
     }
 
+    // What the operator typed is what is booked or refused: an emptied pay
+    // box is no free top-up, 2.5 points are not 25. Each refusal names the
+    // box, keeps its text and sends nothing.
+    void typedValuesAreBookedOrRefused()
+    {
+        const QString booked = QStringLiteral(
+            "select (select count(*) from Hyjfjl where Hyjfjl_M_Hykh='T04'), "
+            "(select M_Money from Member where M_Hykh='T04'), "
+            "(select M_Jf from Member where M_Hykh='T04'), "
+            "(select count(*) from Member_jfjl where Member_jfjl_Hykh='T04')");
+        const QString before = queryRow(booked);
+        {
+            TF_Hygl_Hycz dlg({section(QStringLiteral("T04")), QString()});
+            dlg.show();
+            auto *credit = control<QLineEdit>(&dlg, "AdvEdit_Crje");
+            credit->setText(QStringLiteral("500"));
+            emit credit->textEdited(credit->text());
+            control<QLineEdit>(&dlg, "AdvEdit_Jfje")->clear();
+            choose(control<QComboBox>(&dlg, "AdvComboBox_Fkfs"), QStringLiteral("现金"));
+            QTest::mouseClick(control<QPushButton>(&dlg, "Button1"), Qt::LeftButton);
+            QCOMPARE(sink.texts(), QStringList{QStringLiteral("请输入实际需要交费！")});
+            QVERIFY(dlg.result() != QDialog::Accepted);
+            QCOMPARE(dlg.focusWidget(), control<QLineEdit>(&dlg, "AdvEdit_Jfje"));
+        }
+        const struct {
+            QString typed, refusal;
+        } points[] = {
+            {QStringLiteral("2.5"), QStringLiteral("积分增加“2.5”不是整数，请输入整数！")},
+            {QStringLiteral("1e5"), QStringLiteral("积分增加“1e5”不是有效的数字，请重新输入！")},
+            {QStringLiteral("-3"), QStringLiteral("积分增加不能为负数！")},
+            {QString(), QStringLiteral("请输入积分增加！")},
+        };
+        for (const auto &p : points) {
+            sink.clear();
+            TF_Integral_Add add({QStringLiteral("T04"), QStringLiteral("不欠"), 0, 3});
+            add.show();
+            auto *box = control<QLineEdit>(&add, "AdvEdit1");
+            box->setFocus();
+            QTest::keyClicks(box, p.typed);
+            QCOMPARE(box->text(), p.typed);
+            control<QComboBox>(&add, "AdvComboBox1")->setEditText(QStringLiteral("奖励"));
+            QTest::keyClick(&add, Qt::Key_F5);
+            QCOMPARE(sink.texts(), QStringList{p.refusal});
+            QVERIFY(add.result() != QDialog::Accepted);
+            QCOMPARE(box->text(), p.typed);
+        }
+        QCOMPARE(queryRow(booked), before);
+    }
+
     void refundQuestionAnsweredNoSendsNothing()
     {
         TF_Hygl_Hjxf_Tf::Input in;

@@ -404,6 +404,10 @@ private Q_SLOTS:
                                                       << one << "该会员没有挂账的消费单！";
         QTest::newRow("an empty cart") << header(QStringLiteral("C02"), 0, QStringLiteral("现金"), 0, 0)
                                        << packetOf(packets::saleLineFields()) << "请选择要消费的商品！";
+        // Price and quantity each an amount and a count, their product not.
+        QTest::newRow("a line beyond the largest amount")
+            << header(QStringLiteral("C02"), 3, QStringLiteral("现金"), 0, 0) << cart({{QStringLiteral("W01"), 99999999, 2}})
+            << "商品[矿泉水]的合计金额199999998.00元超过了允许的最大金额99999999.99元！";
     }
     void saleRefusals()
     {

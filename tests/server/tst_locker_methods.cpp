@@ -284,6 +284,10 @@ private Q_SLOTS:
         QTest::newRow("end before start") << "A3" << "M2" << "2026-12-13" << 10.0 << 100.0 << "租用起始时间不能大于结束时间";
         QTest::newRow("unknown member") << "A3" << "NOBODY" << "2027-01-14" << 10.0 << 100.0 << "会员卡号[NOBODY]不存在";
         QTest::newRow("negative rent") << "A3" << "M2" << "2027-01-14" << -10.0 << 100.0 << "不能为负数";
+        QTest::newRow("rent and deposit beyond the largest amount")
+            << "A3"
+            << "M2"
+            << "2027-01-14" << 99999999.0 << 100.0 << "租金加押金的合计100000099.00元超过了允许的最大金额99999999.99元！";
         QTest::newRow("unknown locker") << "Z9" << "M2" << "2027-01-14" << 10.0 << 100.0 << "衣柜[Z9]不存在";
         QTest::newRow("locker of another branch only") << "A3" << "M2" << "2027-01-14" << 10.0 << 100.0 << "衣柜[A3]不存在";
     }
