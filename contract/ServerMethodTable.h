@@ -39,8 +39,12 @@ const MethodSpec *find(const QString &name);
 // A saving call changes the studio's data: it carries a request id, so
 // that a repeat of it (its reply lost) is booked once. The sign-in writes
 // only the connection's own session, which a new connection must make
-// again, so it is no saving call.
-inline bool isSaving(const MethodSpec &m) { return m.writes && qstrcmp(m.name, "czydl") != 0; }
+// again, so it is no saving call. Nor is the question what became of a
+// save (Settle_Request): asked again, it answers the same.
+inline bool isSaving(const MethodSpec &m)
+{
+    return m.writes && qstrcmp(m.name, "czydl") != 0 && qstrcmp(m.name, "Settle_Request") != 0;
+}
 // A saving call the server takes from a signed-in connection only: every
 // one that carries something of the caller's. The start-up housekeeping
 // (Update_Hydq, Update_Ygdq) carries nothing, books no operator and runs

@@ -134,6 +134,7 @@ inline constexpr TextParamSize kTextParamSizes[] = {
     {"Update_Hyjf", "hykh", 20, "会员卡号"},
     {"Update_Hyjf", "bz", kPointsRemarkSize, "备注"},
     {"Update_Hyjf", "Chain_ID", 20, "分店编号"},
+    {"Settle_Request", "AppID", 50, "程序标识"},
 };
 
 // The size of `method`'s text parameter `param` as declared above, at

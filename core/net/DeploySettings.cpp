@@ -4,14 +4,9 @@
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-
 QString DeploySettings::path()
 {
-    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Pranadesk")
-                                                                      : QCoreApplication::applicationName();
-    return apppaths::file(name + QStringLiteral(".deploy.ini"));
+    return apppaths::programFile(QStringLiteral(".deploy.ini"));
 }
 
 DeploySettings DeploySettings::load()

@@ -36,6 +36,13 @@ QString sysSetupIni() { return file(QStringLiteral("SysSetup.ini")); }
 QString sysSetup2Ini() { return file(QStringLiteral("Sys_Setup.ini")); }
 QString gridIni() { return file(QStringLiteral("Grid.ini")); }
 
+QString programFile(const QString &suffix)
+{
+    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Pranadesk")
+                                                                      : QCoreApplication::applicationName();
+    return file(name + suffix);
+}
+
 QString safeFileName(const QString &text)
 {
     // The server applies the same rule to new card numbers.

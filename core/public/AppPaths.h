@@ -14,6 +14,9 @@ QString file(const QString &name);     // baseDir() + "/" + name
 QString sysSetupIni();                 // "SysSetup.ini"
 QString sysSetup2Ini();                // "Sys_Setup.ini"
 QString gridIni();                     // "Grid.ini"
+// A file of this program's own beside it: the program's name + suffix
+// ("Pranadesk" + ".deploy.ini"), so that the desk and the door keep theirs apart.
+QString programFile(const QString &suffix);
 
 // A file name made from outside text (a card number, a staff name) or
 // empty when the text could reach outside its folder: no separators, no

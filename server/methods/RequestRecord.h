@@ -14,9 +14,9 @@
 
 namespace requests {
 
-// Per identity, the ids kept after the newest (ids of one client run only
-// grow), and the age after which any is let go.
-constexpr quint64 kKeptPerIdentity = 1000;
+// Per identity, the rows kept (its highest ids: the ids of one client run
+// only grow, so they are its newest), and the age after which any is let go.
+constexpr int kKeptPerIdentity = 1000;
 constexpr qint64 kKeptSeconds = 7 * 24 * 3600;
 
 enum class Seen {
@@ -38,5 +38,18 @@ Seen replay(Database &db, const QString &appId, quint64 id, const MethodSpec &sp
 // var parameters and status), and the pruning of old ids.
 bool record(Database &db, const QString &appId, quint64 id, const MethodSpec &spec, const QByteArray &digest,
             const QVector<WireValue> &params, int status, qint64 nowSecs, QString *error);
+
+// What became of a save the client could not hear the answer of.
+struct Outcome {
+    bool booked = false;
+    int status = 0;  // as answered, when booked
+    QString text;    // its Result_Str, when booked
+};
+// Within a writing transaction (under the write lock, so that a call of
+// that id still running or waiting in line has finished or never will): the
+// recorded answer of `id`, or, when there is none, a mark in its place, so
+// that the call arriving later is refused as another's and "not booked"
+// stays true. Asked again, the same answer.
+bool settle(Database &db, const QString &appId, quint64 id, qint64 nowSecs, Outcome *outcome, QString *error);
 
 } // namespace requests

@@ -132,7 +132,7 @@ bool ServerSession::call(const QString &method, QVector<WireValue> &params, QStr
         status = 1;
         params[0].text = QStringLiteral("服务器暂不支持该功能（%1）").arg(QLatin1String(spec->name));
     } else {
-        status = methods::runCall(*spec, handler, ctx, params, spec->writes ? requestId : 0);
+        status = methods::runCall(*spec, handler, ctx, params, methods::isSaving(*spec) ? requestId : 0);
     }
     if (spec->hasStatus)
         params.append(WireValue::ofInt(status));

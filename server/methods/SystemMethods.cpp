@@ -1,7 +1,9 @@
 // Methods that belong to no single screen: the probe, operator sign-in,
-// numbering, the clients' SQL, start-up housekeeping and photos.
+// numbering, the clients' SQL, start-up housekeeping, photos, and what
+// became of a save whose answer a client did not hear.
 
 #include "server/MethodArgs.h"
+#include "server/methods/RequestRecord.h"
 
 #include <QRegularExpression>
 
@@ -197,3 +199,24 @@ int handlers::Read_Image(MethodContext &c, args::Read_Image &a)
     return 0;
 }
 
+
+// What became of a save whose answer the client did not hear: booked, with
+// what was answered, or not (and then never, since the id is marked). The
+// identity asked about may be an earlier run's of the same program, which
+// keeps it for that: an identity is a random secret of the program that
+// made it, and a peer that knows one could log on under it all the same.
+int handlers::Settle_Request(MethodContext &c, args::Settle_Request &a)
+{
+    if (a.AppID().isEmpty() || a.Seq() <= 0)
+        return a.fail(QStringLiteral("没有要查询的保存"));
+    requests::Outcome outcome;
+    QString error;
+    if (!requests::settle(c.db, a.AppID(), quint64(a.Seq()), c.now().toSecsSinceEpoch(), &outcome, &error)) {
+        c.log(QStringLiteral("Settle_Request: %1").arg(maskErrorText(error)));
+        return a.fail(QStringLiteral("查询保存结果失败：") + error);
+    }
+    a.setBooked(outcome.booked);
+    a.setAnswer(outcome.text);
+    a.setAnswer_Status(outcome.status);
+    return 0;
+}

@@ -1,8 +1,9 @@
 // Saving calls and their request ids at the server: a repeat is answered
 // from the record without being carried out again (also after a restart),
 // the same id with other values or for another method is refused, a call
-// refused by the rules leaves no record, old ids go as new ones come, and
-// the server tells a client its limits at log-on.
+// refused by the rules leaves no record, an identity keeps its newest ids,
+// a client asks what became of a save whose answer it lost, and the server
+// tells a client its limits at log-on.
 
 #include "contract/ServerProxy.h"
 #include "server/db/Database.h"
@@ -106,14 +107,89 @@ private Q_SLOTS:
 
     void oldIdsPruned()
     {
-        auto con = server.connect(QStringLiteral("vemrix-EEEE"));
-        const int kept = recorded(server);
-        for (quint64 id = 1; id <= 5; ++id)
-            QCOMPARE(exec(*con, id, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where Xm_Mc = 'id'")), 0);
-        QCOMPARE(recorded(server), kept + 5);
-        // An id far ahead lets the identity's old ones go.
-        QCOMPARE(exec(*con, 5000, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where Xm_Mc = 'id'")), 0);
-        QCOMPARE(recorded(server), kept + 1);
+        const QString identity = QStringLiteral("vemrix-EEEE");
+        auto con = server.connect(identity);
+        const auto rowsOf = [&](const QString &what) {
+            Database db;
+            if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
+                return -1;
+            return db.scalar(QStringLiteral("SELECT %1 FROM Srv_Request WHERE AppID = '%2'").arg(what, identity)).toInt();
+        };
+        const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', 'pruned')");
+        const QString touch = QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0");
+        const int before = rows(*con);
+        QCOMPARE(exec(*con, 1, insert), 0);
+        for (quint64 id = 2; id <= 5; ++id)
+            QCOMPARE(exec(*con, id, touch), 0);
+        // An id far ahead costs the identity one row, not the rows below it:
+        // the first save is still answered from its record.
+        QCOMPARE(exec(*con, 1u << 30, touch), 0);
+        QCOMPARE(rowsOf(QStringLiteral("count(*)")), 6);
+        QCOMPARE(exec(*con, 1, insert), 0);
+        QCOMPARE(rows(*con), before + 1);
+        // Past 1,000 rows the lowest ids go, one for each new one.
+        for (quint64 id = 6; id <= 1000; ++id)
+            QCOMPARE(exec(*con, id, touch), 0);
+        QCOMPARE(rowsOf(QStringLiteral("count(*)")), 1000);
+        QCOMPARE(rowsOf(QStringLiteral("min(Seq)")), 2);
+    }
+
+    // What became of a save whose answer was lost, asked by its identity
+    // and id: booked with its answer, or not booked, and then never, even
+    // when the call itself arrives afterwards. A later run of the program,
+    // under a new identity, asks about its earlier run's.
+    void outcomeSettled()
+    {
+        const QString earlier = QStringLiteral("vemrix-SETTLE1");
+        auto con = server.connect(earlier);
+        const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', 'settle')");
+        const int before = rows(*con);
+        QString answered;
+        QCOMPARE(exec(*con, 11, insert, &answered), 0);
+        QVERIFY(exec(*con, 12, QStringLiteral("insert into NoSuchTable (n) values (1)")) != 0);
+        con.reset();
+
+        auto later = server.connect(QStringLiteral("vemrix-SETTLE2"));
+        TServerMethods1Client proxy(later.get());
+        struct Asked {
+            int status = -1;
+            bool booked = false;
+            QString answer;
+            int answerStatus = -1;
+        };
+        const auto ask = [&](const QString &identity, int id) {
+            Asked a;
+            QString r;
+            a.status = proxy.Settle_Request(r, identity, id, a.booked, a.answer, a.answerStatus);
+            return a;
+        };
+        for (int round = 0; round < 2; ++round) { // asked again, the same answers
+            const Asked booked = ask(earlier, 11);
+            QCOMPARE(booked.status, 0);
+            QVERIFY(booked.booked);
+            QCOMPARE(booked.answer, answered);
+            QCOMPARE(booked.answerStatus, 0);
+            // Refused by the rules, never sent, or another identity's number.
+            for (const auto &[identity, id] : {std::pair{earlier, 12}, std::pair{earlier, 13},
+                                              std::pair{QStringLiteral("vemrix-SETTLE2"), 11}}) {
+                const Asked none = ask(identity, id);
+                QCOMPARE(none.status, 0);
+                QVERIFY2(!none.booked, qPrintable(identity + QString::number(id)));
+            }
+        }
+        // The save settled as not booked arrives after all (it was still on
+        // its way): refused, nothing written.
+        auto late = server.connect(earlier);
+        QString text;
+        QCOMPARE(exec(*late, 13, insert, &text), 1);
+        QCOMPARE(rows(*late), before + 1);
+        QCOMPARE(ask(earlier, 13).booked, false);
+        // Nothing to ask about.
+        QString r;
+        bool booked = true;
+        QString answer;
+        int answerStatus = 0;
+        QVERIFY(proxy.Settle_Request(r, earlier, 0, booked, answer, answerStatus) != 0);
     }
 
     void reconnectKeepsItsSignIn()

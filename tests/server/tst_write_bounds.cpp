@@ -267,7 +267,8 @@ private Q_SLOTS:
         // modes, identities, rates, and what the dialog shows but the
         // server does not read.
         const QSet<QString> noCount = {
-            QStringLiteral("czydl/Client_Ver"), QStringLiteral("Update_DeleteDhsp/ID"), QStringLiteral("Update_Hyxj/ID"),
+            QStringLiteral("czydl/Client_Ver"), QStringLiteral("Settle_Request/Seq"), QStringLiteral("Update_DeleteDhsp/ID"),
+            QStringLiteral("Update_Hyxj/ID"),
             QStringLiteral("Update_Hyjf/zt"),
             QStringLiteral("Update_Hylx/v0/Hylx_Dzl"), QStringLiteral("Update_Hylx/v0/Hylx_Sdzt"),
             QStringLiteral("Update_Ygxx/v0/mcgz"), QStringLiteral("Update_Ygxx/v0/Ygxx_zt"), QStringLiteral("Update_Ygxx/v0/Old_zt"),
