@@ -214,7 +214,8 @@ bool send(const DataSet &packet, bool rental)
     const Packet p = packet.toPacket();
     // The member at the door presses again after a reply the link lost:
     // the same hand-out (or return), booked once.
-    SameSave same(keptSave(doorKey(rental, packet.asString(QStringLiteral("M_Hykh")))));
+    const QString card = packet.asString(QStringLiteral("M_Hykh")).trimmed();
+    SameSave same(keptSave(doorKey(rental, card), (rental ? QStringLiteral("会员%1租用衣柜") : QStringLiteral("会员%1退还衣柜")).arg(card)));
     return CallServer([&](TServerMethods1Client &s, QString &r) {
         return rental ? s.Update_Ygcz(r, p) : s.Update_Hytg(r, p);
     });
@@ -232,6 +233,11 @@ void FillDoorRental(DataSet &ds, const DataSet &locker, const QString &card, con
 void FillDoorReturn(DataSet &ds, const QString &number, const QString &card, double deposit)
 {
     lockerscreens::fillRental(ds, lockerscreens::temporaryReturnRow(number, card, deposit));
+}
+
+DoorLockerAction::DoorLockerAction(const QString &card)
+    : m_rental(keptSave(doorKey(true, card))), m_return(keptSave(doorKey(false, card)))
+{
 }
 
 bool SendDoorRental(const DataSet &packet) { return send(packet, true); }

@@ -4,6 +4,7 @@
 // check-in ticket. The look-up, panel and check chain are the front desk's
 // (members/frontdesk/FrontDeskLogic.h), run under the door's profile.
 
+#include "core/net/CallPath.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>
@@ -86,6 +87,18 @@ double Get_Ygyj(const QString &chainId, const QString &number, const QString &ca
 // The one-row rental packets of CDS_Ygcz.
 void FillDoorRental(DataSet &ds, const DataSet &locker, const QString &card, const QDate &today);
 void FillDoorReturn(DataSet &ds, const QString &number, const QString &card, double deposit);
+// While one lives, the member's locker hand-out and return at the door
+// are being made again (the look-ups above, then the save): a kept one
+// whose outcome is unknown is carried by the save, not settled by the
+// look-ups' calls.
+class DoorLockerAction {
+public:
+    explicit DoorLockerAction(const QString &card);
+
+private:
+    HeldSave m_rental;
+    HeldSave m_return;
+};
 // Update_Ygcz / Update_Hytg with the packet; false after the message.
 bool SendDoorRental(const DataSet &packet);
 bool SendDoorReturn(const DataSet &packet);

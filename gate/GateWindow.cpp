@@ -668,6 +668,7 @@ void TForm1::SpeedButton3Click()
         return;
     }
     PanelState &p = m_state.panel;
+    const DoorLockerAction again(p.member.hykh);
     DataSet local;
     DataSet &packet = CM ? CM->CDS_Ygcz : local;
     if (!p.ygdq.isEmpty()) {

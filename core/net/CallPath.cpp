@@ -5,18 +5,26 @@
 #include "core/public/Login.h"
 
 #include "core/net/DeploySettings.h"
+#include "core/public/AppPaths.h"
 #include "core/state/AppState.h"
+#include "platform/base/config/PrivateFile.h"
+#include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/base/wire/Codec.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <QUuid>
+#include <QWidget>
+#include <limits>
 #include <mutex>
+#include <utility>
 
 std::unique_ptr<TServerMethods1Client> &_Server = appState().connection().server;
 QString &sGUID = appState().connection().guid;
@@ -94,29 +102,99 @@ void paintWhileWaiting()
     QCoreApplication::instance()->removeEventFilter(&blocker);
 }
 
-const QString kMayHaveSaved = QStringLiteral("刚才的保存可能已经完成：请先查看记录核对，确认没有保存后再重做。");
+const QString kMayHaveSaved =
+    QStringLiteral("刚才的保存可能已经完成：连接恢复后本机会查明并告知结果，请等候告知再决定是否重做。");
+
+// The kept saves belong to the UI thread, which makes them: a worker's
+// call neither settles nor touches them.
+bool onKeptSavesThread()
+{
+    return !QCoreApplication::instance() || onUiThread();
+}
+
+RepeatableSaves &keptSaves()
+{
+    return appState().run().kept<RepeatableSaves>();
+}
+
+// A save kept without a caption is named by the window it was made from.
+QString windowCaption()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            w = QApplication::activeWindow();
+        if (w && !w->windowTitle().isEmpty())
+            return QStringLiteral("“%1”").arg(w->windowTitle());
+    }
+    return QStringLiteral("操作");
+}
+
+// The operator is told what became of the settled saves, then the screens
+// showing them.
+void reportSettled(const QVector<RepeatableSaves::Settled> &settled)
+{
+    if (settled.isEmpty())
+        return;
+    QStringList lines;
+    for (const RepeatableSaves::Settled &s : settled)
+        lines << settledText(s);
+    showText(lines.join(QLatin1Char('\r')));
+    for (const RepeatableSaves::Settled &s : settled)
+        emit SavesSettled::instance().settled(s.key, s.outcome);
+}
+
+const QString kKey = QStringLiteral("key");
+const QString kCaption = QStringLiteral("caption");
+const QString kIdentity = QStringLiteral("identity");
+const QString kIds = QStringLiteral("ids");
 
 } // namespace
 
-RepeatableSave &keptSave(const QString &key)
+RepeatableSave &keptSave(const QString &key, const QString &caption)
 {
-    return appState().run().kept<RepeatableSaves>().forKey(key);
+    return keptSaves().forKey(key, caption);
 }
 
-SameSave::SameSave(RepeatableSave &save) : m_save(save), m_outer(t_save)
+QString settledText(const RepeatableSaves::Settled &s)
+{
+    const QString what = (s.earlierRun ? QStringLiteral("上次关闭程序前的") : QStringLiteral("刚才的")) + s.caption;
+    switch (s.outcome) {
+    case SaveOutcome::Booked:
+        return what + QStringLiteral("已经保存");
+    case SaveOutcome::NotBooked:
+        return what + QStringLiteral("没有保存，请重新操作");
+    case SaveOutcome::Partly:
+        break;
+    }
+    return what + QStringLiteral("只保存了一部分，请查看记录核对");
+}
+
+SavesSettled &SavesSettled::instance()
+{
+    static SavesSettled s;
+    return s;
+}
+
+SameSave::SameSave(RepeatableSave &save) : m_save(save), m_held(save), m_outer(t_save)
 {
     t_save = this;
-    ++m_save.m_inUse;
 }
 
 SameSave::~SameSave()
 {
     t_save = m_outer;
-    --m_save.m_inUse;
-    if (m_unsure)
+    const bool wasUnsure = m_save.unsure();
+    if (m_unsure) {
         m_save.m_ids.resize(m_next);
-    else
+        m_save.m_identity = sGUID;
+        if (m_save.m_caption.isEmpty())
+            m_save.m_caption = windowCaption();
+    } else {
         m_save.m_ids.clear();
+    }
+    if ((m_unsure || wasUnsure) && onKeptSavesThread())
+        keptSaves().writeFile();
 }
 
 SameSave *SameSave::current()
@@ -138,12 +216,147 @@ void SameSave::carried(quint64 id)
     ++m_next;
 }
 
-RepeatableSave &RepeatableSaves::forKey(const QString &key)
+RepeatableSaves::RepeatableSaves()
 {
-    // Only saves whose outcome is unknown are worth keeping.
+    // What the previous run of the program left unsettled.
+    const IniFile ini(filePath());
+    for (const QString &section : ini.readSections()) {
+        auto s = std::make_unique<RepeatableSave>();
+        s->m_key = ini.readString(section, kKey);
+        s->m_caption = ini.readString(section, kCaption);
+        s->m_identity = ini.readString(section, kIdentity);
+        for (const QString &id : ini.readString(section, kIds).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const quint64 n = id.trimmed().toULongLong(&ok);
+            if (ok && n > 0)
+                s->m_ids.append(n);
+        }
+        if (s->unsure() && !s->m_identity.isEmpty())
+            m_earlier.push_back(std::move(s));
+    }
+}
+
+RepeatableSaves::~RepeatableSaves() = default;
+
+RepeatableSave &RepeatableSaves::forKey(const QString &key, const QString &caption)
+{
+    // Only saves whose outcome is unknown, or that are being made, are
+    // worth keeping.
     for (auto it = m_saves.begin(); it != m_saves.end();)
-        it = it->first != key && !it->second.unsure() && it->second.m_inUse == 0 ? m_saves.erase(it) : std::next(it);
-    return m_saves[key];
+        it = it->first != key && !it->second->unsure() && it->second->m_holds == 0 ? m_saves.erase(it) : std::next(it);
+    std::unique_ptr<RepeatableSave> &slot = m_saves[key];
+    if (!slot) {
+        slot = std::make_unique<RepeatableSave>();
+        slot->m_key = key;
+    }
+    if (!caption.isEmpty())
+        slot->m_caption = caption;
+    return *slot;
+}
+
+int RepeatableSaves::waiting() const
+{
+    int n = m_earlierTaken ? int(m_earlier.size()) : 0;
+    for (const auto &[key, save] : m_saves)
+        n += save->unsure() && save->m_holds == 0 ? 1 : 0;
+    return n;
+}
+
+QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client &server)
+{
+    QVector<Settled> settled;
+    bool linkUp = true;
+    // The outcome of one save, asked id by id; false while it stays unknown.
+    const auto ask = [&](const RepeatableSave &s, bool earlier) {
+        int booked = 0;
+        Settled out{s.m_key, s.m_caption.isEmpty() ? QStringLiteral("操作") : s.m_caption, earlier, SaveOutcome::NotBooked,
+                    QString()};
+        for (const quint64 id : s.m_ids) {
+            if (!linkUp || id > quint64(std::numeric_limits<qint32>::max()))
+                return false;
+            QString r, answer;
+            bool wasBooked = false;
+            int answerStatus = 0;
+            try {
+                if (server.Settle_Request(r, s.m_identity, int(id), wasBooked, answer, answerStatus) != 0)
+                    return false;
+            } catch (const RpcError &) {
+                linkUp = false;
+                return false;
+            }
+            if (wasBooked) {
+                ++booked;
+                out.answer = answer;
+            }
+        }
+        out.outcome = booked == s.m_ids.size() ? SaveOutcome::Booked : booked == 0 ? SaveOutcome::NotBooked : SaveOutcome::Partly;
+        settled.append(out);
+        return true;
+    };
+    if (m_earlierTaken) {
+        for (auto it = m_earlier.begin(); it != m_earlier.end();)
+            it = ask(**it, true) ? m_earlier.erase(it) : std::next(it);
+    }
+    for (auto &[key, save] : m_saves) {
+        if (save->unsure() && save->m_holds == 0 && ask(*save, false))
+            save->m_ids.clear();
+    }
+    if (!settled.isEmpty())
+        writeFile();
+    return settled;
+}
+
+QString RepeatableSaves::filePath()
+{
+    return apppaths::programFile(QStringLiteral(".unsettled.ini"));
+}
+
+void RepeatableSaves::writeFile() const
+{
+    std::vector<const RepeatableSave *> kept;
+    for (const auto &s : m_earlier)
+        kept.push_back(s.get());
+    for (const auto &[key, save] : m_saves)
+        if (save->unsure() && !save->m_identity.isEmpty())
+            kept.push_back(save.get());
+    const QString path = filePath();
+    if (kept.empty()) {
+        QFile::remove(path);
+        return;
+    }
+    // The identity is the desk's secret: the file is its owner's only.
+    privatefile::ensure(path, QByteArray());
+    IniFile ini(path);
+    for (const QString &section : ini.readSections())
+        ini.eraseSection(section);
+    int n = 0;
+    for (const RepeatableSave *s : kept) {
+        const QString section = QStringLiteral("save%1").arg(++n);
+        QStringList ids;
+        for (const quint64 id : s->m_ids)
+            ids << QString::number(id);
+        ini.writeString(section, kKey, s->m_key);
+        ini.writeString(section, kCaption, s->m_caption);
+        ini.writeString(section, kIdentity, s->m_identity);
+        ini.writeString(section, kIds, ids.join(QLatin1Char(',')));
+    }
+}
+
+void SettleKeptSaves()
+{
+    if (!onKeptSavesThread())
+        return;
+    RepeatableSaves &kept = keptSaves();
+    kept.takeEarlierRun();
+    if (kept.waiting() == 0)
+        return;
+    QVector<RepeatableSaves::Settled> settled;
+    {
+        std::lock_guard<std::recursive_mutex> g(callLock());
+        if (Test_Net())
+            settled = kept.settle(*_Server);
+    }
+    reportSettled(settled);
 }
 
 QuietServerCalls::QuietServerCalls()
@@ -275,6 +488,8 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
         return false;
     }
     BusyCursor busy;
+    QVector<RepeatableSaves::Settled> settled;
+    bool settleAsked = !onKeptSavesThread();
     QString localError;
     bool failedLocally = false;
     bool unsure = false; // a saving call went out and its outcome is unknown
@@ -291,6 +506,14 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
             try {
                 if (!Test_Net())
                     throw RpcError(QStringLiteral("连接服务器失败！"));
+                // A call gets through: what kept saves became of is asked
+                // first, so that no save made after it carries their ids.
+                // Those being made again now are carried instead.
+                if (!std::exchange(settleAsked, true) && keptSaves().waiting() > 0) {
+                    settled = keptSaves().settle(*_Server);
+                    if (!con.connected() && !Test_Net())
+                        throw RpcError(QStringLiteral("连接服务器失败！"));
+                }
                 con.reuseRequestId(sentId ? sentId : save ? save->nextId() : 0);
                 text = Result_Str;
                 status = call(*_Server, text);
@@ -319,6 +542,7 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
             save->markUnsure();
         con.forgetRequestIds();
     }
+    reportSettled(settled);
     if (message)
         *message = text;
     if (failedLocally && unsure)

@@ -8,12 +8,13 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 
-#include <QHash>
+#include <QObject>
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // Connection state shared by every caller: references into
 // appState().connection() (core/state/ConnectionState.h).
@@ -59,33 +60,108 @@ public:
 // failed as well) may have been booked: its ids are kept, so that the same
 // save made again carries them and the server answers it with what it
 // recorded instead of booking it a second time. Once a save is answered,
-// done or refused, its ids are let go and the next one is new.
+// done or refused, its ids are let go and the next one is new. Kept ids
+// are settled as soon as a call gets through again: the desk asks the
+// server what became of them, tells the operator, and lets them go; a
+// save made after that is a new one.
 class RepeatableSave {
 public:
     // The last try's outcome is unknown.
     bool unsure() const { return !m_ids.isEmpty(); }
+    // What the operator is told the save was ("会员C01签到").
+    QString caption() const { return m_caption; }
 
 private:
     friend class SameSave;
+    friend class HeldSave;
     friend class RepeatableSaves;
     QVector<quint64> m_ids;
-    int m_inUse = 0; // the SameSave scopes open on it
+    QString m_key;
+    QString m_caption;
+    QString m_identity; // the connection identity its ids were sent under
+    int m_holds = 0;    // made (or about to be made) again right now: not settled
 };
+
+// What became of a kept save, once settled.
+enum class SaveOutcome { Booked, NotBooked, Partly };
 
 // The saves kept for the same action for the same member (a key such as
 // "checkin:" + card number), for screens that make a save anew each time.
-// A save stays where it is while a SameSave is open on it, however many
-// others are kept or let go meanwhile (a save made inside another's).
+// Those whose outcome is unknown are also kept, with the identity, in a
+// file beside the program (<program>.unsettled.ini): a desk closed or
+// killed meanwhile settles them after its next log-on.
 class RepeatableSaves {
 public:
-    RepeatableSave &forKey(const QString &key);
+    RepeatableSaves();
+    RepeatableSaves(const RepeatableSaves &) = delete;
+    RepeatableSaves &operator=(const RepeatableSaves &) = delete;
+    ~RepeatableSaves();
+
+    // `caption` names the save for the operator; without one, the title of
+    // the window the save is made from names it. A save stays where it is
+    // while it is held (a save made inside another's, a check-in's checks).
+    RepeatableSave &forKey(const QString &key, const QString &caption = QString());
+
+    // The outcome of one kept save, once the server was asked.
+    struct Settled {
+        QString key;
+        QString caption;
+        bool earlierRun = false; // left by the program's previous run
+        SaveOutcome outcome = SaveOutcome::NotBooked;
+        QString answer; // what the server answered the save, when booked
+    };
+    // Asks `server` about every kept save but those being made again now;
+    // what was settled is let go and returned. A failure of the link leaves
+    // the rest kept (the connection is then closed).
+    QVector<Settled> settle(TServerMethods1Client &server);
+    // Saves of the previous run are settled once the operator has logged on.
+    void takeEarlierRun() { m_earlierTaken = true; }
+    // Kept saves waiting to be settled.
+    int waiting() const;
+    // The file of unsettled saves, written whenever they change.
+    static QString filePath();
+    void writeFile() const;
 
 private:
-    std::map<QString, RepeatableSave> m_saves;
+    std::map<QString, std::unique_ptr<RepeatableSave>> m_saves;
+    std::vector<std::unique_ptr<RepeatableSave>> m_earlier; // from the file
+    bool m_earlierTaken = false;
 };
 
 // The save of the run kept under `key`: the same action for the same member.
-RepeatableSave &keptSave(const QString &key);
+RepeatableSave &keptSave(const QString &key, const QString &caption = QString());
+
+// The operator's words for a settled save: "刚才的会员C01签到已经保存", ...
+QString settledText(const RepeatableSaves::Settled &s);
+
+// Settles every kept save now (the connection made first), tells the
+// operator, and takes in the previous run's: after the operator's log-on.
+void SettleKeptSaves();
+
+// Tells screens that a kept save was settled, on the UI thread, after the
+// operator was told: a screen showing it shows it as it now stands (a
+// dialog whose save was booked closes as saved).
+class SavesSettled : public QObject {
+    Q_OBJECT
+public:
+    static SavesSettled &instance();
+signals:
+    void settled(const QString &key, SaveOutcome outcome);
+};
+
+// While one lives, the kept save is being made again (its dialog's save
+// pressed again, the same member's action run again): it is carried, not
+// settled, by the calls made meanwhile.
+class HeldSave {
+public:
+    explicit HeldSave(RepeatableSave &save) : m_save(save) { ++m_save.m_holds; }
+    ~HeldSave() { --m_save.m_holds; }
+    HeldSave(const HeldSave &) = delete;
+    HeldSave &operator=(const HeldSave &) = delete;
+
+private:
+    RepeatableSave &m_save;
+};
 
 // While one lives, the saving calls this thread makes belong to `save`:
 // the n-th of them carries the save's n-th kept id, or a new one it keeps.
@@ -106,6 +182,7 @@ public:
 
 private:
     RepeatableSave &m_save;
+    HeldSave m_held;
     SameSave *m_outer;
     int m_next = 0;
     bool m_unsure = false;

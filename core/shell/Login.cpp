@@ -121,6 +121,9 @@ bool U_Login(int zt)
     // the new one may not open closes.
     if (zt == 1 && shell::hooks().closePagesNotAllowed)
         shell::hooks().closePagesNotAllowed();
+    // Saves whose outcome is unknown, this run's or those a closed or
+    // killed run left: the operator is told what became of them.
+    SettleKeptSaves();
     return true;
 }
 

@@ -423,6 +423,11 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
         return CheckinOutcome::Denied;
     if (m.hykh.isEmpty())
         return CheckinOutcome::NoMember;
+    // A check-in whose outcome the link left unknown is made again as the
+    // same save: booked once, however often it is repeated. It is being
+    // made again from here on, so the checks' calls carry it, not settle it.
+    RepeatableSave &kept = keptSave(QStringLiteral("checkin:") + m.hykh, QStringLiteral("会员%1签到").arg(m.hykh));
+    const HeldSave again(kept);
     switch (checkStatus(m)) {
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
@@ -464,9 +469,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
     {
-        // A check-in whose outcome the link left unknown is made again as
-        // the same save: booked once, however often it is repeated.
-        SameSave same(keptSave(QStringLiteral("checkin:") + m.hykh));
+        SameSave same(kept);
         if (!Update_HySk(packet, &message))
             return CheckinOutcome::Refused;
     }

@@ -437,7 +437,7 @@ bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;
     // A renewal whose outcome the link left unknown is the same save when made again.
-    SameSave same(keptSave(saveKey()));
+    SameSave same(keptSave(saveKey(), QStringLiteral("会员%1续费").arg(in.card)));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, renewalPacket, commissions); },
                     {}, &serial))
         return false;

@@ -83,6 +83,17 @@ MoneyDialog::MoneyDialog(const QString &name, const QString &caption, const Mone
     m_body = ui::on(this, ui::column({memberInfoBox(
                               this, {&Label_Hykh, &Label_Hymc, &Label_Hylx, &Label_Knje, &Label_Cs, &Label_Dqrq}, debtLabel)}));
     renderMember();
+    // A save of this dialog whose outcome the link left unknown, found
+    // booked while the dialog is still open: it is done.
+    connect(&SavesSettled::instance(), &SavesSettled::settled, this, [this](const QString &key, SaveOutcome outcome) {
+        if (key == savedKey() && outcome == SaveOutcome::Booked && isVisible())
+            accept();
+    });
+}
+
+QString MoneyDialog::savedKey() const
+{
+    return objectName() + QLatin1Char(':') + m_member.hykh;
 }
 
 void MoneyDialog::renderMember()
@@ -146,7 +157,7 @@ bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString 
     BusyCursor busy;
     // Pressed again after a save whose outcome the link left unknown (the
     // dialog still open, or opened again for the member), it is the same save.
-    SameSave same(keptSave(objectName() + QLatin1Char(':') + m_member.hykh));
+    SameSave same(keptSave(savedKey(), QStringLiteral("会员%1的%2").arg(m_member.hykh, windowTitle())));
     return CallServer([&](TServerMethods1Client &s, QString &r) { return call(s, r, p); });
 }
 

@@ -68,6 +68,8 @@ protected:
     void refuse(const money::Refusal &r, QWidget *focus);
     // Sends the packet of CDS through `call`; true when the server booked it.
     bool send(const std::function<int(TServerMethods1Client &, QString &, const Packet &)> &call);
+    // The key its saves are kept under: the dialog and the member.
+    QString savedKey() const;
 
     QVBoxLayout *m_body = nullptr;
     QPushButton *Button1 = nullptr, *Button2 = nullptr;

@@ -5,8 +5,10 @@
 // join are each booked once, whether the call path's own repeat gets
 // through, the operator repeats the save, or the server is restarted
 // before the repeat; a join repeated with another number typed is refused,
-// not booked as a second member; a reply held back frees the desk at the
-// bound the server's limits give.
+// not booked as a second member; what became of a save the desk could not
+// hear of is settled at the next call, or after the next log-on of a desk
+// killed meanwhile; a reply held back frees the desk at the bound the
+// server's limits give.
 
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -14,6 +16,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
+#include "core/state/AppState.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"
@@ -380,6 +383,109 @@ private Q_SLOTS:
         QVERIFY(afterLoss(Repeat::Operator));
         QVERIFY(save(false));
         QCOMPARE(queryValue(points).toInt(), before + 1);
+    }
+
+    // Saves whose outcome the link left unknown, settled at the next call
+    // of any kind: the operator is told what became of each, a dialog
+    // still showing a booked one closes as saved, and the same member's
+    // next real check-in and top-up are new saves, each booked.
+    void unsureSavesSettledThenMadeAnew()
+    {
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const QString moneySql = QStringLiteral("select M_Money from Member where M_Hykh='T01'");
+        const int visits = queryValue(visitsSql).toInt();
+        const double money = queryValue(moneySql).toDouble();
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        QVERIFY(afterLoss(Repeat::Operator));
+        // The next call, a mere look-up: the check-in was booked.
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到已经保存")});
+        sink.clear();
+
+        TF_Hygl_Hycz dlg({section(QStringLiteral("T01")), QString()});
+        dlg.show();
+        auto *credit = control<QLineEdit>(&dlg, "AdvEdit_Crje");
+        credit->setText(QStringLiteral("100"));
+        emit credit->textEdited(credit->text());
+        relay->dropReplyTo(QStringLiteral("Update_Hyxf_Hycz"), 2);
+        QTest::mouseClick(control<QPushButton>(&dlg, "Button1"), Qt::LeftButton);
+        QVERIFY(afterLoss(Repeat::Operator));
+        QVERIFY(dlg.isVisible());
+        // The top-up too; its dialog, still open, closes as saved.
+        QCOMPARE(queryValue(moneySql).toDouble(), money + 100);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员T01的储值交费已经保存")});
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        sink.clear();
+
+        // The member's next real check-in and top-up of the same values.
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        TF_Hygl_Hycz again({section(QStringLiteral("T01")), QString()});
+        again.show();
+        credit = control<QLineEdit>(&again, "AdvEdit_Crje");
+        credit->setText(QStringLiteral("100"));
+        emit credit->textEdited(credit->text());
+        QTest::mouseClick(control<QPushButton>(&again, "Button1"), Qt::LeftButton);
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(sink.texts(), QStringList());
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 2);
+        QCOMPARE(queryValue(moneySql).toDouble(), money + 200);
+    }
+
+    // An unsure save the server never booked (it refused it, and the
+    // refusal was lost): the operator is told to make it again, and that
+    // is booked.
+    void unbookedSaveToldToRedo()
+    {
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const int visits = queryValue(visitsSql).toInt();
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 0 where M_Hykh='C01'")));
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        QVERIFY(afterLoss(Repeat::Operator));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 10 where M_Hykh='C01'")));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到没有保存，请重新操作")});
+        sink.clear();
+        QCOMPARE(queryValue(visitsSql).toInt(), visits);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+    }
+
+    // The desk killed after an unsure check-in: the identity and the id
+    // are in a file of the owner's only; the program run anew (nothing of
+    // the old run in memory, a new identity) settles them after its log-on
+    // and tells the operator. Booked once; the next check-in is new.
+    void restartedDeskSettles()
+    {
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const int visits = queryValue(visitsSql).toInt();
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        QVERIFY(afterLoss(Repeat::Operator));
+        QFile file(RepeatableSaves::filePath());
+        QVERIFY(file.exists());
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                       | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        const QString oldIdentity = sGUID;
+
+        appState().run().reset();
+        GetGUID();
+        QVERIFY(sGUID != oldIdentity);
+        QVERIFY(throughRelay());
+        // Before the log-on a call settles nothing of the earlier run's.
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+        QCOMPARE(sink.texts(), QStringList());
+        SettleKeptSaves(); // as the log-on does
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("上次关闭程序前的会员C01签到已经保存")});
+        QVERIFY(!file.exists());
+        sink.clear();
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 2);
+        QCOMPARE(sink.texts(), QStringList());
     }
 
     // The link lost again during the quiet sign-in of the reconnect: one
