@@ -201,7 +201,7 @@ def gen_server(methods, outdir):
                 body.append('    void %s(%sv) { %s(%d, v); }' % (setter_name(p.name), arg, t[6], i))
                 if p.type == 'P':
                     # A query result already in its wire form.
-                    body.append('    void %sEncoded(QByteArray v) { setEncodedPacket(%d, std::move(v)); }'
+                    body.append('    void %sEncoded(frame::Body v) { setEncodedPacket(%d, std::move(v)); }'
                                 % (setter_name(p.name), i))
         if not m.status:
             body.append('    void setResult(const QString &v) { setText(%d, v); }' % len(m.params))

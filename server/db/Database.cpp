@@ -41,7 +41,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
 // rows are never copied. Each cell is read through its sqlite3_value: one
 // call into SQLite where the column_* functions take three (the value is
 // the statement's own and this connection is used by one thread at a time).
-bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error, bool *hasColumns,
+bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, frame::Body *out, QString *error, bool *hasColumns,
                 const StatementLimits &limits, qsizetype expectedBytes)
 {
     const int n = sqlite3_column_count(stmt);
@@ -85,6 +85,16 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
         if (limits.resultCap() > 0 && w.written() > limits.resultCap()) {
             if (error)
                 *error = limits.resultTooLarge();
+            return false;
+        }
+        if (w.refused()) {
+            if (error)
+                *error = GrowthBudget::current()->refusal();
+            // Refused for want of memory: what was written goes back at once.
+            frame::Body written(std::move(packet));
+            for (const QByteArray &rows : w.finish())
+                written.append(rows);
+            written.discard();
             return false;
         }
         ++count;
@@ -146,7 +156,7 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
             }
         }
     }
-    w.finish();
+    const QList<QByteArray> more = w.finish();
     for (int c = 0; c < n; ++c) {
         if (!inferred[c])
             continue;
@@ -176,7 +186,9 @@ bool encodeRows(sqlite3 *db, sqlite3_stmt *stmt, QByteArray *out, QString *error
     // dropped without moving the rows.
     std::memcpy(packet.data() + headRoom - head.size(), head.constData(), size_t(head.size()));
     packet.remove(0, headRoom - head.size());
-    *out = std::move(packet);
+    *out = frame::Body(std::move(packet));
+    for (const QByteArray &rows : more)
+        out->append(rows);
     return true;
 }
 
@@ -332,6 +344,17 @@ bool Database::open(const QString &path, std::function<QDateTime()> now, QString
     return true;
 }
 
+void Database::afterCall(qint64 elapsedUs)
+{
+    m_mappedWorkUs += elapsedUs;
+    if (!m_db || m_depth > 0 || m_mappedWorkUs < kMapWorkUs)
+        return;
+    m_mappedWorkUs = 0;
+    // No statement holds a page between calls: the map goes at once.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=0;", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, kMapPragma, nullptr, nullptr, nullptr);
+}
+
 void Database::setLimits(const StatementLimitSettings &limits)
 {
     if (m_db)
@@ -438,13 +461,14 @@ bool Database::exec(const QString &sql, const QVariantList &params, QString *err
 bool Database::query(const QString &sql, const QVariantList &params, Packet *out, QString *error)
 {
     // One reader of result rows: the wire form, decoded.
-    QByteArray encoded;
+    frame::Body encoded;
     if (!queryEncoded(sql, params, &encoded, error))
         return false;
     *out = Packet();
     if (encoded.isEmpty())
         return true;
-    CborReader r(encoded);
+    const QByteArray whole = encoded.joined();
+    CborReader r(whole);
     return codec::readPacket(r, out, error);
 }
 
@@ -550,7 +574,7 @@ void Database::rollback()
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Database::queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error)
+bool Database::queryEncoded(const QString &sql, const QVariantList &params, frame::Body *out, QString *error)
 {
     sqlite3_stmt *stmt = nullptr;
     if (!prepare(sql, params, &stmt, error))
@@ -588,7 +612,7 @@ bool Database::translated(const QString &mssql, QList<mssql::BoundStatement> *st
     return ahead->ok;
 }
 
-bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error)
+bool Database::runClientBatch(const QString &mssql, Packet *out, frame::Body *encoded, QString *error)
 {
     QList<mssql::BoundStatement> statements;
     if (!translated(mssql, &statements, error))
@@ -600,7 +624,7 @@ bool Database::runClientBatch(const QString &mssql, Packet *out, QByteArray *enc
     }
     auto runOne = [&](const mssql::BoundStatement &s) {
         if (encoded) {
-            QByteArray b;
+            frame::Body b;
             if (!queryEncoded(s.sql, s.params, &b, error))
                 return false;
             if (!b.isEmpty())
@@ -641,7 +665,7 @@ bool Database::queryClientSql(const QString &mssql, Packet *out, QString *error)
     return runClientBatch(mssql, out, nullptr, error);
 }
 
-bool Database::queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error)
+bool Database::queryClientSqlEncoded(const QString &mssql, frame::Body *out, QString *error)
 {
     out->clear();
     return runClientBatch(mssql, nullptr, out, error);

@@ -4,6 +4,7 @@
 
 #include "platform/base/data/Packet.h"
 #include "platform/base/data/RecentlyUsed.h"
+#include "platform/base/wire/Frame.h"
 #include "server/db/StatementLimits.h"
 #include "server/sql/MsSqlDialect.h"
 
@@ -29,8 +30,19 @@ public:
     // mapped from the system's cache instead of copying it page by page
     // with a call each: a year's report reads hundreds of thousands of
     // pages, and those calls took a third of its time on a virtual
-    // machine. Pages are mapped for a connection only as it reads them.
+    // machine. Pages are mapped for a connection only as it reads them,
+    // but each page it has read keeps an entry in the process's page
+    // tables for as long as the map stays: see afterCall().
     static constexpr const char *kMapPragma = "PRAGMA mmap_size=2147418112;";
+    // Told after each call of the session, with the time it took. Once
+    // the calls since the map was made have taken kMapWorkUs (20 ms), the map is
+    // dropped (and made again as the next statement reads): a long report
+    // leaves none behind, and an idle session holds the entries of what a
+    // few milliseconds of look-ups read, not those of the whole file. 200
+    // sessions that each had read a 2 GB file through their maps would
+    // keep 800 MB of page tables.
+    static constexpr qint64 kMapWorkUs = 20000;
+    void afterCall(qint64 elapsedUs);
     // Opens (and creates) the file, sets WAL, the mapping and the busy
     // time-out and registers the dialect functions. `now` is the server's
     // clock.
@@ -68,8 +80,8 @@ public:
     bool queryClientSql(const QString &mssql, Packet *out, QString *error);
     // The same, with the result already in its wire form (a CBOR packet),
     // written straight from the database rows.
-    bool queryClientSqlEncoded(const QString &mssql, QByteArray *out, QString *error);
-    bool queryEncoded(const QString &sql, const QVariantList &params, QByteArray *out, QString *error);
+    bool queryClientSqlEncoded(const QString &mssql, frame::Body *out, QString *error);
+    bool queryEncoded(const QString &sql, const QVariantList &params, frame::Body *out, QString *error);
     // Translates a client's batch now, before its call waits for the write
     // lock, for the next call on this connection that runs the same text:
     // within the lock a long text then costs only its run, which the lock's
@@ -100,7 +112,7 @@ private:
     // Hands a statement from prepare() back: a kept one is reset, any
     // other finalized.
     void release(sqlite3_stmt *stmt);
-    bool runClientBatch(const QString &mssql, Packet *out, QByteArray *encoded, QString *error);
+    bool runClientBatch(const QString &mssql, Packet *out, frame::Body *encoded, QString *error);
     // The batch's statements: those translated ahead for it, or a new translation.
     bool translated(const QString &mssql, QList<mssql::BoundStatement> *statements, QString *error);
     struct TranslatedAhead {
@@ -120,6 +132,7 @@ private:
     QHash<sqlite3_stmt *, qsizetype> m_kept;
     QSet<sqlite3_stmt *> m_inUse; // handed out and not yet handed back
     int m_depth = 0;
+    qint64 m_mappedWorkUs = 0; // calls' time since the map was last dropped
     bool m_failed = false;
     bool m_writesAllowed = true;
     bool m_wantedToWrite = false;

@@ -4,18 +4,26 @@
 //
 // oversize_threshold:0 — by default every block above 8 MB comes from an
 // arena of its own that hands its pages back the moment the block is
-// freed. A long list's reply is such a block, on the server (its rows,
-// encoded) and on a client in the same process: each call then faulted
-// in and zeroed tens of megabytes afresh and unmapped them again, a
-// quarter of the call's time beyond SQLite. Without it large blocks are
-// cached like the others and their pages go back after the usual decay
-// time, so the resident memory after a burst still falls again.
+// freed. A long list's reply is such a block on a client in the same
+// process (and was one on the server before its rows went into buffers of
+// 4 MB): each call then faulted in and zeroed tens of megabytes afresh and
+// unmapped them again, a quarter of the call's time beyond SQLite. Without
+// it large blocks are cached like the others, and a long list reuses the
+// pages of the one before.
+//
+// background_thread:true — freed pages an arena keeps go back to the
+// system as they age (within dirty_decay_ms, 10 s by default; muzzy pages
+// are none, muzzy_decay_ms being 0) only when something purges them.
+// Without a thread of its own for that, an arena purges only on its own
+// later activity: after a burst of long lists an idle server kept
+// hundreds of megabytes for as long as it stayed idle. The threads sleep
+// while no arena holds such pages.
 
 #include <cstdint>
 #include <jemalloc/jemalloc.h>
 
 extern "C" {
-__attribute__((used)) const char *malloc_conf = "oversize_threshold:0";
+__attribute__((used)) const char *malloc_conf = "oversize_threshold:0,background_thread:true";
 }
 
 namespace {

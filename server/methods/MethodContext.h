@@ -62,7 +62,7 @@ protected:
     void setMoney(int i, Money m) { m_v[i].currency = m.units(); }
     void setPacket(int i, const Packet &p) { m_v[i].packet = p; }
     void setBytes(int i, const QByteArray &b) { m_v[i].bytes = b; }
-    void setEncodedPacket(int i, QByteArray b) { m_v[i].encodedPacket = std::move(b); }
+    void setEncodedPacket(int i, frame::Body b) { m_v[i].encodedPacket = std::move(b); }
 
 private:
     QVector<WireValue> &m_v;

@@ -6,6 +6,7 @@
 #include "server/methods/RequestRecord.h"
 #include "server/methods/SignedIn.h"
 
+#include <QElapsedTimer>
 #include <QUuid>
 
 #include <utility>
@@ -113,6 +114,15 @@ bool ServerSession::refuse(const QString &method, QVector<WireValue> &params, co
 }
 
 bool ServerSession::call(const QString &method, QVector<WireValue> &params, QString *error)
+{
+    QElapsedTimer took;
+    took.start();
+    const bool ok = carryOut(method, params, error);
+    m_db->afterCall(took.nsecsElapsed() / 1000);
+    return ok;
+}
+
+bool ServerSession::carryOut(const QString &method, QVector<WireValue> &params, QString *error)
 {
     const quint64 requestId = std::exchange(m_requestId, 0);
     const MethodSpec *spec = checkedSpec(method, params, error);

@@ -56,6 +56,8 @@ public:
     void setRequestId(quint64 id) override { m_requestId = id; }
 
 private:
+    // The call itself; call() times it for the database's map.
+    bool carryOut(const QString &method, QVector<WireValue> &params, QString *error);
     // The method of a call whose parameters fit it; nullptr with *error otherwise.
     static const MethodSpec *checkedSpec(const QString &method, const QVector<WireValue> &params, QString *error);
 

@@ -95,7 +95,7 @@ int handlers::Exe_SQL(MethodContext &c, args::Exe_SQL &a)
 int handlers::GetSearchData(MethodContext &c, args::GetSearchData &a)
 {
     QString error;
-    QByteArray packet;
+    frame::Body packet;
     if (!c.db.queryClientSqlEncoded(a.SqlStr(), &packet, &error)) {
         // A query that writes is carried out again where writes wait: no failure.
         if (!c.db.wantedToWrite())

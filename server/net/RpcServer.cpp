@@ -17,6 +17,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <linux/sockios.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,6 +102,21 @@ int workerCount(int setting)
 }
 
 } // namespace
+
+// A call's reply as it is built: its buffers take their room from the
+// bound of reply memory.
+class RpcServer::ReplyBudget final : public GrowthBudget {
+public:
+    ReplyBudget(RpcServer *server, Connection *c, bool mayWait) : m_server(server), m_c(c), m_mayWait(mayWait) {}
+    bool take(qsizetype bytes) override { return m_server->reserveReply(m_c, bytes, m_mayWait, &m_why); }
+    QString refusal() const override { return m_why; }
+
+private:
+    RpcServer *m_server;
+    Connection *m_c;
+    bool m_mayWait;
+    QString m_why;
+};
 
 RpcServer::RpcServer(RpcServerOptions options, SessionFactory factory, Logger log)
     : m_opt(std::move(options)), m_factory(std::move(factory)), m_log(std::move(log))
@@ -434,7 +450,7 @@ void RpcServer::run()
             }
             // A write waiting in line for a client that has gone is dropped.
             if (unqueueWrite(watched[i])) {
-                m_log(QStringLiteral("%1: gone while its call waited to write; the call is dropped").arg(watched[i]->peer));
+                m_log(QStringLiteral("%1: gone while its call waited to write; the call was not carried out").arg(watched[i]->peer));
                 endSession(watched[i]);
             }
         }
@@ -537,8 +553,9 @@ void RpcServer::endSession(Connection *c)
     c->session->watchPeer(nullptr);
     c->session->release();
     retire(std::move(c->session));
-    // Nothing more goes out or comes in.
-    c->out = QByteArray();
+    // Nothing more goes out or comes in: a reply not sent whole is given
+    // back at once.
+    c->out.discard();
     c->in = QByteArray();
     m_log(QStringLiteral("%1 disconnected").arg(c->peer));
     closeConnection(c);
@@ -692,18 +709,19 @@ void RpcServer::serveReady(Connection *c)
                 // The rest goes as the peer reads it, within its own time
                 // and while the replies held for slow readers leave room.
                 // The time runs from the last bytes the peer took: a slow
-                // but steady reader keeps its connection.
-                if (!c->waitingForReader || sent > c->outSent)
+                // but steady reader keeps its connection. What has gone is
+                // let go at once.
+                const bool progress = sent > c->outSent;
+                if (!c->waitingForReader || progress)
                     c->deadlineMs.store(nowMs() + m_opt.replyTimeoutMs);
                 c->outSent = sent;
+                c->out.releaseSent(sent - 4);
                 if (!c->waitingForReader) {
                     c->waitingForReader = true;
-                    if (!holdReply(c)) {
-                        m_log(QStringLiteral("%1: a reply of %2 MB is over reply_memory (%3 MB) and is not read: connection closed")
-                                  .arg(c->peer, megabytes(c->out.size()), megabytes(m_opt.replyMemory)));
-                        return endSession(c);
-                    }
+                    holdReply(c, true);
                     wake();
+                } else if (progress) {
+                    holdReply(c, false);
                 }
                 if (c->evict.load())
                     return endSession(c);
@@ -773,17 +791,33 @@ RpcServer::Answer RpcServer::answer(Connection *c, const QByteArray &request, fr
     bool ok = false;
     bool needsWriter = false;
     m_inCalls.fetch_add(1, std::memory_order_relaxed);
-    try {
-        ok = c->session->callOnWorker(method, params, &error, &needsWriter);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-        error = QStringLiteral("internal error");
+    {
+        ReplyBudget budget(this, c, true);
+        GrowthBudget::Scope counted(&budget);
+        try {
+            ok = c->session->callOnWorker(method, params, &error, &needsWriter);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("internal error");
+        }
     }
     m_inCalls.fetch_sub(1, std::memory_order_relaxed);
-    if (needsWriter)
+    if (needsWriter) {
+        releaseReply(c);
         return queueWrite(c, std::move(method), std::move(params), requestId) ? Answer::Queued : Answer::Close;
+    }
     *reply = ok ? messages::encodeReply(params) : messages::encodeError(error);
+    QString full;
+    if (!settleReply(c, true, &full)) {
+        // No room for it: the call fails, and its reply is given back now.
+        m_log(QStringLiteral("%1: a reply of %2 MB found no room within reply_memory (%3 MB): the call is answered as failed")
+                  .arg(c->peer, megabytes(reply->size()), megabytes(m_opt.replyMemory)));
+        params.clear();
+        reply->discard();
+        *reply = messages::encodeError(full);
+        releaseReply(c);
+    }
     return Answer::Reply;
 }
 
@@ -844,26 +878,41 @@ void RpcServer::writeLane()
 void RpcServer::runWrite(WriteJob &job)
 {
     Connection *c = job.c;
-    if (c->peerGone.load())
+    // A peer whose end has closed may have gone for good or only stopped
+    // sending: the two look the same until a reply fails. A saving call
+    // is not carried out for it (nobody may await its outcome), and the
+    // log says so.
+    if (c->peerGone.load()) {
+        m_log(QStringLiteral("%1: closed its end before its call %2 could write; the call was not carried out")
+                  .arg(c->peer, job.method));
         return endSession(c);
+    }
     bool ok = false;
     QString error;
-    try {
-        c->session->setRequestId(job.requestId);
-        ok = c->session->call(job.method, job.params, &error);
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    } catch (...) {
-        error = QStringLiteral("internal error");
+    {
+        // The lane never waits for room: the writers behind would wait too.
+        ReplyBudget budget(this, c, false);
+        GrowthBudget::Scope counted(&budget);
+        try {
+            c->session->setRequestId(job.requestId);
+            ok = c->session->call(job.method, job.params, &error);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            error = QStringLiteral("internal error");
+        }
     }
     c->out = ok ? messages::encodeReply(job.params) : messages::encodeError(error);
     c->outSent = 0;
+    QString unused;
+    settleReply(c, false, &unused);
     // The reply goes out at once as far as the socket takes it, without
     // waiting; what is left, and whatever the peer has sent since, is a
     // worker's.
     const qsizetype sent = frame::writeBodyNow(c->fd, c->out, 0);
     if (sent == c->out.size() + 4) {
         c->out.clear();
+        releaseReply(c);
         if (c->in.isEmpty())
             return arm(c, false, EPOLL_CTL_MOD);
     } else if (sent > 0) {
@@ -931,48 +980,154 @@ void RpcServer::retire(std::unique_ptr<RpcSession> session)
     session.reset();
 }
 
-bool RpcServer::holdReply(Connection *c)
+bool RpcServer::reserveReply(Connection *c, qint64 bytes, bool mayWait, QString *why)
+{
+    if (m_opt.replyMemory <= 0 || bytes <= 0)
+        return true;
+    const qint64 bound = m_opt.replyMemory;
+    // As long as a client waits for a statement's answer.
+    const qint64 until = nowMs() + (m_opt.statementMs > 0 ? m_opt.statementMs : 30000);
+    std::unique_lock<std::mutex> g(m_heldMutex);
+    if (c->heldBytes == 0)
+        c->buildOrder = ++m_buildOrder;
+    bool waiting = false;
+    bool ok = false;
+    for (;;) {
+        if (c->heldBytes + bytes > bound) {
+            *why = QStringLiteral("查询结果超过服务器用于回复的内存（reply_memory %1 MB），请缩小查询范围").arg(megabytes(bound));
+            break;
+        }
+        if (m_heldBytes + bytes > bound)
+            makeRoomLocked(c, bytes);
+        if (m_heldBytes + bytes <= bound) {
+            ok = true;
+            break;
+        }
+        *why = QStringLiteral("服务器用于回复的内存（reply_memory %1 MB）已满，请稍后再试").arg(megabytes(bound));
+        // Half the workers at most wait, so that the others go on with
+        // the calls that need little.
+        if (!mayWait || c->peerGone.load() || nowMs() >= until)
+            break;
+        if (!waiting) {
+            if (int(m_roomWaiters.size()) >= qMax(1, m_workerCount / 2))
+                break;
+            waiting = true;
+            m_roomWaiters.push_back(c);
+            m_waitingBytes += c->heldBytes;
+            m_roomFreed.notify_all(); // see below: the one that began first may now go on
+        }
+        // Room comes from replies read or let go and from calls that
+        // finish. When every byte counted belongs to calls that wait for
+        // room themselves, none would come: the call that began first goes
+        // on past the bound (by no more than its own reply, which makes
+        // room once it is read or let go).
+        if (m_heldBytes - m_waitingBytes <= 0
+            && c == *std::min_element(m_roomWaiters.begin(), m_roomWaiters.end(),
+                                      [](const Connection *a, const Connection *b) { return a->buildOrder < b->buildOrder; })) {
+            ok = true;
+            break;
+        }
+        // Looked at again now and then: a peer that stops reading becomes
+        // one whose reply may be let go.
+        m_roomFreed.wait_for(g, std::chrono::milliseconds(100));
+    }
+    if (waiting) {
+        m_roomWaiters.erase(std::find(m_roomWaiters.begin(), m_roomWaiters.end(), c));
+        m_waitingBytes -= c->heldBytes;
+        m_roomFreed.notify_all(); // one fewer waiting: the others look again
+    }
+    if (!ok)
+        return false;
+    c->heldBytes += bytes;
+    m_heldBytes += bytes;
+    return true;
+}
+
+bool RpcServer::settleReply(Connection *c, bool mayWait, QString *why)
+{
+    // A small reply is counted only if it has to wait for its reader.
+    if (m_opt.replyMemory <= 0 || (c->heldBytes == 0 && c->out.size() <= 64 * 1024))
+        return true;
+    const qint64 more = qint64(c->out.size()) - c->heldBytes;
+    if (more > 0)
+        return reserveReply(c, more, mayWait, why);
+    std::lock_guard<std::mutex> g(m_heldMutex);
+    c->heldBytes += more;
+    m_heldBytes += more;
+    if (more < 0 && !m_roomWaiters.empty())
+        m_roomFreed.notify_all();
+    return true;
+}
+
+void RpcServer::holdReply(Connection *c, bool first)
 {
     if (m_opt.replyMemory <= 0)
-        return true;
+        return;
+    int queued = 0;
+    ::ioctl(c->fd, SIOCOUTQ, &queued);
     std::lock_guard<std::mutex> g(m_heldMutex);
-    c->heldBytes = c->out.size();
-    m_heldBytes += c->heldBytes;
-    m_held.push_back(c);
-    // The readers that have waited longest make room first. A connection
-    // in the list is alive: it leaves the list (under this lock) before
-    // its socket is closed.
-    for (auto it = m_held.begin(); m_heldBytes > m_opt.replyMemory && it != m_held.end();) {
-        Connection *o = *it;
-        if (o == c) {
-            ++it;
-            continue;
+    if (!first && !c->held)
+        return; // let go to make room: it ends
+    const qint64 unsent = qint64(c->out.size()) - qMax<qint64>(0, c->outSent - 4);
+    m_heldBytes += unsent - c->heldBytes;
+    c->heldBytes = unsent;
+    c->readAtMs = nowMs();
+    c->queued = queued;
+    if (first) {
+        c->held = true;
+        m_held.push_back(c);
+    }
+    if (!m_roomWaiters.empty())
+        m_roomFreed.notify_all();
+}
+
+void RpcServer::makeRoomLocked(Connection *c, qint64 bytes)
+{
+    // A reader whose socket took nothing this long is not reading: a desk
+    // that reads, however slowly, empties its socket's queue more often.
+    constexpr qint64 kSilentMs = 1000;
+    const qint64 now = nowMs();
+    while (m_heldBytes + bytes > m_opt.replyMemory) {
+        Connection *silent = nullptr;
+        for (Connection *o : m_held) {
+            if (o == c)
+                continue;
+            // The peer reads when what its socket holds has gone down.
+            // A connection in the list is alive: it leaves the list (under
+            // this lock) before its socket is closed.
+            int queued = 0;
+            if (::ioctl(o->fd, SIOCOUTQ, &queued) == 0 && queued < o->queued)
+                o->readAtMs = now;
+            o->queued = queued;
+            if (now - o->readAtMs >= kSilentMs && (!silent || o->readAtMs < silent->readAtMs))
+                silent = o;
         }
-        m_log(QStringLiteral("%1: a reply of %2 MB waited longest to be read while replies held passed reply_memory (%3 MB): "
-                             "connection closed").arg(o->peer, megabytes(o->heldBytes), megabytes(m_opt.replyMemory)));
+        if (!silent)
+            return;
+        Connection *o = silent;
+        m_log(QStringLiteral("%1: a reply of %2 MB waited longest to be read (%3 MB of it unsent, nothing read for %4 s) "
+                             "while replies passed reply_memory (%5 MB): connection closed")
+                  .arg(o->peer, megabytes(o->out.size()), megabytes(o->heldBytes))
+                  .arg(double(now - o->readAtMs) / 1000.0, 0, 'f', 1)
+                  .arg(megabytes(m_opt.replyMemory)));
         m_heldBytes -= o->heldBytes;
         o->heldBytes = 0;
-        it = m_held.erase(it);
+        o->held = false;
+        m_held.erase(std::find(m_held.begin(), m_held.end(), o));
         o->evict.store(true);
         // Waiting for the peer: the worker that takes its event ends it.
         // In a worker's hands: that worker sees the flag.
-        // Its reply is freed here, not when a worker next takes the
+        // Its reply is given back here, not when a worker next takes the
         // connection up behind the queued work: the bound is one of memory.
         // The worker that ends it touches its buffers only after this lock
         // (in releaseReply).
         int armed = Armed;
         if (o->turn.compare_exchange_strong(armed, Expired)) {
-            o->out = QByteArray();
+            o->out.discard();
             o->in = QByteArray();
             ::shutdown(o->fd, SHUT_RDWR);
         }
     }
-    if (m_heldBytes <= m_opt.replyMemory)
-        return true;
-    m_heldBytes -= c->heldBytes;
-    c->heldBytes = 0;
-    m_held.erase(std::find(m_held.begin(), m_held.end(), c));
-    return false;
 }
 
 void RpcServer::releaseReply(Connection *c)
@@ -982,10 +1137,14 @@ void RpcServer::releaseReply(Connection *c)
     std::lock_guard<std::mutex> g(m_heldMutex);
     // Out of the list, no one can ask it to make room any more.
     c->evict.store(false);
-    const auto it = std::find(m_held.begin(), m_held.end(), c);
-    if (it == m_held.end())
+    if (c->held) {
+        c->held = false;
+        m_held.erase(std::find(m_held.begin(), m_held.end(), c));
+    }
+    if (c->heldBytes == 0)
         return;
     m_heldBytes -= c->heldBytes;
     c->heldBytes = 0;
-    m_held.erase(it);
+    if (!m_roomWaiters.empty())
+        m_roomFreed.notify_all();
 }

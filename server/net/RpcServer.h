@@ -192,7 +192,15 @@ private:
         bool waitingForReader = false;     // `out` has waited for the peer to read it
         std::atomic<bool> armedForWriting{false}; // its deadline is that of a reply, not of silence
         std::atomic<bool> evict{false};    // its held reply must make room: end it rather than wait
-        qint64 heldBytes = 0;              // counted against reply_memory; guarded by m_heldMutex
+        // Guarded by m_heldMutex: the bytes counted against reply_memory for
+        // its reply (being built, then still unsent), and since when; whether the reply
+        // waits for the peer (in m_held), since when the peer has read
+        // nothing of it, and what the socket still held then.
+        qint64 heldBytes = 0;
+        quint64 buildOrder = 0; // when the reply began to take room
+        bool held = false;
+        qint64 readAtMs = 0;
+        int queued = 0;
         // Guarded by m_mutex.
         bool open = true;        // the socket is not closed yet
         bool loggedOn = false;   // counts against the session cap
@@ -240,11 +248,23 @@ private:
     // A session that ended is closed on the writer's lane (its clean-up
     // writes), or here once the lane is gone.
     void retire(std::unique_ptr<RpcSession> session);
-    // A reply the socket did not take whole is counted against the bound
-    // of held replies, making room by ending the slowest readers; false
-    // when it alone is over the bound. Released when sent or ended.
-    bool holdReply(Connection *c);
+    // The count of a connection's reply against reply_memory. While a call
+    // builds it, reserveReply() takes room for its buffers as they grow,
+    // making room or waiting for it (when `mayWait`); false when none can
+    // be had, with the reason in *why. settleReply() counts the reply as
+    // built. A reply the socket does not take whole waits for its reader
+    // (holdReply, `first`), counted by what is still unsent (holdReply
+    // again as the peer reads), until it has gone or the connection ends
+    // (releaseReply).
+    class ReplyBudget;
+    bool reserveReply(Connection *c, qint64 bytes, bool mayWait, QString *why);
+    bool settleReply(Connection *c, bool mayWait, QString *why);
+    void holdReply(Connection *c, bool first);
     void releaseReply(Connection *c);
+    // Under m_heldMutex: ends the held replies of peers that have read
+    // nothing for a while, the one silent longest first, until `bytes`
+    // more fit.
+    void makeRoomLocked(Connection *c, qint64 bytes);
     // Ends a logged-on connection: its session, its place in the set, its socket.
     void endSession(Connection *c);
     // Takes the connection out of the live set, then releases its socket,
@@ -307,8 +327,13 @@ private:
     bool m_laneStopping = false;
     bool m_laneGone = false;
     std::thread m_lane;
-    // Replies held for slow readers, oldest first, and their bytes.
+    // The replies that wait for their readers; the bytes counted for all
+    // replies; the calls that wait for room, and the bytes they hold.
     std::mutex m_heldMutex;
+    std::condition_variable m_roomFreed;
     std::vector<Connection *> m_held;
     qint64 m_heldBytes = 0;
+    std::vector<Connection *> m_roomWaiters;
+    qint64 m_waitingBytes = 0;
+    quint64 m_buildOrder = 0;
 };

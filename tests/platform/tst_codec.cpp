@@ -384,7 +384,7 @@ private Q_SLOTS:
         const QVector<WireValue> values = {WireValue::ofText(QStringLiteral("前")), rows, WireValue::ofInt(7)};
         const frame::Body body = messages::encodeReply(values);
         QCOMPARE(body.pieces().size(), 3);
-        QVERIFY(body.pieces()[1].constData() == rows.encodedPacket.constData()); // not copied
+        QVERIFY(body.pieces()[1].constData() == rows.encodedPacket.pieces()[0].constData()); // not copied
 
         int fds[2];
         QVERIFY(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) == 0);

@@ -153,6 +153,49 @@ bool fillUseLog(TServerMethods1Client &proxy, int rows)
     return ServerQueries(&proxy).exec(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ") + values.join(QStringLiteral(", ")));
 }
 
+// Sends `request` from every peer, none of which reads, and waits until
+// the server has taken each up: its reply is coming, or it was refused or
+// closed. Returns the server's peak resident memory by then; -1 when a
+// request could not go or no answer began.
+qint64 peakWhileUnread(const TestServer &server, std::vector<std::unique_ptr<RawPeer>> &peers, const QByteArray &request)
+{
+    for (auto &p : peers)
+        if (!sendRaw(*p, request))
+            return -1;
+    for (auto &p : peers)
+        if (!answerBegun(*p))
+            return -1;
+    return serving(server) ? memoryOf(server.processId(), "VmHWM") : -1;
+}
+
+// A long list of `rows` rows of some 210 bytes each, drawn from UseLog
+// joined with itself.
+QByteArray longListFrame(int rows)
+{
+    return frame::encodeBody(messages::encodeCall(
+        QStringLiteral("TServerMethods1.GetSearchData"),
+        {WireValue::ofText(QString()),
+         WireValue::ofText(QStringLiteral("select top %1 a.U_Name, replicate('x', 200) as Pad from UseLog a, UseLog b").arg(rows)),
+         WireValue::ofPacket(Packet())}));
+}
+
+// A server with rows for long lists of about 16 MB: more than the kernel
+// buffers between the two ends of a connection, so the server holds
+// each one that is not read.
+constexpr int kLongListRows = 80000;
+bool fillForLongLists(const TestServer &server)
+{
+    auto c = server.connect();
+    TServerMethods1Client proxy(c.get());
+    return fillUseLog(proxy, 300);
+}
+
+// The workers a server has by default.
+int defaultWorkers()
+{
+    return qMax(16, 2 * int(std::thread::hardware_concurrency()));
+}
+
 // The text an echo brought back; empty when no whole reply came.
 QString echoed(RawPeer &peer)
 {
@@ -310,14 +353,7 @@ private Q_SLOTS:
         QVERIFY2(first.isMap() && !first.toMap().contains(QStringLiteral("error")), qPrintable(first.toDiagnosticNotation().left(300)));
         const qint64 before = memoryOf(server.processId(), "VmRSS");
         QVERIFY(before > 0);
-        for (auto &p : peers)
-            QVERIFY(sendRaw(*p, request));
-        // Every request has been taken up: each peer has its reply coming,
-        // or has been closed.
-        for (auto &p : peers)
-            QVERIFY(answerBegun(*p));
-        QVERIFY(serving(server));
-        const qint64 peak = memoryOf(server.processId(), "VmHWM");
+        const qint64 peak = peakWhileUnread(server, peers, request);
         const qint64 bound = before + kReplyMemory + 6 * kReply;
         const QString figures = QStringLiteral("resident before %1 MB, peak %2 MB, bound %3 MB (reply_memory %4 MB, %5 replies of %6 MB unread)")
                                     .arg(inMb(before), inMb(peak), inMb(bound), inMb(kReplyMemory))
@@ -329,6 +365,140 @@ private Q_SLOTS:
         server.stop();
         QVERIFY2(peak > 0 && peak <= bound, qPrintable(figures + QLatin1Char('\n') + server.log().right(2000)));
         QVERIFY2(server.log().contains(QStringLiteral("waited longest to be read")), qPrintable(server.log().right(3000)));
+    }
+
+    void manyUnreadRepliesAtOnceStayWithinReplyMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers' allocator keeps freed memory: resident memory is measured in the plain build");
+#endif
+        // Forty peers ask at once for a long list of about 16 MB each and
+        // never read it, with room for four and the default workers, which
+        // build many at once. Each reply counts from its first buffer on,
+        // so the server's peak resident memory stays within what it had
+        // before, reply_memory, and a stated overhead: per worker one 4 MB
+        // buffer the allocator keeps for the worker's next reply (the part
+        // of a reply the kernel took is let go, not given back), and 32 MB
+        // for the rest. Once the peers have gone it is within that too.
+        constexpr int kPeers = 40;
+        constexpr qint64 kReplyMemory = 64ll * 1024 * 1024;
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0,
+                                              QByteArray("reply_memory=") + QByteArray::number(kReplyMemory) + '\n'}};
+        QVERIFY(server.start());
+        QVERIFY(fillForLongLists(server));
+        const QByteArray request = longListFrame(kLongListRows);
+        std::vector<std::unique_ptr<RawPeer>> peers;
+        for (int i = 0; i < kPeers; ++i) {
+            peers.push_back(std::make_unique<RawPeer>());
+            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-MANY%1").arg(i)));
+        }
+        // With every session open, and one such list made and read.
+        QVERIFY(sendRaw(*peers.front(), request));
+        qint64 replySize = 0;
+        QVERIFY(readSteadily(int(peers.front()->sock.socketDescriptor()), 1024 * 1024, 0, &replySize) == replySize);
+        QVERIFY2(replySize > socketBuffering() + 8 * 1024 * 1024, qPrintable(QString::number(replySize)));
+        const qint64 before = memoryOf(server.processId(), "VmRSS");
+        QVERIFY(before > 0);
+        const qint64 peak = peakWhileUnread(server, peers, request);
+        peers.clear();
+        QVERIFY(serving(server));
+        const qint64 after = memoryOf(server.processId(), "VmRSS");
+        const qint64 overhead = defaultWorkers() * 4ll * 1024 * 1024 + 32ll * 1024 * 1024;
+        const qint64 bound = before + kReplyMemory + overhead;
+        const QString figures = QStringLiteral("resident before %1 MB, peak %2 MB, after the peers left %3 MB, bound %4 MB "
+                                               "(reply_memory %5 MB, overhead %6 MB for %7 workers, %8 replies of %9 MB unread)")
+                                    .arg(inMb(before), inMb(peak), inMb(after), inMb(bound), inMb(kReplyMemory), inMb(overhead))
+                                    .arg(defaultWorkers())
+                                    .arg(kPeers)
+                                    .arg(inMb(replySize));
+        qInfo("%s", qPrintable(figures));
+        server.stop();
+        QVERIFY2(peak > 0 && peak <= bound && after > 0 && after <= bound, qPrintable(figures + QLatin1Char('\n') + server.log().right(3000)));
+        QVERIFY2(server.log().contains(QStringLiteral("waited longest to be read")), qPrintable(server.log().right(3000)));
+    }
+
+    void steadyReadersAreAllServedWhenTheirRepliesPassReplyMemory()
+    {
+        // Twelve desks read a long list of about 16 MB each at a steady
+        // pace; together the lists are three times reply_memory. Replies
+        // wait for room while the others are read, and count only what is
+        // still unsent: every desk gets its list whole, and none is cut.
+        constexpr int kDesks = 12;
+        TestServer server{TestServer::Options{QString(), QStringLiteral("qhwbnt"), 0, "reply_memory=67108864\n"}};
+        QVERIFY(server.start());
+        QVERIFY(fillForLongLists(server));
+        const QByteArray request = longListFrame(kLongListRows);
+        std::vector<std::unique_ptr<RawPeer>> desks;
+        for (int i = 0; i < kDesks; ++i) {
+            desks.push_back(std::make_unique<RawPeer>());
+            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-STEADY%1").arg(i)));
+        }
+        std::vector<qint64> got(kDesks, 0), sizes(kDesks, 0);
+        std::vector<std::thread> readers;
+        for (int i = 0; i < kDesks; ++i) {
+            const int fd = int(desks[size_t(i)]->sock.socketDescriptor());
+            QVERIFY(sendRaw(*desks[size_t(i)], request));
+            readers.emplace_back([&, i, fd] { got[size_t(i)] = readSteadily(fd, 128 * 1024, 10, &sizes[size_t(i)]); });
+        }
+        for (auto &t : readers)
+            t.join();
+        server.stop();
+        int whole = 0;
+        QString figures;
+        for (int i = 0; i < kDesks; ++i) {
+            whole += sizes[size_t(i)] > 16 * 1024 * 1024 && got[size_t(i)] == sizes[size_t(i)] ? 1 : 0;
+            figures += QStringLiteral("%1 of %2 bytes; ").arg(got[size_t(i)]).arg(sizes[size_t(i)]);
+        }
+        QVERIFY2(whole == kDesks, qPrintable(figures + QLatin1Char('\n') + server.log().right(3000)));
+        QVERIFY2(!server.log().contains(QStringLiteral("connection closed")), qPrintable(server.log().right(3000)));
+    }
+
+    void residentMemoryGoesBackAfterABurst()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the sanitizers' allocator keeps freed memory: resident memory is measured in the plain build");
+#endif
+        // Eight desks read a long list each at once and leave; the idle
+        // server goes back near its resident memory from before the burst
+        // (within 30 s: the allocator's pages age out in 10; looked at for
+        // up to a minute, so that a busy machine does not decide it).
+        constexpr int kDesks = 8;
+        TestServer server;
+        QVERIFY(server.start());
+        QVERIFY(fillForLongLists(server));
+        QVERIFY(serving(server));
+        const qint64 idle = memoryOf(server.processId(), "VmRSS");
+        QVERIFY(idle > 0);
+        {
+            const QByteArray request = longListFrame(kLongListRows);
+            std::vector<std::unique_ptr<RawPeer>> desks;
+            for (int i = 0; i < kDesks; ++i) {
+                desks.push_back(std::make_unique<RawPeer>());
+                QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-BURST%1").arg(i)));
+                QVERIFY(sendRaw(*desks.back(), request));
+            }
+            for (auto &d : desks) {
+                qint64 size = 0;
+                QVERIFY(readSteadily(int(d->sock.socketDescriptor()), 1024 * 1024, 0, &size) == size && size > 16 * 1024 * 1024);
+            }
+        }
+        QVERIFY(serving(server));
+        const qint64 burst = memoryOf(server.processId(), "VmHWM");
+        const qint64 nearIdle = idle + 24ll * 1024 * 1024;
+        QElapsedTimer since;
+        since.start();
+        qint64 now = memoryOf(server.processId(), "VmRSS");
+        while (now > nearIdle && since.elapsed() < 60000) {
+            QThread::msleep(250);
+            now = memoryOf(server.processId(), "VmRSS");
+        }
+        const QString figures = QStringLiteral("resident idle %1 MB, at the burst's peak %2 MB, %3 MB after %4 s (near idle: %5 MB)")
+                                    .arg(inMb(idle), inMb(burst), inMb(now))
+                                    .arg(double(since.elapsed()) / 1000.0, 0, 'f', 1)
+                                    .arg(inMb(nearIdle));
+        qInfo("%s", qPrintable(figures));
+        server.stop();
+        QVERIFY2(now <= nearIdle, qPrintable(figures));
     }
 
     void sessionsEndedDuringALongWriteGiveTheirDescriptorsBack()

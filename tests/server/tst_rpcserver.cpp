@@ -19,14 +19,19 @@ namespace {
 
 std::atomic<int> g_sessions{0};
 std::atomic<bool> g_inCall{false};
+std::atomic<int> g_saved{0};
 
-// "Slow" takes a while, so that a stop meets a call under way.
+// "Slow" takes a while, so that a stop meets a call under way; "Save"
+// writes, and is counted.
 class CountedSession : public RpcSession {
 public:
     CountedSession() { ++g_sessions; }
     ~CountedSession() override { --g_sessions; }
+    bool writes(const QString &method) const override { return method == QLatin1String("Save"); }
     bool call(const QString &method, QVector<WireValue> &params, QString *) override
     {
+        if (method == QLatin1String("Save"))
+            ++g_saved;
         if (method == QLatin1String("Slow")) {
             g_inCall = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -109,32 +114,6 @@ bool sendAll(int fd, const QByteArray &bytes)
         sent += n;
     }
     return true;
-}
-
-// Reads one whole frame `chunk` bytes at a time, pausing between reads:
-// a slow but steady reader. Returns the bytes of the frame read, however
-// many came before the server closed.
-qint64 readSteadily(int fd, qsizetype chunk, int pauseMs, qint64 *frameSize)
-{
-    QByteArray buf(chunk, Qt::Uninitialized);
-    qint64 got = 0;
-    *frameSize = -1;
-    unsigned char head[4];
-    while (*frameSize < 0 || got < *frameSize) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 30000) != 1)
-            return got;
-        const ssize_t n = ::recv(fd, buf.data(), size_t(chunk), 0);
-        if (n <= 0)
-            return got;
-        for (ssize_t i = 0; i < n && got + i < 4; ++i)
-            head[got + i] = static_cast<unsigned char>(buf.at(qsizetype(i)));
-        got += n;
-        if (*frameSize < 0 && got >= 4)
-            *frameSize = 4 + ((qint64(head[0]) << 24) | (qint64(head[1]) << 16) | (qint64(head[2]) << 8) | qint64(head[3]));
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-    }
-    return got;
 }
 
 } // namespace
@@ -237,16 +216,30 @@ private Q_SLOTS:
         QVERIFY2(s.log().contains(QStringLiteral("was not read for 3 s")), qPrintable(s.log()));
     }
 
+    void requestFollowedByAHalfCloseIsAnswered_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("read") << QStringLiteral("Echo");
+        QTest::newRow("saving call") << QStringLiteral("Save");
+    }
+
     void requestFollowedByAHalfCloseIsAnswered()
     {
+        // Fifty calls, each followed at once by a half-close. A read is
+        // always answered. A saving call is answered, or the log says it
+        // was not carried out (its peer may as well have gone for good);
+        // none is carried out without its answer, nor left out unsaid.
+        QFETCH(QString, method);
+        g_saved = 0;
         RunningServer s;
         QVERIFY(s.start());
+        constexpr int kCalls = 50;
         int answered = 0;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < kCalls; ++i) {
             RawPeer peer;
             QVERIFY(peer.logOn(s.server.port(), QStringLiteral("pw")));
             const int fd = int(peer.sock.socketDescriptor());
-            QVERIFY(sendAll(fd, frame::encodeBody(messages::encodeCall(QStringLiteral("Echo"), {WireValue::ofText(QStringLiteral("half"))}))));
+            QVERIFY(sendAll(fd, frame::encodeBody(messages::encodeCall(method, {WireValue::ofText(QStringLiteral("half"))}))));
             ::shutdown(fd, SHUT_WR);
             QVector<WireValue> values;
             bool isError = true;
@@ -255,7 +248,14 @@ private Q_SLOTS:
                 && values.size() == 2 && values.first().text == QLatin1String("half"))
                 ++answered;
         }
-        QCOMPARE(answered, 50);
+        s.server.stop();
+        const int notCarriedOut = int(s.log().count(QStringLiteral("was not carried out")));
+        const QString figures = QStringLiteral("%1 answered, %2 logged as not carried out, %3 carried out\n")
+                                    .arg(answered).arg(notCarriedOut).arg(g_saved.load());
+        if (method == QLatin1String("Echo"))
+            QVERIFY2(answered == kCalls, qPrintable(figures + s.log()));
+        else
+            QVERIFY2(answered + notCarriedOut == kCalls && g_saved == answered, qPrintable(figures + s.log()));
     }
 };
 

@@ -8,6 +8,10 @@
 
 #include <QCborMap>
 #include <QTcpSocket>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 
 struct RawPeer {
     QTcpSocket sock;
@@ -56,3 +60,29 @@ struct RawPeer {
         return sock.state() == QAbstractSocket::UnconnectedState;
     }
 };
+
+// Reads one whole frame `chunk` bytes at a time, pausing between reads:
+// a slow but steady reader. Returns the bytes of the frame read, however
+// many came before the server closed.
+inline qint64 readSteadily(int fd, qsizetype chunk, int pauseMs, qint64 *frameSize)
+{
+    QByteArray buf(chunk, Qt::Uninitialized);
+    qint64 got = 0;
+    *frameSize = -1;
+    unsigned char head[4];
+    while (*frameSize < 0 || got < *frameSize) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 30000) != 1)
+            return got;
+        const ssize_t n = ::recv(fd, buf.data(), size_t(chunk), 0);
+        if (n <= 0)
+            return got;
+        for (ssize_t i = 0; i < n && got + i < 4; ++i)
+            head[got + i] = static_cast<unsigned char>(buf.at(qsizetype(i)));
+        got += n;
+        if (*frameSize < 0 && got >= 4)
+            *frameSize = 4 + ((qint64(head[0]) << 24) | (qint64(head[1]) << 16) | (qint64(head[2]) << 8) | qint64(head[3]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    return got;
+}

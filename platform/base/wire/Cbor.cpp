@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 int cborHead(char *dst, int major, quint64 v)
 {
@@ -81,11 +82,48 @@ void CborWriter::bytes(const QByteArray &b)
     m_out.append(b);
 }
 
-CborBufferWriter::CborBufferWriter(QByteArray &out, qsizetype start, qsizetype expected) : m_out(out), m_start(start)
+namespace {
+thread_local GrowthBudget *t_budget = nullptr;
+// What a writer takes without asking: a small result never touches the budget.
+constexpr qsizetype kFreeRoom = 64 * 1024;
+} // namespace
+
+GrowthBudget *GrowthBudget::current()
 {
-    m_out.resize(start + qMax<qsizetype>(64 * 1024, expected));
+    return t_budget;
+}
+
+GrowthBudget::Scope::Scope(GrowthBudget *budget) : m_before(t_budget)
+{
+    t_budget = budget;
+}
+
+GrowthBudget::Scope::~Scope()
+{
+    t_budget = m_before;
+}
+
+CborBufferWriter::CborBufferWriter(QByteArray &out, qsizetype start, qsizetype expected)
+    : m_out(out), m_cur(&out), m_before(-start), m_budget(GrowthBudget::current())
+{
+    // Even an expected long result starts in a buffer of at most kChunk:
+    // each of its buffers can then be let go as soon as it has been sent.
+    qsizetype first = qBound<qsizetype>(kFreeRoom, expected, kChunk);
+    if (first > kFreeRoom && !take(first - kFreeRoom))
+        first = kFreeRoom;
+    m_out.resize(start + first);
     m_p = m_out.data() + start;
     m_end = m_out.data() + m_out.size();
+}
+
+bool CborBufferWriter::take(qsizetype bytes)
+{
+    if (m_refused)
+        return false;
+    if (!m_budget || m_budget->take(bytes))
+        return true;
+    m_refused = true;
+    return false;
 }
 
 void CborBufferWriter::item(int major, const char *data, qsizetype n)
@@ -97,12 +135,48 @@ void CborBufferWriter::item(int major, const char *data, qsizetype n)
     m_p += n;
 }
 
+void CborBufferWriter::close()
+{
+    m_cur->resize(m_p - m_cur->data());
+    // Room a large expectation left unused is given back (in place).
+    if (m_cur->capacity() - m_cur->size() > kFreeRoom)
+        m_cur->squeeze();
+}
+
 void CborBufferWriter::grow(qsizetype n)
 {
-    const qsizetype used = m_p - m_out.data();
-    m_out.resize(qMax(used + n, 2 * m_out.size()));
-    m_p = m_out.data() + used;
-    m_end = m_out.data() + m_out.size();
+    const qsizetype used = m_p - m_cur->data();
+    const qsizetype size = m_cur->size();
+    const qsizetype doubled = qMax(used + n, 2 * size);
+    if (doubled <= kChunk) {
+        // Small yet: one buffer, copied as it doubles.
+        m_cur->resize(take(doubled - size) ? doubled : used + n);
+        m_p = m_cur->data() + used;
+        m_end = m_cur->data() + m_cur->size();
+        return;
+    }
+    // A buffer of its own for what follows: nothing written is moved.
+    const qsizetype next = take(qMax(kChunk, n)) ? qMax(kChunk, n) : n;
+    close();
+    m_before += m_cur->size();
+    if (m_cur == &m_last)
+        m_chunks.append(std::move(m_last));
+    m_last = QByteArray(next, Qt::Uninitialized);
+    m_cur = &m_last;
+    m_p = m_last.data();
+    m_end = m_p + m_last.size();
+}
+
+QList<QByteArray> CborBufferWriter::finish()
+{
+    close();
+    if (m_cur == &m_last && !m_last.isEmpty())
+        m_chunks.append(std::move(m_last));
+    m_last = QByteArray();
+    m_cur = &m_out;
+    m_p = m_end = m_out.data() + m_out.size();
+    m_before = 0;
+    return std::exchange(m_chunks, {});
 }
 
 CborReader::Kind CborReader::peek() const

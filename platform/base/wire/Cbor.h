@@ -5,6 +5,7 @@
 // the bytes it has and limits nesting, so hostile input fails cleanly.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class CborWriter {
@@ -32,14 +33,47 @@ int cborHead(char *dst, int major, quint64 value);
 // Writes a double as a 64-bit float item at `dst` (nine bytes).
 void cborDouble(char *dst, double v);
 
+// What the buffers a result grows into may take, counted by whoever set
+// it for the thread: the server counts the reply a call builds against
+// the memory all replies may hold. take() may wait for room; false when
+// none can be had, and refusal() says why.
+class GrowthBudget {
+public:
+    virtual ~GrowthBudget() = default;
+    virtual bool take(qsizetype bytes) = 0;
+    virtual QString refusal() const = 0;
+    // The budget set for this thread; none: growth is not counted.
+    static GrowthBudget *current();
+    // Sets a budget for the thread while it lives.
+    class Scope {
+    public:
+        explicit Scope(GrowthBudget *budget);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        GrowthBudget *m_before;
+    };
+};
+
 // The same items as CborWriter, for outputs of millions of small items (a
 // query's rows): they go through a raw pointer into room kept ahead, so
 // that each costs a few stores rather than a checked append. Writing
-// starts at `start`, leaving room before it (see takeFrom); the buffer's
-// size is right only after finish(). With `expected` the bytes the items
-// will likely take, room for them is made at once.
+// starts at `start` of `out`, leaving room before it (see takeFrom); the
+// buffer's size is right only after finish(). With `expected` the bytes
+// the items will likely take, room for them (up to kChunk) is made at
+// once. A buffer
+// grows by doubling up to kChunk; past that the items go on into further
+// buffers of their own, which finish() hands over, so that a long result
+// is never copied to grow and never held twice. Growth past the first
+// 64 KB is taken from the thread's GrowthBudget; once it refuses, the
+// writer makes only the room an item needs and refused() is true.
 class CborBufferWriter {
 public:
+    // A little under 4 MiB, so that a buffer with Qt's head before it is
+    // one of the allocator's 4 MiB blocks, not the next size up.
+    static constexpr qsizetype kChunk = 4 * 1024 * 1024 - 4096;
     CborBufferWriter(QByteArray &out, qsizetype start, qsizetype expected = 0);
     void integer(qint64 v) { v >= 0 ? head(0, quint64(v)) : head(1, quint64(-1 - v)); }
     void dbl(double v)
@@ -54,9 +88,12 @@ public:
     void bytes(const char *b, qsizetype n) { item(2, b, n); }
     void arrayHead(quint64 n) { head(4, n); }
     // Bytes written from the start on.
-    qsizetype written() const { return m_p - m_out.data() - m_start; }
-    // Sets the buffer's size to what was written.
-    void finish() { m_out.resize(m_p - m_out.data()); }
+    qsizetype written() const { return m_before + (m_p - m_cur->data()); }
+    // The budget refused room: the items written are not all there is.
+    bool refused() const { return m_refused; }
+    // Sets the first buffer's size to what was written into it and returns
+    // the buffers that follow it, in order.
+    QList<QByteArray> finish();
 
 private:
     void room(qsizetype n)
@@ -76,8 +113,16 @@ private:
     }
     void item(int major, const char *data, qsizetype n);
     void grow(qsizetype n);
+    bool take(qsizetype bytes);
+    // Gives the current buffer the size of what was written into it.
+    void close();
     QByteArray &m_out;
-    qsizetype m_start;
+    QByteArray *m_cur;
+    QByteArray m_last;          // the buffer being written, past the first
+    QList<QByteArray> m_chunks; // those filled before it
+    qsizetype m_before;         // bytes written before m_cur's first byte, from the start on
+    GrowthBudget *m_budget;
+    bool m_refused = false;
     char *m_p;
     char *m_end;
 };

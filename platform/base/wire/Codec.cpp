@@ -399,8 +399,10 @@ void writeValue(CborWriter &w, const WireValue &v)
     case WireType::Boolean: w.boolean(v.boolean); break;
     case WireType::Currency: w.integer(v.currency); break;
     case WireType::Packet:
-        if (!v.encodedPacket.isEmpty())
-            w.raw(v.encodedPacket);
+        if (!v.encodedPacket.isEmpty()) {
+            for (const QByteArray &piece : v.encodedPacket.pieces())
+                w.raw(piece);
+        }
         else if (v.packet.isNull())
             w.null();
         else

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <poll.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -212,7 +213,7 @@ ssize_t sendRest(int fd, const char head[4], const Body &body, qsizetype sent, i
     int count = 0;
     if (sent < 4)
         parts[count++] = {const_cast<char *>(head + sent), size_t(4 - sent)};
-    qsizetype skip = qMax<qsizetype>(0, sent - 4);
+    qsizetype skip = qMax<qsizetype>(0, sent - 4 - body.releasedBytes());
     for (const QByteArray &piece : body.pieces()) {
         if (count == kMost)
             break;
@@ -239,6 +240,35 @@ void lengthHead(qsizetype size, char head[4])
 }
 
 } // namespace
+
+void Body::releaseSent(qsizetype bytes)
+{
+    qsizetype gone = 0;
+    qsizetype at = m_released;
+    while (gone < m_pieces.size() && at + m_pieces[gone].size() <= bytes)
+        at += m_pieces[gone++].size();
+    if (gone == 0)
+        return;
+    m_pieces.remove(0, gone);
+    m_released = at;
+}
+
+void Body::discard()
+{
+    // Only whole pages inside a piece, and only of a piece nobody else
+    // holds: its bytes are never read again, and the allocator's own
+    // records lie outside them.
+    const qsizetype page = qsizetype(::sysconf(_SC_PAGESIZE));
+    for (const QByteArray &piece : m_pieces) {
+        if (piece.size() < 16 * page || !piece.isDetached())
+            continue;
+        const auto from = (quintptr(piece.constData()) + quintptr(page) - 1) & ~quintptr(page - 1);
+        const auto to = (quintptr(piece.constData()) + quintptr(piece.size())) & ~quintptr(page - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void *>(from), size_t(to - from), MADV_DONTNEED);
+    }
+    clear();
+}
 
 QByteArray Body::joined() const
 {

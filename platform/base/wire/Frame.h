@@ -16,7 +16,9 @@ enum class Result { Ok, NeedMore, Closed, TooLarge, BadCbor, Timeout, Error };
 // A body that lies in pieces: a long result where the database wrote it
 // and the few bytes of the reply around it. It goes out as one body
 // without the pieces being joined, so that megabytes of rows are not
-// copied once more on their way to the socket.
+// copied once more on their way to the socket. Pieces already sent can be
+// let go while the rest still waits for the peer; the body's size and
+// the offsets into it stay those of the whole.
 class Body {
 public:
     Body() = default;
@@ -28,19 +30,35 @@ public:
         m_size += piece.size();
         m_pieces.append(std::move(piece));
     }
+    void append(const Body &more)
+    {
+        for (const QByteArray &piece : more.m_pieces)
+            append(piece);
+    }
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
     void clear()
     {
         m_pieces.clear();
         m_size = 0;
+        m_released = 0;
     }
+    // The pieces not let go yet; they start at releasedBytes() into the body.
     const QVarLengthArray<QByteArray, 3> &pieces() const { return m_pieces; }
+    qsizetype releasedBytes() const { return m_released; }
+    // Lets go of the pieces that lie wholly within the first `bytes`.
+    void releaseSent(qsizetype bytes);
+    // Ends the body, its memory given back to the system at once where it
+    // is the pieces' only holder, rather than kept by the allocator for
+    // reuse: for a reply that will never go out.
+    void discard();
     QByteArray joined() const;
+    bool operator==(const Body &o) const { return m_size == o.m_size && m_released == o.m_released && joined() == o.joined(); }
 
 private:
     QVarLengthArray<QByteArray, 3> m_pieces;
     qsizetype m_size = 0;
+    qsizetype m_released = 0;
 };
 
 QByteArray encode(const QCborValue &item);

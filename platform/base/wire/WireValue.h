@@ -3,6 +3,7 @@
 // method travels as one of these, by ordinal.
 
 #include "platform/base/data/Packet.h"
+#include "platform/base/wire/Frame.h"
 
 #include <QByteArray>
 #include <QCborValue>
@@ -18,8 +19,9 @@ struct WireValue {
     qint64 currency = 0; // ten-thousandths
     Packet packet;
     // A packet already in its CBOR form (the server's query results are
-    // encoded straight from the database); sent as it is when not empty.
-    QByteArray encodedPacket;
+    // encoded straight from the database, a long one in pieces); sent as it
+    // is when not empty.
+    frame::Body encodedPacket;
     QByteArray bytes;
 
     static WireValue ofText(const QString &s) { WireValue v; v.type = WireType::Text; v.text = s; return v; }
