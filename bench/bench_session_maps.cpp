@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kRowBytes = 3000;
-const QString kScan = QStringLiteral("select count(*) as n, sum(length(b)) as bytes from BigFile");
+const QString kScan = QStringLiteral("select count(*) as n from BigFile where b is not null");
 
 // A line of /proc/self/status ("VmPTE", "RssFile") in bytes.
 qint64 statusBytes(const char *field)
@@ -133,10 +133,16 @@ int main(int argc, char **argv)
     // One session's scan, against SQLite alone with the same map.
     TServerMethods1Client proxy(&first);
     sqlite3 *direct = bench::openDirect(s.databasePath);
-    const QByteArray directSql = kScan.toUtf8();
+    QByteArray directSql;
+    QVariantList directParams;
+    bench::serverForm(kScan, &directSql, &directParams);
     const std::vector<bench::Rounds> rounds = bench::interleave(
-        5, {[&] { return scan(proxy); }, [&] { return bench::directRows(direct, directSql) == 1; }});
+        5, {[&] { return scan(proxy); }, [&] { return bench::directRows(direct, directSql, directParams) == 1; }});
     sqlite3_close(direct);
+    if (rounds.size() != 2) {
+        std::fprintf(stderr, "the scan failed\n");
+        return 1;
+    }
 
     std::printf("%d sessions, each scanned a file of %.0f MB once (%.0f ms in all, %d failed)\n", sessions, mb(fileBytes),
                 scansMs, failed.load());

@@ -347,9 +347,11 @@ bool Database::open(const QString &path, std::function<QDateTime()> now, QString
 void Database::afterCall(qint64 elapsedUs)
 {
     m_mappedWorkUs += elapsedUs;
-    if (!m_db || m_depth > 0 || m_mappedWorkUs < kMapWorkUs)
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_db || m_depth > 0 || m_mappedWorkUs < kMapWorkUs || now - m_mapDroppedAt < std::chrono::milliseconds(kMapKeepMs))
         return;
     m_mappedWorkUs = 0;
+    m_mapDroppedAt = now;
     // No statement holds a page between calls: the map goes at once.
     sqlite3_exec(m_db, "PRAGMA mmap_size=0;", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, kMapPragma, nullptr, nullptr, nullptr);

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -35,13 +36,17 @@ public:
     // tables for as long as the map stays: see afterCall().
     static constexpr const char *kMapPragma = "PRAGMA mmap_size=2147418112;";
     // Told after each call of the session, with the time it took. Once
-    // the calls since the map was made have taken kMapWorkUs (20 ms), the map is
-    // dropped (and made again as the next statement reads): a long report
-    // leaves none behind, and an idle session holds the entries of what a
-    // few milliseconds of look-ups read, not those of the whole file. 200
-    // sessions that each had read a 2 GB file through their maps would
-    // keep 800 MB of page tables.
+    // the calls since the map was made have taken kMapWorkUs (20 ms), the
+    // map is dropped (and made again as the next statement reads), at most
+    // once in kMapKeepMs: a long report leaves none behind, and an idle
+    // session holds the entries of what its last second of calls read, not
+    // those of the whole file. 200 sessions that each had read a 2 GB file
+    // through their maps would keep 800 MB of page tables. Made again
+    // after every long list, the map cost the list a tenth of its time;
+    // once a second, a long list run back to back pays that on one call
+    // in ten or so.
     static constexpr qint64 kMapWorkUs = 20000;
+    static constexpr qint64 kMapKeepMs = 1000;
     void afterCall(qint64 elapsedUs);
     // Opens (and creates) the file, sets WAL, the mapping and the busy
     // time-out and registers the dialect functions. `now` is the server's
@@ -133,6 +138,7 @@ private:
     QSet<sqlite3_stmt *> m_inUse; // handed out and not yet handed back
     int m_depth = 0;
     qint64 m_mappedWorkUs = 0; // calls' time since the map was last dropped
+    std::chrono::steady_clock::time_point m_mapDroppedAt{};
     bool m_failed = false;
     bool m_writesAllowed = true;
     bool m_wantedToWrite = false;
