@@ -34,10 +34,7 @@ TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(par
     DateTimePicker_Jsqd = ui::timeBox(this, "DateTimePicker_Jsqd");
     DateTimePicker_Ksqt = ui::timeBox(this, "DateTimePicker_Ksqt");
     DateTimePicker_Jsqt = ui::timeBox(this, "DateTimePicker_Jsqt");
-    AdvEdit_Gzr = ui::named(new QDoubleSpinBox(this), "AdvEdit_Gzr");
-    AdvEdit_Gzr->setDecimals(1);
-    AdvEdit_Gzr->setRange(0, 99);
-    AdvEdit_Gzr->setSingleStep(0.5);
+    AdvEdit_Gzr = ui::decimalSpinBox(this, "AdvEdit_Gzr", 1, 0, 99, 0.5);
     QGridLayout *g = ui::grid({
         {ui::label(this, QStringLiteral("时段名称：")), 0, 0},
         {AdvComboBox_Mc, 0, 1},
@@ -105,6 +102,8 @@ void TF_Ygkq_SbsjAdd::render()
 
 void TF_Ygkq_SbsjAdd::Button1Click()
 {
+    if (!ui::checkNumberBoxes(this))
+        return;
     read();
     const attendance::PeriodCheck check = attendance::checkPeriod(m_state.form);
     if (!check.ok()) {

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace ui {
 
@@ -157,15 +159,15 @@ QByteArray kindOf(const QWidget *box)
     return box->property(kKind).toByteArray();
 }
 
-const QSpinBox *spinOf(const QWidget *box)
+const QAbstractSpinBox *spinOf(const QWidget *box)
 {
-    return kindOf(box) == kSpin ? qobject_cast<const QSpinBox *>(box) : nullptr;
+    return kindOf(box) == kSpin ? qobject_cast<const QAbstractSpinBox *>(box) : nullptr;
 }
 
 // The box's text as the operator sees it.
 QString textOf(const QWidget *box)
 {
-    if (const QSpinBox *spin = spinOf(box))
+    if (const QAbstractSpinBox *spin = spinOf(box))
         return spin->text();
     auto *e = qobject_cast<const QLineEdit *>(box);
     return e ? e->text() : QString();
@@ -173,14 +175,20 @@ QString textOf(const QWidget *box)
 
 double minOf(const QWidget *box)
 {
-    const QSpinBox *spin = spinOf(box);
-    return spin ? spin->minimum() : box->property(kMin).toDouble();
+    if (auto *spin = qobject_cast<const QSpinBox *>(spinOf(box)))
+        return spin->minimum();
+    if (auto *spin = qobject_cast<const QDoubleSpinBox *>(spinOf(box)))
+        return spin->minimum();
+    return box->property(kMin).toDouble();
 }
 
 double maxOf(const QWidget *box)
 {
-    const QSpinBox *spin = spinOf(box);
-    return spin ? spin->maximum() : box->property(kMax).toDouble();
+    if (auto *spin = qobject_cast<const QSpinBox *>(spinOf(box)))
+        return spin->maximum();
+    if (auto *spin = qobject_cast<const QDoubleSpinBox *>(spinOf(box)))
+        return spin->maximum();
+    return box->property(kMax).toDouble();
 }
 
 // The places after the point a kind keeps: an amount's cents, a rate's
@@ -190,6 +198,25 @@ int placesOf(const QByteArray &kind)
     if (kind == kAmount)
         return 2;
     return kind == kRate ? 4 : 0;
+}
+
+// The places after the point `box` keeps: its kind's, a decimal spin box's own.
+int placesOf(const QWidget *box)
+{
+    if (auto *spin = qobject_cast<const QDoubleSpinBox *>(spinOf(box)))
+        return spin->decimals();
+    return placesOf(kindOf(box));
+}
+
+// "两位小数" as a refusal says it.
+QString placesWord(int places)
+{
+    switch (places) {
+    case 1: return QStringLiteral("一");
+    case 2: return QStringLiteral("两");
+    case 4: return QStringLiteral("四");
+    }
+    return QString::number(places);
 }
 
 // The box's rule, shown while its text is not a value for it and on hovering.
@@ -238,10 +265,10 @@ Reading readBox(const QWidget *box, const QString &caption)
         return r;
     }
     const bool wholePart = box->property(kWholePart).toBool();
-    if (placesIn(text) > placesOf(kind) && !(kind == kCount && wholePart)) {
-        r.refusal = kind == kCount ? QStringLiteral("%1“%2”不是整数，请输入整数！").arg(caption, text)
-                                   : QStringLiteral("%1“%2”最多只能有%3位小数，请重新输入！")
-                                         .arg(caption, text, kind == kAmount ? QStringLiteral("两") : QStringLiteral("四"));
+    const int places = placesOf(box);
+    if (placesIn(text) > places && !(kind == kCount && wholePart)) {
+        r.refusal = places == 0 ? QStringLiteral("%1“%2”不是整数，请输入整数！").arg(caption, text)
+                                : QStringLiteral("%1“%2”最多只能有%3位小数，请重新输入！").arg(caption, text, placesWord(places));
         return r;
     }
     bool ok = false;
@@ -566,49 +593,60 @@ namespace {
 // A spin box that keeps every key typed: a key QSpinBox would refuse ("."
 // in "2.5", "-" where no negative fits) stays, and so does the text when
 // the focus leaves or Enter is pressed, where QSpinBox would put back the
-// last value it held. value() stays that last whole number in range while
-// the text is none, and a save refuses the box then (checkNumberBoxes()),
-// so that what is saved is always what the box shows.
-class TypedSpinBox final : public QSpinBox {
+// last value it held. value() stays the last value in range while the text
+// is none, and a save refuses the box then (checkNumberBoxes()), so that
+// what is saved is always what the box shows.
+template <class Base>
+class TypedSpinBox final : public Base {
 public:
-    using QSpinBox::QSpinBox;
+    using Base::Base;
 
     bool holdsValue() const
     {
-        QString t = text();
+        QString t = this->text();
         int pos = 0;
         return validate(t, pos) == QValidator::Acceptable;
     }
 
 protected:
-    // Only plain digits are a value: QSpinBox would also read "1,5" as 15,
+    // Only a plain number is a value: QSpinBox would also read "1,5" as 15,
     // taking the comma for a thousands separator.
     QValidator::State validate(QString &input, int &pos) const override
     {
-        static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
-        if (!whole.match(input).hasMatch())
+        if (!plainForm(input.trimmed()))
             return QValidator::Intermediate;
-        const QValidator::State state = QSpinBox::validate(input, pos);
+        const QValidator::State state = Base::validate(input, pos);
         return state == QValidator::Invalid ? QValidator::Intermediate : state;
     }
     void fixup(QString &) const override {}
     void focusOutEvent(QFocusEvent *event) override
     {
         if (holdsValue()) {
-            QSpinBox::focusOutEvent(event);
+            Base::focusOutEvent(event);
             return;
         }
-        lineEdit()->event(event);
+        this->lineEdit()->event(event);
         QWidget::focusOutEvent(event);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !holdsValue()) {
-            QToolTip::showText(mapToGlobal(QPoint(0, height())), ruleOf(this), this);
+            QToolTip::showText(this->mapToGlobal(QPoint(0, this->height())), ruleOf(this), this);
             event->accept();
             return;
         }
-        QSpinBox::keyPressEvent(event);
+        Base::keyPressEvent(event);
+    }
+
+private:
+    bool plainForm(const QString &text) const
+    {
+        if constexpr (std::is_same_v<Base, QDoubleSpinBox>) {
+            return decimalForm().match(text).hasMatch() && placesIn(text) <= this->decimals();
+        } else {
+            static const QRegularExpression whole(QStringLiteral("^-?\\d+$"));
+            return whole.match(text).hasMatch();
+        }
     }
 };
 
@@ -616,10 +654,21 @@ protected:
 
 QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value)
 {
-    auto *s = named(new TypedSpinBox(parent), name);
+    auto *s = named(new TypedSpinBox<QSpinBox>(parent), name);
     s->setProperty(kKind, QByteArray(kSpin));
     s->setRange(min, max);
     s->setValue(value);
+    return s;
+}
+
+QDoubleSpinBox *decimalSpinBox(QWidget *parent, const char *name, int decimals, double min, double max, double step)
+{
+    auto *s = named(new TypedSpinBox<QDoubleSpinBox>(parent), name);
+    s->setProperty(kKind, QByteArray(kSpin));
+    s->setLocale(QLocale::c()); // a point for the decimals, as every other box
+    s->setDecimals(decimals);
+    s->setRange(min, max);
+    s->setSingleStep(step);
     return s;
 }
 

@@ -30,6 +30,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -177,6 +178,9 @@ QRadioButton *radioButton(QWidget *parent, const char *name, const QString &text
 // typed, and checkNumberBoxes() refuses it while its text is no number in
 // its range.
 QSpinBox *spinBox(QWidget *parent, const char *name, int min = 0, int max = 99, int value = 0);
+// The same for a number with `decimals` places from min to max, stepping by
+// `step` (a work day's length, 0.5 at a time).
+QDoubleSpinBox *decimalSpinBox(QWidget *parent, const char *name, int decimals, double min, double max, double step);
 // A time box in `format`, on `time` (midnight when not given).
 QTimeEdit *timeBox(QWidget *parent, const char *name, const QString &format = QStringLiteral("HH:mm:ss"),
                    const QTime &time = QTime(0, 0));

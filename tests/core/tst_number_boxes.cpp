@@ -176,6 +176,54 @@ private Q_SLOTS:
         QVERIFY(ui::checkNumberBoxes(&w));
     }
 
+    // Spin boxes keep every key too, also when the focus leaves; value()
+    // is a number only when the text is one.
+    void spinBoxesKeepEveryKey_data()
+    {
+        QTest::addColumn<int>("decimals"); // -1: a whole-number spin box
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("whole: 2.5") << -1 << "2.5"
+                                    << "份数“2.5”不是整数，请输入整数！";
+        QTest::newRow("whole: 1,5") << -1 << "1,5"
+                                    << "份数“1,5”不是有效的数字，请重新输入！";
+        QTest::newRow("whole: -3") << -1 << "-3"
+                                   << "份数不能为负数！";
+        QTest::newRow("whole: empty") << -1 << ""
+                                      << "请输入份数！";
+        QTest::newRow("whole: 12") << -1 << "12"
+                                   << "";
+        QTest::newRow("one place: 2.5") << 1 << "2.5"
+                                        << "";
+        QTest::newRow("one place: 2.55") << 1 << "2.55"
+                                         << "份数“2.55”最多只能有一位小数，请重新输入！";
+        QTest::newRow("one place: 1e5") << 1 << "1e5"
+                                        << "份数“1e5”不是有效的数字，请重新输入！";
+    }
+    void spinBoxesKeepEveryKey()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QWidget w;
+        QAbstractSpinBox *spin = decimals < 0 ? static_cast<QAbstractSpinBox *>(ui::spinBox(&w, "AdvEdit_Dysl", 0, 99, 1))
+                                              : ui::decimalSpinBox(&w, "AdvEdit_Gzr", decimals, 0, 99, 0.5);
+        QLineEdit *other = ui::lineEdit(&w, "AdvEdit_Bz", ui::kNotSaved);
+        w.setLayout(ui::row({spin, other}));
+        w.show();
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, typed);
+        other->setFocus();
+        QCOMPARE(spin->text(), typed);
+        QCOMPARE(ui::numberRefusal(spin, QStringLiteral("份数")), refusal);
+        if (refusal.isEmpty()) {
+            const double value = decimals < 0 ? static_cast<QSpinBox *>(spin)->value() : static_cast<QDoubleSpinBox *>(spin)->value();
+            QCOMPARE(value, typed.toDouble());
+        }
+    }
+
     // A composed total is refused beyond the largest amount, named with the limit.
     void composedTotals()
     {

@@ -244,7 +244,7 @@ QStringList declaredDialogs()
 // The number box's text, value and kind as the sweep reads them.
 QString textOf(QWidget *box)
 {
-    if (auto *spin = qobject_cast<QSpinBox *>(box))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
         return spin->text();
     return static_cast<QLineEdit *>(box)->text();
 }
@@ -253,7 +253,7 @@ QString textOf(QWidget *box)
 // box follows.
 void setText(QWidget *box, const QString &text)
 {
-    if (auto *spin = qobject_cast<QSpinBox *>(box))
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
         spin->selectAll();
     else
         static_cast<QLineEdit *>(box)->selectAll();
@@ -264,6 +264,8 @@ void setText(QWidget *box, const QString &text)
 double valueOf(QWidget *box)
 {
     if (auto *spin = qobject_cast<QSpinBox *>(box))
+        return spin->value();
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(box))
         return spin->value();
     auto *e = static_cast<QLineEdit *>(box);
     const QByteArray kind = e->property("numberKind").toByteArray();
@@ -282,6 +284,8 @@ QString fineValue(QWidget *box)
 {
     if (auto *spin = qobject_cast<QSpinBox *>(box))
         return QString::number(std::clamp(1, spin->minimum(), spin->maximum()));
+    if (auto *spin = qobject_cast<QDoubleSpinBox *>(box))
+        return QString::number(std::clamp(1.0, spin->minimum(), spin->maximum()));
     const double min = box->property("numberMin").toDouble(), max = box->property("numberMax").toDouble();
     const QByteArray kind = box->property("numberKind").toByteArray();
     return kind == "rate" ? QStringLiteral("1") : QString::number(std::clamp(1.0, min, max), 'f', kind == "amount" ? 2 : 0);
