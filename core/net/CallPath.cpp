@@ -5,8 +5,10 @@
 #include "core/public/Login.h"
 
 #include "core/net/DeploySettings.h"
+#include "core/shell/WaitWindow.h"
 #include "core/public/AppPaths.h"
 #include "core/state/AppState.h"
+#include "platform/base/Clock.h"
 #include "platform/base/config/PrivateFile.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
@@ -22,6 +24,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QWidget>
+#include <QWindow>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -56,13 +59,38 @@ thread_local SameSave *t_save = nullptr;
 // Above 0 while the window is painted during a wait for a reply.
 thread_local int t_paintingDepth = 0;
 
+// The wait for the server of the UI thread: since when (by the program's
+// clock), whether the operator stopped it, and its window once shown.
+struct ServerWaitState {
+    int depth = 0;
+    QDateTime since;
+    bool stopped = false;
+    WaitWindow *window = nullptr;
+};
+thread_local ServerWaitState t_wait;
+
+// Whether `watched` is the waiting window or belongs to it: the one thing
+// the operator may use while the desk waits.
+bool ofWaitWindow(QObject *watched)
+{
+    QWidget *window = t_wait.window;
+    if (!window)
+        return false;
+    if (auto *w = qobject_cast<QWidget *>(watched))
+        return w == window || window->isAncestorOf(w);
+    return watched == static_cast<QObject *>(window->windowHandle());
+}
+
 // While the desk waits for a reply its window keeps painting, but what the
 // operator does to it meanwhile is dropped: a second press of a save, or
-// the window closed under a call, must not run in the middle of one.
+// the window closed under a call, must not run in the middle of one. Only
+// the waiting window takes input: its "停止等待".
 class InputDuringCall : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
+        if (ofWaitWindow(watched) && e->type() != QEvent::Close)
+            return QObject::eventFilter(watched, e);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -90,17 +118,61 @@ protected:
     }
 };
 
-void paintWhileWaiting()
+// Shows the waiting window once the wait has lasted its moment, with the
+// time waited so far.
+void showWaiting()
+{
+    const QString text = waitingText(t_wait.since.isValid() ? t_wait.since.msecsTo(Clock::now()) : 0);
+    if (text.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!t_wait.window)
+        t_wait.window = new WaitWindow([] { t_wait.stopped = true; });
+    t_wait.window->showText(text);
+}
+
+bool paintWhileWaiting()
 {
     if (!onUiThread() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
+        return true;
+    if (t_wait.stopped)
+        return false;
+    showWaiting();
     InputDuringCall blocker;
     QCoreApplication::instance()->installEventFilter(&blocker);
     ++t_paintingDepth;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     --t_paintingDepth;
     QCoreApplication::instance()->removeEventFilter(&blocker);
+    return !t_wait.stopped;
 }
+
+// One wait for the server on the UI thread: a call with its reconnect, a
+// connection made, kept saves settled. Nested, the outermost counts.
+class ServerWait {
+public:
+    ServerWait() : m_ui(onUiThread())
+    {
+        if (m_ui && t_wait.depth++ == 0) {
+            t_wait.since = Clock::now();
+            t_wait.stopped = false;
+        }
+    }
+    ~ServerWait()
+    {
+        if (m_ui && --t_wait.depth == 0) {
+            delete std::exchange(t_wait.window, nullptr);
+            t_wait.since = QDateTime();
+            t_wait.stopped = false;
+        }
+    }
+    ServerWait(const ServerWait &) = delete;
+    ServerWait &operator=(const ServerWait &) = delete;
+    // The operator stopped this wait.
+    static bool stopped() { return onUiThread() && t_wait.stopped; }
+
+private:
+    const bool m_ui;
+};
 
 const QString kMayHaveSaved =
     QStringLiteral("刚才的保存可能已经完成：连接恢复后本机会查明并告知结果，请等候告知再决定是否重做。");
@@ -352,6 +424,7 @@ void SettleKeptSaves()
         return;
     QVector<RepeatableSaves::Settled> settled;
     {
+        ServerWait waiting;
         std::lock_guard<std::recursive_mutex> g(callLock());
         if (Test_Net())
             settled = kept.settle(*_Server);
@@ -405,8 +478,21 @@ void signInAgain()
 
 } // namespace
 
+QString waitingText(qint64 waitedMs)
+{
+    if (waitedMs < kWaitWindowAfterMs)
+        return QString();
+    return QStringLiteral("正在连接服务器，请稍候……（已等待%1秒）").arg(waitedMs / 1000);
+}
+
+QDateTime serverWaitSince()
+{
+    return onUiThread() ? t_wait.since : QDateTime();
+}
+
 bool Load_Server(const QString &HostName, const QString &port)
 {
+    ServerWait waiting;
     std::lock_guard<std::recursive_mutex> g(callLock());
     RpcClient &con = serverConnection();
     try {
@@ -446,6 +532,8 @@ bool Test_Net()
         return true;
     } catch (...) {
     }
+    if (ServerWait::stopped())
+        return false;
     // A silent reconnect with the same address and identity. The new
     // connection is a new session on the server, which knows the operator
     // from the sign-in only: the operator signed in here signs in again,
@@ -463,6 +551,8 @@ bool Test_Net()
         signInAgain();
         if (con.connected())
             return true;
+        if (ServerWait::stopped())
+            return false;
     }
     return false;
 }
@@ -488,6 +578,7 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
         return false;
     }
     BusyCursor busy;
+    ServerWait waiting;
     QVector<RepeatableSaves::Settled> settled;
     bool settleAsked = !onKeptSavesThread();
     QString localError;
@@ -505,14 +596,14 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
             failedLocally = false;
             try {
                 if (!Test_Net())
-                    throw RpcError(QStringLiteral("连接服务器失败！"));
+                    throw RpcError(ServerWait::stopped() ? RpcClient::kStoppedText : QStringLiteral("连接服务器失败！"));
                 // A call gets through: what kept saves became of is asked
                 // first, so that no save made after it carries their ids.
                 // Those being made again now are carried instead.
                 if (!std::exchange(settleAsked, true) && keptSaves().waiting() > 0) {
                     settled = keptSaves().settle(*_Server);
                     if (!con.connected() && !Test_Net())
-                        throw RpcError(QStringLiteral("连接服务器失败！"));
+                        throw RpcError(ServerWait::stopped() ? RpcClient::kStoppedText : QStringLiteral("连接服务器失败！"));
                 }
                 con.reuseRequestId(sentId ? sentId : save ? save->nextId() : 0);
                 text = Result_Str;

@@ -8,6 +8,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -187,6 +188,17 @@ private:
     int m_next = 0;
     bool m_unsure = false;
 };
+
+// A call (or a reconnect) that has waited this long shows the waiting
+// window "正在连接服务器，请稍候……（已等待N秒）" with "停止等待": stopped, a
+// save's outcome is unknown (kept and settled as above), a read fails with
+// RpcClient::kStoppedText. The bound of the wait stays the server's.
+constexpr qint64 kWaitWindowAfterMs = 1000;
+// The window's text after `waitedMs` (by the program's clock), or empty
+// while it is not shown yet.
+QString waitingText(qint64 waitedMs);
+// Since when the UI thread waits for the server (invalid: it does not).
+QDateTime serverWaitSince();
 
 // Runs one proxy call under the call pattern. `call` returns the status;
 // it gets the caller's copy of the message text as its Result_Str.

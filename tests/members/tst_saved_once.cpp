@@ -8,7 +8,7 @@
 // not booked as a second member; what became of a save the desk could not
 // hear of is settled at the next call, or after the next log-on of a desk
 // killed meanwhile; a reply held back frees the desk at the bound the
-// server's limits give.
+// server's limits give, or at once when the operator stops waiting.
 
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -17,6 +17,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "core/state/AppState.h"
+#include "platform/base/Clock.h"
 #include "members/frontdesk/FrontDeskLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"
@@ -35,6 +36,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTcpServer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,6 +71,76 @@ const QString kMayHaveSaved = QStringLiteral("刚才的保存可能已经完成"
 // lost), by the operator's (two lost: the repeat's too), or by the
 // operator's after the server was restarted.
 enum class Repeat { CallPath, Operator, AfterRestart };
+
+// Drives a wait for the server from its own painting, by the program's
+// clock (fixed here: it moves only as the test moves it), once
+// `waiting()` says the awaited step has begun: nothing is shown at
+// 0.9 s, the window with the seconds waited at 2.5 s, it paints as they
+// go on, and then "停止等待" is pressed.
+struct WaitDriver {
+    std::function<bool()> waiting;
+    QTimer timer;
+    int step = 0;
+    bool shownEarly = false;
+    QString shown;
+    int painted = 0;
+    struct Paints : QObject {
+        int *count;
+        explicit Paints(int *c) : count(c) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return QObject::eventFilter(o, e);
+        }
+    } paints{&painted};
+
+    static QWidget *window()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_Wait") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    explicit WaitDriver(std::function<bool()> w) : waiting(std::move(w))
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start();
+    }
+    void tick()
+    {
+        const QDateTime since = serverWaitSince();
+        if (!since.isValid() || !waiting())
+            return;
+        QWidget *w = window();
+        switch (step) {
+        case 0:
+            Clock::setFixed(since.addMSecs(900));
+            ++step;
+            break;
+        case 1:
+            shownEarly = w != nullptr;
+            Clock::setFixed(since.addMSecs(2500));
+            ++step;
+            break;
+        case 2:
+            if (!w)
+                return;
+            shown = w->findChild<QLabel *>(QStringLiteral("Label_Wait"))->text();
+            w->findChild<QLabel *>(QStringLiteral("Label_Wait"))->installEventFilter(&paints);
+            Clock::setFixed(since.addMSecs(3500));
+            ++step;
+            break;
+        case 3:
+            if (painted == 0)
+                return;
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Button_Stop")), Qt::LeftButton);
+            ++step;
+            break;
+        }
+    }
+};
 
 } // namespace
 
@@ -486,6 +559,67 @@ private Q_SLOTS:
         QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
         QCOMPARE(queryValue(visitsSql).toInt(), visits + 2);
         QCOMPARE(sink.texts(), QStringList());
+    }
+
+    // A reply held back: after a moment the desk shows the waiting window,
+    // which paints, and "停止等待" frees the desk at once. A check-in so
+    // stopped is unsure and settled at the next call (it was booked); a
+    // look-up simply fails and says why.
+    void stopWaiting_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("a check-in") << true;
+        QTest::newRow("a look-up") << false;
+    }
+    void stopWaiting()
+    {
+        QFETCH(bool, save);
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const int visits = queryValue(visitsSql).toInt();
+        const int held = relay->held();
+        relay->holdReplyTo(save ? QStringLiteral("Update_HySk") : QStringLiteral("GetSearchData"));
+        WaitDriver driver([&] { return relay->held() > held; });
+        Desk desk;
+        if (save)
+            QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        else
+            QVERIFY(!queryValue(visitsSql).isValid());
+        driver.timer.stop();
+        relay->release();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QVERIFY(!driver.shownEarly);
+        QCOMPARE(driver.shown, QStringLiteral("正在连接服务器，请稍候……（已等待2秒）"));
+        QVERIFY(driver.painted > 0);
+        QCOMPARE(driver.step, 4);
+        QVERIFY(!WaitDriver::window());
+        const QString stopped = QStringLiteral("本地提示：\r已停止等待服务器应答");
+        if (save) {
+            QCOMPARE(sink.texts().size(), 1);
+            QVERIFY2(sink.texts().first().startsWith(stopped + QStringLiteral("\r") + kMayHaveSaved), qPrintable(sink.texts().first()));
+            sink.clear();
+            QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+            QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到已经保存")});
+        } else {
+            QCOMPARE(sink.texts(), QStringList{stopped});
+            sink.clear();
+            QCOMPARE(queryValue(visitsSql).toInt(), visits);
+            QCOMPARE(sink.texts(), QStringList());
+        }
+    }
+
+    // Each log-on step of a connection waits as a call does: a server that
+    // never greets shows the waiting window, and stopping ends the attempt.
+    void stopWaitingForTheLogOn()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        WaitDriver driver([&] { return true; });
+        QVERIFY(!Load_Server(QStringLiteral("127.0.0.1"), QString::number(silent.serverPort())));
+        driver.timer.stop();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QCOMPARE(driver.shown, QStringLiteral("正在连接服务器，请稍候……（已等待2秒）"));
+        QCOMPARE(driver.step, 4);
+        QVERIFY(throughRelay());
     }
 
     // The link lost again during the quiet sign-in of the reconnect: one

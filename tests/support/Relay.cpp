@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +42,7 @@ struct Relay::Pair {
     QByteArray fromClient;  // the frame under way from the client, to spot the armed call
     bool replyArmed = false; // the server's next frame is the reply to lose or hold
     bool holding = false;
+    bool heldWhole = false; // the held reply has come whole
     QByteArray fromServer;  // the reply under way while armed
     bool closed = false;
 };
@@ -195,11 +197,14 @@ void Relay::run()
                     continue;
                 }
                 p.fromServer.append(buf, n);
-                if (!p.holding && p.fromServer.size() >= 4
-                    && p.fromServer.size() >= qsizetype(4 + frameLength(p.fromServer))) {
+                if (p.fromServer.size() >= 4 && p.fromServer.size() >= qsizetype(4 + frameLength(p.fromServer))) {
                     // The reply came whole: the server has done the work.
-                    m_dropped.fetch_add(1);
-                    closePair(p);
+                    if (!p.holding) {
+                        m_dropped.fetch_add(1);
+                        closePair(p);
+                    } else if (!std::exchange(p.heldWhole, true)) {
+                        m_held.fetch_add(1);
+                    }
                 }
             }
         }

@@ -38,6 +38,8 @@ public:
     void release();
     // Replies lost, and calls of the armed method seen, so far.
     int dropped() const { return m_dropped.load(); }
+    // Replies held back that have come whole from the server so far.
+    int held() const { return m_held.load(); }
 
 private:
     struct Pair;
@@ -56,6 +58,7 @@ private:
     std::vector<Armed> m_armed; // guarded by m_mutex
     bool m_released = false;
     std::atomic<int> m_dropped{0};
+    std::atomic<int> m_held{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

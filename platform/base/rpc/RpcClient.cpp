@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -40,7 +41,8 @@ qint64 steadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int connectTo(const QString &host, const QString &port)
+// `waitConnected` waits for a connection under way; false when it did not come.
+int connectTo(const QString &host, const QString &port, const std::function<bool(int fd)> &waitConnected)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -60,8 +62,7 @@ int connectTo(const QString &host, const QString &port)
         ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
         int r = ::connect(fd, ai->ai_addr, ai->ai_addrlen);
         if (r < 0 && errno == EINPROGRESS) {
-            pollfd pf{fd, POLLOUT, 0};
-            if (::poll(&pf, 1, kConnectTimeoutMs) == 1) {
+            if (waitConnected(fd)) {
                 int err = 0;
                 socklen_t len = sizeof err;
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
@@ -84,6 +85,8 @@ int connectTo(const QString &host, const QString &port)
 }
 
 } // namespace
+
+const QString RpcClient::kStoppedText = QStringLiteral("已停止等待服务器应答");
 
 int ServerLimits::replyBoundMs() const
 {
@@ -128,18 +131,54 @@ bool RpcClient::answeredWithin(int ms) const
     return ::poll(&p, 1, 0) == 0;
 }
 
+RpcClient::Wait RpcClient::waitFor(int fd, short events, qint64 startedNs, qint64 boundMs) const
+{
+    for (;;) {
+        const qint64 waitedMs = (steadyNowNs() - startedNs) / 1000000;
+        if (waitedMs >= boundMs)
+            return Wait::TimedOut;
+        // Quiet at first: most waits end before anything needs painting.
+        const bool hooked = m_whileWaiting && waitedMs >= kQuietWaitMs;
+        qint64 slice = boundMs - waitedMs;
+        if (m_whileWaiting)
+            slice = qMin<qint64>(slice, hooked ? kHookEveryMs : kQuietWaitMs - waitedMs);
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, int(qMax<qint64>(slice, 1)));
+        if (n > 0)
+            return Wait::Ready;
+        if (n < 0 && errno != EINTR)
+            return Wait::Failed;
+        if (n == 0 && hooked && !m_whileWaiting())
+            return Wait::Stopped;
+    }
+}
+
 void RpcClient::open()
 {
     close();
-    const int fd = connectTo(m_host, m_port);
+    // Each step of the log-on waits as a call does: painted, and stopped
+    // when the operator stops waiting.
+    bool stopped = false;
+    const int fd = connectTo(m_host, m_port, [&](int fd) {
+        const Wait w = waitFor(fd, POLLOUT, steadyNowNs(), kConnectTimeoutMs);
+        stopped = w == Wait::Stopped;
+        return w == Wait::Ready;
+    });
     if (fd < 0)
-        throw RpcError(QStringLiteral("无法连接到服务器 %1:%2").arg(m_host, m_port));
+        throw RpcError(stopped ? kStoppedText : QStringLiteral("无法连接到服务器 %1:%2").arg(m_host, m_port));
     auto fail = [&](const QString &why) {
         ::close(fd);
         throw RpcError(why);
     };
+    const auto waitToRead = [&] {
+        const Wait w = waitFor(fd, POLLIN, steadyNowNs(), kConnectTimeoutMs);
+        if (w == Wait::Stopped)
+            fail(kStoppedText);
+        return w == Wait::Ready;
+    };
     QCborValue hello;
-    if (frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &hello) != frame::Result::Ok || !hello.isMap())
+    if (!waitToRead() || frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &hello) != frame::Result::Ok
+        || !hello.isMap())
         fail(QStringLiteral("服务器没有应答"));
     const QByteArray nonce = codec::mapValue(hello, QLatin1String(logon::kNonce)).toByteArray();
     if (nonce.size() < 16)
@@ -150,7 +189,7 @@ void RpcClient::open()
     if (!frame::write(fd, answer, kConnectTimeoutMs))
         fail(QStringLiteral("连接中断"));
     QCborValue verdict;
-    if (frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &verdict) != frame::Result::Ok
+    if (!waitToRead() || frame::read(fd, frame::kDefaultCap, kConnectTimeoutMs, &verdict) != frame::Result::Ok
         || !codec::mapValue(verdict, QLatin1String(logon::kLogon)).toBool())
         fail(QStringLiteral("服务器拒绝了连接"));
     m_limits = ServerLimits();
@@ -168,9 +207,10 @@ void RpcClient::open()
     g_openConnections.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool RpcClient::readReply(QByteArray *body, bool *timedOut)
+bool RpcClient::readReply(QByteArray *body, bool *timedOut, bool *stopped)
 {
     *timedOut = false;
+    *stopped = false;
     const int bound = replyTimeoutMs();
     const qint64 startedNs = steadyNowNs();
     // Nothing of an earlier reply counts: only what comes now.
@@ -196,17 +236,18 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut)
         if (!pending.isEmpty() && g_openConnections.load(std::memory_order_relaxed) == 1
             && frame::spinUntilReadable(m_fd, kSpinInsideReplyUs))
             continue;
-        // Quiet at first: most replies come before anything needs painting.
-        const bool hooked = m_whileWaiting && waitedMs >= kQuietWaitMs;
-        qint64 slice = bound - waitedMs;
-        if (m_whileWaiting)
-            slice = qMin<qint64>(slice, hooked ? kHookEveryMs : kQuietWaitMs - waitedMs);
-        pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
-        const int n = ::poll(&p, 1, int(qMax<qint64>(slice, 1)));
-        if (n < 0 && errno != EINTR)
+        switch (waitFor(m_fd, short(POLLIN | POLLRDHUP), startedNs, bound)) {
+        case Wait::Ready:
+            break;
+        case Wait::TimedOut:
+            *timedOut = true;
             return false;
-        if (n == 0 && hooked)
-            m_whileWaiting();
+        case Wait::Stopped:
+            *stopped = true;
+            return false;
+        case Wait::Failed:
+            return false;
+        }
     }
 }
 
@@ -222,10 +263,11 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
     if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000 && g_openConnections.load(std::memory_order_relaxed) == 1)
         frame::spinUntilReadable(m_fd, kSpinForReplyUs);
     QByteArray body;
-    bool timedOut = false;
-    if (!readReply(&body, &timedOut)) {
+    bool timedOut = false, stopped = false;
+    if (!readReply(&body, &timedOut, &stopped)) {
         close();
-        throw RpcLinkError(timedOut ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"), timedOut);
+        throw RpcLinkError(stopped ? kStoppedText : timedOut ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"),
+                           timedOut || stopped);
     }
     QVector<WireValue> values;
     bool isError = false;

@@ -25,7 +25,8 @@ private:
 class RpcLinkError : public RpcError {
 public:
     RpcLinkError(const QString &text, bool timedOut) : RpcError(text), m_timedOut(timedOut) {}
-    // No reply within the bound (the link may still be up, the call running).
+    // No reply within the bound, or the waiting was stopped (the link may
+    // still be up, the call running).
     bool timedOut() const { return m_timedOut; }
 
 private:
@@ -99,9 +100,13 @@ public:
     int replyTimeoutMs() const { return m_timeoutMs > 0 ? m_timeoutMs : m_limits.replyBoundMs(); }
 
     // Called every few tens of milliseconds while a call waits for its
-    // reply, once it has waited a moment: the program keeps its window
-    // painted there. Not called for quick replies.
-    void setWhileWaiting(std::function<void()> hook) { m_whileWaiting = std::move(hook); }
+    // reply, or the connection for the server's log-on steps, once it has
+    // waited a moment: the program keeps its window painted there. Not
+    // called for quick replies. The hook returns false to stop waiting: the
+    // call then fails as a link failure (timedOut, the connection closed),
+    // open() with kStoppedText.
+    void setWhileWaiting(std::function<bool()> hook) { m_whileWaiting = std::move(hook); }
+    static const QString kStoppedText;
 
     // Request ids of saving calls: a counter of this process run, which with
     // the connection identity names one save. The next saving call carries
@@ -119,8 +124,12 @@ public:
     QVector<WireValue> call(const QString &method, const QVector<WireValue> &params, quint64 requestId = 0);
 
 private:
+    enum class Wait { Ready, TimedOut, Stopped, Failed };
+    // Waits until `fd` has `events` or `boundMs` from `startedNs` have
+    // passed, calling the waiting hook meanwhile.
+    Wait waitFor(int fd, short events, qint64 startedNs, qint64 boundMs) const;
     // Waits for the reply frame, calling the waiting hook meanwhile.
-    bool readReply(QByteArray *body, bool *timedOut);
+    bool readReply(QByteArray *body, bool *timedOut, bool *stopped);
 
     int m_fd = -1;
     // What came of the reply so far; between calls empty, its buffer kept
@@ -134,7 +143,7 @@ private:
     QString m_password;
     int m_timeoutMs = 0; // 0: the bound of the server's limits
     ServerLimits m_limits;
-    std::function<void()> m_whileWaiting;
+    std::function<bool()> m_whileWaiting;
     quint64 m_reuseId = 0;
     quint64 m_lastId = 0;
 };
