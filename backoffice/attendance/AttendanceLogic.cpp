@@ -74,6 +74,11 @@ QString punchPrompt(const QString &status)
     return QStringLiteral("提示信息：登记完成，考勤状态为%1！").arg(status);
 }
 
+QString periodDeleteSql(int id)
+{
+    return QStringLiteral("delete from Kq_Sbsd where ID=%1").arg(SqlNumber(id));
+}
+
 QString periodsSql()
 {
     return QStringLiteral("select * from Kq_Sbsd");

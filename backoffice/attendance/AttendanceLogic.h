@@ -58,8 +58,9 @@ QString punchPrompt(const QString &status);
 
 // ---- the sign-in page ---------------------------------------------------------------------
 
-// Every work period in the server's order (Kq_Sbsd).
+// Every work period in the server's order (Kq_Sbsd), and the delete of one.
 QString periodsSql();
+QString periodDeleteSql(int id);
 QVector<Period> periodsFrom(const DataSet &ds);
 // The judgement limits of the rules row (Kq_Setup); zero limits without one.
 Rules rulesFrom(const DataSet &setup);

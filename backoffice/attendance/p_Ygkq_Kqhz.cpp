@@ -22,9 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Ygkq_Kqjl *F_Ygkq_Kqjl = nullptr;
-TF_Ygkq_Kqhz *F_Ygkq_Kqhz = nullptr;
-
 namespace {
 
 // The editable staff box: working staff of the operator's branch; Enter runs the query.
@@ -39,14 +36,12 @@ QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
     return c;
 }
 
-
 } // namespace
 
 // --- the punch query ----------------------------------------------------------------------------
 
 TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Kqjl"), parent)
 {
-    F_Ygkq_Kqjl = this;
     setWindowTitle(QStringLiteral("考勤记录"));
     QHBoxLayout *tools = ui::row({
         ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
@@ -91,12 +86,6 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
     restoreLayouts();
 }
 
-TF_Ygkq_Kqjl::~TF_Ygkq_Kqjl()
-{
-    if (F_Ygkq_Kqjl == this)
-        F_Ygkq_Kqjl = nullptr;
-}
-
 void TF_Ygkq_Kqjl::Query()
 {
     BusyCursor busy;
@@ -109,7 +98,6 @@ void TF_Ygkq_Kqjl::Query()
 
 TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
 {
-    F_Ygkq_Kqhz = this;
     setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
     setWindowTitle(QStringLiteral("考勤汇总"));
     QHBoxLayout *tools = ui::row({
@@ -141,12 +129,6 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     Select_SQL(summary::leaveTypesSql(), CDS_Qjlx);
     Select_SQL(summary::itemsSql(), CDS_Xm);
     Select_SQL(summary::rulesSql(), CDS_Zm);
-}
-
-TF_Ygkq_Kqhz::~TF_Ygkq_Kqhz()
-{
-    if (F_Ygkq_Kqhz == this)
-        F_Ygkq_Kqhz = nullptr;
 }
 
 void TF_Ygkq_Kqhz::keyPressEvent(QKeyEvent *event)

@@ -19,7 +19,6 @@ class TF_Ygkq_Kqjl : public TListPage
     Q_OBJECT
 public:
     explicit TF_Ygkq_Kqjl(QWidget *parent = nullptr);
-    ~TF_Ygkq_Kqjl() override;
     DataSet CDS_Ygkq;
     void Query(); // 查询
 
@@ -35,7 +34,6 @@ class TF_Ygkq_Kqhz : public QWidget
     Q_OBJECT
 public:
     explicit TF_Ygkq_Kqhz(QWidget *parent = nullptr);
-    ~TF_Ygkq_Kqhz() override;
 
     // The reference lists, loaded once.
     DataSet CDS_Sbsj, CDS_Qjlx, CDS_Xm, CDS_Zm;
@@ -56,5 +54,3 @@ private:
     QLabel *Label3;
 };
 
-extern TF_Ygkq_Kqjl *F_Ygkq_Kqjl;
-extern TF_Ygkq_Kqhz *F_Ygkq_Kqhz;

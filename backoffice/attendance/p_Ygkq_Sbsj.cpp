@@ -18,8 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Ygkq_Sbsj *F_Ygkq_Sbsj = nullptr;
-
 using attendance::PeriodField;
 
 TF_Ygkq_SbsjAdd::TF_Ygkq_SbsjAdd(const Input &in, QWidget *parent) : QDialog(parent)
@@ -125,38 +123,24 @@ void TF_Ygkq_SbsjAdd::Button1Click()
 
 TF_Ygkq_Sbsj::TF_Ygkq_Sbsj(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Sbsj"), parent)
 {
-    F_Ygkq_Sbsj = this;
     setWindowTitle(QStringLiteral("上班时间段设置"));
-    QHBoxLayout *bar = ui::row({});
-    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
-    ui::add(bar, {ui::stretch()});
-
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Sbsd);
-    const int first = DBGridEh1->addColumn(QStringLiteral("Sbsd_Mc"), QStringLiteral("时段名称"), 90);
-    DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd_Sbsj"), QStringLiteral("上班时间"), 80));
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Xbsj"), QStringLiteral("下班时间"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Ksqd"), QStringLiteral("开始签到时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Jsqd"), QStringLiteral("结束签到时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Ksqt"), QStringLiteral("开始签退时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Jsqt"), QStringLiteral("结束签退时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Sbsd_Gzr"), QStringLiteral("工作日"), 60);
-    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
-
-    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    lists::addRowMenu(this, DBGridEh1, rows);
-    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Sbsd,
+                                {{"Sbsd_Mc", "时段名称", 90, lists::Foot::Caption},
+                                 {"Sbsd_Sbsj", "上班时间", 80, lists::Foot::Count},
+                                 {"Sbsd_Xbsj", "下班时间", 80},
+                                 {"Sbsd_Ksqd", "开始签到时间", 90},
+                                 {"Sbsd_Jsqd", "结束签到时间", 90},
+                                 {"Sbsd_Ksqt", "开始签退时间", 90},
+                                 {"Sbsd_Jsqt", "结束签退时间", 90},
+                                 {"Sbsd_Gzr", "工作日", 60}});
+    const lists::ListBar bar = lists::listBar(
+        this, DBGridEh1,
+        {lists::kToolButtonNames, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }}});
+    setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
 
     SetDBGrid(this);
     Query();
     restoreLayouts();
-}
-
-TF_Ygkq_Sbsj::~TF_Ygkq_Sbsj()
-{
-    if (F_Ygkq_Sbsj == this)
-        F_Ygkq_Sbsj = nullptr;
 }
 
 void TF_Ygkq_Sbsj::Query()
@@ -181,8 +165,15 @@ void TF_Ygkq_Sbsj::EditClick()
     TF_Ygkq_SbsjAdd dlg({TF_Ygkq_SbsjAdd::Mode::Edit, id, attendance::periodFormFromRow(CDS_Sbsd)}, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
+    m_state.current = id.toInt();
     Query();
-    CDS_Sbsd.locate(QStringLiteral("ID"), id.toInt());
+    render();
+}
+
+void TF_Ygkq_Sbsj::render()
+{
+    if (m_state.current)
+        CDS_Sbsd.locate(QStringLiteral("ID"), m_state.current);
 }
 
 void TF_Ygkq_Sbsj::DeleteClick()
@@ -192,7 +183,7 @@ void TF_Ygkq_Sbsj::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该信息?")))
         return;
     SameSave same(keptSave(QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID")))));
-    if (!Exec_SQL(QStringLiteral("delete from Kq_Sbsd where ID=%1").arg(SqlNumber(CDS_Sbsd.asInteger(QStringLiteral("ID"))))))
+    if (!Exec_SQL(attendance::periodDeleteSql(CDS_Sbsd.asInteger(QStringLiteral("ID")))))
         return;
     CDS_Sbsd.deleteRecord();
 }

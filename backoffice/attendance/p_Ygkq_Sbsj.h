@@ -53,8 +53,11 @@ class TF_Ygkq_Sbsj : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        int current = 0; // the period a change left current
+    };
     explicit TF_Ygkq_Sbsj(QWidget *parent = nullptr);
-    ~TF_Ygkq_Sbsj() override;
+    const State &state() const { return m_state; }
 
     DataSet CDS_Sbsd;
 
@@ -64,7 +67,8 @@ public:
     void DeleteClick();
 
 private:
+    void render();
+    State m_state;
     DataGrid *DBGridEh1;
 };
 
-extern TF_Ygkq_Sbsj *F_Ygkq_Sbsj;

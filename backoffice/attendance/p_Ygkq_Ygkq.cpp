@@ -25,8 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Ygkq_Ygkq *F_Ygkq_Ygkq = nullptr;
-
 using attendance::Mode;
 
 // The staff member's name, status and time of the last punch, and the
@@ -110,7 +108,6 @@ QGroupBox *TF_Ygkq_Ygkq::buildRecordsGroup()
 
 TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
 {
-    F_Ygkq_Ygkq = this;
     setObjectName(QStringLiteral("F_Ygkq_Ygkq"));
     setWindowTitle(QStringLiteral("员工考勤"));
 
@@ -139,12 +136,6 @@ TF_Ygkq_Ygkq::TF_Ygkq_Ygkq(QWidget *parent) : QWidget(parent)
     m_engine = appState().run().devices.fingerprint;
     SetDBGrid(this);
     Button1Click();
-}
-
-TF_Ygkq_Ygkq::~TF_Ygkq_Ygkq()
-{
-    if (F_Ygkq_Ygkq == this)
-        F_Ygkq_Ygkq = nullptr;
 }
 
 void TF_Ygkq_Ygkq::keyPressEvent(QKeyEvent *event)

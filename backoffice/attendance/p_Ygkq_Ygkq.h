@@ -34,7 +34,6 @@ public:
         bool fingerPanel = false;                       // Panel_Zw
     };
     explicit TF_Ygkq_Ygkq(QWidget *parent = nullptr);
-    ~TF_Ygkq_Ygkq() override;
 
     const State &state() const { return m_state; }
     DataSet CDS;      // the rules row
@@ -74,4 +73,3 @@ private:
     QTimer *m_clock;
 };
 
-extern TF_Ygkq_Ygkq *F_Ygkq_Ygkq;

@@ -25,8 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Ygqk_Ygqj *F_Ygqk_Ygqj = nullptr;
-
 namespace {
 
 const QString kMomentForm = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -358,7 +356,6 @@ void TF_Ygkq_Ygxj::Button1Click()
 
 TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Ygqj"), parent)
 {
-    F_Ygqk_Ygqj = this;
     setWindowTitle(QStringLiteral("员工请假"));
     QHBoxLayout *tools = ui::row({
         ui::toolButton(this, "ToolButton_Add", QStringLiteral("添加"), [this] { AddClick(); }),
@@ -398,12 +395,6 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
     connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });
     SetDBGrid(this);
     restoreLayouts();
-}
-
-TF_Ygqk_Ygqj::~TF_Ygqk_Ygqj()
-{
-    if (F_Ygqk_Ygqj == this)
-        F_Ygqk_Ygqj = nullptr;
 }
 
 void TF_Ygqk_Ygqj::Query()

@@ -113,7 +113,6 @@ class TF_Ygqk_Ygqj : public TListPage
     Q_OBJECT
 public:
     explicit TF_Ygqk_Ygqj(QWidget *parent = nullptr);
-    ~TF_Ygqk_Ygqj() override;
     DataSet CDS_Ygqj;
 
     void Query();     // 查询
@@ -127,4 +126,3 @@ private:
     QPushButton *BitBtn3;
 };
 
-extern TF_Ygqk_Ygqj *F_Ygqk_Ygqj;

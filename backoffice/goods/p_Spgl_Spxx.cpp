@@ -26,8 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TF_Spgl_Spxx *F_Spgl_Spxx = nullptr;
-
 namespace {
 
 const QString kFormName = QStringLiteral("F_Spgl_Spxx");
@@ -46,7 +44,6 @@ void errorBox(const QString &text)
 
 TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Spgl_Spxx = this;
     setWindowTitle(QStringLiteral("商品信息"));
     auto *split = new QSplitter(this);
     setLayout(ui::row({split}));
@@ -176,12 +173,6 @@ void TF_Spgl_Spxx::StartRename()
         return;
     n->setFlags(n->flags() | Qt::ItemIsEditable);
     RzTreeView1->editItem(n);
-}
-
-TF_Spgl_Spxx::~TF_Spgl_Spxx()
-{
-    if (F_Spgl_Spxx == this)
-        F_Spgl_Spxx = nullptr;
 }
 
 void TF_Spgl_Spxx::closeEvent(QCloseEvent *event)

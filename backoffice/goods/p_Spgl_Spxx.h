@@ -20,7 +20,6 @@ class TF_Spgl_Spxx : public TListPage
     Q_OBJECT
 public:
     explicit TF_Spgl_Spxx(QWidget *parent = nullptr);
-    ~TF_Spgl_Spxx() override;
 
     // What the query uses.
     struct State {
@@ -65,8 +64,6 @@ private:
     QCheckBox *CheckBox1;
     DataGrid *DBGridEh1;
 };
-
-extern TF_Spgl_Spxx *F_Spgl_Spxx;
 
 // Registers the goods frame and its pages.
 void registerGoodsScreens();

@@ -17,8 +17,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-TF_Xtsz_Ygsz *F_Xtsz_Ygsz = nullptr;
-
 namespace {
 
 const QString kFormName = QStringLiteral("F_Xtsz_Ygsz");
@@ -27,39 +25,23 @@ const QString kFormName = QStringLiteral("F_Xtsz_Ygsz");
 
 TF_Xtsz_Ygsz::TF_Xtsz_Ygsz(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Xtsz_Ygsz = this;
     setWindowTitle(QStringLiteral("衣柜设置"));
 
-    QHBoxLayout *bar = ui::row({});
-    const lists::EditListBar buttons =
-        lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
-    bar->addStretch();
-
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygxx);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 90);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 120));
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 80);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 200);
-    QVBoxLayout *v = ui::column({bar, DBGridEh1});
-    v->setStretchFactor(DBGridEh1, 1);
-    setLayout(v);
-
-    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    lists::addRowMenu(this, DBGridEh1, rows);
-    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygxx,
+                                {{"Ygxx_ID", "衣柜编号", 90, lists::Foot::Caption},
+                                 {"Ygxx_Mc", "衣柜名称", 120, lists::Foot::Count},
+                                 {"Ygxx_Yj", "押金", 80},
+                                 {"ztsm", "衣柜状态", 80},
+                                 {"Ygxx_bz", "备注", 200}});
+    lists::BarSpec spec{lists::kToolButtonNames,
+                        {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }}};
+    spec.exitHint = QStringLiteral("快捷键是：Esc");
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
+    setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
 
     SetDBGrid(this);
     Query();
     restoreLayouts();
-}
-
-TF_Xtsz_Ygsz::~TF_Xtsz_Ygsz()
-{
-    if (F_Xtsz_Ygsz == this)
-        F_Xtsz_Ygsz = nullptr;
 }
 
 void TF_Xtsz_Ygsz::Query()
@@ -91,9 +73,15 @@ void TF_Xtsz_Ygsz::EditClick()
     TF_Xtsz_YgszMod dlg(f, this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
-    const QString id = dlg.outcome().id;
+    m_state.current = dlg.outcome().id;
     Query();
-    CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id);
+    render();
+}
+
+void TF_Xtsz_Ygsz::render()
+{
+    if (!m_state.current.isEmpty())
+        CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), m_state.current);
 }
 
 void TF_Xtsz_Ygsz::DeleteClick()

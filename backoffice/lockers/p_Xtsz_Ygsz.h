@@ -15,8 +15,11 @@ class TF_Xtsz_Ygsz : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        QString current; // the locker a change left current (its id may have changed)
+    };
     explicit TF_Xtsz_Ygsz(QWidget *parent = nullptr);
-    ~TF_Xtsz_Ygsz() override;
+    const State &state() const { return m_state; }
 
     DataSet CDS_Ygxx; // the list; the grid shows it
 
@@ -26,10 +29,10 @@ public:
     void DeleteClick(); // 删除
 
 private:
+    void render();
+    State m_state;
     DataGrid *DBGridEh1;
 };
-
-extern TF_Xtsz_Ygsz *F_Xtsz_Ygsz;
 
 // The locker settings, under their permission item (衣柜设置).
 void Open_Xtsz_Ygsz();

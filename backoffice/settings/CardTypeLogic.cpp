@@ -1,6 +1,7 @@
 #include "backoffice/settings/CardTypeLogic.h"
 
 #include "contract/packets/CardTypePacket.h"
+#include "core/logic/sql/SqlQuote.h"
 
 #include <cmath>
 
@@ -118,6 +119,30 @@ void fillPacket(DataSet &cds, const CardTypeForm &f, bool isNew)
     cds.setValue(QStringLiteral("Hylx_bz"), f.remark);
     cds.setValue(QStringLiteral("zt"), isNew);
     cds.post();
+}
+
+QString listQuery(bool showDisabled)
+{
+    QString sql = QStringLiteral("select * from hylx");
+    if (!showDisabled)
+        sql += QStringLiteral(" where hylx_zt=1");
+    return sql;
+}
+
+QString holdersQuery(const QString &id)
+{
+    return QStringLiteral("select count(*) as n from Member where M_Hylx=%1").arg(QuotedStr(id));
+}
+
+QString deleteStatement(const QString &id)
+{
+    return QStringLiteral("delete from Hylx where Hylx_ID=%1 and not exists (select 1 from Member where M_Hylx=%1)")
+        .arg(QuotedStr(id));
+}
+
+QString typeCountQuery(const QString &id)
+{
+    return QStringLiteral("select count(*) as n from Hylx where Hylx_ID=%1").arg(QuotedStr(id));
 }
 
 } // namespace cardtypes

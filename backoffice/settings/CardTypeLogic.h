@@ -2,7 +2,8 @@
 // The widget-free half of the card-type dialog: what the form holds, a
 // stored type put onto it, the checks of "保存" and the card-type packet
 // of Update_Hylx. The dialog reads its controls into a CardTypeForm and
-// renders one, so the rules can be tested without a window.
+// renders one, so the rules can be tested without a window. The list
+// page's query and its delete are here too.
 
 #include "platform/base/data/DataSet.h"
 
@@ -52,5 +53,15 @@ Refusal checkForm(const CardTypeForm &f);
 // Fills the one-row card-type packet (packets::cardTypeFields(), created
 // when it is not); isNew: a new type (zt true), else a change.
 void fillPacket(DataSet &cds, const CardTypeForm &f, bool isNew);
+
+// The page's list: the types in use, or all of them.
+QString listQuery(bool showDisabled);
+// How many members hold the type (a count "n").
+QString holdersQuery(const QString &id);
+// Deletes the type only while no member holds it, so that a member added
+// since the count is never left without one; typeCountQuery tells after
+// whether it is gone.
+QString deleteStatement(const QString &id);
+QString typeCountQuery(const QString &id);
 
 } // namespace cardtypes

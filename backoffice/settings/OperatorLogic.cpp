@@ -55,6 +55,21 @@ QString updateGroupSql(int id, const GroupForm &g, const QString &oldName)
     return sql;
 }
 
+QString groupListSql()
+{
+    return QStringLiteral("select * from U_Qx");
+}
+
+QString groupUsersSql(const QString &name)
+{
+    return QStringLiteral("select count(*) as n from Users where Qx_Name=%1").arg(QuotedStr(name));
+}
+
+QString groupCountSql(int id)
+{
+    return QStringLiteral("select count(*) as n from U_Qx where ID=%1").arg(id);
+}
+
 QString deleteGroupSql(int id, const QString &name)
 {
     return QStringLiteral("delete from U_Qx where ID=%1 and not exists (select 1 from Users where Qx_Name=%2)")

@@ -30,8 +30,13 @@ QString groupNameMissing(); // "权限组名称不能为空，请重新输入！
 // the same batch, so that no operator is left with a group that has no row.
 QString insertGroupSql(const GroupForm &g);
 QString updateGroupSql(int id, const GroupForm &g, const QString &oldName);
-// Deletes the group only while no operator uses it.
+// The group list, and how many operators use a group (a count "n").
+QString groupListSql();
+QString groupUsersSql(const QString &name);
+// Deletes the group only while no operator uses it; groupCountSql tells
+// after whether it is gone.
 QString deleteGroupSql(int id, const QString &name);
+QString groupCountSql(int id);
 QString groupInUse(); // "该权限组已经操作员在使用，不能删除！"
 
 // The operator dialog's boxes as typed.

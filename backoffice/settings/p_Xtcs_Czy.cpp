@@ -20,24 +20,19 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Xtcs_Czy"));
     setWindowTitle(QStringLiteral("操作员设置"));
-    QHBoxLayout *bar = ui::row({});
-    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kSpeedButtonNames);
-    Button1 = ui::button(this, "Button1", QStringLiteral("权限组设置"));
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Czy,
+                                {{"U_Name", "操作员名称", 120, lists::Foot::Caption},
+                                 {"Qx_Name", "所任职务", 120, lists::Foot::Count},
+                                 {"Chain_Name", "所属分店", 140}});
+    lists::BarSpec spec{lists::kSpeedButtonNames,
+                        {[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); }, [this] { SpeedButton8Click(); }}};
+    spec.exit = [this] { reject(); };
+    spec.rowMenu = false;
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
+    Button1 = ui::button(this, "Button1", QStringLiteral("权限组设置"), [this] { Button1Click(); });
     Button1->setAutoDefault(false);
-    ui::add(bar, {ui::spacing(12), Button1, ui::stretch()});
-
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Czy);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员名称"), 120),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qx_Name"), QStringLiteral("所任职务"), 120));
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 140);
-    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
-
-    const lists::RowActions rows{[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); },
-                                 [this] { SpeedButton8Click(); }};
-    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { reject(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    lists::addAfterButtons(bar, Button1);
+    setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
 
     SetDBGrid(this);
     Open_Czy();

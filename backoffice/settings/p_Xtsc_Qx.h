@@ -6,13 +6,15 @@
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 
-
 class TF_Xtsc_Qx : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        int current = 0; // the group a change left current
+    };
     explicit TF_Xtsc_Qx(QWidget *parent = nullptr);
-    ~TF_Xtsc_Qx() override;
+    const State &state() const { return m_state; }
 
     DataSet CDS_Qx; // the list; the grid shows it
 
@@ -22,7 +24,8 @@ public:
     void SpeedButton8Click(); // 删除
 
 private:
+    void render();
+    State m_state;
     DataGrid *DBGridEh1;
 };
 
-extern TF_Xtsc_Qx *F_Xtsc_Qx;

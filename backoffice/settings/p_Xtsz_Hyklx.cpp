@@ -1,8 +1,10 @@
 #include "backoffice/settings/p_Xtsz_Hyklx.h"
 
 #include "backoffice/backoffice.h"
+#include "backoffice/settings/CardTypeLogic.h"
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 #include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shell/MainWindow.h"
@@ -13,9 +15,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
-
-TF_Xtsz_Hyklx *F_Xtsz_Hyklx = nullptr;
 
 namespace {
 
@@ -25,56 +24,40 @@ const QString kFormName = QStringLiteral("F_Xtsz_Hyklx");
 
 TF_Xtsz_Hyklx::TF_Xtsz_Hyklx(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Xtsz_Hyklx = this;
     setWindowTitle(QStringLiteral("会员类型"));
-
-    QHBoxLayout *bar = ui::row({});
-    const lists::EditListBar buttons =
-        lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
+    using lists::Foot;
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hylx,
+                                {{"Hylx_ID", "类型编号", 80, Foot::Caption}, {"Hylx_Mc", "类型名称", 140, Foot::Count},
+                                 {"Hylx_Cs", "有效次数", 70}, {"Hylx_Ts", "有效天数", 70}, {"Hylx_Sj", "售价", 80},
+                                 {"Hylx_Dzl", "会员折扣", 70}, {"Hylx_Sd", "是否有时间段", 90},
+                                 {"Hylx_zt", "类型状态", 70}, {"Hylx_bz", "备注", 160}});
+    lists::BarSpec spec{lists::kToolButtonNames,
+                        {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }}};
+    spec.exitHint = QStringLiteral("快捷键是：Esc");
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用类型"));
-    ui::add(bar, {ui::spacing(12), CheckBox1, ui::stretch()});
-
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hylx);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Hylx_ID"), QStringLiteral("类型编号"), 80);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("类型名称"), 140));
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Cs"), QStringLiteral("有效次数"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Ts"), QStringLiteral("有效天数"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Sj"), QStringLiteral("售价"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Dzl"), QStringLiteral("会员折扣"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Sd"), QStringLiteral("是否有时间段"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_zt"), QStringLiteral("类型状态"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Hylx_bz"), QStringLiteral("备注"), 160);
-    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
-
-    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    lists::addRowMenu(this, DBGridEh1, rows);
-    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
+    lists::addAfterButtons(bar, CheckBox1);
+    setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.showDisabled = on;
+        render();
+        Query();
+    });
 
     SetDBGrid(this);
+    render();
     Query();
     restoreLayouts();
 }
 
-TF_Xtsz_Hyklx::~TF_Xtsz_Hyklx()
+void TF_Xtsz_Hyklx::render()
 {
-    if (F_Xtsz_Hyklx == this)
-        F_Xtsz_Hyklx = nullptr;
-}
-
-QString TF_Xtsz_Hyklx::ListSql(bool showDisabled)
-{
-    QString sql = QStringLiteral("select * from hylx");
-    if (!showDisabled)
-        sql += QStringLiteral(" where hylx_zt=1");
-    return sql;
+    screen::setChecked(CheckBox1, m_state.showDisabled);
 }
 
 void TF_Xtsz_Hyklx::Query()
 {
-    Select_SQL(ListSql(CheckBox1->isChecked()), CDS_Hylx);
+    Select_SQL(cardtypes::listQuery(m_state.showDisabled), CDS_Hylx);
 }
 
 void TF_Xtsz_Hyklx::AddClick()
@@ -105,7 +88,7 @@ void TF_Xtsz_Hyklx::DeleteClick()
     const QString id = CDS_Hylx.asString(QStringLiteral("Hylx_ID"));
     const QString inUse = QStringLiteral("该会员类型已经有会员在使用，不能删除！");
     DataSet count;
-    if (!Select_SQL(QStringLiteral("select count(*) as n from Member where M_Hylx=%1").arg(QuotedStr(id)), count))
+    if (!Select_SQL(cardtypes::holdersQuery(id), count))
         return;
     if (count.asInteger(QStringLiteral("n")) > 0) {
         msg::info(inUse);
@@ -113,16 +96,11 @@ void TF_Xtsz_Hyklx::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
         return;
-    // The statement itself re-checks that no member holds the type, so a
-    // member added since the count above is never left without one.
-    const QString key = QuotedStr(id);
     SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id));
-    if (!Exec_SQL(QStringLiteral("delete from Hylx where Hylx_ID=%1 and not exists "
-                                 "(select 1 from Member where M_Hylx=%1)")
-                      .arg(key)))
+    if (!Exec_SQL(cardtypes::deleteStatement(id)))
         return; // the call path has told why; the row stays
     DataSet left;
-    if (!Select_SQL(QStringLiteral("select count(*) as n from Hylx where Hylx_ID=%1").arg(key), left))
+    if (!Select_SQL(cardtypes::typeCountQuery(id), left))
         return;
     if (left.asInteger(QStringLiteral("n")) > 0) {
         msg::info(inUse);

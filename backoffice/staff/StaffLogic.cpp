@@ -9,6 +9,11 @@
 
 namespace staff {
 
+QString deleteSql(const QString &name)
+{
+    return QStringLiteral("delete from Personnel where Personnel_Mc=%1").arg(QuotedStr(name));
+}
+
 QString listSql(const ListFilter &f)
 {
     QString sql = QStringLiteral(

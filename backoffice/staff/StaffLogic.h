@@ -15,6 +15,8 @@ struct ListFilter {
     bool showLeft = false;   // 显示禁用员工: also staff who have left
 };
 QString listSql(const ListFilter &f);
+// The delete of one staff row, by name.
+QString deleteSql(const QString &name);
 
 struct StaffForm {
     QString name;

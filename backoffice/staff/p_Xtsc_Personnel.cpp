@@ -5,8 +5,8 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
 #include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/MainWindow.h"
@@ -27,8 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Xtsc_Personnel *F_Xtsc_Personnel = nullptr;
-
 namespace {
 
 const QString kFormName = QStringLiteral("F_Xtsc_Personnel");
@@ -37,12 +35,7 @@ const QString kFormName = QStringLiteral("F_Xtsc_Personnel");
 
 TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Xtsc_Personnel = this;
     setWindowTitle(QStringLiteral("员工设置"));
-
-    QHBoxLayout *bar = ui::row({});
-    const lists::EditListBar buttons = lists::addEditListBar(this, bar, lists::kToolButtonNames);
-    ui::add(bar, {ui::stretch()});
 
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     BitBtn1 = ui::button(this, "BitBtn1", QStringLiteral("查询"), [this] { Query(); });
@@ -59,23 +52,20 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     AdvComboBox_zw->insertItem(0, QStringLiteral("所有职务"));
     AdvComboBox_zw->setCurrentIndex(0);
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Personnel);
-    const int first = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
-    DBGridEh1->setFooterText(first, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90));
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("员工状态"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 160);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 110);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 160);
-    setLayout(ui::column({bar, filter, ui::stretched(DBGridEh1)}));
-
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Personnel,
+                                {{"Personnel_Mc", "员工姓名", 90, lists::Foot::Caption},
+                                 {"Personnel_Zw", "员工职务", 90, lists::Foot::Count},
+                                 {"Personnel_Lxdh", "联系电话", 110},
+                                 {"ztsm", "员工状态", 70},
+                                 {"Personnel_Lxdz", "联系地址", 160},
+                                 {"Chain_Name", "所属分店", 110},
+                                 {"Personnel_Bz", "备注", 160}});
     // 设置显示列, 添加, 修改, 删除, 导出, 打印, then the download.
-    const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-    QMenu *menu = lists::addRowMenu(this, DBGridEh1, rows);
-    menu->addAction(QStringLiteral("下载指纹或照片"), this, [this] { DownloadClick(); });
-    lists::connectEditListBar(buttons, this, DBGridEh1, rows, [this] { close(); });
+    const lists::ListBar bar = lists::listBar(
+        this, DBGridEh1,
+        {lists::kToolButtonNames, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }}});
+    bar.menu->addAction(QStringLiteral("下载指纹或照片"), this, [this] { DownloadClick(); });
+    setLayout(ui::column({bar.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Query(); });
@@ -85,21 +75,24 @@ TF_Xtsc_Personnel::TF_Xtsc_Personnel(QWidget *parent) : TListPage(kFormName, par
     restoreLayouts();
 }
 
-TF_Xtsc_Personnel::~TF_Xtsc_Personnel()
+void TF_Xtsc_Personnel::read()
 {
-    if (F_Xtsc_Personnel == this)
-        F_Xtsc_Personnel = nullptr;
+    m_state.filter = {AdvEdit1->text(), AdvComboBox_zw->currentText(), CheckBox1->isChecked()};
 }
 
-staff::ListFilter TF_Xtsc_Personnel::filter() const
+void TF_Xtsc_Personnel::render()
 {
-    return {AdvEdit1->text(), AdvComboBox_zw->currentText(), CheckBox1->isChecked()};
+    screen::setText(AdvEdit1, m_state.filter.search);
+    screen::setComboText(AdvComboBox_zw, m_state.filter.position);
+    screen::setChecked(CheckBox1, m_state.filter.showLeft);
 }
 
 void TF_Xtsc_Personnel::Query()
 {
+    read();
     BusyCursor busy;
-    Select_SQL(staff::listSql(filter()), CDS_Personnel);
+    Select_SQL(staff::listSql(m_state.filter), CDS_Personnel);
+    render();
 }
 
 void TF_Xtsc_Personnel::AddClick()
@@ -132,7 +125,7 @@ void TF_Xtsc_Personnel::DeleteClick()
     const QString name = CDS_Personnel.asString(QStringLiteral("Personnel_Mc"));
     // A failed delete keeps its row: the call path has told why.
     SameSave same(keptSave(QStringLiteral("staffdelete:") + name));
-    if (!Exec_SQL(QStringLiteral("delete from Personnel where Personnel_Mc=%1").arg(QuotedStr(name))))
+    if (!Exec_SQL(staff::deleteSql(name)))
         return;
     CDS_Personnel.deleteRecord();
 }

@@ -19,8 +19,11 @@ class TF_Xtsc_Personnel : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        staff::ListFilter filter; // as the last query read it
+    };
     explicit TF_Xtsc_Personnel(QWidget *parent = nullptr);
-    ~TF_Xtsc_Personnel() override;
+    const State &state() const { return m_state; }
 
     DataSet CDS_Personnel; // the list; the grid shows it
 
@@ -31,7 +34,9 @@ public:
     void DownloadClick(); // 下载指纹或照片
 
 private:
-    staff::ListFilter filter() const;
+    void read();
+    void render();
+    State m_state;
 
     DataGrid *DBGridEh1;
     QLineEdit *AdvEdit1;           // 员工姓名或简码
@@ -40,4 +45,3 @@ private:
     QComboBox *AdvComboBox_zw;     // 所有职务 + the positions
 };
 
-extern TF_Xtsc_Personnel *F_Xtsc_Personnel;

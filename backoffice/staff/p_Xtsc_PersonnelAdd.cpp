@@ -32,8 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Xtsc_PersonnelAdd *F_Xtsc_PersonnelAdd = nullptr;
-
 namespace {
 
 // A picture box of the dialog: framed, the picture centred and scaled.
@@ -136,7 +134,6 @@ QWidget *TF_Xtsc_PersonnelAdd::buildFingerTab()
 
 TF_Xtsc_PersonnelAdd::TF_Xtsc_PersonnelAdd(const Input &in, QWidget *parent) : QDialog(parent)
 {
-    F_Xtsc_PersonnelAdd = this;
     setObjectName(QStringLiteral("F_Xtsc_PersonnelAdd"));
     setModal(true);
 
@@ -185,8 +182,6 @@ TF_Xtsc_PersonnelAdd::~TF_Xtsc_PersonnelAdd()
 {
     if (shell::enrolDialog(shell::EnrolKind::Staff) == this)
         shell::setEnrolDialog(shell::EnrolKind::Staff, nullptr);
-    if (F_Xtsc_PersonnelAdd == this)
-        F_Xtsc_PersonnelAdd = nullptr;
 }
 
 void TF_Xtsc_PersonnelAdd::showEvent(QShowEvent *event)

@@ -89,4 +89,3 @@ private:
 };
 
 // Set while a staff dialog exists.
-extern TF_Xtsc_PersonnelAdd *F_Xtsc_PersonnelAdd;

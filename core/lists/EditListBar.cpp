@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace lists {
@@ -14,40 +15,108 @@ const EditListBarNames kToolButtonNames = {"ToolButton_Add", "ToolButton_Edit", 
 const EditListBarNames kSpeedButtonNames = {"SpeedButton5", "SpeedButton7", "SpeedButton8",
                                             "SpeedButton12", "SpeedButton13", "SpeedButton11"};
 
-EditListBar addEditListBar(QWidget *page, QHBoxLayout *bar, const EditListBarNames &names, const QString &exitHint)
+namespace {
+
+enum Standard { Add, Edit, Remove, Print, Exit, Export };
+const char *const kCaptions[6] = {"添加", "修改", "删除", "打印", "退出", "导出"};
+
+// Print and export under the page's right, when it has one.
+std::function<void()> guarded(const std::function<bool()> &may, std::function<void()> run)
 {
-    EditListBar b;
-    b.add = ui::toolButton(page, names[0], QStringLiteral("添加"));
-    b.edit = ui::toolButton(page, names[1], QStringLiteral("修改"));
-    b.remove = ui::toolButton(page, names[2], QStringLiteral("删除"));
-    b.print = ui::toolButton(page, names[3], QStringLiteral("打印"));
-    b.exit = ui::toolButton(page, names[4], QStringLiteral("退出"));
-    if (!exitHint.isEmpty())
-        b.exit->setToolTip(exitHint);
-    b.exportTo = ui::toolButton(page, names[5], QStringLiteral("导出"));
-    ui::add(bar, {b.add, b.edit, b.remove, b.print, b.exit, b.exportTo});
+    if (!may)
+        return run;
+    return [may, run = std::move(run)] {
+        if (may())
+            run();
+    };
+}
+
+} // namespace
+
+ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
+{
+    ListBar b;
+    b.row = ui::row({});
+    const auto make = [&](const char *name, const QString &caption, const std::function<void()> &run) {
+        QAbstractButton *button = spec.pushButtons ? static_cast<QAbstractButton *>(ui::button(page, name, caption))
+                                                   : ui::toolButton(page, name, caption);
+        if (run)
+            QObject::connect(button, &QAbstractButton::clicked, page, run);
+        b.row->addWidget(button);
+        return button;
+    };
+    const auto standard = [&](int i, const std::function<void()> &run) -> QAbstractButton * {
+        if (!spec.names[size_t(i)])
+            return nullptr;
+        const QString caption = spec.captions[size_t(i)].isEmpty() ? QString::fromUtf8(kCaptions[i])
+                                                                    : spec.captions[size_t(i)];
+        return make(spec.names[size_t(i)], caption, run);
+    };
+    const std::function<void()> print = guarded(spec.mayPrint, [page, grid] { PrintGrid(grid, page->windowTitle()); });
+    const std::function<void()> exportTo = guarded(spec.mayPrint, [grid] { SaveExcel(grid); });
+
+    b.add = standard(Add, spec.rows.add);
+    b.edit = standard(Edit, spec.rows.edit);
+    b.remove = standard(Remove, spec.rows.remove);
+    for (const OwnButton &own : spec.own)
+        make(own.name, own.caption, own.run);
+    b.print = standard(Print, print);
+    b.exit = standard(Exit, spec.exit ? spec.exit : std::function<void()>([page] { page->close(); }));
+    if (b.exit && !spec.exitHint.isEmpty())
+        b.exit->setToolTip(spec.exitHint);
+    b.exportTo = standard(Export, exportTo);
+    b.row->addStretch();
+
+    if (spec.doubleClickEdits && spec.rows.edit)
+        QObject::connect(grid, &DataGrid::doubleClicked, page, spec.rows.edit);
+    if (spec.rowMenu) {
+        b.menu = AddGridMenu(grid, [page] { return page->windowTitle(); }, spec.mayPrint);
+        QList<QPair<QString, std::function<void()>>> actions;
+        const std::function<void()> *rows[3] = {&spec.rows.add, &spec.rows.edit, &spec.rows.remove};
+        for (int i = Add; i <= Remove; ++i)
+            if (spec.names[size_t(i)] && *rows[i])
+                actions.append({QString::fromUtf8(kCaptions[i]), *rows[i]});
+        for (const OwnButton &own : spec.own)
+            if (own.inMenu)
+                actions.append({own.caption, own.run});
+        InsertRowActions(b.menu, actions);
+    }
     return b;
 }
 
-QMenu *addRowMenu(QWidget *page, DataGrid *grid, const RowActions &rows)
+void addAfterButtons(const ListBar &bar, QWidget *control)
 {
-    QMenu *menu = AddGridMenu(grid, [page] { return page->windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), rows.add},
-                            {QStringLiteral("修改"), rows.edit},
-                            {QStringLiteral("删除"), rows.remove}});
-    return menu;
+    const int stretch = bar.row->count() - 1;
+    bar.row->insertSpacing(stretch, 12);
+    bar.row->insertWidget(stretch + 1, control);
 }
 
-void connectEditListBar(const EditListBar &bar, QWidget *page, DataGrid *grid, const RowActions &rows,
-                        const std::function<void()> &exit)
+void addColumns(DataGrid *grid, std::initializer_list<Column> columns)
 {
-    QObject::connect(bar.add, &QToolButton::clicked, page, rows.add);
-    QObject::connect(bar.edit, &QToolButton::clicked, page, rows.edit);
-    QObject::connect(bar.remove, &QToolButton::clicked, page, rows.remove);
-    QObject::connect(bar.print, &QToolButton::clicked, page, [page, grid] { PrintGrid(grid, page->windowTitle()); });
-    QObject::connect(bar.exportTo, &QToolButton::clicked, page, [grid] { SaveExcel(grid); });
-    QObject::connect(bar.exit, &QToolButton::clicked, page, exit);
-    QObject::connect(grid, &DataGrid::doubleClicked, page, rows.edit);
+    for (const Column &c : columns) {
+        const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        switch (c.foot) {
+        case Foot::None:
+            break;
+        case Foot::Caption:
+            grid->setFooterText(i, QStringLiteral("记录数："));
+            break;
+        case Foot::Count:
+            grid->setFooterCount(i);
+            break;
+        case Foot::Sum:
+            grid->setFooterSum(i);
+            break;
+        }
+    }
+}
+
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, std::initializer_list<Column> columns)
+{
+    auto *grid = ui::named(new DataGrid(page), name);
+    grid->setDataSet(ds);
+    addColumns(grid, columns);
+    return grid;
 }
 
 } // namespace lists

@@ -1,22 +1,35 @@
 #pragma once
-// The bar of a settings list that adds, changes and deletes rows: six
-// text buttons "添加" "修改" "删除" "打印" "退出" "导出" in that order, and
-// the grid menu "设置显示列" "添加" "修改" "删除" "导出" "打印". Each list
-// keeps its own button names (they are its test handles) and its own
-// handlers.
+// The list-page kit's bar and columns. A list page declares its bar — which
+// of the standard buttons it has ("添加" "修改" "删除" "打印" "退出" "导出",
+// always laid out in that order, with the page's own after "删除"), their
+// objectNames (each page keeps its own: they are its test handles), the
+// right that guards print and export — and its grid's columns as a table;
+// the kit makes the buttons and the columns and wires print (under the
+// page's windowTitle), export, exit, the double click and the grid menu.
 //
-//   m_bar = lists::addEditListBar(this, bar, lists::kToolButtonNames, QStringLiteral("快捷键是：Esc"));
-//   ... the grid ...
-//   const lists::RowActions rows{[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }};
-//   lists::addRowMenu(this, DBGridEh1, rows);
-//   lists::connectEditListBar(m_bar, this, DBGridEh1, rows, [this] { close(); });
+//   DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hylx, {
+//       {"Hylx_ID", "类型编号", 80, lists::Foot::Caption}, {"Hylx_Mc", "类型名称", 140, lists::Foot::Count}, ...});
+//   lists::BarSpec bar{lists::kToolButtonNames, {[this] { AddClick(); }, [this] { EditClick(); },
+//                                                [this] { DeleteClick(); }}};
+//   bar.exitHint = QStringLiteral("快捷键是：Esc");
+//   const lists::ListBar b = lists::listBar(this, DBGridEh1, bar);   // b.row: the laid-out buttons
+//
+// The page's logic file holds its query and its delete statement; the page
+// keeps its filter and current row in its own `State` and shows it with
+// render().
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class DataGrid;
+class DataSet;
+class QAbstractButton;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -24,30 +37,67 @@ class QWidget;
 
 namespace lists {
 
-struct EditListBar {
-    QToolButton *add = nullptr, *edit = nullptr, *remove = nullptr, *print = nullptr, *exit = nullptr,
-                *exportTo = nullptr;
-};
-// The objectNames of the six buttons, in the bar's order.
+// The objectNames of the six standard buttons, in the bar's order
+// (添加 修改 删除 打印 退出 导出); nullptr: the page has no such button.
 using EditListBarNames = std::array<const char *, 6>;
 // "ToolButton_Add" "ToolButton_Edit" "ToolButton_Delete" "ToolButton_Print" "ToolButton_Exit" "ToolButton_Export"
 extern const EditListBarNames kToolButtonNames;
 // "SpeedButton5" "SpeedButton7" "SpeedButton8" "SpeedButton12" "SpeedButton13" "SpeedButton11"
 extern const EditListBarNames kSpeedButtonNames;
 
-// Makes the six buttons and adds them to `bar`; `exitHint` is the tooltip of "退出".
-EditListBar addEditListBar(QWidget *page, QHBoxLayout *bar, const EditListBarNames &names,
-                           const QString &exitHint = QString());
-
 struct RowActions {
     std::function<void()> add, edit, remove;
 };
-// The grid menu (AddGridMenu, printed under the page's title) with the
-// row actions; the list may add its own after.
-QMenu *addRowMenu(QWidget *page, DataGrid *grid, const RowActions &rows);
-// "添加" "修改" "删除" and a double click (修改) run `rows`; "打印" prints the
-// grid under the page's title, "导出" exports it; "退出" runs `exit`.
-void connectEditListBar(const EditListBar &bar, QWidget *page, DataGrid *grid, const RowActions &rows,
-                        const std::function<void()> &exit);
+
+// A button of the page's own ("销假", "转正"...), laid out after "删除"; it
+// also goes into the grid menu unless inMenu is false.
+struct OwnButton {
+    const char *name;
+    QString caption;
+    std::function<void()> run;
+    bool inMenu = true;
+};
+
+struct BarSpec {
+    EditListBarNames names{};
+    RowActions rows;           // empty functions for the buttons a page lacks
+    std::vector<OwnButton> own;
+    // Asked before print and export (a Check_Qx of the page's item, which
+    // tells the operator itself); none: both are open to all.
+    std::function<bool()> mayPrint;
+    std::function<void()> exit; // none: the page closes
+    QString exitHint;           // the tooltip of "退出"
+    // Captions where a page's differ ("导出会员"), by the standard index.
+    std::array<QString, 6> captions{};
+    // QPushButton instead of QToolButton (the member lists' bars).
+    bool pushButtons = false;
+    bool doubleClickEdits = true; // a double click on the grid runs rows.edit
+    bool rowMenu = true;          // the grid menu with the row actions and the own buttons
+};
+
+struct ListBar {
+    QHBoxLayout *row = nullptr; // the buttons, in order, then a stretch
+    QAbstractButton *add = nullptr, *edit = nullptr, *remove = nullptr, *print = nullptr, *exit = nullptr,
+                    *exportTo = nullptr;
+    QMenu *menu = nullptr;      // the grid menu (rowMenu), for the page's further actions
+};
+
+// Makes the declared bar for the grid of `page`.
+ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec);
+// A control of the page's own after the buttons, 12 pixels apart ("显示禁用类型").
+void addAfterButtons(const ListBar &bar, QWidget *control);
+
+// ---- the column table ------------------------------------------------------
+
+enum class Foot { None, Caption, Count, Sum }; // Caption: "记录数：" in the footer
+struct Column {
+    const char *field;
+    const char *title;
+    int width = 80;
+    Foot foot = Foot::None;
+};
+void addColumns(DataGrid *grid, std::initializer_list<Column> columns);
+// A grid named `name` on `page` over `ds` with those columns.
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, std::initializer_list<Column> columns);
 
 } // namespace lists

@@ -255,14 +255,18 @@ void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void
     }
 }
 
-QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle)
+QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle, const std::function<bool()> &mayPrint)
 {
     auto *menu = new QMenu(grid);
     menu->setObjectName(QStringLiteral("PopupMenu1"));
     QObject::connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, grid, [grid] { SeTtitle(grid); });
-    QObject::connect(menu->addAction(QStringLiteral("导出")), &QAction::triggered, grid, [grid] { SaveExcel(grid); });
-    QObject::connect(menu->addAction(QStringLiteral("打印")), &QAction::triggered, grid, [grid, printTitle] {
-        PrintGrid(grid, printTitle ? printTitle() : QString());
+    QObject::connect(menu->addAction(QStringLiteral("导出")), &QAction::triggered, grid, [grid, mayPrint] {
+        if (!mayPrint || mayPrint())
+            SaveExcel(grid);
+    });
+    QObject::connect(menu->addAction(QStringLiteral("打印")), &QAction::triggered, grid, [grid, printTitle, mayPrint] {
+        if (!mayPrint || mayPrint())
+            PrintGrid(grid, printTitle ? printTitle() : QString());
     });
     QTableView *view = grid->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);

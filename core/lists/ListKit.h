@@ -101,8 +101,10 @@ QPushButton *AddPeriodBar(QWidget *owner, QHBoxLayout *bar, QDateEdit *&ds1, QDa
                           const char *name1, const char *name2);
 
 // The grid's pop-up menu "设置显示列", "导出", "打印" (printed with the title
-// the function gives when asked). Pages add their own actions to it.
-QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle);
+// the function gives when asked), both under `mayPrint` when given (the
+// page's right). Pages add their own actions to it.
+QMenu *AddGridMenu(DataGrid *grid, const std::function<QString()> &printTitle,
+                   const std::function<bool()> &mayPrint = {});
 // A page's own row actions ("添加", "修改", "删除"...), in order, between
 // "设置显示列" and "导出" of that menu; each runs its function.
 void InsertRowActions(QMenu *menu, const QList<QPair<QString, std::function<void()>>> &actions);

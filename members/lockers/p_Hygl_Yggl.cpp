@@ -32,15 +32,12 @@
 
 using namespace lockerscreens;
 
-TF_Hygl_Yggl *F_Hygl_Yggl = nullptr;
-
 namespace {
 const QString kFormName = QStringLiteral("F_Hygl_Yggl");
 } // namespace
 
 TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Hygl_Yggl = this;
     setWindowTitle(QStringLiteral("衣柜管理"));
     QHBoxLayout *bar = buildToolBar();
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
@@ -147,12 +144,6 @@ void TF_Hygl_Yggl::buildGridMenus()
     QMenu *menu2 = AddGridMenu(DBGridEh2, [this] { return windowTitle(); });
     auto *reprint = menu2->addAction(QStringLiteral("补打小票"));
     connect(reprint, &QAction::triggered, this, [this] { ReprintClick(); });
-}
-
-TF_Hygl_Yggl::~TF_Hygl_Yggl()
-{
-    if (F_Hygl_Yggl == this)
-        F_Hygl_Yggl = nullptr;
 }
 
 DataGrid *TF_Hygl_Yggl::activeGrid() const

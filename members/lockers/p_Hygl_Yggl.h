@@ -25,7 +25,6 @@ class TF_Hygl_Yggl : public TListPage
     Q_OBJECT
 public:
     explicit TF_Hygl_Yggl(QWidget *parent = nullptr);
-    ~TF_Hygl_Yggl() override;
 
     DataSet CDS_Ygxx;   // page 1
     DataSet CDS_Ygczjl; // page 2
@@ -57,8 +56,6 @@ private:
     QPushButton *BitBtn3, *BitBtn1, *BitBtn_Date;
     DataGrid *DBGridEh1, *DBGridEh2;
 };
-
-extern TF_Hygl_Yggl *F_Hygl_Yggl;
 
 // The lockers window, under its permission item (衣柜管理).
 void Open_Hygl_Yggl();

@@ -32,8 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TF_Hygl_Hyjf *F_Hygl_Hyjf = nullptr;
-
 namespace {
 
 const QString kFormName = QStringLiteral("F_Hygl_Hyjf");
@@ -58,7 +56,6 @@ bool busyQuery(const QString &sql, DataSet &ds)
 
 TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Hygl_Hyjf = this;
     setWindowTitle(QStringLiteral("会员交费"));
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(membersPage(), QStringLiteral("会员交费"));
@@ -69,12 +66,6 @@ TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
     setLayout(ui::column({PageControl1}));
     SetDBGrid(this);
     restoreLayouts();
-}
-
-TF_Hygl_Hyjf::~TF_Hygl_Hyjf()
-{
-    if (F_Hygl_Hyjf == this)
-        F_Hygl_Hyjf = nullptr;
 }
 
 // The bar is made on its page where the page's controls are made, so that

@@ -24,7 +24,6 @@ class QToolButton;
 class QPushButton;
 
 class TF_Hygl_Hyjf;
-extern TF_Hygl_Hyjf *F_Hygl_Hyjf;
 
 class TF_Hygl_Hyjf : public TListPage
 {
@@ -37,7 +36,6 @@ public:
         QVector<Bar> bars;
     };
     explicit TF_Hygl_Hyjf(QWidget *parent = nullptr);
-    ~TF_Hygl_Hyjf() override;
     const State &state() const { return m_state; }
 
     DataSet CDS_Hyxx, CDS_Hyqk, CDS_HyqkMx, CDS_Hyjftj, CDS_Xfph, CDS_Xffx;

@@ -1,6 +1,8 @@
 #include "members/records/LeaveScreens.h"
 
 #include "contract/packets/LeavePacket.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -24,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -210,46 +211,43 @@ void TF_Hygl_Hyxj::BitBtn1Click()
 TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
 {
     setWindowTitle(QStringLiteral("会员请假"));
-    QHBoxLayout *tools = ui::row({
-        ui::button(this, "ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }),
-        ui::button(this, "ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }),
-        ui::button(this, "ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }),
-        ui::button(this, "ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }),
-        ui::button(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
-        ui::button(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, objectName()); }),
-        ui::button(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
-    const records::SearchBar bar = records::searchBar(this, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
-                                                      [this] { BitBtn1Click(); });
-    DateTimePicker1 = bar.from;
-    DateTimePicker2 = bar.to;
-    AdvEdit1 = bar.text;
-    BitBtn1 = bar.query;
-    QHBoxLayout *search = bar.row;
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hyqj);
-    for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{
-             {"Hyqj_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 90}, {"Hyqj_rq", "登记日期", 110},
-             {"Hyqj_Begin", "开始时间", 80}, {"Hyqj_End", "结束时间", 80}, {"Hyqj_Ts", "请假天数", 60}, {"U_Name", "操作员", 70},
-             {"M_Hjgw", "会籍顾问", 70}, {"Hyqj_Bz", "备注", 150}})
-        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return objectName(); });
-    connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this, [this] { addClick(); });
-    connect(menu->addAction(QStringLiteral("销假")), &QAction::triggered, this, [this] { endClick(); });
-    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteClick(); });
-    auto *v = ui::column({tools, search});
-    v->addWidget(DBGridEh1, 1);
-    setLayout(v);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hyqj,
+                                {{"Hyqj_Hykh", "会员卡号", 90, lists::Foot::Caption},
+                                 {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
+                                 {"M_Lxdh", "联系电话", 90},
+                                 {"Hyqj_rq", "登记日期", 110},
+                                 {"Hyqj_Begin", "开始时间", 80},
+                                 {"Hyqj_End", "结束时间", 80},
+                                 {"Hyqj_Ts", "请假天数", 60},
+                                 {"U_Name", "操作员", 70},
+                                 {"M_Hjgw", "会籍顾问", 70},
+                                 {"Hyqj_Bz", "备注", 150}});
+    lists::BarSpec spec{{"ToolButton_Add", nullptr, "ToolButton_Delete", "ToolButton_Print", "ToolButton_Exit",
+                         "ToolButton_Export"},
+                        {[this] { addClick(); }, {}, [this] { deleteClick(); }},
+                        {{"ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }},
+                         {"ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }, false}}};
+    spec.pushButtons = true;
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
+    m_search = records::searchBar(this, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
+                                  [this] { BitBtn1Click(); });
+    setLayout(ui::column({tools.row, m_search.row, ui::stretched(DBGridEh1)}));
+    m_state.filter = records::filterOf(m_search);
     SetDBGrid(this);
     restoreLayouts();
 }
 
+void TF_Hygl_Hyqj::render()
+{
+    records::showFilter(m_search, m_state.filter);
+}
+
 void TF_Hygl_Hyqj::BitBtn1Click()
 {
-    Select_SQL(leave::listQuery(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit1->text()), CDS_Hyqj);
+    m_state.filter = records::filterOf(m_search);
+    const records::SearchFilter &f = m_state.filter;
+    Select_SQL(leave::listQuery(f.from, f.to, f.text), CDS_Hyqj);
+    render();
 }
 
 void TF_Hygl_Hyqj::addClick()

@@ -5,6 +5,7 @@
 
 #include "core/lists/ListKit.h"
 #include "members/records/LeaveLogic.h"
+#include "members/records/RecordSearchBar.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>
@@ -79,7 +80,11 @@ class TF_Hygl_Hyqj : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        records::SearchFilter filter; // as the last query read it
+    };
     explicit TF_Hygl_Hyqj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     DataSet CDS_Hyqj;
     void BitBtn1Click(); // 查询
     void addClick();     // 添加
@@ -88,9 +93,9 @@ public:
     void batchClick();   // 批量请假
 
 private:
-    QDateEdit *DateTimePicker1, *DateTimePicker2;
-    QLineEdit *AdvEdit1;
-    QPushButton *BitBtn1;
+    void render();
+    State m_state;
+    records::SearchBar m_search; // DateTimePicker1, DateTimePicker2, AdvEdit1, BitBtn1
     DataGrid *DBGridEh1;
 };
 

@@ -1,6 +1,7 @@
 #include "members/records/ProspectScreens.h"
 
 #include "contract/ColumnSizes.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -95,53 +96,43 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
 TF_Hygl_Yxhy::TF_Hygl_Yxhy(QWidget *parent) : TListPage(kPageName, parent)
 {
     setWindowTitle(QStringLiteral("意向会员"));
-    QHBoxLayout *tools = ui::row({
-        ui::button(this, "ToolButton_Add", QStringLiteral("添加"), [this] { addClick(); }),
-        ui::button(this, "ToolButton_Edit", QStringLiteral("修改"), [this] { editClick(); }),
-        ui::button(this, "ToolButton_Delete", QStringLiteral("删除"), [this] { deleteClick(); }),
-        ui::button(this, "ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }),
-        ui::button(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
-        ui::button(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
-        ui::button(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Yxhy,
+                                {{"Temp_Mc", "会员姓名", 80, lists::Foot::Caption},
+                                 {"Temp_Lxdh", "联系电话", 90, lists::Foot::Count},
+                                 {"Temp_Lxdz", "联系地址", 150},
+                                 {"Temp_Yg", "会籍顾问", 70},
+                                 {"Date_Time", "添加日期", 110},
+                                 {"Chain_Name", "所属分店", 80},
+                                 {"Temp_Bz", "备注", 150}});
+    lists::BarSpec spec{{"ToolButton_Add", "ToolButton_Edit", "ToolButton_Delete", "ToolButton_Print", "ToolButton_Exit",
+                         "ToolButton_Export"},
+                        {[this] { addClick(); }, [this] { editClick(); }, [this] { deleteClick(); }},
+                        {{"ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }}}};
+    spec.pushButtons = true;
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
     // The page's keys, shown on their buttons.
-    for (const auto &[name, key] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"ToolButton_Add", "F2"}, {"ToolButton_Edit", "F3"}, {"ToolButton_Delete", "F4"}, {"ToolButton_Print", "F6"},
-             {"ToolButton_Exit", "Esc"}})
-        findChild<QPushButton *>(QLatin1String(name))->setToolTip(QStringLiteral("快捷键是：") + QLatin1String(key));
-    const records::SearchBar bar = records::searchBar(this, QStringLiteral("添加日期："), QStringLiteral("会员姓名或简码："),
-                                                      [this] { BitBtn1Click(); });
-    DateTimePicker1 = bar.from;
-    DateTimePicker2 = bar.to;
-    AdvEdit1 = bar.text;
-    BitBtn1 = bar.query;
-    QHBoxLayout *search = bar.row;
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Yxhy);
-    for (const auto &[field, title, width] : std::initializer_list<std::tuple<const char *, const char *, int>>{
-             {"Temp_Mc", "会员姓名", 80}, {"Temp_Lxdh", "联系电话", 90}, {"Temp_Lxdz", "联系地址", 150}, {"Temp_Yg", "会籍顾问", 70},
-             {"Date_Time", "添加日期", 110}, {"Chain_Name", "所属分店", 80}, {"Temp_Bz", "备注", 150}})
-        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { editClick(); });
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    connect(menu->addAction(QStringLiteral("添加")), &QAction::triggered, this, [this] { addClick(); });
-    connect(menu->addAction(QStringLiteral("修改")), &QAction::triggered, this, [this] { editClick(); });
-    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, [this] { deleteClick(); });
-    connect(menu->addAction(QStringLiteral("转正")), &QAction::triggered, this, [this] { convertClick(); });
-    auto *v = ui::column({tools, search});
-    v->addWidget(DBGridEh1, 1);
-    setLayout(v);
+    for (const auto &[button, key] : std::initializer_list<std::pair<QAbstractButton *, const char *>>{
+             {tools.add, "F2"}, {tools.edit, "F3"}, {tools.remove, "F4"}, {tools.print, "F6"}, {tools.exit, "Esc"}})
+        button->setToolTip(QStringLiteral("快捷键是：") + QLatin1String(key));
+    m_search = records::searchBar(this, QStringLiteral("添加日期："), QStringLiteral("会员姓名或简码："),
+                                  [this] { BitBtn1Click(); });
+    setLayout(ui::column({tools.row, m_search.row, ui::stretched(DBGridEh1)}));
+    m_state.filter = records::filterOf(m_search);
     SetDBGrid(this);
     restoreLayouts();
 }
 
+void TF_Hygl_Yxhy::render()
+{
+    records::showFilter(m_search, m_state.filter);
+}
+
 void TF_Hygl_Yxhy::BitBtn1Click()
 {
-    Select_SQL(records::prospectListQuery(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit1->text(), U_Name, Chain_ID),
-               CDS_Yxhy);
+    m_state.filter = records::filterOf(m_search);
+    const records::SearchFilter &f = m_state.filter;
+    Select_SQL(records::prospectListQuery(f.from, f.to, f.text, U_Name, Chain_ID), CDS_Yxhy);
+    render();
 }
 
 void TF_Hygl_Yxhy::addClick()

@@ -4,6 +4,7 @@
 // "转正" turns a prospect into a member through the member dialog.
 
 #include "core/lists/ListKit.h"
+#include "members/records/RecordSearchBar.h"
 #include "members/records/RecordsLogic.h"
 #include "platform/base/data/DataSet.h"
 
@@ -46,7 +47,11 @@ class TF_Hygl_Yxhy : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        records::SearchFilter filter; // as the last query read it
+    };
     explicit TF_Hygl_Yxhy(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     DataSet CDS_Yxhy;
     void BitBtn1Click(); // 查询
     void addClick();
@@ -55,9 +60,9 @@ public:
     void convertClick(); // 转正
 
 private:
-    QDateEdit *DateTimePicker1, *DateTimePicker2;
-    QLineEdit *AdvEdit1;
-    QPushButton *BitBtn1;
+    void render();
+    State m_state;
+    records::SearchBar m_search; // DateTimePicker1, DateTimePicker2, AdvEdit1, BitBtn1
     DataGrid *DBGridEh1;
 };
 

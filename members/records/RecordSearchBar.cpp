@@ -1,6 +1,7 @@
 #include "members/records/RecordSearchBar.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 
 #include <QDateEdit>
@@ -25,6 +26,18 @@ SearchBar searchBar(QWidget *page, const QString &dateCaption, const QString &te
     b.row = ui::row({ui::label(page, dateCaption), b.from, ui::label(page, QStringLiteral("至")), b.to, range,
                      ui::label(page, textCaption), b.text, b.query, ui::stretch()});
     return b;
+}
+
+SearchFilter filterOf(const SearchBar &bar)
+{
+    return {bar.from->date(), bar.to->date(), bar.text->text()};
+}
+
+void showFilter(const SearchBar &bar, const SearchFilter &f)
+{
+    screen::setDateText(bar.from, f.from.toString(QStringLiteral("yyyy-MM-dd")));
+    screen::setDateText(bar.to, f.to.toString(QStringLiteral("yyyy-MM-dd")));
+    screen::setText(bar.text, f.text);
 }
 
 } // namespace records

@@ -2,6 +2,8 @@
 
 #include "core/devices/IC4442.h"
 #include "core/devices/U_Face.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -31,8 +33,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TF_Hygl_Hyxx *F_Hygl_Hyxx = nullptr;
-
 namespace {
 const QString kFormName = QStringLiteral("F_Hygl_Hyxx");
 
@@ -53,7 +53,6 @@ void updateFaceReporting(const QString &card, const QString &id, const QString &
 
 TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
 {
-    F_Hygl_Hyxx = this;
     setWindowTitle(QStringLiteral("会员信息"));
     RzTreeView1 = ui::named(new QTreeWidget(this), "RzTreeView1");
     RzTreeView1->setHeaderHidden(true);
@@ -63,23 +62,6 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
         if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
             treeClick(node->Num);
     });
-
-    const QList<std::tuple<const char *, QString, std::function<void()>>> tools = {
-        {"ToolButton_Add", QStringLiteral("添加会员"), [this] { addClick(); }},
-        {"ToolButton_Edit", QStringLiteral("修改会员"), [this] { editClick(); }},
-        {"ToolButton_Delete", QStringLiteral("删除会员"), [this] { deleteClick(); }},
-        {"ToolButton_Export", QStringLiteral("导出会员"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) SaveExcel(DBGridEh1); }},
-        {"ToolButton_Import", QStringLiteral("导入会员"), [this] { importClick(); }},
-        {"ToolButton_Print", QStringLiteral("打印"), [this] { if (Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy)) PrintGrid(DBGridEh1, windowTitle()); }},
-        {"ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }},
-        {"ToolButton_Plzk", QStringLiteral("批量制卡"), [this] { batchClick(); }},
-        {"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { renewClick(); }}};
-    QHBoxLayout *bar = ui::row({});
-    for (const auto &[name, text, run] : tools) {
-        const QString hint = text == QStringLiteral("退出") ? QStringLiteral("快捷键是：Esc") : QString();
-        bar->addWidget(ui::speedButton(this, name, text, hint, run));
-    }
-    bar->addStretch();
 
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
@@ -92,21 +74,27 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
     QHBoxLayout *search = ui::row({ui::label(this, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, BitBtn1, CheckBox1, CheckBox2,
                                    Button1, ui::stretch()});
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hyxx);
-    const QList<std::tuple<const char *, const char *, int>> columns = {
-        {"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},  {"M_Xb", "性别", 40},
-        {"M_Jrrq", "加入时间", 80},   {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},
-        {"M_Xfje", "累计消费", 70},   {"M_Skcs", "健身次数", 60}, {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},
-        {"M_Lxdh", "联系电话", 90},   {"ztsm", "会员状态", 60},   {"Csrq", "会员生日", 80},     {"M_Jsjl", "健身教练", 70},
-        {"M_Ygbh", "衣柜编号", 60},   {"M_Jsxq", "健身需求", 70}, {"M_Xxly", "信息来源", 70},   {"M_Hjgw", "会籍顾问", 70},
-        {"M_Bz", "备注", 120},        {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
-        {"Chain_Name", "所属分店", 80}};
-    for (const auto &[field, title, width] : columns)
-        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { editClick(); });
+    DBGridEh1 = lists::listGrid(
+        this, "DBGridEh1", &CDS_Hyxx,
+        {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
+         {"Hylx_Mc", "会员类型", 80},  {"M_Xb", "性别", 40},       {"M_Jrrq", "加入时间", 80},  {"M_Kkrq", "开卡时间", 80},
+         {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},   {"M_Xfje", "累计消费", 70},  {"M_Skcs", "健身次数", 60},
+         {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},   {"M_Lxdh", "联系电话", 90},  {"ztsm", "会员状态", 60},
+         {"Csrq", "会员生日", 80},     {"M_Jsjl", "健身教练", 70}, {"M_Ygbh", "衣柜编号", 60},  {"M_Jsxq", "健身需求", 70},
+         {"M_Xxly", "信息来源", 70},   {"M_Hjgw", "会籍顾问", 70}, {"M_Bz", "备注", 120},       {"M_Zjhm", "证件号码", 120},
+         {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},  {"Chain_Name", "所属分店", 80}});
+    lists::BarSpec spec{lists::kToolButtonNames,
+                        {[this] { addClick(); }, [this] { editClick(); }, [this] { deleteClick(); }},
+                        {{"ToolButton_Import", QStringLiteral("导入会员"), [this] { importClick(); }},
+                         {"ToolButton_Plzk", QStringLiteral("批量制卡"), [this] { batchClick(); }},
+                         {"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { renewClick(); }}}};
+    spec.captions = {QStringLiteral("添加会员"), QStringLiteral("修改会员"), QStringLiteral("删除会员"), {}, {},
+                     QStringLiteral("导出会员")};
+    spec.mayPrint = [] { return Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy); };
+    spec.exitHint = QStringLiteral("快捷键是：Esc");
+    spec.rowMenu = false; // the page's own menu, below
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
+    QHBoxLayout *bar = tools.row;
     auto *v = ui::column({bar, search});
     v->addWidget(DBGridEh1, 1);
     auto *outer = ui::row({RzTreeView1});
@@ -116,12 +104,6 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
 
     SetDBGrid(this);
     restoreLayouts();
-}
-
-TF_Hygl_Hyxx::~TF_Hygl_Hyxx()
-{
-    if (F_Hygl_Hyxx == this)
-        F_Hygl_Hyxx = nullptr;
 }
 
 void TF_Hygl_Hyxx::buildMenu()
@@ -194,34 +176,49 @@ void TF_Hygl_Hyxx::keyPressEvent(QKeyEvent *event)
     TListPage::keyPressEvent(event);
 }
 
+void TF_Hygl_Hyxx::read()
+{
+    m_state.filter.text = AdvEdit1->text();
+    m_state.filter.showAll = CheckBox1->isChecked();
+    m_state.filter.onlyUnusable = CheckBox2->isChecked();
+}
+
+void TF_Hygl_Hyxx::render()
+{
+    screen::setText(AdvEdit1, m_state.filter.text);
+    screen::setChecked(CheckBox1, m_state.filter.showAll);
+    screen::setChecked(CheckBox2, m_state.filter.onlyUnusable);
+}
+
 void TF_Hygl_Hyxx::BitBtn1Click()
 {
-    records::ListFilter f;
-    f.text = AdvEdit1->text();
-    f.typeId = m_state.selectId;
-    f.showAll = CheckBox1->isChecked();
-    f.onlyUnusable = CheckBox2->isChecked();
-    f.chainScope = MemberChainScope();
-    Select_SQL(records::listQuery(Member_SQL, f), CDS_Hyxx);
+    read();
+    m_state.filter.chainScope = MemberChainScope();
+    Select_SQL(records::listQuery(Member_SQL, m_state.filter), CDS_Hyxx);
 }
 
 void TF_Hygl_Hyxx::treeClick(const QString &nodeId)
 {
-    m_state.selectId = nodeId == QLatin1String("0") ? QString() : nodeId;
+    m_state.filter.typeId = nodeId == QLatin1String("0") ? QString() : nodeId;
     BitBtn1Click();
 }
 
+// The two status boxes exclude each other.
 void TF_Hygl_Hyxx::CheckBox1Click()
 {
-    if (CheckBox1->isChecked())
-        CheckBox2->setChecked(false);
+    read();
+    if (m_state.filter.showAll)
+        m_state.filter.onlyUnusable = false;
+    render();
     BitBtn1Click();
 }
 
 void TF_Hygl_Hyxx::CheckBox2Click()
 {
-    if (CheckBox2->isChecked())
-        CheckBox1->setChecked(false);
+    read();
+    if (m_state.filter.onlyUnusable)
+        m_state.filter.showAll = false;
+    render();
     BitBtn1Click();
 }
 

@@ -22,10 +22,9 @@ class TF_Hygl_Hyxx : public TListPage
     Q_OBJECT
 public:
     struct State {
-        QString selectId; // the tree's card type, empty for all (SelectID)
+        records::ListFilter filter; // the tree's card type and the search bar, as the last query read them
     };
     explicit TF_Hygl_Hyxx(QWidget *parent = nullptr);
-    ~TF_Hygl_Hyxx() override;
     const State &state() const { return m_state; }
 
     DataSet CDS_Hyxx; // the page's list
@@ -63,6 +62,8 @@ private:
     QString card() const { return CDS_Hyxx.asString(QStringLiteral("M_Hykh")); }
     void requeryAt(const QString &card);
     void buildMenu();
+    void read();
+    void render();
 
     State m_state;
     QTreeWidget *RzTreeView1;
@@ -77,4 +78,3 @@ private:
     QAction *m_faceMenu = nullptr;
 };
 
-extern TF_Hygl_Hyxx *F_Hygl_Hyxx;

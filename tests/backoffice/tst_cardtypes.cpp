@@ -363,7 +363,7 @@ private Q_SLOTS:
     {
         QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsz_Hyklx")));
         TF_Xtsz_Hyklx page;
-        QCOMPARE(F_Xtsz_Hyklx, &page);
+        QCOMPARE(page.objectName(), QStringLiteral("F_Xtsz_Hyklx")); // as the desk finds its tab
         QCOMPARE(page.windowTitle(), QStringLiteral("会员类型"));
         QVERIFY(!ids(page.CDS_Hylx).contains(QStringLiteral("L01"))); // disabled
         QVERIFY(ids(page.CDS_Hylx).contains(QStringLiteral("T01")));

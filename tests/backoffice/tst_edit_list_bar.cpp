@@ -1,5 +1,7 @@
-// The settings lists' add/change/delete bar: which button runs what, the
-// order of the bar and of the grid menu, and the names each list keeps.
+// The list pages' declared bar: which button runs what, the one order of
+// the bar and of the grid menu whatever buttons a page has, the names each
+// list keeps, print under the page's title and the right over print and
+// export; and the column table.
 
 #include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
@@ -8,13 +10,56 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+namespace {
+
+QStringList texts(QHBoxLayout *row)
+{
+    QStringList out;
+    for (int i = 0; i < row->count(); ++i)
+        if (auto *b = qobject_cast<QAbstractButton *>(row->itemAt(i)->widget()))
+            out << b->objectName() + QLatin1Char('=') + b->text();
+    return out;
+}
+
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+QAction *menuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+void giveARow(DataSet &ds)
+{
+    ds.loadPacket(Packet{{{QStringLiteral("name"), FieldType::String, 10}}, {{QStringLiteral("一")}}});
+}
+
+} // namespace
 
 class TstEditListBar : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup()
+    {
+        lists::setDialogRunner({});
+        lists::setSaveNameChooser({});
+    }
+
     void buttonsRunTheirActions_data()
     {
         QTest::addColumn<int>("set");
@@ -25,67 +70,145 @@ private slots:
     void buttonsRunTheirActions()
     {
         QFETCH(int, set);
-        const lists::EditListBarNames &names =
-            set == 0 ? lists::kToolButtonNames : lists::kSpeedButtonNames;
-        const QString hint = set == 0 ? QStringLiteral("快捷键是：Esc") : QString();
+        const lists::EditListBarNames &names = set == 0 ? lists::kToolButtonNames : lists::kSpeedButtonNames;
         QWidget page;
-        auto *bar = new QHBoxLayout(&page);
-        const lists::EditListBar b = lists::addEditListBar(&page, bar, names, hint);
+        page.setWindowTitle(QStringLiteral("会员类型"));
+        page.setObjectName(QStringLiteral("F_Page"));
+        DataSet ds;
         auto *grid = new DataGrid(&page);
+        grid->setDataSet(&ds);
 
         QStringList ran;
-        const lists::RowActions rows{[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
-                                     [&] { ran << QStringLiteral("remove"); }};
-        lists::connectEditListBar(b, &page, grid, rows, [&] { ran << QStringLiteral("exit"); });
+        lists::BarSpec spec{names,
+                            {[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
+                             [&] { ran << QStringLiteral("remove"); }}};
+        spec.exit = [&] { ran << QStringLiteral("exit"); };
+        spec.exitHint = QStringLiteral("快捷键是：Esc");
+        const lists::ListBar b = lists::listBar(&page, grid, spec);
 
         // The bar's order and texts, found by each list's own names.
-        const QStringList texts{QStringLiteral("添加"), QStringLiteral("修改"), QStringLiteral("删除"),
-                                QStringLiteral("打印"), QStringLiteral("退出"), QStringLiteral("导出")};
-        for (int i = 0; i < 6; ++i) {
-            auto *button = page.findChild<QToolButton *>(QString::fromLatin1(names[size_t(i)]));
-            QVERIFY2(button, names[size_t(i)]);
-            QCOMPARE(bar->indexOf(button), i);
-            QCOMPARE(button->text(), texts[i]);
-        }
-        QCOMPARE(b.exit->toolTip(), hint);
+        const char *captions[6] = {"添加", "修改", "删除", "打印", "退出", "导出"};
+        QStringList expected;
+        for (int i = 0; i < 6; ++i)
+            expected << QString::fromLatin1(names[size_t(i)]) + QLatin1Char('=') + QString::fromUtf8(captions[i]);
+        QCOMPARE(texts(b.row), expected);
+        QVERIFY(qobject_cast<QToolButton *>(b.add));
+        QCOMPARE(b.exit->toolTip(), spec.exitHint);
 
-        // Printing an empty list does nothing (a list with rows opens the preview).
-        for (QToolButton *button : {b.add, b.edit, b.remove, b.print, b.exit})
+        for (QAbstractButton *button : {b.add, b.edit, b.remove, b.exit})
             button->click();
         emit grid->doubleClicked(QModelIndex());
         QCOMPARE(ran, (QStringList{QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("remove"),
                                    QStringLiteral("exit"), QStringLiteral("edit")}));
 
+        // Print: nothing for an empty list; with a row, the preview under
+        // the page's title (never its objectName), from the bar and the menu.
+        QStringList titles;
+        lists::setDialogRunner([&](QDialog *d) {
+            if (qobject_cast<QPrintPreviewDialog *>(d))
+                titles << d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        b.print->click();
+        QVERIFY(titles.isEmpty());
+        giveARow(ds);
+        b.print->click();
+        menuAction(b.menu, QStringLiteral("打印"))->trigger();
+        QCOMPARE(titles, (QStringList{QStringLiteral("会员类型"), QStringLiteral("会员类型")}));
+
         // "导出" exports this grid: it asks for a file name (here: cancelled).
-        DataSet ds;
-        ds.loadPacket(Packet{{{QStringLiteral("name"), FieldType::String, 10}}, {{QStringLiteral("一")}}});
-        grid->setDataSet(&ds);
         int asked = 0;
         lists::setSaveNameChooser([&](QWidget *, const QString &) { ++asked; return QString(); });
         b.exportTo->click();
-        lists::setSaveNameChooser({});
         QCOMPARE(asked, 1);
         QCOMPARE(ran.size(), 5);
     }
 
-    void rowMenuPutsTheRowActionsBeforeExport()
+    // A page without some standard buttons and with its own keeps the one
+    // order: the standard ones it has, its own after "删除".
+    void aPartialBarKeepsTheOrder()
     {
         QWidget page;
         auto *grid = new DataGrid(&page);
         QStringList ran;
-        QMenu *menu = lists::addRowMenu(&page, grid,
-                                        {[&] { ran << QStringLiteral("add"); }, [&] { ran << QStringLiteral("edit"); },
-                                         [&] { ran << QStringLiteral("remove"); }});
-        QStringList texts;
-        for (QAction *a : menu->actions())
-            if (!a->isSeparator())
-                texts << a->text();
-        QCOMPARE(texts, (QStringList{QStringLiteral("设置显示列"), QStringLiteral("添加"), QStringLiteral("修改"),
-                                     QStringLiteral("删除"), QStringLiteral("导出"), QStringLiteral("打印")}));
-        for (QAction *a : menu->actions())
-            if (a->text() == QStringLiteral("修改") || a->text() == QStringLiteral("删除"))
-                a->trigger();
-        QCOMPARE(ran, (QStringList{QStringLiteral("edit"), QStringLiteral("remove")}));
+        lists::BarSpec spec{{"ToolButton_Add", nullptr, "ToolButton_Delete", "ToolButton_Print", "ToolButton_Exit",
+                             "ToolButton_Export"},
+                            {[&] { ran << QStringLiteral("add"); }, {}, [&] { ran << QStringLiteral("remove"); }},
+                            {{"ToolButton_Xj", QStringLiteral("销假"), [&] { ran << QStringLiteral("end"); }},
+                             {"ToolButton_Plqj", QStringLiteral("批量请假"), [&] { ran << QStringLiteral("batch"); }, false}}};
+        spec.pushButtons = true;
+        spec.captions[5] = QStringLiteral("导出会员");
+        const lists::ListBar b = lists::listBar(&page, grid, spec);
+        QCOMPARE(texts(b.row), (QStringList{QStringLiteral("ToolButton_Add=添加"), QStringLiteral("ToolButton_Delete=删除"),
+                                            QStringLiteral("ToolButton_Xj=销假"), QStringLiteral("ToolButton_Plqj=批量请假"),
+                                            QStringLiteral("ToolButton_Print=打印"), QStringLiteral("ToolButton_Exit=退出"),
+                                            QStringLiteral("ToolButton_Export=导出会员")}));
+        QVERIFY(!b.edit);
+        QVERIFY(qobject_cast<QPushButton *>(b.add));
+        page.findChild<QAbstractButton *>(QStringLiteral("ToolButton_Xj"))->click();
+        page.findChild<QAbstractButton *>(QStringLiteral("ToolButton_Plqj"))->click();
+        emit grid->doubleClicked(QModelIndex()); // no 修改: nothing
+        QCOMPARE(ran, (QStringList{QStringLiteral("end"), QStringLiteral("batch")}));
+
+        // The menu: the row actions the page has and its own (not those
+        // kept off it) between the column chooser and export.
+        QCOMPARE(menuTexts(b.menu), (QStringList{QStringLiteral("设置显示列"), QStringLiteral("添加"), QStringLiteral("删除"),
+                                                 QStringLiteral("销假"), QStringLiteral("导出"), QStringLiteral("打印")}));
+        menuAction(b.menu, QStringLiteral("删除"))->trigger();
+        QCOMPARE(ran.last(), QStringLiteral("remove"));
+    }
+
+    // The page's right guards print and export on the bar and in the menu.
+    void theRightGuardsPrintAndExport()
+    {
+        QWidget page;
+        page.setWindowTitle(QStringLiteral("会员信息"));
+        DataSet ds;
+        giveARow(ds);
+        auto *grid = new DataGrid(&page);
+        grid->setDataSet(&ds);
+        bool allowed = false;
+        int checks = 0;
+        lists::BarSpec spec{lists::kToolButtonNames};
+        spec.mayPrint = [&] { ++checks; return allowed; };
+        const lists::ListBar b = lists::listBar(&page, grid, spec);
+        int previews = 0, exports = 0;
+        lists::setDialogRunner([&](QDialog *) { ++previews; return int(QDialog::Rejected); });
+        lists::setSaveNameChooser([&](QWidget *, const QString &) { ++exports; return QString(); });
+        const auto all = [&] {
+            b.print->click();
+            b.exportTo->click();
+            menuAction(b.menu, QStringLiteral("打印"))->trigger();
+            menuAction(b.menu, QStringLiteral("导出"))->trigger();
+        };
+        all();
+        QCOMPARE(checks, 4);
+        QCOMPARE(previews + exports, 0);
+        allowed = true;
+        all();
+        QCOMPARE(checks, 8);
+        QCOMPARE(previews, 2);
+        QCOMPARE(exports, 2);
+    }
+
+    void columnTableMakesTheColumnsAndFooters()
+    {
+        QWidget page;
+        DataSet ds;
+        ds.loadPacket(Packet{{{QStringLiteral("a"), FieldType::String, 10}, {QStringLiteral("b"), FieldType::Float, 0},
+                              {QStringLiteral("c"), FieldType::String, 10}},
+                             {{QStringLiteral("x"), 1.5, QStringLiteral("p")}, {QStringLiteral("y"), 2.25, QStringLiteral("q")}}});
+        DataGrid *grid = lists::listGrid(&page, "DBGridEh1", &ds,
+                                         {{"a", "甲", 90, lists::Foot::Caption}, {"b", "乙", 70, lists::Foot::Sum},
+                                          {"c", "丙", 60, lists::Foot::Count}});
+        QCOMPARE(grid->objectName(), QStringLiteral("DBGridEh1"));
+        QCOMPARE(grid->dataSet(), &ds);
+        QCOMPARE(grid->columnCount(), 3);
+        QCOMPARE(grid->columnTitle(1), QStringLiteral("乙"));
+        QCOMPARE(grid->columnWidth(0), 90);
+        QCOMPARE(grid->footerValue(0), QStringLiteral("记录数："));
+        QCOMPARE(grid->footerValue(1), QStringLiteral("3.75"));
+        QCOMPARE(grid->footerValue(2), QStringLiteral("2"));
     }
 };
 

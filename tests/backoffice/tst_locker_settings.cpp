@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         QVERIFY(shell::screenFactory(QStringLiteral("F_Xtsz_Ygsz")));
         TF_Xtsz_Ygsz page;
-        QCOMPARE(F_Xtsz_Ygsz, &page);
+        QCOMPARE(page.objectName(), QStringLiteral("F_Xtsz_Ygsz"));
         QCOMPARE(page.windowTitle(), QStringLiteral("衣柜设置"));
         QVERIFY(!page.CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), QStringLiteral("X1"))); // another branch
         QVERIFY(page.CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), QStringLiteral("A1")));

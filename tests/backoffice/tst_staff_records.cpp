@@ -350,7 +350,7 @@ private Q_SLOTS:
             QVERIFY(positions);
             QCOMPARE(positions->count(), 1);
             QCOMPARE(positions->itemText(0), QStringLiteral("所有职务"));
-            QCOMPARE(F_Xtsc_Personnel, &page);
+            QCOMPARE(page.objectName(), QStringLiteral("F_Xtsc_Personnel"));
         }
         sink.clear();
         {
