@@ -1,6 +1,8 @@
 #include "backoffice/attendance/p_Ygkq_Kqhz.h"
 #include "core/net/BusyCursor.h"
 
+#include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -24,6 +26,10 @@
 
 namespace {
 
+// Print, exit and export, nothing to add or change.
+const lists::EditListBarNames kPrintBar = {nullptr, nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit",
+                                           "ToolButton_Export"};
+
 // The editable staff box: working staff of the operator's branch; Enter runs the query.
 QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
 {
@@ -43,12 +49,6 @@ QComboBox *staffBox(QWidget *parent, const std::function<void()> &query)
 TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Kqjl"), parent)
 {
     setWindowTitle(QStringLiteral("考勤记录"));
-    QHBoxLayout *tools = ui::row({
-        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
-        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
-        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
 
     const QDate today = Clock::today();
     AdvDateTimePicker1 = ui::named(new QDateTimeEdit(QDateTime(today, QTime(0, 0, 0)), this), "AdvDateTimePicker1");
@@ -67,31 +67,41 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
                           AdvDateTimePicker2, ranges, ui::label(this, QStringLiteral("考勤状态：")), AdvComboBox2,
                           ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2, ui::stretch()});
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygkq);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygqkjl_zt"), QStringLiteral("考勤状态"), 70));
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_rq"), QStringLiteral("考勤时间"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sd"), QStringLiteral("时段名称"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_QdQt"), QStringLiteral("签到/签退"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_CdZdsj"), QStringLiteral("迟到/早退时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sbsj"), QStringLiteral("上班时间"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Xbsj"), QStringLiteral("下班时间"), 70);
-    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1)}));
-    AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygkq,
+                                {{"Personnel_Mc", "员工姓名", 90, lists::Foot::Caption},
+                                 {"Ygqkjl_zt", "考勤状态", 70, lists::Foot::Count},
+                                 {"Ygqkjl_rq", "考勤时间", 140},
+                                 {"Ygqkjl_Sd", "时段名称", 80},
+                                 {"Ygqkjl_QdQt", "签到/签退", 70},
+                                 {"Ygqkjl_CdZdsj", "迟到/早退时间", 90},
+                                 {"Ygqkjl_Sbsj", "上班时间", 70},
+                                 {"Ygqkjl_Xbsj", "下班时间", 70}});
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, {kPrintBar});
+    setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
     SetDBGrid(this);
     restoreLayouts();
 }
 
+void TF_Ygkq_Kqjl::read()
+{
+    m_state = {AdvDateTimePicker1->dateTime(), AdvDateTimePicker2->dateTime(), AdvComboBox2->currentText(),
+               AdvComboBox3->currentText()};
+}
+
+void TF_Ygkq_Kqjl::render()
+{
+    screen::setComboText(AdvComboBox2, m_state.status);
+    screen::setComboText(AdvComboBox3, m_state.staff);
+}
+
 void TF_Ygkq_Kqjl::Query()
 {
+    read();
     BusyCursor busy;
-    Select_SQL(summary::recordsSql(Chain_ID, AdvDateTimePicker1->dateTime(), AdvDateTimePicker2->dateTime(),
-                                   AdvComboBox2->currentText(), AdvComboBox3->currentText()),
-               CDS_Ygkq);
+    Select_SQL(summary::recordsSql(Chain_ID, m_state.from, m_state.to, m_state.status, m_state.staff), CDS_Ygkq);
+    render();
 }
 
 // --- the summary --------------------------------------------------------------------------------
@@ -100,12 +110,6 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
     setWindowTitle(QStringLiteral("考勤汇总"));
-    QHBoxLayout *tools = ui::row({
-        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
-        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
-        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
 
     const QDate today = Clock::today();
     DateTimePicker3 = NewDatePicker(this, "DateTimePicker3");
@@ -118,10 +122,12 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
                           DateTimePicker4, ranges, ui::label(this, QStringLiteral("员工姓名：")), AdvComboBox3, BitBtn2,
                           ui::stretch()});
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Kqhz);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Kqhz, {}); // its columns follow the sheet (Query)
+    lists::BarSpec bar{kPrintBar};
+    bar.rowMenu = false;
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     Label3 = ui::label(this, QString(), "Label3");
-    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1), Label3}));
+    setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1), Label3}));
 
     SetDBGrid(this);
 
@@ -140,11 +146,18 @@ void TF_Ygkq_Kqhz::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void TF_Ygkq_Kqhz::render()
+{
+    screen::setComboText(AdvComboBox3, m_state.staff);
+}
+
 void TF_Ygkq_Kqhz::Query()
 {
+    m_state = {DateTimePicker3->date(), DateTimePicker4->date(), AdvComboBox3->currentText()};
+    render();
     BusyCursor busy;
-    const QDate from = DateTimePicker3->date(), to = DateTimePicker4->date();
-    const summary::Scope scope{U_Name == QLatin1String("admin"), Chain_ID, Chain_Name, AdvComboBox3->currentText()};
+    const QDate from = m_state.from, to = m_state.to;
+    const summary::Scope scope{U_Name == QLatin1String("admin"), Chain_ID, Chain_Name, m_state.staff};
     // A failed query leaves its list as it was; the sheet is built from
     // what is there.
     DataSet staff, leaves, punches;

@@ -8,6 +8,8 @@
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 
+#include <QDateTime>
+
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
@@ -18,11 +20,20 @@ class TF_Ygkq_Kqjl : public TListPage
 {
     Q_OBJECT
 public:
+    struct State { // the filter, as the last query read it
+        QDateTime from, to;
+        QString status; // 所有状态 or one
+        QString staff;  // a name, or blank for all
+    };
     explicit TF_Ygkq_Kqjl(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     DataSet CDS_Ygkq;
     void Query(); // 查询
 
 private:
+    void read();
+    void render();
+    State m_state;
     DataGrid *DBGridEh1;
     QDateTimeEdit *AdvDateTimePicker1, *AdvDateTimePicker2;
     QComboBox *AdvComboBox2, *AdvComboBox3;
@@ -33,7 +44,12 @@ class TF_Ygkq_Kqhz : public QWidget
 {
     Q_OBJECT
 public:
+    struct State { // the filter, as the last query read it
+        QDate from, to;
+        QString staff; // a name, or blank for all
+    };
     explicit TF_Ygkq_Kqhz(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // The reference lists, loaded once.
     DataSet CDS_Sbsj, CDS_Qjlx, CDS_Xm, CDS_Zm;
@@ -46,6 +62,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void render();
+    State m_state;
     summary::Sheet m_sheet;
     DataGrid *DBGridEh1;
     QDateEdit *DateTimePicker3, *DateTimePicker4;

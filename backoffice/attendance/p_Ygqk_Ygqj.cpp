@@ -2,6 +2,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "backoffice/attendance/p_Ygkq_Setup.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -357,14 +358,6 @@ void TF_Ygkq_Ygxj::Button1Click()
 TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Ygqj"), parent)
 {
     setWindowTitle(QStringLiteral("员工请假"));
-    QHBoxLayout *tools = ui::row({
-        ui::toolButton(this, "ToolButton_Add", QStringLiteral("添加"), [this] { AddClick(); }),
-        ui::toolButton(this, "ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }),
-        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh1); }),
-        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
-        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
 
     DateTimePicker1 = NewDatePicker(this, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(this, "DateTimePicker2");
@@ -376,31 +369,42 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
                  DateTimePicker2, ranges, ui::label(this, QStringLiteral("请输入员工姓名或简称：")), AdvEdit3,
                  BitBtn3, ui::stretch()});
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygqj);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Ygqj_Ygmc"), QStringLiteral("员工姓名"), 90),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygqj_Lxdh"), QStringLiteral("联系电话"), 110));
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_rq"), QStringLiteral("登记日期"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_lx"), QStringLiteral("请假类型"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_ksrq"), QStringLiteral("开始时间"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_jsrq"), QStringLiteral("结束时间"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_Ts"), QStringLiteral("请假天数"), 70);
-    DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqj_yy"), QStringLiteral("请假原因"), 160);
-    setLayout(ui::column({tools, filter, ui::stretched(DBGridEh1)}));
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {{QStringLiteral("添加"), [this] { AddClick(); }}, {QStringLiteral("销假"), [this] { EndClick(); }}});
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygqj,
+                                {{"Ygqj_Ygmc", "员工姓名", 90, lists::Foot::Caption},
+                                 {"Ygqj_Lxdh", "联系电话", 110, lists::Foot::Count},
+                                 {"Ygqj_rq", "登记日期", 140},
+                                 {"Ygqj_lx", "请假类型", 70},
+                                 {"Ygqj_ksrq", "开始时间", 140},
+                                 {"Ygqj_jsrq", "结束时间", 140},
+                                 {"Ygqj_Ts", "请假天数", 70},
+                                 {"U_Name", "操作员", 70},
+                                 {"Ygqj_yy", "请假原因", 160}});
+    const lists::ListBar tools = lists::listBar(
+        this, DBGridEh1,
+        {{"ToolButton_Add", nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
+         {[this] { AddClick(); }},
+         {{"ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }}}});
+    setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });
     SetDBGrid(this);
     restoreLayouts();
 }
 
+void TF_Ygqk_Ygqj::render()
+{
+    screen::setText(AdvEdit3, m_state.text);
+    if (m_state.current)
+        CDS_Ygqj.locate(QStringLiteral("ID"), m_state.current);
+}
+
 void TF_Ygqk_Ygqj::Query()
 {
+    m_state.from = DateTimePicker1->date();
+    m_state.to = DateTimePicker2->date();
+    m_state.text = AdvEdit3->text();
     BusyCursor busy;
-    Select_SQL(staffleave::listSql(DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit3->text()), CDS_Ygqj);
+    Select_SQL(staffleave::listSql(m_state.from, m_state.to, m_state.text), CDS_Ygqj);
 }
 
 void TF_Ygqk_Ygqj::AddClick()
@@ -427,6 +431,7 @@ void TF_Ygqk_Ygqj::EndClick()
                      this);
     if (lists::execDialog(&dlg) != QDialog::Accepted)
         return;
+    m_state.current = id;
     Query();
-    CDS_Ygqj.locate(QStringLiteral("ID"), id);
+    render();
 }

@@ -112,7 +112,13 @@ class TF_Ygqk_Ygqj : public TListPage
 {
     Q_OBJECT
 public:
+    struct State {
+        QDate from, to; // the filter, as the last query read it
+        QString text;
+        int current = 0; // the leave an end left current
+    };
     explicit TF_Ygqk_Ygqj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     DataSet CDS_Ygqj;
 
     void Query();     // 查询
@@ -120,6 +126,8 @@ public:
     void EndClick();  // 销假
 
 private:
+    void render();
+    State m_state;
     DataGrid *DBGridEh1;
     QDateEdit *DateTimePicker1, *DateTimePicker2;
     QLineEdit *AdvEdit3;

@@ -22,22 +22,6 @@ Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2)
     return periodOf(ds1->date(), ds2->date());
 }
 
-DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns)
-{
-    auto *grid = screen::named(new DataGrid(parent), name);
-    grid->setDataSet(ds);
-    for (const Column &c : columns) {
-        const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
-        switch (c.footer) {
-        case Footer::Count: grid->setFooterCount(i); break;
-        case Footer::Sum: grid->setFooterSum(i, c.decimals); break;
-        case Footer::Text: grid->setFooterText(i, QStringLiteral("记录数：")); break;
-        case Footer::None: break;
-        }
-    }
-    return grid;
-}
-
 QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids)
 {
     QComboBox *c = ui::comboBox(parent, name);

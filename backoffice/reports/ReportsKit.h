@@ -26,17 +26,6 @@ namespace reports {
 // AddPeriodBar) show.
 Period periodOf(const QDateEdit *ds1, const QDateEdit *ds2);
 
-enum class Footer { None, Count, Sum, Text };
-struct Column {
-    const char *field;
-    const char *title;
-    int width = 80;
-    Footer footer = Footer::None;
-    int decimals = 2; // of a Sum footer: 0 for counts
-};
-// The grid over ds with these columns; a Text footer shows "记录数：".
-DataGrid *makeGrid(QWidget *parent, const char *name, DataSet *ds, const QVector<Column> &columns);
-
 // "所有分店" first, then the branches (ids gets "" first, then their ids).
 QComboBox *chainList(QWidget *parent, const char *name, QStringList &ids);
 // "所有类型" first, then the card types (ids likewise).

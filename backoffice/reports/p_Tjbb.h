@@ -5,6 +5,7 @@
 // lessons (F_Tjbb_Sjtj). Each page reads its filter boxes when a query runs
 // and shows the rows in its datasets; no query runs until asked.
 
+#include "backoffice/reports/ReportsLogic.h"
 #include "core/lists/ListKit.h"
 #include "core/shell/FrameKit.h"
 #include "platform/base/data/DataSet.h"
@@ -42,6 +43,10 @@ protected:
     DataGrid *activeGrid() const;
     QString printTitle() const;
     QTabWidget *addTabs();
+    // The period bar and the search box, as a query reads them and as a
+    // page's render() shows them again.
+    reports::Period period() const;
+    void showBar(const reports::Period &p, const QString &search);
 
     QVBoxLayout *m_v;
     QHBoxLayout *m_bar;
@@ -55,11 +60,18 @@ class TF_Tjbb_Hyxftj : public TReportPage
 {
     Q_OBJECT
 public:
+    struct State { // the filter, as the last query read it
+        reports::Period period;
+        QString search, chainId;
+    };
     explicit TF_Tjbb_Hyxftj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Query() override; // both tabs
     DataSet CDS_Xf, CDS_Gz;
 
 private:
+    void render();
+    State m_state;
     QStringList m_chainIds;
     QComboBox *AdvComboBox1;
 };
@@ -68,20 +80,38 @@ class TF_Tjbb_Dhsptj : public TReportPage
 {
     Q_OBJECT
 public:
+    struct State { // the filter, as the last query read it
+        reports::Period period;
+        QString search;
+    };
     explicit TF_Tjbb_Dhsptj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Query() override;
     DataSet CDS_Dh;
+
+private:
+    void render();
+    State m_state;
 };
 
 class TF_Tjbb_Hyjftj : public TReportPage
 {
     Q_OBJECT
 public:
+    struct State { // the filter, as the last query read it
+        reports::Period period;
+        QString search;
+        int kind = 0; // 所有交费, then the journal kinds by number
+        QString chainId, typeId;
+    };
     explicit TF_Tjbb_Hyjftj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Query() override;
     DataSet CDS_Jf;
 
 private:
+    void render();
+    State m_state;
     QStringList m_chainIds, m_typeIds;
     QComboBox *AdvComboBox1, *AdvComboBox2, *AdvComboBox3;
 };
@@ -90,11 +120,17 @@ class TF_Tjbb_Sjtj : public TReportPage
 {
     Q_OBJECT
 public:
+    struct State {
+        reports::LessonFilter filter; // as the last query read it
+    };
     explicit TF_Tjbb_Sjtj(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
     void Query() override; // both tabs
     DataSet CDS_Gm, CDS_Xf;
 
 private:
+    void render();
+    State m_state;
     QStringList m_chainIds, m_prices;
     QComboBox *AdvComboBox1, *AdvComboBox2, *AdvComboBox3;
 };

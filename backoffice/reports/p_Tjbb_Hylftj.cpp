@@ -1,6 +1,7 @@
 #include "backoffice/reports/p_Tjbb_Hylftj.h"
 
 #include "backoffice/reports/ReportsKit.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
@@ -39,8 +40,8 @@ void addLabelled(QHBoxLayout *bar, QWidget *page, const QString &caption, QWidge
     ui::add(bar, {ui::label(page, caption), w});
 }
 
-const QVector<Column> kVisitColumns = {
-    {"M_Hykh", "会员卡号", 90, Footer::Text},   {"M_Hymc", "会员姓名", 80, Footer::Count}, {"Hylx_Mc", "会员类型", 80},
+const QVector<lists::Column> kVisitColumns = {
+    {"M_Hykh", "会员卡号", 90, lists::Foot::Caption},   {"M_Hymc", "会员姓名", 80, lists::Foot::Count}, {"Hylx_Mc", "会员类型", 80},
     {"Sk_Rq", "登记时间", 130},                {"Tc_Rq", "退场时间", 130},                {"sj", "在场时间(分钟)", 90},
     {"Chain_Name_Hy", "会员所属分店", 100},    {"Chain_Name_Sk", "刷卡分店", 100}};
 
@@ -122,14 +123,14 @@ void TF_Tjbb_Hylftj::addVisitLists(QWidget *page, QHBoxLayout *bar, const VisitL
 
 // Tabs 1 and 2: the period and the visit lists over the tab's grid.
 void TF_Tjbb_Hylftj::buildVisitPage(int tab, const QString &caption, const VisitListNames &names, const VisitControls &c,
-                                    DataSet *ds, const QVector<Column> &columns)
+                                    DataSet *ds, const QVector<lists::Column> &columns)
 {
     QHBoxLayout *bar = nullptr;
     QWidget *page = addPage(caption, bar);
     addDates(page, bar, 2 * tab + 1, c.from, c.to);
     addVisitLists(page, bar, names, c.consultant, c.branch, c.type, c.search);
     addQuery(page, bar, tab);
-    addBody(page, c.grid = makeGrid(page, names.grid, ds, columns));
+    addBody(page, c.grid = lists::listGrid(page, names.grid, ds, columns));
 }
 
 // 1 会员来访明细
@@ -146,8 +147,8 @@ void TF_Tjbb_Hylftj::buildVisitTotals()
     buildVisitPage(1, QStringLiteral("会员来访汇总"), {"AdvComboBox4", "AdvComboBox5", "AdvComboBox6", "AdvEdit2", "DBGridEh2"},
                    {DateTimePicker3, DateTimePicker4, AdvComboBox4, AdvComboBox5, AdvComboBox6, AdvEdit2, DBGridEh2},
                    &CDS_Lfhz,
-                   {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
-                    {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, Footer::Sum, 0}});
+                   {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
+                    {"Hylx_Mc", "会员类型", 80}, {"cs", "登记次数", 80, lists::Foot::Sum, 0}});
 }
 
 // 3 会员来访月报
@@ -177,8 +178,8 @@ void TF_Tjbb_Hylftj::buildAbsentees()
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox9 = cardTypeList(page, "AdvComboBox9", typeIds));
     addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit4 = ui::lineEdit(page, "AdvEdit4", ui::kNotSaved));
     addQuery(page, bar, 3);
-    addBody(page, DBGridEh3 = makeGrid(page, "DBGridEh3", &CDS_Zjlf,
-                                    {{"M_Hykh", "会员卡号", 90, Footer::Text}, {"M_Hymc", "会员姓名", 80, Footer::Count},
+    addBody(page, DBGridEh3 = lists::listGrid(page, "DBGridEh3", &CDS_Zjlf,
+                                    {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
                                      {"Hylx_Mc", "会员类型", 80}, {"Sk_Rq", "最后一次来访", 130}, {"M_Lxdh", "联系电话", 100},
                                      {"M_Hjgw", "会籍顾问", 80}, {"Chain_Name", "所属分店", 100}}));
     connect(AdvEdit_Ts, &QLineEdit::returnPressed, this, [this] { Query(4); });
@@ -208,10 +209,10 @@ void TF_Tjbb_Hylftj::buildInStudio()
     addLabelled(bar, page, QStringLiteral("会员类型："), AdvComboBox12 = cardTypeList(page, "AdvComboBox12", typeIds));
     addLabelled(bar, page, QStringLiteral("会员编码或名称："), AdvEdit5 = ui::lineEdit(page, "AdvEdit5", ui::kNotSaved));
     ui::add(bar, {ui::label(page, QStringLiteral("提示：此功能必须启用会员刷卡离场功能"))});
-    QVector<Column> inStudio = kVisitColumns;
+    QVector<lists::Column> inStudio = kVisitColumns;
     inStudio.remove(4); // no check-out yet
     addQuery(page, bar, 5);
-    addBody(page, DBGridEh4 = makeGrid(page, "DBGridEh4", &CDS_Zdqk, inStudio));
+    addBody(page, DBGridEh4 = lists::listGrid(page, "DBGridEh4", &CDS_Zdqk, inStudio));
 }
 
 // A list change runs its tab's query; Enter in a search box likewise.

@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace reports {
+namespace lists {
 struct Column;
 }
 
@@ -58,7 +58,7 @@ private:
     void addVisitLists(QWidget *page, QHBoxLayout *bar, const VisitListNames &names, QComboBox *&consultant,
                        QComboBox *&branch, QComboBox *&type, QLineEdit *&search);
     void buildVisitPage(int tab, const QString &caption, const VisitListNames &names, const VisitControls &c, DataSet *ds,
-                        const QVector<reports::Column> &columns);
+                        const QVector<lists::Column> &columns);
     void buildVisitDetails();
     void buildVisitTotals();
     void buildMonthChart();

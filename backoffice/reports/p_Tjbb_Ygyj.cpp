@@ -1,6 +1,7 @@
 #include "backoffice/reports/p_Tjbb_Ygyj.h"
 
 #include "backoffice/reports/ReportsKit.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
@@ -25,46 +26,46 @@ struct TabSpec {
     const char *staffCaption;
     const char *detailCaption, *rankingCaption;
     const char *chartTitle, *labelField, *valueField;
-    QVector<Column> detail, ranking;
+    QVector<lists::Column> detail, ranking;
 };
 
-const QVector<Column> kPurchaseColumns = {
-    {"Sjgl_Gmrq", "购买日期", 90, Footer::Text}, {"Sjgl_Ygmc", "教练姓名", 80, Footer::Count}, {"Sjgl_Hykh", "会员卡号", 90},
+const QVector<lists::Column> kPurchaseColumns = {
+    {"Sjgl_Gmrq", "购买日期", 90, lists::Foot::Caption}, {"Sjgl_Ygmc", "教练姓名", 80, lists::Foot::Count}, {"Sjgl_Hykh", "会员卡号", 90},
     {"M_Hymc", "会员姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100}, {"Sjgl_Dj", "单价", 70},
-    {"Sjgl_Sl", "购买次数", 70, Footer::Sum}, {"zje", "总金额", 80, Footer::Sum}, {"Sjgl_Ssje", "实收金额", 80, Footer::Sum},
-    {"Sjgl_Sysl", "剩余次数", 70, Footer::Sum}, {"Sjgl_Dqrq", "有效期至", 90}, {"Sjgl_Zt", "状态", 60},
+    {"Sjgl_Sl", "购买次数", 70, lists::Foot::Sum}, {"zje", "总金额", 80, lists::Foot::Sum}, {"Sjgl_Ssje", "实收金额", 80, lists::Foot::Sum},
+    {"Sjgl_Sysl", "剩余次数", 70, lists::Foot::Sum}, {"Sjgl_Dqrq", "有效期至", 90}, {"Sjgl_Zt", "状态", 60},
     {"Chain_Name", "购买分店", 90}, {"Sjgl_Bz", "备注", 120}, {"U_Name", "操作员", 70}};
 
 const TabSpec &spec(int i)
 {
     static const TabSpec specs[TF_Tjbb_Ygyj::kCharts] = {
         {"会籍顾问业绩", "会籍顾问：", "会籍顾问业绩明细", "会籍顾问业绩排行", "会籍顾问业绩", "M_Hjgw", "Ssje",
-         {{"Hylxjfjl_rq", "交费日期", 130, Footer::Text}, {"Hylxjfjl_M_Hykh", "会员卡号", 90, Footer::Count},
+         {{"Hylxjfjl_rq", "交费日期", 130, lists::Foot::Caption}, {"Hylxjfjl_M_Hykh", "会员卡号", 90, lists::Foot::Count},
           {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 100}, {"Hylxjfjl_Hylx", "会员类型", 80}, {"M_Hjgw", "会籍顾问", 80},
-          {"Hylxjfjl_Ysje", "应收金额", 80, Footer::Sum}, {"Hylxjfjl_Ssje", "实收金额", 80, Footer::Sum},
-          {"Hylxjfjl_Yhje", "优惠金额", 80, Footer::Sum}, {"qkje", "欠款金额", 80, Footer::Sum}, {"Hylxjfjl_Bz", "备注", 120},
+          {"Hylxjfjl_Ysje", "应收金额", 80, lists::Foot::Sum}, {"Hylxjfjl_Ssje", "实收金额", 80, lists::Foot::Sum},
+          {"Hylxjfjl_Yhje", "优惠金额", 80, lists::Foot::Sum}, {"qkje", "欠款金额", 80, lists::Foot::Sum}, {"Hylxjfjl_Bz", "备注", 120},
           {"U_Name", "操作员", 70}},
-         {{"M_Hjgw", "会籍顾问", 90, Footer::Text}, {"rs", "人数合计", 70, Footer::Sum}, {"Ysje", "应收金额", 80, Footer::Sum},
-          {"Ssje", "实收金额", 80, Footer::Sum}, {"Yhje", "优惠金额", 80, Footer::Sum}, {"Qkje", "欠款金额", 80, Footer::Sum}}},
+         {{"M_Hjgw", "会籍顾问", 90, lists::Foot::Caption}, {"rs", "人数合计", 70, lists::Foot::Sum}, {"Ysje", "应收金额", 80, lists::Foot::Sum},
+          {"Ssje", "实收金额", 80, lists::Foot::Sum}, {"Yhje", "优惠金额", 80, lists::Foot::Sum}, {"Qkje", "欠款金额", 80, lists::Foot::Sum}}},
         {"私教销售情况", "教练姓名：", "私教销售明细", "私教销售排行", "私教销售排行", "Sjgl_Ygmc", "zje", kPurchaseColumns,
-         {{"Sjgl_Ygmc", "教练姓名", 90, Footer::Text}, {"zsl", "次数合计", 70, Footer::Sum}, {"zje", "金额合计", 80, Footer::Sum},
-          {"ssje", "实收合计", 80, Footer::Sum}}},
+         {{"Sjgl_Ygmc", "教练姓名", 90, lists::Foot::Caption}, {"zsl", "次数合计", 70, lists::Foot::Sum}, {"zje", "金额合计", 80, lists::Foot::Sum},
+          {"ssje", "实收合计", 80, lists::Foot::Sum}}},
         {"私教上课情况", "教练姓名：", "私教上课明细", "私教上课排行", "私教上课排行", "Sjxf_Jsjl", "zsl",
-         {{"Sjxf_rq", "上课日期", 130, Footer::Text}, {"Sjxf_Xmmc", "项目名称", 100, Footer::Count}, {"Sjxf_Jsjl", "教练姓名", 80},
-          {"Sjxf_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjxf_Sl", "上课次数", 70, Footer::Sum},
+         {{"Sjxf_rq", "上课日期", 130, lists::Foot::Caption}, {"Sjxf_Xmmc", "项目名称", 100, lists::Foot::Count}, {"Sjxf_Jsjl", "教练姓名", 80},
+          {"Sjxf_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjxf_Sl", "上课次数", 70, lists::Foot::Sum},
           {"Chain_Name", "上课分店", 90}, {"Sjxf_Bz", "备注", 120}, {"U_Name", "操作员", 70}},
-         {{"Sjxf_Jsjl", "教练姓名", 90, Footer::Text}, {"Sjxf_Xmmc", "项目名称", 100, Footer::Count},
-          {"zsl", "次数合计", 70, Footer::Sum}}},
+         {{"Sjxf_Jsjl", "教练姓名", 90, lists::Foot::Caption}, {"Sjxf_Xmmc", "项目名称", 100, lists::Foot::Count},
+          {"zsl", "次数合计", 70, lists::Foot::Sum}}},
         {"健身教练上课情况", "教练姓名：", "教练上课明细", "教练上课排行", "教练上课排行", "Sk_Jsjl", "zsl",
-         {{"Sk_Rq", "上课日期", 130, Footer::Text}, {"Sk_Jsjl", "教练姓名", 80, Footer::Count}, {"M_Hykh", "会员卡号", 90},
+         {{"Sk_Rq", "上课日期", 130, lists::Foot::Caption}, {"Sk_Jsjl", "教练姓名", 80, lists::Foot::Count}, {"M_Hykh", "会员卡号", 90},
           {"M_Hymc", "会员姓名", 80}, {"Chain_Name", "上课分店", 90}},
-         {{"Sk_Jsjl", "教练姓名", 90, Footer::Text}, {"zsl", "上课次数", 70, Footer::Sum}}},
+         {{"Sk_Jsjl", "教练姓名", 90, lists::Foot::Caption}, {"zsl", "上课次数", 70, lists::Foot::Sum}}},
         {"员工服务情况", "员工姓名：", "员工服务明细", "员工服务排行", "员工服务排行", "Consumption_yg", "zje",
-         {{"Hyjfjl_Rq", "服务日期", 130, Footer::Text}, {"Goods_Mc", "服务名称", 100, Footer::Count},
+         {{"Hyjfjl_Rq", "服务日期", 130, lists::Foot::Caption}, {"Goods_Mc", "服务名称", 100, lists::Foot::Count},
           {"Consumption_yg", "服务员工", 80}, {"M_Hymc", "会员姓名", 80}, {"Consumption_dj", "单价", 70},
-          {"Consumption_sl", "数量", 60, Footer::Sum}, {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, Footer::Sum},
+          {"Consumption_sl", "数量", 60, lists::Foot::Sum}, {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, lists::Foot::Sum},
           {"Chain_Name", "消费分店", 90}, {"U_Name", "操作员", 70}},
-         {{"Consumption_yg", "服务员工", 90, Footer::Text}, {"sl", "数量", 70, Footer::Sum}, {"zje", "总金额", 80, Footer::Sum}}},
+         {{"Consumption_yg", "服务员工", 90, lists::Foot::Caption}, {"sl", "数量", 70, lists::Foot::Sum}, {"zje", "总金额", 80, lists::Foot::Sum}}},
     };
     return specs[i];
 }
@@ -150,8 +151,8 @@ void TF_Tjbb_Ygyj::buildTab(int i)
                                 ui::stretched(t.inner)}));
     if (i < kCharts) {
         const TabSpec &s = spec(i);
-        t.detail = makeGrid(t.inner, nameOf("DBGridEh", 2 * i + 1).constData(), &CDS_Mx[i], s.detail);
-        t.ranking = makeGrid(t.inner, nameOf("DBGridEh", 2 * i + 2).constData(), &CDS_Ph[i], s.ranking);
+        t.detail = lists::listGrid(t.inner, nameOf("DBGridEh", 2 * i + 1).constData(), &CDS_Mx[i], s.detail);
+        t.ranking = lists::listGrid(t.inner, nameOf("DBGridEh", 2 * i + 2).constData(), &CDS_Ph[i], s.ranking);
         t.chart = new BarChart(t.inner);
         t.chart->setObjectName(QString::fromLatin1(nameOf("Chart", i + 1)));
         t.chart->setTitle(QString::fromUtf8(s.chartTitle));
@@ -161,12 +162,12 @@ void TF_Tjbb_Ygyj::buildTab(int i)
         PageControl1->addTab(page, QString::fromUtf8(s.caption));
     } else {
         // The commission summary and the current consultant's rows.
-        t.ranking = makeGrid(t.inner, "DBGridEh11", &CDS_Ph[i],
-                             {{"Personnel_Mc", "会籍顾问提成汇总|会籍顾问", 100, Footer::Count},
-                              {"tcje", "会籍顾问提成汇总|提成金额", 90, Footer::Sum}});
-        t.detail = makeGrid(t.inner, "DBGridEh12", &CDS_Mx[i],
-                            {{"Tc_Rq", "该会籍顾问提成明细|提成时间", 130, Footer::Text},
-                             {"Tc_Je", "该会籍顾问提成明细|提成金额", 80, Footer::Sum},
+        t.ranking = lists::listGrid(t.inner, "DBGridEh11", &CDS_Ph[i],
+                             {{"Personnel_Mc", "会籍顾问提成汇总|会籍顾问", 100, lists::Foot::Count},
+                              {"tcje", "会籍顾问提成汇总|提成金额", 90, lists::Foot::Sum}});
+        t.detail = lists::listGrid(t.inner, "DBGridEh12", &CDS_Mx[i],
+                            {{"Tc_Rq", "该会籍顾问提成明细|提成时间", 130, lists::Foot::Caption},
+                             {"Tc_Je", "该会籍顾问提成明细|提成金额", 80, lists::Foot::Sum},
                              {"Hylx_Mc", "该会籍顾问提成明细|会员类型", 80}, {"Tc_Bz", "该会籍顾问提成明细|备注", 150},
                              {"U_Name", "该会籍顾问提成明细|操作员", 70}});
         auto *both = new QWidget(t.inner);

@@ -2,6 +2,7 @@
 
 #include "backoffice/reports/ReportsKit.h"
 #include "contract/packets/BusinessReportPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -147,8 +148,8 @@ BusinessSummary::BusinessSummary(DataSet *detail, QWidget *parent) : QWidget(par
     Panel_Mx->setAutoFillBackground(true);
     Label_MxTitle = ui::label(Panel_Mx, QString(), "Label_MxTitle");
     QToolButton *close = ui::speedButton(Panel_Mx, "Button_MxClose", QStringLiteral("×"));
-    DataGrid *grid = makeGrid(Panel_Mx, "DBGridEh_Mx", detail,
-                              {{"fkfs", "付款方式", 120, Footer::Text}, {"je", "金额", 100, Footer::Sum}});
+    DataGrid *grid = lists::listGrid(Panel_Mx, "DBGridEh_Mx", detail,
+                              {{"fkfs", "付款方式", 120, lists::Foot::Caption}, {"je", "金额", 100, lists::Foot::Sum}});
     Panel_Mx->setLayout(ui::column({ui::row({ui::stretched(Label_MxTitle), close}), grid}));
     Panel_Mx->resize(280, 200);
     Panel_Mx->hide();
@@ -258,28 +259,28 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     m_summary = new BusinessSummary(&CDS_Hyjfqk, PageControl1);
     PageControl1->addTab(m_summary, QStringLiteral("营业情况"));
-    DBGridEh1 = makeGrid(PageControl1, "DBGridEh1", &CDS_Jfqk,
-                         {{"Hyjfjl_Rq", "交费日期", 130, Footer::Text}, {"Hyjfjl_M_Hykh", "会员卡号", 90, Footer::Count},
+    DBGridEh1 = lists::listGrid(PageControl1, "DBGridEh1", &CDS_Jfqk,
+                         {{"Hyjfjl_Rq", "交费日期", 130, lists::Foot::Caption}, {"Hyjfjl_M_Hykh", "会员卡号", 90, lists::Foot::Count},
                           {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 100}, {"jfsm", "交费类型", 80},
-                          {"Hyjfjl_Jfje", "交费金额", 80, Footer::Sum}, {"Hyjfjl_Yhje", "优惠金额", 80, Footer::Sum},
+                          {"Hyjfjl_Jfje", "交费金额", 80, lists::Foot::Sum}, {"Hyjfjl_Yhje", "优惠金额", 80, lists::Foot::Sum},
                           {"Hyjfjl_Fkfs", "付款方式", 70}, {"Chain_Name", "交费分店", 90}, {"U_Name", "操作员", 70},
                           {"Hyjfjl_Bz", "备注", 150}});
     PageControl1->addTab(DBGridEh1, QStringLiteral("会员交费情况"));
-    DBGridEh2 = makeGrid(PageControl1, "DBGridEh2", &CDS_Xfqk,
-                         {{"Hyjfjl_Rq", "消费日期", 130, Footer::Text}, {"Consumption_Hykh", "会员卡号", 90, Footer::Count},
+    DBGridEh2 = lists::listGrid(PageControl1, "DBGridEh2", &CDS_Xfqk,
+                         {{"Hyjfjl_Rq", "消费日期", 130, lists::Foot::Caption}, {"Consumption_Hykh", "会员卡号", 90, lists::Foot::Count},
                           {"M_Hymc", "会员姓名", 80}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 120},
-                          {"Goods_dw", "单位", 50}, {"Consumption_dj", "单价", 70}, {"Consumption_sl", "数量", 60, Footer::Sum},
-                          {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, Footer::Sum}, {"U_Name", "操作员", 70},
+                          {"Goods_dw", "单位", 50}, {"Consumption_dj", "单价", 70}, {"Consumption_sl", "数量", 60, lists::Foot::Sum},
+                          {"Consumption_dzl", "折扣率", 60}, {"zje", "总金额", 80, lists::Foot::Sum}, {"U_Name", "操作员", 70},
                           {"Hyjfjl_Fkfs", "付款方式", 70}, {"Chain_Name", "消费分店", 90}});
     PageControl1->addTab(DBGridEh2, QStringLiteral("会员消费情况"));
-    DBGridEh3 = makeGrid(PageControl1, "DBGridEh3", &CDS_Sjqk,
-                         {{"Sjgl_Gmrq", "购买日期", 90, Footer::Text}, {"Sjgl_Ygmc", "教练姓名", 80, Footer::Count},
+    DBGridEh3 = lists::listGrid(PageControl1, "DBGridEh3", &CDS_Sjqk,
+                         {{"Sjgl_Gmrq", "购买日期", 90, lists::Foot::Caption}, {"Sjgl_Ygmc", "教练姓名", 80, lists::Foot::Count},
                           {"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
-                          {"Sjgl_Dj", "单价", 70}, {"Sjgl_Sl", "购买次数", 70, Footer::Sum}, {"zje", "总金额", 80, Footer::Sum},
-                          {"Sjgl_Ssje", "实收金额", 80}, {"Sjgl_Sysl", "剩余次数", 70, Footer::Sum}, {"Sjgl_Dqrq", "有效期至", 90},
+                          {"Sjgl_Dj", "单价", 70}, {"Sjgl_Sl", "购买次数", 70, lists::Foot::Sum}, {"zje", "总金额", 80, lists::Foot::Sum},
+                          {"Sjgl_Ssje", "实收金额", 80}, {"Sjgl_Sysl", "剩余次数", 70, lists::Foot::Sum}, {"Sjgl_Dqrq", "有效期至", 90},
                           {"Sjgl_Zt", "状态", 60}, {"Chain_Name", "购买分店", 90}, {"Sjgl_Bz", "备注", 120}, {"U_Name", "操作员", 70}});
     PageControl1->addTab(DBGridEh3, QStringLiteral("私教购买情况"));
-    DBGridEh4 = makeGrid(PageControl1, "DBGridEh4", &CDS_Xxly, {{"M_Xxly", "信息来源", 150}, {"sl", "数量", 80, Footer::Sum}});
+    DBGridEh4 = lists::listGrid(PageControl1, "DBGridEh4", &CDS_Xxly, {{"M_Xxly", "信息来源", 150}, {"sl", "数量", 80, lists::Foot::Sum}});
     PageControl1->addTab(DBGridEh4, QStringLiteral("会员信息来源"));
     setLayout(ui::column({bar, ui::stretched(PageControl1)}));
     for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})

@@ -31,15 +31,31 @@ std::function<void()> guarded(const std::function<bool()> &may, std::function<vo
     };
 }
 
+// The title of the page the bar stands on: the list page (or dialog) the
+// widget belongs to, also when the bar is on one of its tabs.
+QString pageTitle(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (qobject_cast<TListPage *>(p) || p->isWindow())
+            return p->windowTitle();
+    return QString();
+}
+
 } // namespace
 
 ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
 {
     ListBar b;
-    b.row = ui::row({});
+    b.row = spec.row ? spec.row : ui::row({});
     const auto make = [&](const char *name, const QString &caption, const std::function<void()> &run) {
-        QAbstractButton *button = spec.pushButtons ? static_cast<QAbstractButton *>(ui::button(page, name, caption))
-                                                   : ui::toolButton(page, name, caption);
+        QAbstractButton *button = nullptr;
+        if (spec.pushButtons) {
+            QPushButton *push = ui::button(page, name, caption);
+            push->setAutoDefault(false);
+            button = push;
+        } else {
+            button = ui::toolButton(page, name, caption);
+        }
         if (run)
             QObject::connect(button, &QAbstractButton::clicked, page, run);
         b.row->addWidget(button);
@@ -52,8 +68,10 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
                                                                     : spec.captions[size_t(i)];
         return make(spec.names[size_t(i)], caption, run);
     };
-    const std::function<void()> print = guarded(spec.mayPrint, [page, grid] { PrintGrid(grid, page->windowTitle()); });
-    const std::function<void()> exportTo = guarded(spec.mayPrint, [grid] { SaveExcel(grid); });
+    const std::function<DataGrid *()> printed = spec.printed ? spec.printed : [grid] { return grid; };
+    const std::function<QString()> title = spec.printTitle ? spec.printTitle : [page] { return pageTitle(page); };
+    const std::function<void()> print = guarded(spec.mayPrint, [printed, title] { PrintGrid(printed(), title()); });
+    const std::function<void()> exportTo = guarded(spec.mayPrint, [printed] { SaveExcel(printed()); });
 
     b.add = standard(Add, spec.rows.add);
     b.edit = standard(Edit, spec.rows.edit);
@@ -70,7 +88,7 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     if (spec.doubleClickEdits && spec.rows.edit)
         QObject::connect(grid, &DataGrid::doubleClicked, page, spec.rows.edit);
     if (spec.rowMenu) {
-        b.menu = AddGridMenu(grid, [page] { return page->windowTitle(); }, spec.mayPrint);
+        b.menu = AddGridMenu(grid, title, spec.mayPrint);
         QList<QPair<QString, std::function<void()>>> actions;
         const std::function<void()> *rows[3] = {&spec.rows.add, &spec.rows.edit, &spec.rows.remove};
         for (int i = Add; i <= Remove; ++i)
@@ -91,7 +109,7 @@ void addAfterButtons(const ListBar &bar, QWidget *control)
     bar.row->insertWidget(stretch + 1, control);
 }
 
-void addColumns(DataGrid *grid, std::initializer_list<Column> columns)
+void addColumns(DataGrid *grid, const QVector<Column> &columns)
 {
     for (const Column &c : columns) {
         const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
@@ -105,13 +123,13 @@ void addColumns(DataGrid *grid, std::initializer_list<Column> columns)
             grid->setFooterCount(i);
             break;
         case Foot::Sum:
-            grid->setFooterSum(i);
+            grid->setFooterSum(i, c.decimals);
             break;
         }
     }
 }
 
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, std::initializer_list<Column> columns)
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns)
 {
     auto *grid = ui::named(new DataGrid(page), name);
     grid->setDataSet(ds);

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <functional>
@@ -65,14 +66,22 @@ struct BarSpec {
     // Asked before print and export (a Check_Qx of the page's item, which
     // tells the operator itself); none: both are open to all.
     std::function<bool()> mayPrint;
+    // The grid print and export take (a page of tabs: the shown tab's);
+    // none: the grid the bar is made for.
+    std::function<DataGrid *()> printed;
+    // The print title; none: the windowTitle of the list page (or dialog)
+    // the bar is on, also from one of its tabs.
+    std::function<QString()> printTitle;
     std::function<void()> exit; // none: the page closes
     QString exitHint;           // the tooltip of "退出"
     // Captions where a page's differ ("导出会员"), by the standard index.
     std::array<QString, 6> captions{};
-    // QPushButton instead of QToolButton (the member lists' bars).
+    // QPushButton instead of QToolButton (the member lists' bars); never
+    // the one Enter presses.
     bool pushButtons = false;
     bool doubleClickEdits = true; // a double click on the grid runs rows.edit
     bool rowMenu = true;          // the grid menu with the row actions and the own buttons
+    QHBoxLayout *row = nullptr;   // the row the buttons join (a query bar's); none: a row of their own
 };
 
 struct ListBar {
@@ -95,9 +104,10 @@ struct Column {
     const char *title;
     int width = 80;
     Foot foot = Foot::None;
+    int decimals = 2; // of a Sum footer: 0 for counts
 };
-void addColumns(DataGrid *grid, std::initializer_list<Column> columns);
+void addColumns(DataGrid *grid, const QVector<Column> &columns);
 // A grid named `name` on `page` over `ds` with those columns.
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, std::initializer_list<Column> columns);
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns);
 
 } // namespace lists

@@ -4,34 +4,30 @@
 // chooser (SeTtitle), the quick date ranges (Set_Select_Date and its menu)
 // and the grid layouts kept in "Grid.ini" beside the program.
 //
-// A list page needs little more than its query, its columns and its buttons:
+// A list page is a TListPage (objectName = its Grid.ini section) that
+// declares its bar and its column table on core/lists/EditListBar.h:
 //
-//   class TF_Xtsz_Hyklx : public TListPage {          // objectName = Grid.ini section
-//   public:
-//       TF_Xtsz_Hyklx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsz_Hyklx"), parent)
-//       {
-//           auto *grid = new DataGrid(this);
-//           grid->setObjectName(QStringLiteral("DBGridEh1"));      // its keys in the section
-//           grid->setDataSet(&CDS_Hylx);
-//           const int mc = grid->addColumn("Hylx_Mc", "会员类型", 120);
-//           grid->setFooterText(mc, QStringLiteral("记录数："));
-//           grid->setFooterCount(grid->addColumn("Hylx_Je", "金额|应收", 80));
-//           grid->setFooterSum(grid->addColumn("Hylx_Ssje", "金额|实收", 80));
-//           AddGridMenu(grid, [this] { return windowTitle(); });  // 设置显示列 / 导出 / 打印
-//           // buttons: connect "导出" to SaveExcel(grid), "打印" to PrintGrid(grid, windowTitle())
-//           SetDBGrid(this);                                       // look and Tag behaviour
-//           Select_SQL(QStringLiteral("select * from Hylx"), CDS_Hylx);
-//           restoreLayouts();                                      // after SetDBGrid and the first query
-//       }
-//   };
+//   TF_Xtsz_Hyklx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsz_Hyklx"), parent)
+//   {
+//       setWindowTitle(QStringLiteral("会员类型"));                 // the tab and the print title
+//       DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hylx,   // its keys in the section
+//                                   {{"Hylx_ID", "类型编号", 80, lists::Foot::Caption}, ...});
+//       const lists::ListBar bar = lists::listBar(this, DBGridEh1, {lists::kToolButtonNames, {add, edit, remove}});
+//       setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
+//       SetDBGrid(this);                                             // look and Tag behaviour
+//       render();
+//       Query();                                                     // the logic file's query
+//       restoreLayouts();                                            // after SetDBGrid and the first query
+//   }
 //   // Closing the page (close(), Esc) saves the layouts of all its grids, or
 //   // of those named by keepLayoutsOf({"DBGridEh2"}) before restoreLayouts().
 //
 // The page's datasets are its list state (public where another part fills
-// or reads them); its grids, buttons and filter boxes are private members,
-// and a query reads the filter boxes when it runs. Dialogs the page opens
-// take an input struct and hand back their outcome (core/lists/ScreenKit.h
-// has the setters their render() uses).
+// or reads them); its `State` holds its filter and the row a change left
+// current, and render() shows it; its grids, buttons and filter boxes are
+// private members, and a query reads the filter boxes when it runs.
+// Dialogs the page opens take an input struct and hand back their outcome
+// (core/lists/ScreenKit.h has the setters their render() uses).
 //
 // Date-range pages add two pickers, a "查询" button and
 //   button->setMenu(CreateDateMenu(this, ds1, ds2, queryButton));

@@ -1,5 +1,7 @@
 #include "members/lessons/p_Hygl_Sjgl.h"
 
+#include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
 #include "core/net/CallPath.h"
@@ -91,21 +93,20 @@ QWidget *TF_Hygl_Sjgl::buildPurchasePage()
         Button_Rq, ui::label(page, QStringLiteral("查询条件：")), AdvEdit3, ui::label(page, QStringLiteral("教练名称：")),
         AdvComboBox_Sj, ui::label(page, QStringLiteral("项目名称：")), AdvComboBox1, Button_Cx, ui::stretch(),
     });
-    QHBoxLayout *tools = ui::row({
-        ui::button(page, "Button_Dc", QStringLiteral("导出"), [this] { SaveExcel(currentPurchaseGrid()); }),
-        ui::button(page, "Button_Dy", QStringLiteral("打印"),
-                   [this] {
-                       PrintGrid(currentPurchaseGrid(),
-                                 PageControl2->currentIndex() == 0 ? QStringLiteral("汇总") : QStringLiteral("明细"));
-                   }),
-        ui::button(page, "Button_Tc", QStringLiteral("退出"), [this] { close(); }),
-        ui::button(page, "Button_Sc", QStringLiteral("删除记录"), [this] { DeleteClick(); }),
-        ui::button(page, "Button_Gm", QStringLiteral("购买私教"), [this] { BuyClick(); }),
-        ui::button(page, "Button_Xm", QStringLiteral("私教项目"), [this] { ItemsClick(); }),
-        ui::stretch(),
-    });
     PageControl2 = ui::named(new QTabWidget(page), "PageControl2");
     buildPurchaseGrids();
+    // The summary or the detail, whichever is shown, under its own title.
+    lists::BarSpec spec{{nullptr, nullptr, "Button_Sc", "Button_Dy", "Button_Tc", "Button_Dc"},
+                        {{}, {}, [this] { DeleteClick(); }},
+                        {{"Button_Gm", QStringLiteral("购买私教"), [this] { BuyClick(); }},
+                         {"Button_Xm", QStringLiteral("私教项目"), [this] { ItemsClick(); }}}};
+    spec.captions[2] = QStringLiteral("删除记录");
+    spec.pushButtons = true;
+    spec.rowMenu = false; // the two grids' menus are the page's own (buildPurchaseGrids)
+    spec.doubleClickEdits = false;
+    spec.printed = [this] { return currentPurchaseGrid(); };
+    spec.printTitle = [this] { return PageControl2->currentIndex() == 0 ? QStringLiteral("汇总") : QStringLiteral("明细"); };
+    QHBoxLayout *tools = lists::listBar(page, DBGridEh1, spec).row;
     auto *lay = ui::column({query, tools});
     lay->addWidget(PageControl2, 1);
     page->setLayout(lay);
@@ -155,14 +156,6 @@ QWidget *TF_Hygl_Sjgl::buildMemberPage()
     AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItems({QStringLiteral("所有购买过私教的会员"), QStringLiteral("所有未购买过私教的会员"),
                             QStringLiteral("购买过私教未消费的会员")});
-    QHBoxLayout *bar = ui::row({
-        ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, Button_Hycx,
-        ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3,
-        ui::button(page, "Button_Hydc", QStringLiteral("导出"), [this] { SaveExcel(DBGridEh4); }),
-        ui::button(page, "Button_Hydy", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh4, windowTitle()); }),
-        ui::button(page, "Button_Hytc", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
     DBGridEh4 = withColumns(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Hyxx, QString(),
                          {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
                           {"M_Xb", "性别", 40}, {"M_Jrrq", "加入时间", 90}, {"M_Kkrq", "开卡时间", 90},
@@ -173,8 +166,12 @@ QWidget *TF_Hygl_Sjgl::buildMemberPage()
                           {"M_Xxly", "信息来源", 80}, {"M_Hjgw", "会籍顾问", 70}, {"M_Bz", "备注", 120},
                           {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
                           {"Chain_Name", "所属分店", 80}});
-    AddGridMenu(DBGridEh4, [this] { return windowTitle(); });
-    auto *lay = ui::column({bar});
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Hydy", "Button_Hytc", "Button_Hydc"}};
+    spec.pushButtons = true;
+    spec.row = ui::row({ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, Button_Hycx,
+                        ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3});
+    const lists::ListBar bar = lists::listBar(page, DBGridEh4, spec);
+    auto *lay = ui::column({bar.row});
     lay->addWidget(DBGridEh4, 1);
     page->setLayout(lay);
     return page;
@@ -190,19 +187,38 @@ void TF_Hygl_Sjgl::showDetail(bool detail)
     PageControl2->setCurrentIndex(detail ? 1 : 0);
 }
 
-void TF_Hygl_Sjgl::Query()
+void TF_Hygl_Sjgl::read()
 {
-    lessons::PageFilter f;
+    lessons::PageFilter &f = m_state.purchases;
     f.from = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     f.to = DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
     f.text = AdvEdit3->text();
-    if (AdvComboBox_Sj->currentIndex() > 0)
-        f.coach = AdvComboBox_Sj->currentText();
-    if (AdvComboBox1->currentIndex() > 0)
-        f.item = AdvComboBox1->currentText();
+    f.coach = AdvComboBox_Sj->currentIndex() > 0 ? AdvComboBox_Sj->currentText() : QString();
+    f.item = AdvComboBox1->currentIndex() > 0 ? AdvComboBox1->currentText() : QString();
+    m_state.memberText = AdvEdit1->text();
+    m_state.memberList = lessons::MemberList(qMax(0, AdvComboBox3->currentIndex()));
+}
+
+void TF_Hygl_Sjgl::render()
+{
+    const lessons::PageFilter &f = m_state.purchases;
+    screen::setDateText(DateTimePicker1, f.from);
+    screen::setDateText(DateTimePicker2, f.to);
+    screen::setText(AdvEdit3, f.text);
+    screen::setComboText(AdvComboBox_Sj, f.coach.isEmpty() ? AdvComboBox_Sj->itemText(0) : f.coach);
+    screen::setComboText(AdvComboBox1, f.item.isEmpty() ? AdvComboBox1->itemText(0) : f.item);
+    screen::setText(AdvEdit1, m_state.memberText);
+    screen::setComboText(AdvComboBox3, AdvComboBox3->itemText(int(m_state.memberList)));
+}
+
+void TF_Hygl_Sjgl::Query()
+{
+    read();
+    const lessons::PageFilter &f = m_state.purchases;
     Select_SQL(lessons::summarySql(f), CDS_Hz);
     SummaryRowChange();
     Select_SQL(lessons::detailSql(f), CDS_Mx);
+    render();
 }
 
 void TF_Hygl_Sjgl::SummaryRowChange()
@@ -211,17 +227,17 @@ void TF_Hygl_Sjgl::SummaryRowChange()
         CDS_Hzmx.close();
         return;
     }
-    Select_SQL(lessons::cardPurchasesSql(CDS_Hz.asString(QStringLiteral("Sjgl_Hykh")),
-                                         DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                         DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))),
+    Select_SQL(lessons::cardPurchasesSql(CDS_Hz.asString(QStringLiteral("Sjgl_Hykh")), m_state.purchases.from,
+                                         m_state.purchases.to),
                CDS_Hzmx);
 }
 
 void TF_Hygl_Sjgl::MemberQuery()
 {
+    read();
     const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
-    Select_SQL(lessons::memberPageSql(base, Chain_ID, AdvEdit1->text(), lessons::MemberList(qMax(0, AdvComboBox3->currentIndex()))),
-               CDS_Hyxx);
+    Select_SQL(lessons::memberPageSql(base, Chain_ID, m_state.memberText, m_state.memberList), CDS_Hyxx);
+    render();
 }
 
 void TF_Hygl_Sjgl::DeleteClick()

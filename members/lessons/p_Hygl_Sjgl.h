@@ -7,6 +7,7 @@
 // used lessons).
 
 #include "core/lists/ListKit.h"
+#include "core/logic/lessons/LessonSql.h"
 #include "platform/base/data/DataSet.h"
 
 class QComboBox;
@@ -19,7 +20,13 @@ class TF_Hygl_Sjgl : public TListPage
 {
     Q_OBJECT
 public:
+    struct State { // the two pages' filters, as their last query read them
+        lessons::PageFilter purchases;
+        QString memberText;
+        lessons::MemberList memberList = lessons::MemberList::Bought;
+    };
     explicit TF_Hygl_Sjgl(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     // The lists: summary, the summary row's purchases, detail, members.
     DataSet CDS_Hz, CDS_Hzmx, CDS_Mx, CDS_Hyxx;
@@ -40,6 +47,10 @@ private:
     void buildPurchaseGrids();
     QWidget *buildMemberPage();
     DataGrid *currentPurchaseGrid() const;
+    void read();
+    void render();
+
+    State m_state;
 
     QTabWidget *PageControl1, *PageControl2;
     QDateEdit *DateTimePicker1, *DateTimePicker2;

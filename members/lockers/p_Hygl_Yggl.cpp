@@ -1,6 +1,8 @@
 #include "members/lockers/p_Hygl_Yggl.h"
 
 #include "contract/packets/LockerPacket.h"
+#include "core/lists/EditListBar.h"
+#include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "members/lockers/LockerWidgets.h"
 #include "members/lockers/p_Hygl_YgglHyhg.h"
@@ -39,32 +41,42 @@ const QString kFormName = QStringLiteral("F_Hygl_Yggl");
 TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
 {
     setWindowTitle(QStringLiteral("衣柜管理"));
-    QHBoxLayout *bar = buildToolBar();
     PageControl1 = ui::named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(buildStatesPage(), QStringLiteral("衣柜状态"));
     PageControl1->addTab(buildJournalPage(), QStringLiteral("衣柜出租记录"));
-    QVBoxLayout *v = ui::column({bar, PageControl1});
-    v->setStretchFactor(PageControl1, 1);
-    setLayout(v);
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
+                        {},
+                        {{"ToolButton_Xf", QStringLiteral("衣柜续费"), [this] { act(Action::Renew); }},
+                         {"ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }},
+                         {"ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }},
+                         {"ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }}}};
+    spec.printed = [this] { return activeGrid(); };
+    spec.rowMenu = false; // each tab's grid has its own menu (buildGridMenus)
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
+    setLayout(ui::column({bar.row, ui::stretched(PageControl1)}));
     buildGridMenus();
 
     SetDBGrid(this);
     PageControl1->setCurrentIndex(0);
+    read();
     restoreLayouts();
 }
 
-QHBoxLayout *TF_Hygl_Yggl::buildToolBar()
+void TF_Hygl_Yggl::read()
 {
-    return ui::row({
-        ui::toolButton(this, "ToolButton_Export", QStringLiteral("导出"), [this] { SaveExcel(activeGrid()); }),
-        ui::toolButton(this, "ToolButton_Print", QStringLiteral("打印"), [this] { PrintGrid(activeGrid(), windowTitle()); }),
-        ui::toolButton(this, "ToolButton_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::toolButton(this, "ToolButton_Xf", QStringLiteral("衣柜续费"), [this] { act(Action::Renew); }),
-        ui::toolButton(this, "ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }),
-        ui::toolButton(this, "ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }),
-        ui::toolButton(this, "ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }),
-        ui::stretch(),
-    });
+    m_state.lockers = {AdvEdit3->text().trimmed(), qMax(0, AdvComboBox_Ygzt->currentIndex())};
+    m_state.journal = {DateTimePicker1->date(), DateTimePicker2->date(), AdvEdit1->text().trimmed(),
+                       qMax(0, AdvComboBox_Zt->currentIndex())};
+}
+
+void TF_Hygl_Yggl::render()
+{
+    screen::setText(AdvEdit3, m_state.lockers.id);
+    screen::setComboText(AdvComboBox_Ygzt, AdvComboBox_Ygzt->itemText(m_state.lockers.state));
+    screen::setDateText(DateTimePicker1, m_state.journal.from.toString(QStringLiteral("yyyy-MM-dd")));
+    screen::setDateText(DateTimePicker2, m_state.journal.to.toString(QStringLiteral("yyyy-MM-dd")));
+    screen::setText(AdvEdit1, m_state.journal.id);
+    screen::setComboText(AdvComboBox_Zt, AdvComboBox_Zt->itemText(m_state.journal.state));
 }
 
 QWidget *TF_Hygl_Yggl::buildStatesPage()
@@ -77,14 +89,13 @@ QWidget *TF_Hygl_Yggl::buildStatesPage()
     AdvComboBox_Ygzt->addItem(QStringLiteral("所有衣柜"));
     AdvComboBox_Ygzt->addItems(packets::lockerStateNames());
     connect(AdvComboBox_Ygzt, &QComboBox::activated, this, [this] { BitBtn3Click(); });
-    DBGridEh1 = ui::named(new DataGrid(page), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygxx);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 90), QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 110));
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_Hykh"), QStringLiteral("会员编号"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_Dqrq"), QStringLiteral("到期日期"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 150);
+    DBGridEh1 = lists::listGrid(page, "DBGridEh1", &CDS_Ygxx,
+                                {{"Ygxx_ID", "衣柜编号", 90, lists::Foot::Caption},
+                                 {"Ygxx_Mc", "衣柜名称", 110, lists::Foot::Count},
+                                 {"ztsm", "衣柜状态", 70},
+                                 {"Ygxx_Hykh", "会员编号", 90},
+                                 {"Ygxx_Dqrq", "到期日期", 90},
+                                 {"Ygxx_bz", "备注", 150}});
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DBGridEh1DblClick(); });
     QVBoxLayout *v = ui::column({ui::row({ui::label(page, QStringLiteral("衣柜编号：")), AdvEdit3,
                                           ui::label(page, QStringLiteral("衣柜状态：")), AdvComboBox_Ygzt, BitBtn3,
@@ -108,18 +119,18 @@ QWidget *TF_Hygl_Yggl::buildJournalPage()
     connect(AdvComboBox_Zt, &QComboBox::activated, this, [this] { BitBtn1Click(); });
     BitBtn1 = ui::button(page, "BitBtn1", QStringLiteral("查询"), [this] { BitBtn1Click(); });
     BitBtn_Date->setMenu(CreateDateMenu(this, DateTimePicker1, DateTimePicker2, BitBtn1));
-    DBGridEh2 = ui::named(new DataGrid(page), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Ygczjl);
-    DBGridEh2->addColumn(QStringLiteral("Yhjfjl_Ygbh"), QStringLiteral("衣柜编号"), 80);
-    DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("Yhjfjl_Hykh"), QStringLiteral("会员卡号"), 90));
-    DBGridEh2->addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员姓名"), 80);
-    DBGridEh2->addColumn(QStringLiteral("zt"), QStringLiteral("出租状态"), 60);
-    DBGridEh2->addColumn(QStringLiteral("Yhjfjl_rq"), QStringLiteral("登记日期"), 130);
-    DBGridEh2->addColumn(QStringLiteral("Yhjfjl_ksrq"), QStringLiteral("开始日期"), 85);
-    DBGridEh2->addColumn(QStringLiteral("Yhjfjl_jsrq"), QStringLiteral("结束日期"), 85);
-    for (const auto &[field, title] : {std::pair{"Yhjfjl_zj", "租金"}, std::pair{"Yhjfjl_yj", "押金"}, std::pair{"Yhjfjl_Znj", "滞纳金"}})
-        DBGridEh2->setFooterSum(DBGridEh2->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), 70));
-    DBGridEh2->addColumn(QStringLiteral("Yhjfjl_bz"), QStringLiteral("备注"), 140);
+    DBGridEh2 = lists::listGrid(page, "DBGridEh2", &CDS_Ygczjl,
+                                {{"Yhjfjl_Ygbh", "衣柜编号", 80},
+                                 {"Yhjfjl_Hykh", "会员卡号", 90, lists::Foot::Count},
+                                 {"M_Hymc", "会员姓名", 80},
+                                 {"zt", "出租状态", 60},
+                                 {"Yhjfjl_rq", "登记日期", 130},
+                                 {"Yhjfjl_ksrq", "开始日期", 85},
+                                 {"Yhjfjl_jsrq", "结束日期", 85},
+                                 {"Yhjfjl_zj", "租金", 70, lists::Foot::Sum},
+                                 {"Yhjfjl_yj", "押金", 70, lists::Foot::Sum},
+                                 {"Yhjfjl_Znj", "滞纳金", 70, lists::Foot::Sum},
+                                 {"Yhjfjl_bz", "备注", 140}});
     QVBoxLayout *v = ui::column({ui::row({ui::label(page, QStringLiteral("登记日期：")), DateTimePicker1, DateTimePicker2,
                                           BitBtn_Date, ui::label(page, QStringLiteral("衣柜编号：")), AdvEdit1,
                                           ui::label(page, QStringLiteral("出租状态：")), AdvComboBox_Zt, BitBtn1,
@@ -153,14 +164,17 @@ DataGrid *TF_Hygl_Yggl::activeGrid() const
 
 void TF_Hygl_Yggl::BitBtn3Click()
 {
-    Select_SQL(lockerListSql(Chain_ID, qMax(0, AdvComboBox_Ygzt->currentIndex()), AdvEdit3->text().trimmed()), CDS_Ygxx);
+    read();
+    Select_SQL(lockerListSql(Chain_ID, m_state.lockers.state, m_state.lockers.id), CDS_Ygxx);
+    render();
 }
 
 void TF_Hygl_Yggl::BitBtn1Click()
 {
-    Select_SQL(journalSql(Chain_ID, DateTimePicker1->date(), DateTimePicker2->date(), qMax(0, AdvComboBox_Zt->currentIndex()),
-                          AdvEdit1->text().trimmed()),
-               CDS_Ygczjl);
+    read();
+    const JournalFilter &j = m_state.journal;
+    Select_SQL(journalSql(Chain_ID, j.from, j.to, j.state, j.id), CDS_Ygczjl);
+    render();
 }
 
 bool TF_Hygl_Yggl::act(Action a)

@@ -12,19 +12,33 @@
 #include "members/lockers/LockerLogic.h"
 #include "platform/base/data/DataSet.h"
 
+#include <QDate>
+
 class QComboBox;
 class QDateEdit;
-class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 
 class TF_Hygl_Yggl : public TListPage
 {
     Q_OBJECT
 public:
+    struct LockerFilter {
+        QString id;    // AdvEdit3, trimmed
+        int state = 0; // AdvComboBox_Ygzt: 0 所有衣柜, else the state + 1
+    };
+    struct JournalFilter {
+        QDate from, to;
+        QString id;    // AdvEdit1, trimmed
+        int state = 0; // AdvComboBox_Zt: 所有状态, 出租, 退租
+    };
+    struct State { // the two tabs' filters, as their last query read them
+        LockerFilter lockers;
+        JournalFilter journal;
+    };
     explicit TF_Hygl_Yggl(QWidget *parent = nullptr);
+    const State &state() const { return m_state; }
 
     DataSet CDS_Ygxx;   // page 1
     DataSet CDS_Ygczjl; // page 2
@@ -41,12 +55,14 @@ public:
     bool lastReprintWasReturn() const { return m_reprintReturn; }
 
 private:
-    QHBoxLayout *buildToolBar();
+    void read();
+    void render();
     QWidget *buildStatesPage();  // "衣柜状态"
     QWidget *buildJournalPage(); // "衣柜出租记录"
     void buildGridMenus();
     DataGrid *activeGrid() const;
 
+    State m_state;
     TPrint_Ygcz m_reprint;
     bool m_reprintReturn = false;
     QTabWidget *PageControl1;

@@ -23,16 +23,14 @@ bool readMember(const QString &card, DataSet &row)
     return Select_SQL(base + QStringLiteral(" and M_Hykh=") + QuotedStr(card), row) && !row.isEmpty();
 }
 
-// Runs the global dialog and frees it; the fingerprint routing tests the
-// global, so it is reset before the form goes.
+// Runs the dialog and frees it; while it lives the fingerprint routing
+// finds it as the open member enrolment (shell::enrolDialog).
 bool runMemberDialog(const TF_Hygl_HyxxAdd::Input &in, QString *savedCard)
 {
-    F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd(in, nullptr);
-    std::unique_ptr<TF_Hygl_HyxxAdd> owner(F_Hygl_HyxxAdd);
-    const bool ok = lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted;
+    TF_Hygl_HyxxAdd dlg(in, nullptr);
+    const bool ok = lists::execDialog(&dlg) == QDialog::Accepted;
     if (ok && savedCard)
-        *savedCard = F_Hygl_HyxxAdd->outcome().card;
-    F_Hygl_HyxxAdd = nullptr;
+        *savedCard = dlg.outcome().card;
     return ok;
 }
 

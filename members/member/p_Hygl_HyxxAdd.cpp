@@ -52,7 +52,6 @@
 using memberjoin::FocusField;
 using memberjoin::MemberForm;
 
-TF_Hygl_HyxxAdd *F_Hygl_HyxxAdd = nullptr;
 
 namespace {
 
@@ -948,12 +947,6 @@ void TF_Hygl_HyxxAdd::Xghy(const DataSet &row)
         && !price.isEmpty())
         m_state.listPrice = memberjoin::money2(price.asCurrency(QStringLiteral("Hylx_Sj")));
     render();
-}
-
-void Xghy(const DataSet &ds)
-{
-    if (F_Hygl_HyxxAdd)
-        F_Hygl_HyxxAdd->Xghy(ds);
 }
 
 // --- saving ----------------------------------------------------------------------------------------

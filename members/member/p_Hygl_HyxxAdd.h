@@ -3,12 +3,11 @@
 // new form is in add mode; Xghy() fills it from a member row and turns it
 // into edit mode (the card number and the terms locked).
 //
-//   F_Hygl_HyxxAdd = new TF_Hygl_HyxxAdd({TF_Hygl_HyxxAdd::Mode::Edit, &row}, parent);  // or {} to add
-//   if (lists::execDialog(F_Hygl_HyxxAdd) == QDialog::Accepted) refresh(F_Hygl_HyxxAdd->outcome().card);
-//   delete F_Hygl_HyxxAdd; F_Hygl_HyxxAdd = nullptr;
+//   TF_Hygl_HyxxAdd dlg({TF_Hygl_HyxxAdd::Mode::Edit, &row}, parent);  // or {} to add
+//   if (lists::execDialog(&dlg) == QDialog::Accepted) refresh(dlg.outcome().card);
 //
 // While the form exists it is the member enrolment dialog of the main
-// window's fingerprint engine.
+// window's fingerprint engine (shell::enrolDialog(EnrolKind::Member)).
 //
 // Saving: the checks, then (add mode) the payment-difference prompt, the
 // charge confirmation and the scan payment, then Update_Member. A failed
@@ -184,12 +183,6 @@ private:
     QMenu *PopupMenu_Srzt;
 };
 
-// The single instance the callers create and free (null when none).
-extern TF_Hygl_HyxxAdd *F_Hygl_HyxxAdd;
-
-// Fills the open dialog F_Hygl_HyxxAdd from the current row of ds and
-// switches it to edit mode (the shared routine of the member screens).
-void Xghy(const DataSet &ds);
 
 // The member actions the front desk and the member list start. Each runs
 // the dialog modally and returns true when it closed with OK.

@@ -1,6 +1,7 @@
 #include "members/reminders/ReminderScreens.h"
 #include "core/net/BusyCursor.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -63,12 +64,6 @@ QPushButton *noEnter(QPushButton *b)
 {
     b->setAutoDefault(false);
     return b;
-}
-
-void addColumns(DataGrid *grid, std::initializer_list<std::tuple<const char *, const char *, int>> columns)
-{
-    for (const auto &[field, title, width] : columns)
-        grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
 }
 
 } // namespace
@@ -359,35 +354,23 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
     RadioButton3 = ui::radioButton(queryPage, "RadioButton3", QStringLiteral("衣柜到期提醒"));
     RadioButton4 = ui::radioButton(queryPage, "RadioButton4", QStringLiteral("会员生日提醒"));
     RadioButton1->setChecked(true);
-    QHBoxLayout *bar = ui::row({RadioButton1, RadioButton2, RadioButton3, RadioButton4});
-    DBGridEh1 = named(new DataGrid(queryPage), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Txcx);
-    addColumns(DBGridEh1, {{"M_Hykh", "会员卡号", 90},
-                           {"M_Hymc", "会员姓名", 80},
-                           {"Hylx_Mc", "会员类型", 80},
-                           {"M_Lxdh", "联系电话", 100},
-                           {"M_Hjgw", "会籍顾问", 70},
-                           {"txlx", "提醒类型", 90},
-                           {"txrq", "提醒时间", 120},
-                           {"txbz", "提醒内容", 240}});
-    DBGridEh1->setFooterText(5, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(6);
-    AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    const struct {
-        const char *name, *caption;
-        std::function<void()> run;
-    } tools[] = {
-        {"Button_Cx", "查询", [this] { Button_CxClick(); }},
-        {"Button_Gjcx", "高级查询", [this] { Button_GjcxClick(); }},
-        {"Button_Dc", "导出", [this] { SaveExcel(DBGridEh1); }},
-        {"Button_Dy", "打印", [this] { PrintGrid(DBGridEh1, windowTitle()); }},
-        {"Button_Tc", "退出", [this] { close(); }},
-    };
-    bar->addSpacing(12);
-    for (const auto &t : tools)
-        bar->addWidget(noEnter(ui::button(queryPage, t.name, QString::fromUtf8(t.caption), t.run)));
-    bar->addStretch();
-    queryPage->setLayout(ui::column({bar, ui::stretched(DBGridEh1, 1)}));
+    DBGridEh1 = lists::listGrid(queryPage, "DBGridEh1", &CDS_Txcx,
+                                {{"M_Hykh", "会员卡号", 90},
+                                 {"M_Hymc", "会员姓名", 80},
+                                 {"Hylx_Mc", "会员类型", 80},
+                                 {"M_Lxdh", "联系电话", 100},
+                                 {"M_Hjgw", "会籍顾问", 70},
+                                 {"txlx", "提醒类型", 90, lists::Foot::Caption},
+                                 {"txrq", "提醒时间", 120, lists::Foot::Count},
+                                 {"txbz", "提醒内容", 240}});
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Dy", "Button_Tc", "Button_Dc"},
+                        {},
+                        {{"Button_Cx", QStringLiteral("查询"), [this] { Button_CxClick(); }},
+                         {"Button_Gjcx", QStringLiteral("高级查询"), [this] { Button_GjcxClick(); }, false}}};
+    spec.pushButtons = true;
+    spec.row = ui::row({RadioButton1, RadioButton2, RadioButton3, RadioButton4, ui::spacing(12)});
+    const lists::ListBar bar = lists::listBar(queryPage, DBGridEh1, spec);
+    queryPage->setLayout(ui::column({bar.row, ui::stretched(DBGridEh1, 1)}));
     return queryPage;
 }
 
@@ -404,38 +387,36 @@ QWidget *TF_Hygl_Sjtx::buildSettingsPage()
     });
     AdvEdit1 = ui::lineEdit(setPage, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
-    QHBoxLayout *sbar = ui::row({ui::label(setPage, QStringLiteral("请输入会员编码或名称：")), AdvEdit1});
-    const struct {
-        const char *name, *caption;
-        std::function<void()> run;
-    } setTools[] = {
-        {"Button2", "查询", [this] { memberQuery(); }},
-        {"Button3", "高级查询",
-         [this] {
-             TF_Hygl_Gjcx dlg(&CDS_Hyxx, this);
-             lists::execDialog(&dlg);
-             memberClick();
-         }},
-        {"Button4", "添加提醒", [this] { addClick(); }},
-        {"Button5", "修改提醒", [this] { editClick(); }},
-        {"Button6", "删除提醒", [this] { deleteClick(); }},
-    };
-    for (const auto &t : setTools)
-        sbar->addWidget(noEnter(ui::button(setPage, t.name, QString::fromUtf8(t.caption), t.run)));
-    sbar->addStretch();
-    DBGridEh2 = named(new DataGrid(setPage), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Hyxx);
-    addColumns(DBGridEh2, {{"M_Hykh", "会员卡号", 90},  {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
-                           {"M_Xb", "性别", 40},        {"M_Jrrq", "加入时间", 80},  {"M_Kkrq", "开卡时间", 80},
-                           {"M_Dqrq", "到期时间", 80},  {"Cssm", "有效次数", 60},    {"M_Lxdh", "联系电话", 90},
-                           {"ztsm", "会员状态", 60},    {"Csrq", "会员生日", 80},    {"M_Hjgw", "会籍顾问", 70},
-                           {"Chain_Name", "所属分店", 80}});
-    DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh2->setFooterCount(1);
-    DBGridEh3 = named(new DataGrid(setPage), "DBGridEh3");
-    DBGridEh3->setDataSet(&CDS_Sjtx);
-    addColumns(DBGridEh3, {{"tssm", "提醒类型", 90}, {"Sjtx_rqsm", "提醒时间", 140}, {"Sjtx_Bz", "提醒内容", 260}});
-    connect(DBGridEh3, &DataGrid::doubleClicked, this, [this] { editClick(); });
+    DBGridEh2 = lists::listGrid(setPage, "DBGridEh2", &CDS_Hyxx,
+                                {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption},
+                                 {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
+                                 {"Hylx_Mc", "会员类型", 80},
+                                 {"M_Xb", "性别", 40},
+                                 {"M_Jrrq", "加入时间", 80},
+                                 {"M_Kkrq", "开卡时间", 80},
+                                 {"M_Dqrq", "到期时间", 80},
+                                 {"Cssm", "有效次数", 60},
+                                 {"M_Lxdh", "联系电话", 90},
+                                 {"ztsm", "会员状态", 60},
+                                 {"Csrq", "会员生日", 80},
+                                 {"M_Hjgw", "会籍顾问", 70},
+                                 {"Chain_Name", "所属分店", 80}});
+    DBGridEh3 = lists::listGrid(setPage, "DBGridEh3", &CDS_Sjtx,
+                                {{"tssm", "提醒类型", 90}, {"Sjtx_rqsm", "提醒时间", 140}, {"Sjtx_Bz", "提醒内容", 260}});
+    // The member's reminders: 添加提醒 修改提醒 (also a double click) 删除提醒.
+    lists::BarSpec spec{{"Button4", "Button5", "Button6", nullptr, nullptr, nullptr},
+                        {[this] { addClick(); }, [this] { editClick(); }, [this] { deleteClick(); }}};
+    spec.captions = {QStringLiteral("添加提醒"), QStringLiteral("修改提醒"), QStringLiteral("删除提醒")};
+    spec.pushButtons = true;
+    spec.rowMenu = false;
+    spec.row = ui::row({ui::label(setPage, QStringLiteral("请输入会员编码或名称：")), AdvEdit1,
+                        noEnter(ui::button(setPage, "Button2", QStringLiteral("查询"), [this] { memberQuery(); })),
+                        noEnter(ui::button(setPage, "Button3", QStringLiteral("高级查询"), [this] {
+                            TF_Hygl_Gjcx dlg(&CDS_Hyxx, this);
+                            lists::execDialog(&dlg);
+                            memberClick();
+                        }))});
+    QHBoxLayout *sbar = lists::listBar(setPage, DBGridEh3, spec).row;
     connect(DBGridEh2->view(), &QAbstractItemView::clicked, this, [this] { memberClick(); });
     QVBoxLayout *right = ui::column({sbar, ui::stretched(DBGridEh2, 3), ui::stretched(DBGridEh3, 2)});
     QHBoxLayout *sh = ui::on(setPage, ui::row({RzTreeView1, right}));
@@ -445,17 +426,29 @@ QWidget *TF_Hygl_Sjtx::buildSettingsPage()
 
 Scope TF_Hygl_Sjtx::scope() const { return Scope{Clock::today(), {Xtcs_Hydqtx, Xtcs_Ygdqtx, Xtcs_Sjtx}}; }
 
+void TF_Hygl_Sjtx::read()
+{
+    m_state.parts = RadioButton2->isChecked()   ? MembershipExpiry
+                    : RadioButton3->isChecked() ? LockerExpiry
+                    : RadioButton4->isChecked() ? Birthdays
+                                                : AllParts;
+    m_state.memberText = AdvEdit1->text();
+}
+
+void TF_Hygl_Sjtx::render()
+{
+    screen::setChecked(RadioButton1, m_state.parts == AllParts);
+    screen::setChecked(RadioButton2, m_state.parts == MembershipExpiry);
+    screen::setChecked(RadioButton3, m_state.parts == LockerExpiry);
+    screen::setChecked(RadioButton4, m_state.parts == Birthdays);
+    screen::setText(AdvEdit1, m_state.memberText);
+}
+
 void TF_Hygl_Sjtx::Button_CxClick()
 {
-    int parts = AllParts;
-    if (RadioButton2->isChecked())
-        parts = MembershipExpiry;
-    else if (RadioButton3->isChecked())
-        parts = LockerExpiry;
-    else if (RadioButton4->isChecked())
-        parts = Birthdays;
+    read();
     BusyCursor busy;
-    Select_SQL(unionSql(scope(), parts), CDS_Txcx);
+    Select_SQL(unionSql(scope(), m_state.parts), CDS_Txcx);
 }
 
 void TF_Hygl_Sjtx::Button_GjcxClick()
@@ -465,7 +458,8 @@ void TF_Hygl_Sjtx::Button_GjcxClick()
         return;
     const Advanced q = dlg.outcome();
     if (q.kind == 0) {
-        RadioButton1->setChecked(true);
+        m_state.parts = AllParts;
+        render();
         Button_CxClick();
         return;
     }
@@ -481,8 +475,9 @@ void TF_Hygl_Sjtx::treeClick(const QString &typeId)
 
 void TF_Hygl_Sjtx::memberQuery()
 {
+    read();
     QString sql = Member_SQL + QStringLiteral(" and Member.Chain_ID=") + QuotedStr(Chain_ID)
-        + money::memberSearchCondition(AdvEdit1->text());
+        + money::memberSearchCondition(m_state.memberText);
     if (!m_state.typeFilter.isEmpty())
         sql += QStringLiteral(" and M_Hylx=") + QuotedStr(m_state.typeFilter);
     sql += QStringLiteral(" and M_zt=0");

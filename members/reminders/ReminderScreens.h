@@ -100,7 +100,9 @@ class TF_Hygl_Sjtx : public TListPage
     Q_OBJECT
 public:
     struct State {
-        QString typeFilter; // the tree's card type; empty: all
+        int parts = reminders::AllParts; // 提醒查询: the radio buttons' choice
+        QString typeFilter;              // 提醒设置: the tree's card type; empty: all
+        QString memberText;              // and the search box, as the last query read it
     };
     explicit TF_Hygl_Sjtx(QWidget *parent = nullptr);
     const State &state() const { return m_state; }
@@ -123,6 +125,8 @@ private:
     QWidget *buildSettingsPage(); // 提醒设置: the card types, the members, their reminders
     reminders::Scope scope() const;
     QString currentCard() const;
+    void read();
+    void render();
     State m_state;
     QTabWidget *PageControl1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;

@@ -15,6 +15,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/pickers/p_Fkts.h"
 #include "members/pickers/p_Sfts.h"
@@ -341,7 +342,7 @@ private Q_SLOTS:
             return d->result();
         });
         const bool ok = memberactions::editMember(nullptr, QStringLiteral("E01"));
-        QVERIFY(!F_Hygl_HyxxAdd);
+        QVERIFY(!shell::enrolDialog(shell::EnrolKind::Member)); // the dialog is gone
         initTestCase_runner();
         QVERIFY(ok);
         QCOMPARE(queryRow(keep), before);

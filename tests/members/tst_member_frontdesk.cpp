@@ -9,6 +9,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
+#include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(desk.shownCard(), QStringLiteral("F001"));
         QCOMPARE(control<QLabel>(&desk, "Label_Hykh")->text(), QStringLiteral("F001"));
         QCOMPARE(control<QLabel>(&desk, "Label_Dqrq")->text(), QStringLiteral("2027-01-13"));
-        QVERIFY(!F_Hygl_HyxxAdd);
+        QVERIFY(!shell::enrolDialog(shell::EnrolKind::Member)); // the dialog is gone
 
         opened.clear();
         control<QPushButton>(&desk, "Button2")->click();

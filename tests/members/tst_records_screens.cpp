@@ -494,7 +494,7 @@ private Q_SLOTS:
                  QStringLiteral("意向甲|13900000001|东街1号|想学瑜伽|顾问甲"));
         QCOMPARE(queryRow(QStringLiteral("select Temp_Mc from Temp_Hyxx")), QStringLiteral("意向乙"));
         QCOMPARE(page.CDS_Yxhy.recordCount(), 1);
-        QVERIFY(!F_Hygl_HyxxAdd);
+        QVERIFY(!shell::enrolDialog(shell::EnrolKind::Member)); // the dialog is gone
     }
 
     // The prospects page: "添加" refuses a blank name, then saves the
