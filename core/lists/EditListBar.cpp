@@ -31,14 +31,15 @@ std::function<void()> guarded(const std::function<bool()> &may, std::function<vo
     };
 }
 
-// The title of the page the bar stands on: the list page (or dialog) the
-// widget belongs to, also when the bar is on one of its tabs.
-QString pageTitle(QWidget *w)
+// The page the bar stands on: the list page (or dialog) the widget belongs
+// to, also when the bar is on one of its tabs. Asked when a button runs:
+// a tab's widget is parented only after the bar is made.
+QWidget *listPageOf(QWidget *w)
 {
     for (QWidget *p = w; p; p = p->parentWidget())
         if (qobject_cast<TListPage *>(p) || p->isWindow())
-            return p->windowTitle();
-    return QString();
+            return p;
+    return w;
 }
 
 } // namespace
@@ -69,7 +70,8 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
         return make(spec.names[size_t(i)], caption, run);
     };
     const std::function<DataGrid *()> printed = spec.printed ? spec.printed : [grid] { return grid; };
-    const std::function<QString()> title = spec.printTitle ? spec.printTitle : [page] { return pageTitle(page); };
+    const std::function<QString()> title =
+        spec.printTitle ? spec.printTitle : [page] { return listPageOf(page)->windowTitle(); };
     const std::function<void()> print = guarded(spec.mayPrint, [printed, title] { PrintGrid(printed(), title()); });
     const std::function<void()> exportTo = guarded(spec.mayPrint, [printed] { SaveExcel(printed()); });
 
@@ -79,7 +81,7 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     for (const OwnButton &own : spec.own)
         make(own.name, own.caption, own.run);
     b.print = standard(Print, print);
-    b.exit = standard(Exit, spec.exit ? spec.exit : std::function<void()>([page] { page->close(); }));
+    b.exit = standard(Exit, spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); }));
     if (b.exit && !spec.exitHint.isEmpty())
         b.exit->setToolTip(spec.exitHint);
     b.exportTo = standard(Export, exportTo);

@@ -72,7 +72,7 @@ struct BarSpec {
     // The print title; none: the windowTitle of the list page (or dialog)
     // the bar is on, also from one of its tabs.
     std::function<QString()> printTitle;
-    std::function<void()> exit; // none: the page closes
+    std::function<void()> exit; // none: the list page (or dialog) the bar is on closes
     QString exitHint;           // the tooltip of "退出"
     // Captions where a page's differ ("导出会员"), by the standard index.
     std::array<QString, 6> captions{};

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -189,6 +190,34 @@ private slots:
         QCOMPARE(checks, 8);
         QCOMPARE(previews, 2);
         QCOMPARE(exports, 2);
+    }
+
+    // A bar on one of a page's tabs prints under the page's title and its
+    // "退出" closes the page, not the tab.
+    void aBarOnATabActsForItsPage()
+    {
+        QWidget page;
+        page.setWindowTitle(QStringLiteral("私教管理"));
+        auto *tabs = new QTabWidget(&page);
+        auto *inner = new QWidget; // parented when added, as the pages build their tabs
+        DataSet ds;
+        giveARow(ds);
+        auto *grid = new DataGrid(inner);
+        grid->setDataSet(&ds);
+        const lists::ListBar b =
+            lists::listBar(inner, grid, {{nullptr, nullptr, nullptr, "Button_Dy", "Button_Tc", "Button_Dc"}});
+        tabs->addTab(inner, QStringLiteral("私教综合查询"));
+        QStringList titles;
+        lists::setDialogRunner([&](QDialog *d) {
+            titles << d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        b.print->click();
+        QCOMPARE(titles, QStringList{QStringLiteral("私教管理")});
+        page.show();
+        b.exit->click();
+        QVERIFY(!page.isVisible());
+        QVERIFY(inner->isVisibleTo(&page));
     }
 
     void columnTableMakesTheColumnsAndFooters()
