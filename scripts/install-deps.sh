@@ -9,7 +9,7 @@ qt6-charts-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
 qt6-translations-l10n
 libsqlite3-dev libcups2-dev libfreexl-dev libzip-dev libjemalloc-dev cups-daemon libicu-dev
 python3 python3-lunardate
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev lld
 fonts-noto-cjk
 "
 missing=""

@@ -10,6 +10,7 @@
 # out of descriptors skip under the sanitizers, so a build without them
 # (build-plain/, or $PRANA_BUILD_DIR-plain; only those test programs and
 # the server) runs just those cases, and fails if one of them skips.
+# At the end it says how long the build, the tests and the plain pass took.
 set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
@@ -17,7 +18,18 @@ BUILD="${PRANA_BUILD_DIR:-$ROOT/build-test}"
 PLAIN="${PRANA_BUILD_DIR:+$PRANA_BUILD_DIR-plain}"
 PLAIN="${PLAIN:-$ROOT/build-plain}"
 JOBS="${PRANA_JOBS:-$(nproc)}"
-PRANA_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DPRANA_WERROR=ON -DPRANA_SANITIZE=ON -DPRANA_SHARED_LIBS=ON
+since() {
+  s=$(( $(date +%s) - $1 ))
+  printf '%dm %02ds' $((s / 60)) $((s % 60))
+}
+report_times() {
+  echo "Took: build $BUILD_TOOK, tests ${TESTS_TOOK:-not run}, plain pass ${PLAIN_TOOK:-not run}${PLAIN_BUILD_TOOK:+ (its build $PLAIN_BUILD_TOOK)}"
+}
+# The benchmarks are timed in the programs' own build, never here.
+start=$(date +%s)
+PRANA_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DPRANA_WERROR=ON -DPRANA_SANITIZE=ON -DPRANA_SHARED_LIBS=ON \
+  -DPRANA_BUILD_BENCH=OFF
+BUILD_TOOK="$(since "$start")"
 cd "$BUILD"
 # Leaks fail a test too, where LeakSanitizer can run: it stops the process's
 # threads through ptrace, which some containers forbid; there it is left off
@@ -35,25 +47,38 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # GStreamer) are no verdict on this project: they are named in a
 # suppressions file; every other leak still fails its test.
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-system.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600
+start=$(date +%s)
+rc=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 600 || rc=$?
+TESTS_TOOK="$(since "$start")"
+if [ "$rc" -ne 0 ]; then
+  report_times
+  exit "$rc"
+fi
 
 # The plain pass, alone on the machine (the flood case measures the
 # server's CPU): program, then the test functions to run.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+start=$(date +%s)
 cmake -S "$ROOT" -B "$PLAIN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPRANA_SANITIZE=OFF -DPRANA_WERROR=ON -DPRANA_SHARED_LIBS=ON >/dev/null
+  -DPRANA_SANITIZE=OFF -DPRANA_WERROR=ON -DPRANA_SHARED_LIBS=ON -DPRANA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$PLAIN" -j "$JOBS" --target platform_tst_codec server_tst_hardening_sessions Pranaserver
+PLAIN_BUILD_TOOK="$(since "$start")"
 plain_cases() {
   program="$1"
   shift
   out="$(cd "$PLAIN" && QT_QPA_PLATFORM=offscreen PRANA_TEST=1 "$PLAIN/bin/$program" "$@" 2>&1)" || {
     printf '%s\n' "$out"
+    PLAIN_TOOK="$(since "$start")"
+    report_times
     exit 1
   }
   printf '%s\n' "$out"
   if printf '%s\n' "$out" | grep -q '^SKIP'; then
     echo "$program: a case of the plain pass skipped; it must run there" >&2
+    PLAIN_TOOK="$(since "$start")"
+    report_times
     exit 1
   fi
 }
@@ -61,3 +86,5 @@ plain_cases platform_tst_codec oneCellRowsStayWithinFourTimesTheFrame decodeBudg
 plain_cases server_tst_hardening_sessions floodOfSilentConnectionsNeitherSpinsNorKeepsAGoodClientOut floodLeavesDescriptorsForEverySessionTheCapAllows \
   unreadRepliesHoldNoMoreMemoryThanReplyMemory manyUnreadRepliesAtOnceStayWithinReplyMemory \
   steadyReadersAreAllServedWhenTheirRepliesPassReplyMemory residentMemoryGoesBackAfterABurst
+PLAIN_TOOK="$(since "$start")"
+report_times
