@@ -3,6 +3,7 @@
 
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "core/lists/EditListBar.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -96,6 +97,7 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     setLayout(ui::column({bar, ui::stretched(DBGridEh1),
                           ui::enterFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, foot)}));
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
+    ui::pickerKeys(DBGridEh1, AdvEdit1, [this] { Button1Click(); });
     pickers::onEnter(AdvEdit1, [this] {
         const int n = CDS_Personnel.recordCount();
         if (n == 0)

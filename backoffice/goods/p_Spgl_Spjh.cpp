@@ -1,6 +1,7 @@
 #include "backoffice/goods/p_Spgl_Spjh.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -185,7 +186,7 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { SelectNode(n); });
     connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { AddClick(); });
-    pickers::onEnter(DBGridEh1->view(), [this] { AddClick(); });
+    ui::pickerKeys(DBGridEh1, AdvEdit2, [this] { AddClick(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
     connect(edit, &QPushButton::clicked, this, [this] { EditClick(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });

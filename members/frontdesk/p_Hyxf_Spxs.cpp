@@ -2,6 +2,7 @@
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/logic/PublicText.h"
 #include "core/lists/UiBuilder.h"
@@ -308,7 +309,7 @@ void TF_Hyxf_Add::wireUi()
 {
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { SearchClick(AdvEdit1->text()); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { PickCurrent(); });
-    pickers::onEnter(DBGridEh1->view(), [this] { PickCurrent(); });
+    ui::pickerKeys(DBGridEh1, AdvEdit1, [this] { PickCurrent(); });
     connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
     connect(AdvEdit_Hjje, &QLineEdit::textEdited, this, [this](const QString &t) { SetTotal(t); });
     connect(AdvEdit_Hjje, &QLineEdit::returnPressed, AdvEdit_Bz, qOverload<>(&QWidget::setFocus));

@@ -3,6 +3,7 @@
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -50,6 +51,7 @@ LockerListPanel::LockerListPanel(QWidget *parent) : QWidget(parent)
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { showAllClick(); });
     connect(&CDS_Ygxx, &DataSet::currentChanged, this, [this] { emit currentChanged(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { emit activated(); });
+    ui::pickerKeys(DBGridEh1, AdvEdit_Ygid, [this] { emit activated(); });
     pickers::interceptKeys(AdvEdit_Ygid, [this](int key) {
         if (!m_arrows || (key != Qt::Key_Up && key != Qt::Key_Down) || !CDS_Ygxx.active())
             return false;

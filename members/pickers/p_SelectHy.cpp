@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectHy.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -49,12 +50,7 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
         AdvEdit1KeyDown(key);
         return true;
     });
-    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        Button1Click();
-        return true;
-    });
+    ui::pickerKeys(DBGridEh1, AdvEdit1, [this] { Button1Click(); });
     // A preset text searches at once (the box's change runs the query).
     m_state.search = in.text;
     render();

@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectJsjl.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -48,12 +49,7 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
 
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { Button1Click(); });
-    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        Button1Click();
-        return true;
-    });
+    ui::pickerKeys(DBGridEh1, nullptr, [this] { Button1Click(); });
 
     render();
     Select_SQL(CoachSql(), CDS_Ygxx);

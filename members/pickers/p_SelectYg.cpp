@@ -2,6 +2,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "core/lists/ListKit.h"
+#include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -46,12 +47,7 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
         AdvEdit1KeyDown(key);
         return true;
     });
-    pickers::interceptKeys(DBGridEh1->view(), [this](int key) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        Button1Click();
-        return true;
-    });
+    ui::pickerKeys(DBGridEh1, AdvEdit1, [this] { Button1Click(); });
 
     render();
     AdvEdit1Change();

@@ -200,6 +200,9 @@ private Q_SLOTS:
         QCOMPARE(buy.focusWidget(), list);
         const QString first = buy.CDS_Spxx.asString(QStringLiteral("Goods_ID"));
         answerLines(QStringLiteral("2"), QStringLiteral("3"));
+        // Enter picks the row the clerk moved to (down and back up to the first).
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(buy.state().lines.size(), 1);
         QCOMPARE(buy.CDS_SelectSpxx.asString(QStringLiteral("Goods_ID")), first);

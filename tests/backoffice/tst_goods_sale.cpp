@@ -283,7 +283,7 @@ private Q_SLOTS:
     }
 
     // Several hits: Enter in the search box shows the pick list with the
-    // focus on it; Enter there adds the current item with the panel's
+    // focus on it; Enter there adds the row the clerk moved to with the panel's
     // quantity and hands the keys back to the search box.
     void enterInThePickListAddsTheItem()
     {
@@ -306,6 +306,9 @@ private Q_SLOTS:
         QCOMPARE(dlg.focusWidget(), list);
         dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Sl"))->setText(QStringLiteral("2"));
         list->setFocus();
+        // Enter picks the row the clerk moved to (down and back up to the first).
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(dlg.state().lines.size(), 1);
         QCOMPARE(dlg.state().lines.value(0).sl, 2.0);

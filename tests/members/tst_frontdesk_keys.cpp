@@ -99,10 +99,12 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), search);
         QCOMPARE(search->text(), QString());
 
-        // A code that finds several shows the picker once; Enter in it adds the current one.
+        // A code that finds several shows the picker once; Enter in it adds
+        // the row the clerk moved to.
         typeAndEnter(QStringLiteral("T"));
         QVERIFY(control<QWidget>(d, "Panel1")->isVisible());
         QCOMPARE(d->state().lines.size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(d->state().lines.size(), 2);
         QVERIFY(!control<QWidget>(d, "Panel1")->isVisible());
@@ -136,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(inLine(2), QString());
         typeAndEnter(QStringLiteral("T"));
         QVERIFY(control<QWidget>(d, "Panel1")->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(inLine(3), QString());
         sink.pushAnswer(MsgYes); // "是否要删除该消费信息?"
@@ -174,6 +177,66 @@ private Q_SLOTS:
         QCOMPARE(cart->rowViewportPosition(0), 0);
         QCOMPARE(cart->rowViewportPosition(1), row);
         QCOMPARE(QApplication::focusWidget(), search);
+    }
+
+    // With the goods picker open after a name search (its list has the
+    // focus), a code scanned with its Enter adds the goods scanned, not the
+    // row the list highlights, and closes the picker; a scanned code of a
+    // listed row adds that row. Enter in the list picks only a row the clerk
+    // moved to, by the arrow keys or the mouse.
+    void scanIntoTheOpenPickerAddsWhatWasScanned()
+    {
+        auto d = saleDialog();
+        QVERIFY(showActive(d.get()));
+        auto *search = control<QLineEdit>(d, "AdvEdit1");
+        auto *panel = control<QWidget>(d, "Panel1");
+        QTableView *list = control<DataGrid>(d, "DBGridEh1")->view();
+        const auto lines = [&d] {
+            QStringList ids;
+            for (const sale::CartLine &l : d->state().lines)
+                ids << l.spid;
+            return ids;
+        };
+        const auto openPicker = [&] {
+            clickInto(search);
+            search->setText(QStringLiteral("瑜伽")); // 瑜伽垫 and 瑜伽砖
+            QTest::keyClick(search, Qt::Key_Return);
+            return panel->isVisible() && QApplication::focusWidget() == list && list->model()->rowCount() == 2;
+        };
+        QVERIFY(openPicker());
+        typeAndEnter(QStringLiteral("W1"));
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(lines(), QStringList{QStringLiteral("W1")});
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(search->text(), QString());
+
+        QVERIFY(openPicker());
+        const QString second = list->model()->index(1, 0).data().toString();
+        typeAndEnter(second);
+        QCOMPARE(lines(), (QStringList{QStringLiteral("W1"), second}));
+        QVERIFY(!panel->isVisible());
+
+        // Enter on the row the search put first picks nothing; after Down it
+        // picks the row moved to.
+        QVERIFY(openPicker());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(lines().size(), 2);
+        QVERIFY(panel->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(lines().size(), 3);
+        QCOMPARE(lines().last(), second);
+        QVERIFY(!panel->isVisible());
+
+        // A click on a row, then Enter.
+        QVERIFY(openPicker());
+        const QString first = list->model()->index(0, 0).data().toString();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(lines().size(), 4);
+        QCOMPARE(lines().last(), first);
     }
 
     void twentyScansInARowAddTwentyLines()

@@ -23,6 +23,7 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -196,14 +197,63 @@ private Q_SLOTS:
         QCOMPARE(cm.CDS_SelectHy.asString(QStringLiteral("M_Hykh")), QStringLiteral("A002"));
     }
 
-    void memberPickerGridPicks()
+    // The list's keys, the same in every picker: Enter picks only the row
+    // the operator moved to; text typed into the list (a scanner, a card
+    // reader) goes to the search box and picks what it finds alone.
+    void pickerListKeys()
     {
-        TF_SelectHy dlg;
-        control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
-        cm.CDS_SelectHy.moveTo(2);
-        QTest::keyClick(control<DataGrid>(&dlg, "DBGridEh1")->view(), Qt::Key_Return);
-        QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(cm.CDS_SelectHy.currentRow(), 2);
+        const auto typeIntoList = [](QDialog &dlg, const QString &text) {
+            QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
+            list->setFocus();
+            QTest::keyClicks(list, text);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list, Qt::Key_Return);
+        };
+        {
+            TF_SelectHy dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
+            QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return); // the row the search put first
+            QCOMPARE(dlg.result(), 0);
+            QVERIFY(dlg.isVisible());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(cm.CDS_SelectHy.currentRow(), 1);
+        }
+        {
+            TF_SelectHy dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
+            typeIntoList(dlg, QStringLiteral("13900000004")); // 王五's phone
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(cm.CDS_SelectHy.asString(QStringLiteral("M_Hykh")), QStringLiteral("A004"));
+            QCOMPARE(control<QLineEdit>(&dlg, "AdvEdit1")->text(), QStringLiteral("13900000004"));
+        }
+        {
+            TF_SelectYg dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            QCOMPARE(dlg.CDS_Ygxx.recordCount(), 3);
+            typeIntoList(dlg, QStringLiteral("0001"));
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(dlg.outcome().name, QStringLiteral("赵教练"));
+        }
+        {
+            // No search box: what is typed goes nowhere, and its Enter picks nothing.
+            TF_SelectJsjl dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            typeIntoList(dlg, QStringLiteral("A001"));
+            QCOMPARE(dlg.result(), 0);
+            QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+            QTest::keyClick(list, Qt::Key_Return);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        }
     }
 
     void memberPickerRefusesWithoutARow()
