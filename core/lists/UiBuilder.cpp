@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,16 +45,43 @@ Button *whenClicked(Button *b, QWidget *parent, const std::function<void()> &onC
     return b;
 }
 
-} // namespace
+// No dialog's default, yet pressed by Enter or Return while it has the
+// focus (Tab to "保存", Enter), once per key press: a held key's repeats
+// press nothing more. An Enter typed in a box never reaches it.
+class FocusEnterButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!enter || autoDefault() || isDefault()) {
+            QPushButton::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (!e->isAutoRepeat())
+            click();
+    }
+};
+
+QPushButton *plainButton(QWidget *parent, const char *name, const QString &text)
 {
     // In a dialog Qt makes a push button auto-default and the first one the
     // dialog's default: an Enter typed in a box would run the box's own
     // action and press that button as well (a scanned code searched twice).
-    auto *b = whenClicked(named(new QPushButton(text, parent), name), parent, onClick);
+    auto *b = named(static_cast<QPushButton *>(new FocusEnterButton(text, parent)), name);
     b->setAutoDefault(false);
     return b;
+}
+
+} // namespace
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
+{
+    return whenClicked(plainButton(parent, name, text), parent, onClick);
 }
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const std::function<void()> &onClick)
@@ -135,6 +163,7 @@ QLineEdit *settingEdit(QWidget *parent, const char *name, const QString &text)
 QPlainTextEdit *plainTextEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *e = named(new QPlainTextEdit(parent), name);
+    e->setTabChangesFocus(true); // Tab goes on to the next box (and to "保存"), no tab character
     if (maxLength > 0)
         screen::limitTo(e, maxLength);
     return e;
@@ -791,11 +820,9 @@ QGroupBox *group(QWidget *parent, const QString &title, QLayout *content, const 
 
 QHBoxLayout *footButtons(QWidget *owner, const QString &okText, Foot &out, bool okAutoDefault)
 {
-    out.ok = named(new QPushButton(okText, owner), "Button1");
-    if (!okAutoDefault)
-        out.ok->setAutoDefault(false);
-    out.exit = named(new QPushButton(QStringLiteral("退出(Esc)"), owner), "Button2");
-    out.exit->setAutoDefault(false);
+    out.ok = plainButton(owner, "Button1", okText);
+    out.ok->setAutoDefault(okAutoDefault);
+    out.exit = plainButton(owner, "Button2", QStringLiteral("退出(Esc)"));
     return row({stretch(), out.ok, out.exit});
 }
 

@@ -311,6 +311,36 @@ class TstEnterKeys : public QObject {
     ClientStateFixture state;
     MemberScreensCase client{server, sink, tmp, state, cm};
 
+    // Tab from where the dialog put the focus until `save` has it, then
+    // Return and the keypad's Enter there; what went wrong, or nothing.
+    static QString tabToAndPress(QDialog *d, QPushButton *save, int &presses)
+    {
+        const QString name = QString::fromLatin1(d->metaObject()->className());
+        QStringList out;
+        QWidget *start = QApplication::focusWidget();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QStringList path;
+            for (int i = 0; i < 100 && QApplication::focusWidget() != save; ++i) {
+                QWidget *f = QApplication::focusWidget();
+                path << (f ? enterkeys::nameOf(f) : QStringLiteral("-"));
+                QTest::keyClick(f ? f : d, Qt::Key_Tab);
+            }
+            if (QApplication::focusWidget() != save) {
+                path.removeDuplicates();
+                return QStringLiteral("%1: Tab never reaches \"%2\" (%3)").arg(name, save->text(), path.join(QLatin1Char(',')));
+            }
+            presses = 0;
+            QTest::keyClick(save, key);
+            if (presses != 1)
+                out << QStringLiteral("%1: %2 on \"%3\" pressed it %4 times")
+                           .arg(name, key == Qt::Key_Return ? QStringLiteral("Return") : QStringLiteral("Enter"), save->text())
+                           .arg(presses);
+            if (start)
+                start->setFocus();
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -461,6 +491,82 @@ private Q_SLOTS:
         }
         QVERIFY2(dialogs >= 25 && boxes >= 60, qPrintable(QStringLiteral("%1 dialogs, %2 boxes").arg(dialogs).arg(boxes)));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The desk user's habit: Tab to "保存" and Enter (or the keypad's Enter)
+    // presses it, once, in every dialog that has one; and Enter in a box
+    // that acts on it presses at most one button (its own action, where
+    // that is "保存"). The buttons' own handlers are taken off first, so
+    // that the count is of presses, not of saves.
+    void tabToSaveAndEnterPressesItOnce()
+    {
+        QStringList faults;
+        int saves = 0;
+        for (const Built &b : kDialogs) {
+            const QString name = QString::fromLatin1(b.name);
+            if (!b.show)
+                continue;
+            std::unique_ptr<QDialog> d(b.make());
+            if (!enterkeys::showActive(d.get())) {
+                faults << name + QStringLiteral(": not active");
+                continue;
+            }
+            int presses = 0;
+            QPushButton *save = nullptr;
+            for (QPushButton *button : d->findChildren<QPushButton *>()) {
+                if (button->window() != d.get())
+                    continue;
+                QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                connect(button, &QAbstractButton::clicked, this, [&presses] { ++presses; });
+                if (!save && button->isVisibleTo(d.get()) && button->isEnabled()
+                    && button->text().startsWith(QStringLiteral("保存")))
+                    save = button;
+            }
+            // The report editor's source box takes Tab as text: templates are indented.
+            if (save && name != QLatin1String("ReportEditor")) {
+                ++saves;
+                faults << tabToAndPress(d.get(), save, presses);
+            }
+            for (const QString &boxName : enterkeys::enterBoxes(d.get())) {
+                auto *holder = d->findChild<QWidget *>(boxName);
+                auto *box = qobject_cast<QLineEdit *>(holder);
+                if (!box && holder)
+                    box = holder->findChild<QLineEdit *>();
+                if (!d->isVisible() || !box || !box->isVisible() || !box->isEnabled())
+                    continue;
+                box->setFocus();
+                presses = 0;
+                QTest::keyClick(box, Qt::Key_Return);
+                if (presses > 1)
+                    faults << QStringLiteral("%1: Enter in %2 pressed %3 buttons").arg(name, boxName).arg(presses);
+            }
+            d->hide();
+        }
+        faults.removeAll(QString());
+        QVERIFY2(saves >= 20, qPrintable(QString::number(saves)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A held Enter on a focused button presses it once.
+    void heldEnterPressesOnce()
+    {
+        TF_Hygl_Xgmm d{TF_Hygl_Xgmm::Input{}};
+        QVERIFY(enterkeys::showActive(&d));
+        QPushButton *save = nullptr;
+        for (QPushButton *button : d.findChildren<QPushButton *>())
+            if (button->text().startsWith(QStringLiteral("保存")))
+                save = button;
+        QVERIFY(save);
+        QObject::disconnect(save, &QAbstractButton::clicked, nullptr, nullptr);
+        int presses = 0;
+        connect(save, &QAbstractButton::clicked, this, [&presses] { ++presses; });
+        save->setFocus();
+        QKeyEvent first(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(save, &first);
+        QApplication::sendEvent(save, &repeat);
+        QApplication::sendEvent(save, &repeat);
+        QCOMPARE(presses, 1);
     }
 };
 

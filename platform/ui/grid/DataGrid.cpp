@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -1046,7 +1047,21 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !editing
             && property("enterAsTab").toBool()) {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            const QScopedValueRollback<bool> cells(m_passingTab, true); // Enter moves between the cells
             QApplication::sendEvent(m_view, &tab);
+            return true;
+        }
+        // Tab (Shift+Tab back) leaves a list that is only read: its cells
+        // hold nothing to fill, and moving through them would keep the
+        // focus from the dialog's buttons ("保存") for as long as it has rows.
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !m_passingTab && !m_editable && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && m_view->tabKeyNavigation()) {
+            const QScopedValueRollback<bool> pass(m_passingTab, true);
+            m_view->setTabKeyNavigation(false);
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(m_view, &again);
+            m_view->setTabKeyNavigation(true);
             return true;
         }
         if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier) && !editing && m_model->editable()

@@ -254,6 +254,7 @@ private:
     SortMarker m_sortMarker = SortMarker::None;
     int m_tag = 0;
     bool m_editable = false;
+    bool m_passingTab = false; // a Tab handed on to Qt's own focus move
     bool m_applying = false;
     QAbstractItemDelegate *m_columnDelegate = nullptr; // for columns with settings of their own
     mutable QHash<QString, int> m_floatDecimals; // by lower-case field name, dropped when the rows change
