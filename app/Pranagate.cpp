@@ -22,7 +22,8 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pranagate"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
+    // No display name: the window manager would append it to every title
+    // ("系统信息 — …"), and the door's titles are read as they are set.
     QLocale::setDefault(QLocale::system());
     shell::setUpApplication(); // Qt's own dialogs in Chinese, "*" in password boxes
     static MessageBoxSink boxes;

@@ -178,15 +178,25 @@ QString doorKey(bool rental, const QString &card)
 
 } // namespace
 
-bool FindFreeLocker(const QString &chainId, const QString &number, const QString &card, DataSet &ds)
+bool FindDoorLocker(const QString &chainId, const QString &number, DataSet &ds)
 {
-    const QString held = keptSave(doorKey(true, card)).unsure()
-        ? QStringLiteral(" or Ygxx_Hykh=") + QuotedStr(card.trimmed())
-        : QString();
-    return Select_SQL(QStringLiteral("select Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Ygxx_bz from Ygxx "
-                                     "where Chain_ID=%1 and (Ygxx_zt=0%3) and Ygxx_ID=%2")
-                          .arg(QuotedStr(chainId), QuotedStr(number), held),
+    return Select_SQL(QStringLiteral("select Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Ygxx_bz, Ygxx_Hykh, Ygxx_Dqrq from Ygxx "
+                                     "where Chain_ID=%1 and Ygxx_ID=%2")
+                          .arg(QuotedStr(chainId), QuotedStr(number)),
                       ds);
+}
+
+DoorLockerUse DoorLockerVerdict(DataSet &locker, const QString &card)
+{
+    if (!locker.active() || locker.isEmpty())
+        return DoorLockerUse::Refused;
+    locker.first();
+    if (locker.asInteger(QStringLiteral("Ygxx_zt")) == packets::LockerFree)
+        return DoorLockerUse::HandOut;
+    const QString holder = locker.asString(QStringLiteral("Ygxx_Hykh")).trimmed();
+    if (card.trimmed().isEmpty() || holder.compare(card.trimmed(), Qt::CaseInsensitive) != 0)
+        return DoorLockerUse::Refused;
+    return keptSave(doorKey(true, card)).unsure() ? DoorLockerUse::HandOut : DoorLockerUse::HeldByMember;
 }
 
 double Get_Ygyj(const QString &chainId, const QString &number, const QString &card)

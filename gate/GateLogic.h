@@ -74,11 +74,17 @@ struct Banner {
 // True when the member may take or give back a locker at the door: none,
 // "临时租用", or a rental ending today; a locker of longer term is not.
 bool OffersDoorLocker(const QString &ygdq, const QDate &today);
-// The free locker of that number in the branch into ds; false when the
-// query failed (after its message). While a hand-out to `card` has an
-// unknown outcome (its reply lost), the locker that member holds is found
-// too: the hand-out made again is the same one, answered from its record.
-bool FindFreeLocker(const QString &chainId, const QString &number, const QString &card, DataSet &ds);
+// The locker of that number in the branch into ds, whatever its state;
+// false when the query failed (after its message).
+bool FindDoorLocker(const QString &chainId, const QString &number, DataSet &ds);
+// What the door may do with the locker FindDoorLocker found for the member
+// `card`: hand it out when it is free, or when it is this member's while a
+// hand-out to them has an unknown outcome (its reply lost: the hand-out made
+// again is the same one, answered from its record); say so when the member
+// holds it otherwise (a rental the panel does not show); else it is refused
+// as a number that does not exist, as for none at all.
+enum class DoorLockerUse { HandOut, HeldByMember, Refused };
+DoorLockerUse DoorLockerVerdict(DataSet &locker, const QString &card);
 // The deposit of the locker of that number the card holds (numbers repeat
 // across branches); 0 when none. While a return by `card` has an unknown
 // outcome, the deposit of the branch's locker of that number: the return

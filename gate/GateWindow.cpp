@@ -654,17 +654,25 @@ void TForm1::Button5Click()
 
 void TForm1::SpeedButton3Click()
 {
-    // However it ends, even with a number to correct, the next swipe is a
-    // look-up: the reader types into the focused box, and its Enter in the
-    // locker box would take the shown member's locker back. A click into
-    // the box gets it again.
-    struct BackToCard {
-        QLineEdit *box;
-        ~BackToCard() { box->setFocus(); }
-    } after{AdvEdit_Cx};
+    // A number to correct keeps the focus in the locker box, its text
+    // selected: that box then holds no rented locker, so a swipe that lands
+    // in it books nothing. However else it ends the next swipe is a look-up:
+    // the reader types into the focused box, and its Enter in the locker box
+    // would take the shown member's locker back. A click into the box gets
+    // it again.
+    QWidget *next = AdvEdit_Cx;
+    struct Refocus {
+        QWidget *&to;
+        ~Refocus() { to->setFocus(); }
+    } after{next};
+    const auto retype = [this, &next](const QString &text) {
+        msg::info(text, kInfo);
+        AdvEdit_Ygid->selectAll();
+        next = AdvEdit_Ygid;
+    };
     const QString number = AdvEdit_Ygid->text().trimmed();
     if (number.isEmpty()) {
-        msg::info(QStringLiteral("衣柜编号不能为空，请重新输入！"), kInfo);
+        retype(QStringLiteral("衣柜编号不能为空，请重新输入！"));
         return;
     }
     PanelState &p = m_state.panel;
@@ -686,11 +694,27 @@ void TForm1::SpeedButton3Click()
         return;
     }
     DataSet locker;
-    if (!FindFreeLocker(Chain_ID, number, p.member.hykh, locker))
+    if (!FindDoorLocker(Chain_ID, number, locker))
         return;
-    if (locker.isEmpty()) {
-        msg::info(QStringLiteral("衣柜编号不存在，请重新输入！"), kInfo);
+    switch (DoorLockerVerdict(locker, p.member.hykh)) {
+    case DoorLockerUse::Refused:
+        retype(QStringLiteral("衣柜编号不存在，请重新输入！"));
         return;
+    case DoorLockerUse::HeldByMember: {
+        // Rented to this member already (the panel did not show it): said as
+        // it is, and the panel shows it now, so the next Enter gives it back
+        // when the door may.
+        const QString ygdq = locker.asString(QStringLiteral("Ygxx_Dqrq"));
+        msg::info(QStringLiteral("衣柜%1已租给该会员！").arg(locker.asString(QStringLiteral("Ygxx_ID"))), kInfo);
+        if (OffersDoorLocker(ygdq, Clock::today())) {
+            p.ygbh = locker.asString(QStringLiteral("Ygxx_ID"));
+            p.ygdq = ygdq.isEmpty() ? packets::temporaryLockerEnd() : ygdq;
+            render();
+        }
+        return;
+    }
+    case DoorLockerUse::HandOut:
+        break;
     }
     FillDoorRental(packet, locker, p.member.hykh, Clock::today());
     {

@@ -446,8 +446,7 @@ private Q_SLOTS:
         QStringList shown;
         bool openAfterWrong = false;
         bool titleWhole = false;
-        // The title bar reads "输入消费密码 — 澜岳瑜伽会所门禁": the prompt is wide enough for it.
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("澜岳瑜伽会所门禁"));
+        // The prompt is wide enough for its title bar.
         onModal<TF_Hyxf_Mm>([&](TF_Hyxf_Mm *d) {
             titleWhole = d->width() >= wintitle::neededWidth(d, d->windowTitle());
             shown << d->findChild<QLabel *>("Label_Hykh")->text() << d->findChild<QLabel *>("Label_Hymc")->text();
@@ -460,7 +459,6 @@ private Q_SLOTS:
             QTest::mouseClick(d->findChild<QPushButton *>("Button1"), Qt::LeftButton);
         });
         swipe("P01");
-        QGuiApplication::setApplicationDisplayName(QString());
         QCOMPARE(shown, QStringList({"P01", "密码会员"}));
         QVERIFY(openAfterWrong);
         QVERIFY(titleWhole);
@@ -737,13 +735,30 @@ private Q_SLOTS:
         clickInto(card);
         typeAndEnter("Q02");
         QCOMPARE(label("Label_Hykh"), QStringLiteral("Q02"));
-        // A number to correct is said, and the card box still has the focus.
+        // A number to correct is said, and the locker box keeps the focus
+        // with the number selected: the box holds no rented locker, so a
+        // card that lands in it books nothing and checks nobody in.
         clickInto(locker);
         typeAndEnter("ZZ");
         QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
-        QCOMPARE(QApplication::focusWidget(), card);
-        clickInto(locker);
-        QTest::keyClick(locker, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), locker);
+        QCOMPARE(locker->selectedText(), QStringLiteral("ZZ"));
+        {
+            const int q03 = visits("Q03");
+            const QString journal = queryRows("select ID from Hyjfjl order by ID");
+            sink.clear();
+            typeAndEnter("Q03");
+            QCOMPARE(sink.texts(), QStringList{QStringLiteral("衣柜编号不存在，请重新输入！")});
+            QCOMPARE(label("Label_Hykh"), QStringLiteral("Q02"));
+            QCOMPARE(visits("Q03"), q03);
+            QCOMPARE(queryRows("select ID from Hyjfjl order by ID"), journal);
+            QCOMPARE(QApplication::focusWidget(), locker);
+        }
+        // An empty box is refused the same way.
+        QTest::keyClick(locker, Qt::Key_Delete);
+        QTest::keyClick(locker, Qt::Key_Return);
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不能为空，请重新输入！"));
+        QCOMPARE(QApplication::focusWidget(), locker);
         typeAndEnter("T6");
         QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
         QCOMPARE(QApplication::focusWidget(), card);
@@ -842,6 +857,36 @@ private Q_SLOTS:
         QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID=" + QuotedStr(locker)), QStringLiteral("0,"));
         QCOMPARE(queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh=" + QuotedStr(card) + " order by ID"),
                  QStringLiteral("2,25|8,-25"));
+    }
+
+    // A locker the shown member holds already (rented elsewhere while the
+    // panel was up) is not "不存在": the door says whose it is and shows it,
+    // and the next Enter gives it back.
+    void lockerTheMemberHoldsIsSaidSo()
+    {
+        QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                         "values ('T2', '本店五号', 20, 0, '01', '', '')"));
+        swipe("Q02");
+        auto *box = control<QLineEdit>("AdvEdit_Ygid");
+        QVERIFY(box->isVisible());
+        QCOMPARE(label("Label_Ygdq"), QString());
+        const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q02', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'"));
+        box->setText("T2");
+        sink.clear();
+        w->SpeedButton3Click();
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("衣柜T2已租给该会员！")});
+        QCOMPARE(label("Label_Ygbh"), QStringLiteral("T2"));
+        QCOMPARE(label("Label_Ygdq"), today);
+        w->SpeedButton3Click();
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T2'"), QStringLiteral("0,"));
+        QCOMPARE(label("Label_Ygbh"), QString());
+        // Held by another member: refused as a number that does not exist.
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q03', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'"));
+        box->setText("T2");
+        w->SpeedButton3Click();
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
+        QCOMPARE(label("Label_Ygbh"), QString());
     }
 
     void windowLayout()
