@@ -114,7 +114,7 @@ void TF_Ygkq_SbsjAdd::Button1Click()
         focus->setFocus();
         return;
     }
-    SameSave same(keptSave(QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString())));
+    SameSave same(keptSave(QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString()), QStringLiteral("上班时间保存")));
     if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString())))
         accept();
 }
@@ -182,7 +182,7 @@ void TF_Ygkq_Sbsj::DeleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID")))));
+    SameSave same(keptSave(QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID"))), QStringLiteral("上班时间删除")));
     if (!Exec_SQL(attendance::periodDeleteSql(CDS_Sbsd.asInteger(QStringLiteral("ID")))))
         return;
     CDS_Sbsd.deleteRecord();

@@ -262,7 +262,7 @@ void TF_Ygkq_Ygkq::Select_Ygxx(const QString &name)
     }
     const attendance::PunchRecord r = attendance::judgePunch(m_state.staffName, m_state.moment, m_state.period,
                                                              m_state.mode, attendance::rulesFrom(CDS));
-    SameSave same(keptSave(QStringLiteral("punch:") + m_state.staffName));
+    SameSave same(keptSave(QStringLiteral("punch:") + m_state.staffName, QStringLiteral("员工%1考勤").arg(m_state.staffName)));
     if (!Exec_SQL(attendance::punchInsertSql(r, U_Name, Chain_ID))) {
         // Nothing stored: no prompt of success and no list row, so the
         // same person may try again.

@@ -292,7 +292,7 @@ void TF_Ygkq_YgqjAdd::Button1Click()
     const staffleave::LeaveEntry &e = m_state.entry;
     if (!noOverlap(e.name, Chain_ID, staffleave::momentText(e.start), staffleave::momentText(e.end), -1))
         return;
-    SameSave same(keptSave(QStringLiteral("staffleave:") + e.name));
+    SameSave same(keptSave(QStringLiteral("staffleave:") + e.name, QStringLiteral("员工%1请假").arg(e.name)));
     if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID)))
         accept();
 }
@@ -350,7 +350,7 @@ void TF_Ygkq_Ygxj::Button1Click()
     if (endText > l.end && !noOverlap(l.name, l.chainId, l.start, endText, l.id))
         return;
     const double days = staffleave::Get_Qjts(QDateTime::fromString(l.start, kMomentForm), end, Get_Gzr());
-    SameSave same(keptSave(QStringLiteral("staffleaveend:") + QString::number(l.id)));
+    SameSave same(keptSave(QStringLiteral("staffleaveend:") + QString::number(l.id), QStringLiteral("员工%1销假").arg(l.name)));
     if (Exec_SQL(staffleave::endSql(l.id, end, days)))
         accept();
 }

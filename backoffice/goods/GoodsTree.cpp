@@ -20,7 +20,7 @@ bool Add_Tree_Child_Node(const QString &, const QString &table, const QString &p
     record->Caption = QStringLiteral("新类型");
     record->Folder_Type = true;
     QTreeWidgetItem *node = AddTreeNode(tree, parentNode, record);
-    SameSave same(keptSave(QStringLiteral("category:") + number));
+    SameSave same(keptSave(QStringLiteral("category:") + number, QStringLiteral("商品类别添加")));
     if (!Exec_SQL(QStringLiteral("insert into %1 (Father_Num,Child_Num,NoteName,Folder,FileType) values (%2,%3,%4,0,0)")
                       .arg(table, QuotedStr(parentNum), QuotedStr(number), QuotedStr(record->Caption)))) {
         delete node;
@@ -50,7 +50,7 @@ void Del_Tree_Node(const QString &connection, const QString &table, QTreeWidgetI
 
 bool Del_Tree_Record(const QString &, const QString &table, int id)
 {
-    SameSave same(keptSave(QStringLiteral("categorydelete:%1").arg(id)));
+    SameSave same(keptSave(QStringLiteral("categorydelete:%1").arg(id), QStringLiteral("商品类别删除")));
     return Exec_SQL(QStringLiteral("delete from %1 where ID=%2").arg(table).arg(id));
 }
 
@@ -59,6 +59,6 @@ bool Update_NodeName(QTreeWidgetItem *node, QTreeWidget *, const QString &name, 
     const TTree_NodeDate *d = NodeData(node);
     if (!d)
         return false;
-    SameSave same(keptSave(QStringLiteral("categoryname:%1").arg(d->Auto_ID)));
+    SameSave same(keptSave(QStringLiteral("categoryname:%1").arg(d->Auto_ID), QStringLiteral("商品类别名称修改")));
     return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID));
 }

@@ -281,7 +281,7 @@ void TF_Spgl_SpxxAdd::SaveClick()
         return;
     }
     const Packet p = goods::goodsPacket(m_state.form, {Chain_ID, Chain_Name, U_Name});
-    SameSave same(keptSave(QStringLiteral("goods:") + (m_state.form.isNew ? QString() : m_state.form.id)));
+    SameSave same(keptSave(QStringLiteral("goods:") + (m_state.form.isNew ? QString() : m_state.form.id), QStringLiteral("商品信息保存")));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Goods(res, p); }))
         return; // the call path told why; the dialog keeps the input
     accept();

@@ -92,7 +92,7 @@ void TF_Xtsz_Ygsz::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该衣柜信息?")))
         return;
     // A rented locker is refused by the server with its reason; the row stays.
-    SameSave same(keptSave(QStringLiteral("lockerdelete:") + id));
+    SameSave same(keptSave(QStringLiteral("lockerdelete:") + id, QStringLiteral("衣柜删除")));
     if (!Exec_SQL(lockersettings::deleteSql(id, Chain_ID)))
         return;
     if (CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id))

@@ -78,7 +78,7 @@ void TF_Xtsz_YgszMod::Button1Click()
     BusyCursor busy;
     lockersettings::fillEditPacket(CDS, m_state.form, Chain_ID);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("lockeredit:") + m_state.form.oldId));
+    SameSave same(keptSave(QStringLiteral("lockeredit:") + m_state.form.oldId, QStringLiteral("衣柜信息修改")));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

@@ -106,7 +106,7 @@ void TF_Chain::SpeedButton8Click()
     }
     if (!msg::ask(chains::deleteQuestion()))
         return;
-    SameSave same(keptSave(QStringLiteral("branchdelete:") + id));
+    SameSave same(keptSave(QStringLiteral("branchdelete:") + id, QStringLiteral("分店删除")));
     if (!Exec_SQL(chains::deleteSql(id)))
         return; // the call path has told why; the row stays
     DataSet left;

@@ -120,7 +120,7 @@ void TF_ChainAdd::Button1Click()
         BusyCursor busy;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
-        SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName));
+        SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName, QStringLiteral("分店信息保存")));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Chain(r, packet); }))
             return; // the call path has shown why; the dialog keeps what was typed
     }

@@ -88,7 +88,7 @@ void TF_Log::SpeedButton8Click()
 {
     if (!msg::ask(QStringLiteral("是否要删除所有日志吗?"), QStringLiteral("系统提示")))
         return;
-    SameSave same(keptSave(QStringLiteral("logclear")));
+    SameSave same(keptSave(QStringLiteral("logclear"), QStringLiteral("日志清除")));
     if (!Exec_SQL(QStringLiteral("delete from UseLog")))
         return;
     if (CDS_Log.active())

@@ -80,7 +80,7 @@ void TF_Xtcs_Czy::SpeedButton8Click()
     }
     if (!msg::ask(QStringLiteral("是否要删除该操作员信息吗?")))
         return;
-    SameSave same(keptSave(QStringLiteral("operatordelete:") + id));
+    SameSave same(keptSave(QStringLiteral("operatordelete:") + id, QStringLiteral("操作员删除")));
     if (!Exec_SQL(QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id))))
         return; // the call path has told why; the row stays
     if (CDS_Czy.locate(QStringLiteral("ID"), id))

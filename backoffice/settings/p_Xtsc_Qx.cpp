@@ -87,7 +87,7 @@ void TF_Xtsc_Qx::SpeedButton8Click()
     if (!msg::ask(QStringLiteral("是否要删除该权限组信息吗?")))
         return;
     // The statement re-checks, for an operator given the group meanwhile.
-    SameSave same(keptSave(QStringLiteral("groupdelete:") + name));
+    SameSave same(keptSave(QStringLiteral("groupdelete:") + name, QStringLiteral("权限组%1删除").arg(name)));
     if (!Exec_SQL(operators::deleteGroupSql(id, name)))
         return;
     DataSet left;

@@ -96,7 +96,7 @@ void TF_Xtsz_Hyklx::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id));
+    SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id, QStringLiteral("会员卡类型删除")));
     if (!Exec_SQL(cardtypes::deleteStatement(id)))
         return; // the call path has told why; the row stays
     DataSet left;

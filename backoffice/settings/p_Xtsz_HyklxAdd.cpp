@@ -343,7 +343,7 @@ void TF_Xtsz_HyklxAdd::Button1Click()
 
     cardtypes::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("cardtype:") + (m_state.mode == Mode::Add ? QString() : m_state.form.id)));
+    SameSave same(keptSave(QStringLiteral("cardtype:") + (m_state.mode == Mode::Add ? QString() : m_state.form.id), QStringLiteral("会员卡类型保存")));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hylx(r, packet); }))
         accept();
 }

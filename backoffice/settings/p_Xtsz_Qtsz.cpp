@@ -339,7 +339,7 @@ void TF_Xtsz_Qtsz::Button1Click()
         return;
     read();
     // A refused update stops here: nothing else written, nothing announced.
-    SameSave same(keptSave(QStringLiteral("othersettings")));
+    SameSave same(keptSave(QStringLiteral("othersettings"), QStringLiteral("其他设置保存")));
     if (!Exec_SQL(othersettings::updateSql(m_state.xtcs)))
         return;
     if (!Save_Ic())

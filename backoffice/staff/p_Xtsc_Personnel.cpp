@@ -124,7 +124,7 @@ void TF_Xtsc_Personnel::DeleteClick()
         return;
     const QString name = CDS_Personnel.asString(QStringLiteral("Personnel_Mc"));
     // A failed delete keeps its row: the call path has told why.
-    SameSave same(keptSave(QStringLiteral("staffdelete:") + name));
+    SameSave same(keptSave(QStringLiteral("staffdelete:") + name, QStringLiteral("员工%1删除").arg(name)));
     if (!Exec_SQL(staff::deleteSql(name)))
         return;
     CDS_Personnel.deleteRecord();

@@ -236,7 +236,7 @@ void TF_Xtsc_PersonnelAdd::Button1Click()
     }
     staff::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add, m_state.oldName);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("staff:") + m_state.oldName));
+    SameSave same(keptSave(QStringLiteral("staff:") + m_state.oldName, QStringLiteral("员工信息保存")));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Personnel(res, packet); }))
         return;
     // The row is saved: the files follow whatever happens to them, and the
@@ -266,7 +266,7 @@ void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
         if (file.isEmpty())
             continue;
         ZKFPEngX1->SaveTemplate(file, tpl);
-        SameSave same(keptSave(QStringLiteral("stafffingerprint:%1:%2").arg(name).arg(finger)));
+        SameSave same(keptSave(QStringLiteral("stafffingerprint:%1:%2").arg(name).arg(finger), QStringLiteral("员工%1指纹保存").arg(name)));
         Exec_SQL(QStringLiteral("update Personnel set FingerPrint%1=%2 where Personnel_Mc=%3")
                      .arg(finger)
                      .arg(QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)), QuotedStr(name)));

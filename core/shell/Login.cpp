@@ -360,7 +360,7 @@ void TF_ChangePassword::Button1Click()
         return;
     }
     const QString stored = security::hashPassword(newPassword);
-    SameSave same(keptSave(QStringLiteral("operatorpassword:") + ds.asString(QStringLiteral("ID"))));
+    SameSave same(keptSave(QStringLiteral("operatorpassword:") + ds.asString(QStringLiteral("ID")), QStringLiteral("操作员密码修改")));
     if (!Exec_SQL(QStringLiteral("update Users set U_Mm=%1 where ID=%2")
                       .arg(QuotedStr(stored), QuotedStr(ds.asString(QStringLiteral("ID"))))))
         return;

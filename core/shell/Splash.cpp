@@ -50,7 +50,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Hydq) {
         h.Update_Hydq();
     } else {
-        SameSave same(keptSave(QStringLiteral("memberexpiries")));
+        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
     }
     processEvents();
@@ -59,7 +59,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Ygdq) {
         h.Update_Ygdq();
     } else {
-        SameSave same(keptSave(QStringLiteral("lockerexpiries")));
+        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
     }
     processEvents();

@@ -258,7 +258,7 @@ void TF_Hygl_Sjgl::DeleteClick()
     const QString card = CDS_Mx.asString(QStringLiteral("Sjgl_Hykh"));
     const QString coach = CDS_Mx.asString(QStringLiteral("Sjgl_Ygmc"));
     const int id = CDS_Mx.asInteger(QStringLiteral("ID"));
-    SameSave same(keptSave(QStringLiteral("lessondelete:") + QString::number(id)));
+    SameSave same(keptSave(QStringLiteral("lessondelete:") + QString::number(id), QStringLiteral("会员%1私教购买记录删除").arg(card)));
     if (!Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))))
         return;
     // The statements held to an unused purchase: one used since the list

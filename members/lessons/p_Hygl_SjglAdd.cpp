@@ -293,7 +293,7 @@ bool TF_Hygl_SjglAdd::save(const lessons::PurchaseInput &in)
 {
     lessons::fillPurchasePacket(CDS, in, m_order.scan().orderNo(), U_Name, Chain_ID);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("lessonsale:") + in.card));
+    SameSave same(keptSave(QStringLiteral("lessonsale:") + in.card, QStringLiteral("会员%1购买私教").arg(in.card)));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjgl(r, packet); }))
         return false;
     m_order.booked();

@@ -62,7 +62,7 @@ void TF_Hygl_YgglHyhg::Button1Click()
         return;
     }
     fillChange(CDS, m_in.lockerId, m_in.card, m_state.newLocker, m_in.end);
-    SameSave same(keptSave(QStringLiteral("lockerchange:") + m_in.card));
+    SameSave same(keptSave(QStringLiteral("lockerchange:") + m_in.card, QStringLiteral("会员%1更换衣柜").arg(m_in.card)));
     if (sendLockerPacket(&TServerMethods1Client::Update_Hyhg, CDS))
         accept();
 }

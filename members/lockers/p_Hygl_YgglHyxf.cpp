@@ -134,7 +134,7 @@ void TF_Hygl_YgglHyxf::Button1Click()
                                method);
     row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
-    SameSave same(keptSave(QStringLiteral("lockerrenew:") + m_in.card));
+    SameSave same(keptSave(QStringLiteral("lockerrenew:") + m_in.card, QStringLiteral("会员%1衣柜续费").arg(m_in.card)));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_order.booked();

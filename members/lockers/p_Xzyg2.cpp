@@ -134,7 +134,7 @@ void TF_Xzyg2::Button1Click()
                             m_terms->method());
     row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
-    SameSave same(keptSave(QStringLiteral("lockerrent:") + m_state.hykh));
+    SameSave same(keptSave(QStringLiteral("lockerrent:") + m_state.hykh, QStringLiteral("会员%1租用衣柜").arg(m_state.hykh)));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_order.booked();

@@ -910,7 +910,7 @@ bool TF_Hygl_HyxxAdd::SaveZw(const QString &card)
         if (file.isEmpty() || !ZKFPEngX1->SaveTemplate(file, tpl))
             ok = false;
         const QString column = finger == 1 ? QStringLiteral("FingerPrint1") : QStringLiteral("FingerPrint2");
-        SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(card).arg(finger)));
+        SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(card).arg(finger), QStringLiteral("会员%1指纹保存").arg(card)));
         if (!Exec_SQL(QStringLiteral("update Member set ") + column + QStringLiteral("=")
                       + QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)) + QStringLiteral(" where M_Hykh=") + QuotedStr(card)))
             ok = false;
@@ -1083,7 +1083,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
         // A join has no member yet: the one join of the dialog is the save, so
         // that a repeat with the form edited (another number typed) is
         // refused as changed rather than booked as a second member.
-        SameSave same(keptSave(f.addMode ? QStringLiteral("join") : QString(QStringLiteral("memberedit:") + f.card.trimmed())));
+        SameSave same(keptSave(f.addMode ? QStringLiteral("join") : QString(QStringLiteral("memberedit:") + f.card.trimmed()), (f.addMode ? QStringLiteral("会员%1入会") : QStringLiteral("会员%1资料修改")).arg(f.card.trimmed())));
         ok = CallServer([&](TServerMethods1Client &s, QString &r) {
             return s.Update_Member(r, member, locker, commissions, kkrq, dqrq);
         });

@@ -87,7 +87,7 @@ void TF_Hygl_Hyhk::Button1Click()
     const Packet p = CDS.toPacket();
     {
         BusyCursor busy;
-        SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh));
+        SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh, QStringLiteral("会员%1换卡").arg(m_state.member.hykh)));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
     }
@@ -151,7 +151,7 @@ void TF_Hygl_Xgmm::Button1Click()
         return;
     }
     const QString stored = money::storedPasswordFor(AdvEdit_Mm1->text());
-    SameSave same(keptSave(QStringLiteral("cardpassword:") + m_in.hykh));
+    SameSave same(keptSave(QStringLiteral("cardpassword:") + m_in.hykh, QStringLiteral("会员%1密码修改").arg(m_in.hykh)));
     if (!Exec_SQL(money::passwordStatement(m_in.hykh, stored)))
         return;
     m_result.stored = stored;
@@ -302,7 +302,7 @@ void TF_Integral::EditRemarksClick()
 
 void TF_Integral::SaveRemarksClick()
 {
-    SameSave same(keptSave(QStringLiteral("pointsremarks:") + QString::number(m_add)));
+    SameSave same(keptSave(QStringLiteral("pointsremarks:") + QString::number(m_add), QStringLiteral("积分备注保存")));
     if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText())))
         return;
     m_state.remarks = TextLines(Memo1->toPlainText().trimmed());

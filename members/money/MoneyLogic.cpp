@@ -276,7 +276,7 @@ CallOutcome adjustPoints(const QString &card, int points, bool add, const QStrin
                          QString *refusal, int *balance)
 {
     int after = 0;
-    SameSave same(keptSave(QStringLiteral("points:") + card));
+    SameSave same(keptSave(QStringLiteral("points:") + card, QStringLiteral("会员%1积分调整").arg(card)));
     const CallOutcome o = CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) {
             return s.Update_Hyjf(r, card, points, add ? packets::PointsAdd : packets::PointsDeduct, remark, chainId, after);

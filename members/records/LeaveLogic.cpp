@@ -67,7 +67,7 @@ Outcome recordLeave(const NewLeave &l, QString *refusal, QString *otherEnd, QStr
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString other, stored;
-    SameSave same(keptSave(QStringLiteral("leave:") + l.card));
+    SameSave same(keptSave(QStringLiteral("leave:") + l.card, QStringLiteral("会员%1请假").arg(l.card)));
     const Outcome o = CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) {
             return s.Update_Hyqj(r, l.card, l.begin.toString(kDay), l.end.toString(kDay), l.remark, l.branch, other, stored);
@@ -86,7 +86,7 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString expiry;
-    SameSave same(keptSave(QStringLiteral("leaveend:") + QString::number(e.id)));
+    SameSave same(keptSave(QStringLiteral("leaveend:") + QString::number(e.id), QStringLiteral("会员销假")));
     return CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxj(r, e.id, e.end.toString(kDay), expiry); },
         packets::kLeaveRefused, refusal);
@@ -94,7 +94,7 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
 
 bool deleteLeave(int id)
 {
-    SameSave same(keptSave(QStringLiteral("leavedelete:") + QString::number(id)));
+    SameSave same(keptSave(QStringLiteral("leavedelete:") + QString::number(id), QStringLiteral("请假记录删除")));
     return Exec_SQL(deleteStatement(id));
 }
 

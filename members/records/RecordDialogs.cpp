@@ -419,7 +419,7 @@ void TF_Hygl_Plzk::BitBtn1Click()
         m.branch = Chain_ID;
         const Packet member = records::batchMemberPacket(m);
         QString open, expiry;
-        SameSave same(keptSave(QStringLiteral("batchcard:") + m.card));
+        SameSave same(keptSave(QStringLiteral("batchcard:") + m.card, QStringLiteral("会员%1批量制卡").arg(m.card)));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 return s.Update_Member(r, member, locker, commissions, open, expiry);
             })) {
@@ -652,7 +652,7 @@ void TF_Hygl_Zwcj::Button3Click()
     }
     reader->SaveTemplate(file, Save_ATemplate);
     // The dialog stays open when the server did not take the template.
-    SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(m_state.card).arg(m_state.finger)));
+    SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(m_state.card).arg(m_state.finger), QStringLiteral("会员%1指纹保存").arg(m_state.card)));
     if (Exec_SQL(records::templateStatement(m_state.finger, reader->EncodeTemplate1(Save_ATemplate), m_state.card)))
         accept();
 }

@@ -385,7 +385,7 @@ ImportTotals importSheet(const xls::Sheet &sheet, const QVector<int> &mapping, c
                 QString expiry;
                 CallOptions quiet;
                 quiet.quiet = true;
-                SameSave same(keptSave(QStringLiteral("memberimport:") + r.card));
+                SameSave same(keptSave(QStringLiteral("memberimport:") + r.card, QStringLiteral("会员%1导入").arg(r.card)));
                 if (!CallServer([&](TServerMethods1Client &s, QString &m) {
                         return s.Update_Member(m, r.member, locker, commissions, open, expiry);
                     },

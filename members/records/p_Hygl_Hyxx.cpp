@@ -259,7 +259,7 @@ void TF_Hygl_Hyxx::deleteClick()
         return;
     const QString c = card();
     const QString idCard = CDS_Hyxx.asString(QStringLiteral("M_Idkh"));
-    SameSave same(keptSave(QStringLiteral("memberdelete:") + c));
+    SameSave same(keptSave(QStringLiteral("memberdelete:") + c, QStringLiteral("会员%1删除").arg(c)));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Delete_Hyxx(r, c, U_Name); }))
         return;
     updateFaceReporting(c, idCard, QString(), 2);
@@ -287,7 +287,7 @@ void TF_Hygl_Hyxx::enableClick()
         return;
     }
     const QString c = card();
-    SameSave same(keptSave(QStringLiteral("memberenable:") + c));
+    SameSave same(keptSave(QStringLiteral("memberenable:") + c, QStringLiteral("会员%1状态更改").arg(c)));
     if (!Exec_SQL(sql))
         return;
     requeryAt(c);
@@ -306,7 +306,7 @@ void TF_Hygl_Hyxx::openCardClick()
     }
     const QString c = card();
     QString open, expiry;
-    SameSave same(keptSave(QStringLiteral("cardopen:") + c));
+    SameSave same(keptSave(QStringLiteral("cardopen:") + c, QStringLiteral("会员%1开卡").arg(c)));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Hykk(r, c, U_Name, open, expiry); }))
         return;
     CDS_Hyxx.edit();

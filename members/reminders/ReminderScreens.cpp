@@ -214,7 +214,7 @@ void TF_Hygl_SjtxAdd::BitBtn1Click()
     r.card = m_state.card;
     r.operatorName = U_Name;
     r.chainId = Chain_ID;
-    SameSave same(keptSave(QStringLiteral("reminder:") + r.card));
+    SameSave same(keptSave(QStringLiteral("reminder:") + r.card, QStringLiteral("提醒信息保存")));
     if (Exec_SQL(saveSql(r)))
         accept();
 }
@@ -529,7 +529,7 @@ void TF_Hygl_Sjtx::deleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(CDS_Sjtx.asInteger(QStringLiteral("ID")))));
+    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(CDS_Sjtx.asInteger(QStringLiteral("ID"))), QStringLiteral("提醒信息删除")));
     if (Exec_SQL(deleteSql(CDS_Sjtx.asInteger(QStringLiteral("ID")))))
         CDS_Sjtx.deleteRecord();
 }
@@ -590,7 +590,7 @@ void deleteAtDesk(TF_Hyxf &f)
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(f.CDS_Hytx.asInteger(QStringLiteral("ID")))));
+    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(f.CDS_Hytx.asInteger(QStringLiteral("ID"))), QStringLiteral("提醒信息删除")));
     if (Exec_SQL(deleteSql(f.CDS_Hytx.asInteger(QStringLiteral("ID")))))
         f.CDS_Hytx.deleteRecord();
 }

@@ -353,7 +353,7 @@ void TF_SMS::LoginClick()
             AdvEdit2->setFocus();
         return;
     }
-    SameSave same(keptSave(QStringLiteral("smsaccount")));
+    SameSave same(keptSave(QStringLiteral("smsaccount"), QStringLiteral("短信账号保存")));
     if (!Exec_SQL(smscentre::accountStatement(name, password, net)))
         return;
     smscentre::applyAccount(name, password, net);
@@ -391,7 +391,7 @@ void TF_SMS::PasswordClick()
 
 void TF_SMS::AutoLoginClick(bool on)
 {
-    SameSave same(keptSave(QStringLiteral("smsautologin")));
+    SameSave same(keptSave(QStringLiteral("smsautologin"), QStringLiteral("短信自动登录设置")));
     if (Exec_SQL(smscentre::autoLoginStatement(on)))
         m_state.settings.autoLogin = on;
     render(); // a failed write shows the stored value again
@@ -401,7 +401,7 @@ void TF_SMS::AutoLoginClick(bool on)
 
 void TF_SMS::SwitchClick(Kind k, bool on)
 {
-    SameSave same(keptSave(QStringLiteral("smsswitch:") + QString::number(int(k))));
+    SameSave same(keptSave(QStringLiteral("smsswitch:") + QString::number(int(k)), QStringLiteral("短信开关设置")));
     if (Exec_SQL(smscentre::switchStatement(k, on))) {
         m_state.settings.on[int(k)] = on;
         smscentre::applySwitch(k, on);
@@ -420,7 +420,7 @@ void TF_SMS::SaveTemplateClick(Kind k)
         selectIn(m, check.position, 1);
         return;
     }
-    SameSave same(keptSave(QStringLiteral("smstemplate:") + QString::number(int(k))));
+    SameSave same(keptSave(QStringLiteral("smstemplate:") + QString::number(int(k)), QStringLiteral("短信模板保存")));
     if (!Exec_SQL(smscentre::templateStatement(k, text)))
         return;
     m_state.settings.templates[int(k)] = text.trimmed();
@@ -580,7 +580,7 @@ void TF_SMS::LogClearClick()
 {
     if (!msg::ask(QStringLiteral("是否要清除所有的短信记录?")))
         return;
-    SameSave same(keptSave(QStringLiteral("smsclearlog")));
+    SameSave same(keptSave(QStringLiteral("smsclearlog"), QStringLiteral("短信记录清除")));
     if (Exec_SQL(smscentre::clearLogStatement()))
         CDS_Record.close();
 }

@@ -290,7 +290,7 @@ void TF_SMS_Pass::Button1Click()
     // on whether or not the row below is written.
     smscentre::applyPassword(fresh);
     m_result.password = fresh;
-    SameSave same(keptSave(QStringLiteral("smspassword")));
+    SameSave same(keptSave(QStringLiteral("smspassword"), QStringLiteral("短信密码修改")));
     if (!Exec_SQL(smscentre::passwordStatement(fresh)))
         return; // the call path said why; the dialog stays open
     msg::info(smscentre::passwordChangeAnswer(0));
