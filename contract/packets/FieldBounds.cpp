@@ -112,7 +112,7 @@ QString packetCountRefusal(const QString &method, const QString &param, const Pa
                 continue;
             bool ok = false;
             const double v = cell.toDouble(&ok);
-            const QString row = p.rows.size() > 1 ? QStringLiteral("第%1行的").arg(r + 1) : QString();
+            const QString row = rowOfRefusal(p, r);
             if (!ok || !std::isfinite(v))
                 return QStringLiteral("%1“%2”不是正确的数字，不能保存！").arg(row, QString::fromUtf8(b->caption));
             if (v < double(b->least) || v > double(b->most))
@@ -140,9 +140,34 @@ bool hasFieldCaption(const QString &name)
     return captions().contains(name.toLower());
 }
 
-QString textSizeRefusal(const QString &caption, qsizetype length, int size, int row)
+QString rowOfRefusal(const Packet &p, int row)
 {
-    const QString where = row > 0 ? QStringLiteral("第%1行的").arg(row) : QString();
+    if (p.rows.size() <= 1 || row < 0 || row >= p.rows.size())
+        return QString();
+    // The code and the name of what a row is about, in the names the
+    // packets give them.
+    static const char *const codes[] = {"spid", "Goods_ID", "M_Hykh", "hykh", "Ygbh", "Ygxx_ID"};
+    static const char *const names[] = {"spmc", "Goods_Mc", "M_Hymc", "hymc", "Ygxx_Mc", "Personnel_Mc"};
+    const auto first = [&](const auto &candidates) {
+        for (const char *c : candidates) {
+            const int i = fieldIndexIn(p.fields, QString::fromLatin1(c));
+            const QString v = i >= 0 && i < p.rows[row].size() ? p.rows[row][i].toString().trimmed() : QString();
+            if (!v.isEmpty())
+                return v;
+        }
+        return QString();
+    };
+    QStringList item;
+    for (const QString &v : {first(codes), first(names)})
+        if (!v.isEmpty())
+            item << v;
+    if (item.isEmpty())
+        return QStringLiteral("第%1行的").arg(row + 1);
+    return QStringLiteral("第%1行（%2）的").arg(row + 1).arg(item.join(QLatin1Char(' ')));
+}
+
+QString textSizeRefusal(const QString &caption, qsizetype length, int size, const QString &where)
+{
     return QStringLiteral("%1“%2”有%3个字符，超过了允许的%4个字符，请缩短后再保存！")
         .arg(where, caption)
         .arg(length)

@@ -157,8 +157,14 @@ QString fieldCaption(const QString &name);
 // Whether a caption is declared for `name`.
 bool hasFieldCaption(const QString &name);
 
+// How a refusal names row `row` (from 0) of `p`: nothing in a packet of one
+// row; else "第2行（00002 瑜伽袜）的" with the row's code and name where the
+// packet carries them (the business refusals name goods and members so),
+// "第2行的" where it carries neither.
+QString rowOfRefusal(const Packet &p, int row);
+
 // The refusal of a text of `length` characters where `size` fit, naming
-// the box by its caption; `row` > 0 names the row of a packet of several.
-QString textSizeRefusal(const QString &caption, qsizetype length, int size, int row = 0);
+// the box by its caption, after `where` (a row: rowOfRefusal).
+QString textSizeRefusal(const QString &caption, qsizetype length, int size, const QString &where = QString());
 
 } // namespace packets

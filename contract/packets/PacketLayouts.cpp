@@ -103,7 +103,7 @@ QString oversizeRefusal(const Packet &p, const QVector<FieldDef> &declared)
                 continue;
             const qsizetype length = p.rows[r][i].toString().size();
             if (length > size)
-                return textSizeRefusal(fieldCaption(p.fields[i].name), length, size, p.rows.size() > 1 ? r + 1 : 0);
+                return textSizeRefusal(fieldCaption(p.fields[i].name), length, size, rowOfRefusal(p, r));
         }
     }
     return QString();

@@ -41,7 +41,8 @@ QString lockerListSql(const QString &chainId, int stateItem, const QString &type
         sql += QStringLiteral(" and Ygxx_zt=%1").arg(stateItem - 1);
     if (!typed.isEmpty())
         sql += QStringLiteral(" and (Ygxx_ID like %1 or Ygxx_Mc like %1)").arg(LikeStr(typed));
-    return sql;
+    // Number order: 2 before 10 (a shorter number is the smaller one).
+    return sql + QStringLiteral(" order by len(Ygxx_ID), Ygxx_ID");
 }
 
 QString journalSql(const QString &chainId, const QDate &from, const QDate &to, int rentItem, const QString &typed)

@@ -4,6 +4,7 @@
 #include "core/devices/U_Face.h"
 #include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
+#include "core/lists/MoneyColumns.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
@@ -83,6 +84,8 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
          {"Csrq", "会员生日", 80},     {"M_Jsjl", "健身教练", 70}, {"M_Ygbh", "衣柜编号", 60},  {"M_Jsxq", "健身需求", 70},
          {"M_Xxly", "信息来源", 70},   {"M_Hjgw", "会籍顾问", 70}, {"M_Bz", "备注", 120},       {"M_Zjhm", "证件号码", 120},
          {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},  {"Chain_Name", "所属分店", 80}});
+    // Spending is stored as a plain number: shown as the balance beside it is.
+    ShowAsMoney(DBGridEh1, {QStringLiteral("M_Xfje")});
     lists::BarSpec spec{lists::kToolButtonNames,
                         {[this] { addClick(); }, [this] { editClick(); }, [this] { deleteClick(); }},
                         {{"ToolButton_Import", QStringLiteral("导入会员"), [this] { importClick(); }},

@@ -196,6 +196,19 @@ private Q_SLOTS:
         QVERIFY(!control<QTabWidget>(&hidden, "PageControl1")->isTabVisible(1));
     }
 
+    // Numbered lockers stand in number order: 2 before 10.
+    void pickerListsLockersInNumberOrder()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                                        "values ('10', '十号', 10, 0, '01', '', ''), ('2', '二', 10, 0, '01', '', ''), "
+                                        "('1', '一', 10, 0, '01', '', '')")));
+        {
+            TF_Xzyg dlg;
+            QCOMPARE(ids(dlg.list()->CDS_Ygxx), QStringLiteral("1,2,10,L1,L2,L3,L4"));
+        }
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Ygxx where Ygxx_ID in ('1', '2', '10')")));
+    }
+
     // Typed rent stays as typed. Rent and deposit together beyond the
     // largest amount are refused naming the total and the limit, in the
     // picker and the return dialog, and nothing is chosen or sent; a stored

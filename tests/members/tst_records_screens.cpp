@@ -562,6 +562,41 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(&page, "AdvEdit1"));
     }
 
+    // What the desk reads on the pages: "打印" puts a sheet under the page's
+    // title, and the member list shows 累计消费 as the money it is.
+    void pagesPrintUnderTheirTitlesAndShowMoneyAsMoney()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=case M_Hykh when 'S02' then 88.09 else 0 end")));
+        QString printed;
+        lists::setDialogRunner([&printed](QDialog *d) {
+            printed = d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        TF_Hygl_Hyqj leavePage;
+        control<QDateEdit>(&leavePage, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+        control<QDateEdit>(&leavePage, "DateTimePicker2")->setDate(QDate(2026, 12, 31));
+        leavePage.BitBtn1Click();
+        QVERIFY(leavePage.CDS_Hyqj.recordCount() > 0);
+        control<QAbstractButton>(&leavePage, "ToolButton_Print")->click();
+        QCOMPARE(printed, QStringLiteral("会员请假"));
+
+        auto list = listWithAll();
+        printed.clear();
+        control<QAbstractButton>(list.get(), "ToolButton_Print")->click();
+        QCOMPARE(printed, QStringLiteral("会员信息"));
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+
+        auto *grid = control<DataGrid>(list.get(), "DBGridEh1");
+        const int spent = grid->dataModel()->columnOfField(QStringLiteral("M_Xfje"));
+        QStringList shown;
+        for (const QString &card : {QStringLiteral("S03"), QStringLiteral("S02")}) {
+            QVERIFY(list->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), card));
+            shown << grid->dataModel()->index(list->CDS_Hyxx.currentRow(), spent).data().toString();
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("0.00"), QStringLiteral("88.09")}));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0 where M_Hykh='S02'")));
+    }
+
     void captureDialogStartsOnDoubleClick()
     {
         TF_Hygl_Zwcj d({QStringLiteral("S01"), QStringLiteral("删除我"), 2});

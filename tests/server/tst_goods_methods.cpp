@@ -302,7 +302,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("quantity");
         QTest::addColumn<bool>("isReturn");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a -1 line") << "W01" << -1.0 << false << "第2行的“进货数量”为-1，超出了允许的范围（0至100000），不能保存！";
+        // A line is named by its goods, as the other refusals name them.
+        QTest::newRow("a -1 line") << "W01" << -1.0 << false << "第2行（W01 矿泉水）的“进货数量”为-1，超出了允许的范围（0至100000），不能保存！";
         QTest::newRow("a 0 return") << "W01" << 0.0 << true << "商品[矿泉水]的数量必须大于0！";
         QTest::newRow("return beyond stock") << "M01" << 6.0 << true << "商品[瑜伽垫]库存不足！";
         QTest::newRow("unknown goods") << "XX" << 1.0 << false << "商品编码[XX]不存在！";
@@ -317,7 +318,10 @@ private Q_SLOTS:
         const QString before = footprint();
         QString msg;
         // A good first line is rolled back with the refused one.
-        QCOMPARE(purchase(lines({{QStringLiteral("W01"), 1}, {id, quantity}}), isReturn, &msg), 1);
+        Packet p = lines({{QStringLiteral("W01"), 1}, {id, quantity}});
+        for (PacketRow &row : p.rows)
+            row[1] = db.value(QStringLiteral("select Goods_Mc from Goods where Goods_ID = '%1'").arg(row[0].toString())).toString();
+        QCOMPARE(purchase(p, isReturn, &msg), 1);
         QCOMPARE(msg, message);
         QCOMPARE(footprint(), before);
     }
