@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QWidget>
 #include <QWindow>
@@ -189,6 +190,16 @@ RepeatableSaves &keptSaves()
     return appState().run().kept<RepeatableSaves>();
 }
 
+// The ids of saves found booked go once the action that found them is over:
+// looked at again from the event loop until then.
+void scheduleSettledDrop(int afterMs = 0)
+{
+    QTimer::singleShot(afterMs, QCoreApplication::instance(), [] {
+        if (keptSaves().dropSettled())
+            scheduleSettledDrop(50);
+    });
+}
+
 // A save kept without a caption is named by the window it was made from.
 QString windowCaption()
 {
@@ -265,6 +276,7 @@ SameSave::~SameSave()
     } else {
         m_save.m_ids.clear();
     }
+    m_save.m_settledBooked = false;
     if ((m_unsure || wasUnsure) && onKeptSavesThread())
         keptSaves().writeFile();
 }
@@ -315,7 +327,9 @@ RepeatableSave &RepeatableSaves::forKey(const QString &key, const QString &capti
     // Only saves whose outcome is unknown, or that are being made, are
     // worth keeping.
     for (auto it = m_saves.begin(); it != m_saves.end();)
-        it = it->first != key && !it->second->unsure() && it->second->m_holds == 0 ? m_saves.erase(it) : std::next(it);
+        it = it->first != key && !it->second->unsure() && !it->second->m_settledBooked && it->second->m_holds == 0
+                 ? m_saves.erase(it)
+                 : std::next(it);
     std::unique_ptr<RepeatableSave> &slot = m_saves[key];
     if (!slot) {
         slot = std::make_unique<RepeatableSave>();
@@ -369,13 +383,47 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
         for (auto it = m_earlier.begin(); it != m_earlier.end();)
             it = ask(**it, true) ? m_earlier.erase(it) : std::next(it);
     }
+    bool keptForAction = false;
     for (auto &[key, save] : m_saves) {
-        if (save->unsure() && save->m_holds == 0 && ask(*save, false))
+        if (!save->unsure() || save->m_holds != 0 || !ask(*save, false))
+            continue;
+        // Found booked (wholly or in part) during an action of the UI
+        // thread: the action may be the operator's repeat of that very save,
+        // which reads before it saves; it carries the ids and is answered
+        // from the record instead of booked again. Ids found unbooked are
+        // marked as never by the server, and a repeat books anew.
+        if (settled.last().outcome != SaveOutcome::NotBooked && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+            && onUiThread()) {
+            save->m_settledBooked = true;
+            save->m_settledLevel = QThread::currentThread()->loopLevel();
+            keptForAction = true;
+        } else {
             save->m_ids.clear();
+        }
     }
+    if (keptForAction)
+        scheduleSettledDrop();
     if (!settled.isEmpty())
         writeFile();
     return settled;
+}
+
+bool RepeatableSaves::dropSettled()
+{
+    bool waiting = false;
+    for (auto &[key, save] : m_saves) {
+        if (!save->m_settledBooked)
+            continue;
+        // Still inside the action: in a call of its own, held by a save
+        // being made, or in a dialog it opened.
+        if (save->m_holds != 0 || t_wait.depth > 0 || QThread::currentThread()->loopLevel() > save->m_settledLevel) {
+            waiting = true;
+            continue;
+        }
+        save->m_ids.clear();
+        save->m_settledBooked = false;
+    }
+    return waiting;
 }
 
 QString RepeatableSaves::filePath()

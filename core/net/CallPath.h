@@ -68,7 +68,7 @@ public:
 class RepeatableSave {
 public:
     // The last try's outcome is unknown.
-    bool unsure() const { return !m_ids.isEmpty(); }
+    bool unsure() const { return !m_ids.isEmpty() && !m_settledBooked; }
     // What the operator is told the save was ("会员C01签到").
     QString caption() const { return m_caption; }
 
@@ -81,6 +81,12 @@ private:
     QString m_caption;
     QString m_identity; // the connection identity its ids were sent under
     int m_holds = 0;    // made (or about to be made) again right now: not settled
+    // Found booked while the action that found it is still running (a
+    // dialog's save pressed again reads before it saves): its ids stay for
+    // that action's save, which the server answers from its record, and go
+    // once the action is over (settledLevel: the event loop it ran in).
+    bool m_settledBooked = false;
+    int m_settledLevel = 0;
 };
 
 // What became of a kept save, once settled.
@@ -115,6 +121,9 @@ public:
     // what was settled is let go and returned. A failure of the link leaves
     // the rest kept (the connection is then closed).
     QVector<Settled> settle(TServerMethods1Client &server);
+    // Lets go of the ids of saves found booked whose action is over; true
+    // while one still waits for its action to end.
+    bool dropSettled();
     // Saves of the previous run are settled once the operator has logged on.
     void takeEarlierRun() { m_earlierTaken = true; }
     // Kept saves waiting to be settled.

@@ -10,6 +10,7 @@
 // killed meanwhile; a reply held back frees the desk at the bound the
 // server's limits give, or at once when the operator stops waiting.
 
+#include "contract/packets/PointsPacket.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -269,7 +270,14 @@ private Q_SLOTS:
             return QDialog::Accepted; // the renewal's prompts
         });
     }
-    void init() { sink.clear(); }
+    // Each case is an operator's action of its own: the event loop has run
+    // since the last one (a save found booked stays with the action that
+    // found it until then).
+    void init()
+    {
+        QCoreApplication::processEvents();
+        sink.clear();
+    }
     void cleanupTestCase()
     {
         relay.reset();
@@ -492,7 +500,9 @@ private Q_SLOTS:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         sink.clear();
 
-        // The member's next real check-in and top-up of the same values.
+        // The member's next real check-in and top-up of the same values,
+        // actions of their own from the event loop.
+        QCoreApplication::processEvents();
         QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
         TF_Hygl_Hycz again({section(QStringLiteral("T01")), QString()});
         again.show();
@@ -504,6 +514,37 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(queryValue(visitsSql).toInt(), visits + 2);
         QCOMPARE(queryValue(moneySql).toDouble(), money + 200);
+    }
+
+    // The operator's repeat of an unsure save whose screen reads before it
+    // saves: the read settles the save (booked) while the repeat is under
+    // way, and the repeat's save is answered from the record instead of
+    // booked a second time; once the action is over (back in the event
+    // loop), the member's next change is a new one.
+    void repeatThatReadsFirstIsAnsweredFromTheRecord()
+    {
+        const QString pointsSql = QStringLiteral("select M_Jf from Member where M_Hykh='T01'");
+        const int points = queryValue(pointsSql).toInt();
+        const auto save = [] {
+            int now = 0;
+            SameSave same(keptSave(QStringLiteral("points:T01"), QStringLiteral("会员T01积分调整")));
+            return CallServer([&](TServerMethods1Client &s, QString &r) {
+                return s.Update_Hyjf(r, QStringLiteral("T01"), 5, packets::PointsAdd, QStringLiteral("赠送"), Chain_ID, now);
+            });
+        };
+        relay->dropReplyTo(QStringLiteral("Update_Hyjf"), 2);
+        QVERIFY(!save());
+        QVERIFY(afterLoss(Repeat::Operator));
+        DataSet member;
+        QVERIFY(Select_SQL(pointsSql, member));
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员T01积分调整已经保存")});
+        sink.clear();
+        QVERIFY(save());
+        QCOMPARE(queryValue(pointsSql).toInt(), points + 5);
+        QCoreApplication::processEvents();
+        QVERIFY(save());
+        QCOMPARE(queryValue(pointsSql).toInt(), points + 10);
+        QCOMPARE(sink.texts(), QStringList());
     }
 
     // An unsure save the server never booked (it refused it, and the
