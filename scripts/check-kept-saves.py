@@ -21,6 +21,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sweep  # noqa: E402
+
 ROOTS = ("members", "backoffice", "gate", "core", "app", "report")
 EXEMPT_FILES = {
     # The call path itself: Exec_SQL, and the quiet sign-in of a reconnect.
@@ -141,26 +144,16 @@ def findings(root):
     writes = write_methods(root)
     routines = [n for names in SAVES_FOR_CALLER.values() for n in names]
     out = []
-    for top in ROOTS:
-        for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
-            for f in sorted(files):
-                if not f.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(dirpath, f)
-                rel = os.path.relpath(path, root)
-                if rel in EXEMPT_FILES:
-                    continue
-                with open(path, encoding="utf-8") as fh:
-                    text = blank(fh.read())
-                spans = handed_to(text, KEEPS_WHAT_IT_IS_HANDED.get(rel, ()))
-                for at, what, func in unkept(text, saving_calls(text, writes, routines)):
-                    if func in SAVES_FOR_CALLER.get(rel, ()) or (rel, what) in EXEMPT_CALLS:
-                        continue
-                    if any(a <= at < b for a, b in spans):
-                        continue
-                    line = text.count("\n", 0, at) + 1
-                    out.append(f"{rel}:{line}: {what} is saved without a kept id; open a SameSave on "
-                               "keptSave(key) around it")
+    for rel, text in sweep.sources(root, ROOTS, EXEMPT_FILES, prepare=blank):
+        spans = handed_to(text, KEEPS_WHAT_IT_IS_HANDED.get(rel, ()))
+        for at, what, func in unkept(text, saving_calls(text, writes, routines)):
+            if func in SAVES_FOR_CALLER.get(rel, ()) or (rel, what) in EXEMPT_CALLS:
+                continue
+            if any(a <= at < b for a, b in spans):
+                continue
+            line = text.count("\n", 0, at) + 1
+            out.append(f"{rel}:{line}: {what} is saved without a kept id; open a SameSave on "
+                       "keptSave(key) around it")
     return out
 
 
@@ -253,7 +246,4 @@ EXPECTED = [
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    import sweep
-
     sys.exit(sweep.main(findings, SELF_TEST, EXPECTED, "save(s) without a kept id"))

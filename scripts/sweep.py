@@ -14,10 +14,11 @@ def strip_comments(text):
     return re.sub(r"//[^\n]*", "", text)
 
 
-def sources(root, tops, exempt=(), exempt_dirs=()):
-    """(path relative to root, text without comments) of every C++ source
-    under the folders `tops`, but the files named in `exempt` and those
-    under the folders `exempt_dirs` (relative paths ending in a separator)."""
+def sources(root, tops, exempt=(), exempt_dirs=(), prepare=None):
+    """(path relative to root, text) of every C++ source under the folders
+    `tops`, but the files named in `exempt` and those under the folders
+    `exempt_dirs` (relative paths ending in a separator); the text is
+    `prepare`d, by default stripped of comments."""
     for top in tops:
         for dirpath, _dirs, files in os.walk(os.path.join(root, top)):
             for f in sorted(files):
@@ -28,7 +29,7 @@ def sources(root, tops, exempt=(), exempt_dirs=()):
                 if rel in exempt or rel.startswith(tuple(exempt_dirs)):
                     continue
                 with open(path, encoding="utf-8") as fh:
-                    yield rel, strip_comments(fh.read())
+                    yield rel, (prepare or strip_comments)(fh.read())
 
 
 def self_test(findings, planted, expected):
