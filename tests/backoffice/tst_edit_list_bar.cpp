@@ -86,6 +86,7 @@ private slots:
         spec.exit = [&] { ran << QStringLiteral("exit"); };
         spec.exitHint = QStringLiteral("快捷键是：Esc");
         const lists::ListBar b = lists::listBar(&page, grid, spec);
+        page.setLayout(b.row); // the page owns its bar, as every list page lays it out
 
         // The bar's order and texts, found by each list's own names.
         const char *captions[6] = {"添加", "修改", "删除", "打印", "退出", "导出"};
@@ -140,6 +141,7 @@ private slots:
         spec.pushButtons = true;
         spec.captions[5] = QStringLiteral("导出会员");
         const lists::ListBar b = lists::listBar(&page, grid, spec);
+        page.setLayout(b.row); // the page owns its bar, as every list page lays it out
         QCOMPARE(texts(b.row), (QStringList{QStringLiteral("ToolButton_Add=添加"), QStringLiteral("ToolButton_Delete=删除"),
                                             QStringLiteral("ToolButton_Xj=销假"), QStringLiteral("ToolButton_Plqj=批量请假"),
                                             QStringLiteral("ToolButton_Print=打印"), QStringLiteral("ToolButton_Exit=退出"),
@@ -173,6 +175,7 @@ private slots:
         lists::BarSpec spec{lists::kToolButtonNames};
         spec.mayPrint = [&] { ++checks; return allowed; };
         const lists::ListBar b = lists::listBar(&page, grid, spec);
+        page.setLayout(b.row); // the page owns its bar, as every list page lays it out
         int previews = 0, exports = 0;
         lists::setDialogRunner([&](QDialog *) { ++previews; return int(QDialog::Rejected); });
         lists::setSaveNameChooser([&](QWidget *, const QString &) { ++exports; return QString(); });
@@ -206,6 +209,7 @@ private slots:
         grid->setDataSet(&ds);
         const lists::ListBar b =
             lists::listBar(inner, grid, {{nullptr, nullptr, nullptr, "Button_Dy", "Button_Tc", "Button_Dc"}});
+        inner->setLayout(b.row);
         tabs->addTab(inner, QStringLiteral("私教综合查询"));
         QStringList titles;
         lists::setDialogRunner([&](QDialog *d) {
