@@ -8,7 +8,7 @@
 // Prints the figures; this is a benchmark, not a test.
 
 #include "core/net/CallPath.h"
-#include "members/records/RecordsLogic.h"
+#include "members/logic/RecordsLogic.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 #include "platform/base/xls/XlsxWriter.h"
 #include "bench/support/BenchKit.h"

@@ -14,7 +14,7 @@
 
 #include "contract/ServerProxy.h"
 #include "core/logic/sql/MemberSql.h"
-#include "members/money/HyjfQueries.h"
+#include "members/logic/HyjfQueries.h"
 #include "platform/base/data/DataSet.h"
 #include "bench/support/BenchKit.h"
 #include "server/ServerApp.h"

@@ -10,8 +10,8 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/state/AppState.h"
-#include "members/frontdesk/FrontDeskLogic.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/FrontDeskLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 

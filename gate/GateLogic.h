@@ -2,7 +2,7 @@
 // What the door terminal decides without a window: its switches, the voice
 // prompts, the notice banner's blinking, the temporary lockers and the
 // check-in ticket. The look-up, panel and check chain are the front desk's
-// (members/frontdesk/FrontDeskLogic.h), run under the door's profile.
+// (members/logic/FrontDeskLogic.h), run under the door's profile.
 
 #include "core/net/CallPath.h"
 #include "platform/base/data/DataSet.h"

@@ -5,7 +5,7 @@
 // refusals go to the banner and the voice prompts instead of boxes.
 
 #include "gate/GateLogic.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QWidget>

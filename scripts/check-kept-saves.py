@@ -40,7 +40,7 @@ EXEMPT_CALLS = {
 # Routines that make a save for their callers, by file: the callers hold
 # the SameSave (the check-in's is kept per member by the check-in itself).
 SAVES_FOR_CALLER = {
-    os.path.join("members", "frontdesk", "FrontDeskLogic.cpp"): ("Update_HySk",),
+    os.path.join("members", "logic", "FrontDeskLogic.cpp"): ("Update_HySk",),
 }
 # Routines that open the SameSave for the call handed to them, by file: a
 # saving call within their arguments is kept (the money dialogs' send).
@@ -210,7 +210,7 @@ SELF_TEST = {
         "    if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))\n"
         "        return;\n"
         "}\n"),
-    "members/frontdesk/FrontDeskLogic.cpp": (
+    "members/logic/FrontDeskLogic.cpp": (
         "bool Update_HySk(const DataSet &packet, QString *message)\n"
         "{\n"
         "    const Packet p = packet.toPacket();\n"
@@ -238,7 +238,7 @@ SELF_TEST = {
 
 EXPECTED = [
     "backoffice/settings/Other.cpp:6: Exec_SQL is saved without a kept id",
-    "members/frontdesk/FrontDeskLogic.cpp:8: Update_HySk is saved without a kept id",
+    "members/logic/FrontDeskLogic.cpp:8: Update_HySk is saved without a kept id",
     "members/lockers/Rent.cpp:3: Update_Ygcz is saved without a kept id",
     "members/money/MoneyDialogs.cpp:5: Update_Ygcz is saved without a kept id",
     "members/money/Points.cpp:5: Update_Hyjf is saved without a kept id",

@@ -41,19 +41,16 @@ OpenGL modules (<QWidget>, <QtWidgets/...>, <QImage>, ...): the server and
 the logic shared with the door terminal must build without them. A Qt
 header is placed in its module by looking it up in Qt's include folder.
 
-The logic libraries keep their files beside the screens (XxxLogic.h/.cpp in
-members/ and backoffice/): a file belongs to one when its folder's
-CMakeLists.txt names it in the library's source list (set(MEMBERS_LOGIC_SOURCES
-...), set(BACKOFFICE_LOGIC_SOURCES ...)), so that CMake and this check read
-the same list. Such a file may include, of the screen folders,
-only files of its own library; the door only files of members_logic, no
-screen of the desk.
+Each library is its folder: the logic libraries are members/logic/ and
+backoffice/logic/ (their CMakeLists.txt take every file of the folder, and
+so does this check). A logic file may include, of the screen folders, only
+files of its own library; the door only files of members_logic, no screen
+of the desk.
 
-The desk's shell (core_shell: its main window, splash and wiring) keeps its
-files in core/shell beside the shell both programs run; core/CMakeLists.txt
-names them (set(CORE_SHELL_SOURCES ...)). No other file of core/, no file of
-gate/ and no file of a logic library includes one of them, so that the door
-links no window of the desk.
+The desk's shell (core_shell: its main window, splash and wiring) is
+core/deskshell/. No other file of core/, no file of gate/ and no file of a
+logic library includes one of its files, so that the door links no window
+of the desk.
 
 Usage: check-layers.py [--qt-headers DIR] [SOURCE_ROOT]
 Prints each offending line and exits 1 when there is one.
@@ -82,12 +79,11 @@ RULES = [
     ("app/", ("platform/", "contract/", "core/", "members/", "backoffice/", "gate/", "app/"), False),
 ]
 
-# library -> (the CMakeLists.txt that lists its files, the list's variable).
-# Its files include no widget header, of the project only LOGIC_ALLOWED and
-# the files of their own library.
+# library -> its folder. Its files include no widget header, of the project
+# only LOGIC_ALLOWED and the files of their own library.
 LOGIC_LIBRARIES = {
-    "members_logic": ("members/CMakeLists.txt", "MEMBERS_LOGIC_SOURCES"),
-    "backoffice_logic": ("backoffice/CMakeLists.txt", "BACKOFFICE_LOGIC_SOURCES"),
+    "members_logic": "members/logic/",
+    "backoffice_logic": "backoffice/logic/",
 }
 LOGIC_ALLOWED = ("platform/base/", "contract/")
 GATE_LOGIC = ("members_logic",)
@@ -111,10 +107,9 @@ CORE_FREE_HEADERS = (
 # include none.
 CORE_FREE_GUI_VALUES = ("QColor", "QtGui/QColor")
 
-# The desk's shell: (the CMakeLists.txt that lists its files, the variable).
-# Files of these folders that are not in the list include none of its
-# files; neither does a file of a logic library.
-DESK_SHELL = ("core/CMakeLists.txt", "CORE_SHELL_SOURCES")
+# The desk's shell's folder. Files of DESK_SHELL_FREE outside it include
+# none of its files; neither does a file of a logic library.
+DESK_SHELL = "core/deskshell/"
 DESK_SHELL_FREE = ("core/", "gate/")
 
 WIDGET_MODULES = {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts", "QtMultimediaWidgets",
@@ -124,27 +119,17 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
-def listed_files(root, library, cmake, variable, faults):
-    """The files (relative to root) that set(variable ...) of cmake names; a
-    list that is missing or names a missing file is a fault, so that the
-    check cannot pass by reading nothing."""
-    folder = os.path.dirname(cmake)
-    try:
-        with open(os.path.join(root, cmake), encoding="utf-8") as f:
-            text = f.read()
-    except OSError:
-        faults.append("%s: not found (it lists %s)" % (cmake, library))
-        return []
-    m = re.search(r"set\(\s*%s\b([^)]*)\)" % variable, text)
-    if not m:
-        faults.append("%s: no set(%s ...) listing %s" % (cmake, variable, library))
-        return []
+def folder_files(root, library, folder, faults):
+    """The source files (relative to root) of a library's folder; a folder
+    that is missing or holds no source is a fault, so that the check cannot
+    pass by reading nothing."""
     files = []
-    for entry in m.group(1).split():
-        rel = folder + "/" + entry.replace("${CMAKE_CURRENT_SOURCE_DIR}/", "")
-        if not os.path.isfile(os.path.join(root, rel)):
-            faults.append("%s: %s lists %s, which does not exist" % (cmake, variable, rel))
-        files.append(rel)
+    for base, _, names in os.walk(os.path.join(root, folder)):
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                files.append(os.path.relpath(os.path.join(base, name), root).replace(os.sep, "/"))
+    if not files:
+        faults.append("%s: no source files (the folder of %s)" % (folder, library))
     return files
 
 
@@ -152,8 +137,8 @@ def logic_files(root, faults):
     """Maps each file of a logic library (relative to root) to its library,
     read from the CMake lists."""
     files = {}
-    for library, (cmake, variable) in sorted(LOGIC_LIBRARIES.items()):
-        for rel in listed_files(root, library, cmake, variable, faults):
+    for library, folder in sorted(LOGIC_LIBRARIES.items()):
+        for rel in folder_files(root, library, folder, faults):
             files[rel] = library
     return files
 
@@ -243,7 +228,7 @@ def strip_block_comments(lines):
 def check(root, qt):
     faults = []
     logic = logic_files(root, faults)
-    desk_shell = set(listed_files(root, "core_shell", DESK_SHELL[0], DESK_SHELL[1], faults))
+    desk_shell = set(folder_files(root, "core_shell", DESK_SHELL, faults))
     gate_allowed = {f for f, library in logic.items() if library in GATE_LOGIC}
     for top in TOP_FOLDERS:
         for folder, _, files in os.walk(os.path.join(root, top)):
@@ -285,8 +270,8 @@ def check(root, qt):
                         if found != target:
                             where += "  [%s]" % found
                         if shell_free and found in desk_shell:
-                            faults.append("%s  (%s includes nothing of the desk's shell, core_shell: %s lists %s)"
-                                          % (where, prefix, DESK_SHELL[0], found))
+                            faults.append("%s  (%s includes nothing of the desk's shell, core_shell: %s)"
+                                          % (where, prefix, found))
                         elif not found.startswith(allowed) and found not in allowed_files \
                                 and not (free_core and core_free(found)):
                             also = []

@@ -32,7 +32,7 @@ EXEMPT_FILES = {
     # value list kept in an unsized text column, a message that is sent:
     # no sized column behind any of them.
     os.path.join("backoffice", "settings", "TF_PaySetup.cpp"),
-    os.path.join("core", "shell", "p_Ys_Set.cpp"),
+    os.path.join("core", "deskshell", "p_Ys_Set.cpp"),
     os.path.join("core", "sms", "TF_Send_SMS.cpp"),
 }
 EXEMPT_DIRS = (os.path.join("core", "logic") + os.sep,)

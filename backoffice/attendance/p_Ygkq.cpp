@@ -8,7 +8,7 @@
 #include "backoffice/backoffice.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
 #include <QApplication>

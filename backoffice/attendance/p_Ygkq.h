@@ -1,10 +1,10 @@
 #pragma once
 // The attendance frame of the main window (slot Ygkq), built from its table
-// in core/shell/FrameKit.cpp: each button behind its item of the attendance
+// in core/deskshell/FrameKit.cpp: each button behind its item of the attendance
 // permission string Qx_Ygkq; the menu's attendance items click them.
 // Button1, hidden, opens the staff list.
 
-#include "core/shell/FrameKit.h"
+#include "core/deskshell/FrameKit.h"
 
 class QPushButton;
 

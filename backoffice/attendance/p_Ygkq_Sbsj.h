@@ -4,7 +4,7 @@
 // dialog closes with OK only when its statement succeeded; otherwise it
 // stays open with the call path's message. A failed delete keeps its row.
 
-#include "backoffice/attendance/AttendanceLogic.h"
+#include "backoffice/logic/AttendanceLogic.h"
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 

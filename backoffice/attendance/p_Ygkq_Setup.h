@@ -6,7 +6,7 @@
 // The leave-type dialog "请假类型": the list CDS_Qjlx edited in place and
 // saved as a whole through Update_Kq_Qjlx.
 
-#include "backoffice/attendance/AttendanceLogic.h"
+#include "backoffice/logic/AttendanceLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

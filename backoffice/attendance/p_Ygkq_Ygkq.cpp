@@ -1,6 +1,6 @@
 #include "backoffice/attendance/p_Ygkq_Ygkq.h"
 
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -9,7 +9,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/NetTime.h"
 #include "core/state/AppState.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "members/pickers/p_SelectYg.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

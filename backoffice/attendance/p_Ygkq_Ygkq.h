@@ -6,7 +6,7 @@
 // whose punch is judged and stored. The prompt and the list row come only
 // after the punch's insert succeeded.
 
-#include "backoffice/attendance/AttendanceLogic.h"
+#include "backoffice/logic/AttendanceLogic.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/data/DataSet.h"
 

@@ -5,7 +5,7 @@
 // another of the same person at the branch is refused (touching leaves
 // pass); a dialog whose statement failed stays open with its message.
 
-#include "backoffice/attendance/StaffLeaveLogic.h"
+#include "backoffice/logic/StaffLeaveLogic.h"
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 

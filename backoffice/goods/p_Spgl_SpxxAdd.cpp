@@ -8,7 +8,7 @@
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"

@@ -4,7 +4,7 @@
 // closes with OK only when the server created the whole range; otherwise
 // the server's message is shown and it stays open.
 
-#include "backoffice/lockers/LockerSettingsLogic.h"
+#include "backoffice/logic/LockerSettingsLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

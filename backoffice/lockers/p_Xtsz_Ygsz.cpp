@@ -7,10 +7,10 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 

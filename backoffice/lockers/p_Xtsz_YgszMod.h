@@ -5,7 +5,7 @@
 // booked it; a refusal (a number in use at the branch, a locker rented or
 // returned since the list was loaded) leaves it open with the message.
 
-#include "backoffice/lockers/LockerSettingsLogic.h"
+#include "backoffice/logic/LockerSettingsLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

@@ -12,7 +12,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "platform/ui/grid/DataGrid.h"
 

@@ -7,7 +7,7 @@
 
 #include "backoffice/reports/ReportsLogic.h"
 #include "core/lists/ListKit.h"
-#include "core/shell/FrameKit.h"
+#include "core/deskshell/FrameKit.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QStringList>

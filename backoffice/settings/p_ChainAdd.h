@@ -9,7 +9,7 @@
 //   TF_ChainAdd dlg({TF_ChainAdd::Mode::Edit, chains::formFromRow(CDS_Chain)}, this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) reload();
 
-#include "backoffice/settings/ChainLogic.h"
+#include "backoffice/logic/ChainLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"

@@ -6,7 +6,7 @@
 // both password boxes empty keeps the stored one. The dialog closes with OK
 // only when the statement was carried out.
 
-#include "backoffice/settings/OperatorLogic.h"
+#include "backoffice/logic/OperatorLogic.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -5,7 +5,7 @@
 // the same batch. The dialog closes with OK only when the server saved the
 // group; a name already held (any letter case) is refused and it stays open.
 
-#include "backoffice/settings/OperatorLogic.h"
+#include "backoffice/logic/OperatorLogic.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "backoffice/settings/p_Xtsc_Qx.h"
 
-#include "backoffice/settings/OperatorLogic.h"
+#include "backoffice/logic/OperatorLogic.h"
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 #include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"

@@ -9,7 +9,7 @@
 //   TF_Xtsz_HyklxAdd dlg({TF_Xtsz_HyklxAdd::Mode::Edit, &CDS_Hylx}, this);   // or {} for a new type
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) requery();
 
-#include "backoffice/settings/CardTypeLogic.h"
+#include "backoffice/logic/CardTypeLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // save), and the template buttons that open the report editor on each
 // receipt's template.
 
-#include "backoffice/settings/PrintSettingsLogic.h"
+#include "backoffice/logic/PrintSettingsLogic.h"
 
 #include <QDialog>
 #include <functional>

@@ -6,7 +6,7 @@
 // stop it next; then the PC's files, this client's parameters (announced,
 // so that the front desk follows) and "保存成功！".
 
-#include "backoffice/settings/OtherSettingsLogic.h"
+#include "backoffice/logic/OtherSettingsLogic.h"
 
 #include <QDialog>
 

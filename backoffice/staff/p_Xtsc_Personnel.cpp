@@ -9,7 +9,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
 #include "core/state/AppState.h"
 #include "platform/base/ui/MessageSink.h"

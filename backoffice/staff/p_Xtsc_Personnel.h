@@ -6,7 +6,7 @@
 // TF_Xtsc_PersonnelAdd; export, print and the column chooser are the list
 // kit's.
 
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 

@@ -14,7 +14,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 #include "core/state/AppState.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"

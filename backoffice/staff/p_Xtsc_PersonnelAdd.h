@@ -11,7 +11,7 @@
 //   TF_Xtsc_PersonnelAdd dlg({TF_Xtsc_PersonnelAdd::Mode::Edit, &CDS_Personnel}, this); // or {} for a new one
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) requery();
 
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "core/shell/TwoFingerEnrol.h"
 #include "platform/base/data/DataSet.h"
 

@@ -1,6 +1,6 @@
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
 
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 

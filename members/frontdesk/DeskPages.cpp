@@ -4,8 +4,8 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/frontdesk/p_Hyxf.h"
-#include "members/money/HyjfQueries.h"
-#include "members/points/PointsLogic.h"
+#include "members/logic/HyjfQueries.h"
+#include "members/logic/PointsLogic.h"
 
 namespace deskpages {
 

@@ -6,7 +6,7 @@
 //   TF_Hyxf_Jsdj dlg({hykh, notice}, this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) use(dlg.outcome());
 
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 
 #include <QDialog>
 

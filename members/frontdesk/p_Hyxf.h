@@ -16,7 +16,7 @@
 // member is f.shownCard() and f.state().panel (never the labels).
 
 #include "core/shell/ShellRegistry.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QWidget>

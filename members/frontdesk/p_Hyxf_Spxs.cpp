@@ -15,7 +15,7 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/pickers/PickerKit.h"

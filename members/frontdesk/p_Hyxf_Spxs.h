@@ -8,7 +8,7 @@
 // line-edit and cash dialogs are here too. The desk buttons "添加消费",
 // "会员退货" and "取单结账" open it (registerSaleActions).
 
-#include "members/frontdesk/HyxfSaleLogic.h"
+#include "members/logic/HyxfSaleLogic.h"
 #include "members/lockers/KeptScanPayment.h"
 #include "platform/base/data/DataSet.h"
 

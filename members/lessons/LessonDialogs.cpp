@@ -7,7 +7,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -10,7 +10,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "members/lessons/LessonDialogs.h"
-#include "members/lessons/LessonLogic.h"
+#include "members/logic/LessonLogic.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

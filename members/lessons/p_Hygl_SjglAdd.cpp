@@ -13,7 +13,7 @@
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
 #include "members/lessons/LessonDialogs.h"
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 #include "members/pickers/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

@@ -10,7 +10,7 @@
 // A scan payment that went through is kept across a failed save: the
 // retry books it under the same order number without scanning again.
 
-#include "members/lessons/LessonLogic.h"
+#include "members/logic/LessonLogic.h"
 #include "members/lockers/KeptScanPayment.h"
 #include "platform/base/data/DataSet.h"
 

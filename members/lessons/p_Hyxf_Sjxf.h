@@ -7,7 +7,7 @@
 //   TF_Hyxf_Sjxf dlg(input, this);
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) reloadLists();
 
-#include "members/lessons/LessonLogic.h"
+#include "members/logic/LessonLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

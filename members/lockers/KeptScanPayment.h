@@ -11,7 +11,7 @@
 //   row.fkbz = m_scan.orderNo();
 //   if (save(row)) m_scan.clear();
 
-#include "members/money/MoneyLogic.h"
+#include "members/logic/MoneyLogic.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"

@@ -6,7 +6,7 @@
 
 #include "contract/ServerProxy.h"
 #include "core/lists/UiBuilder.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 

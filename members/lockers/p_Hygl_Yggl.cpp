@@ -14,7 +14,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/Clock.h"

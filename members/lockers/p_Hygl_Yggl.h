@@ -9,7 +9,7 @@
 // module first.
 
 #include "core/lists/ListKit.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 

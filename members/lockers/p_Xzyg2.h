@@ -7,7 +7,7 @@
 // rental receipt when ticked. OK only after the server booked it.
 
 #include "members/lockers/KeptScanPayment.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "members/lockers/LockerWidgets.h"
 
 #include <QDialog>

@@ -14,7 +14,7 @@
 #include "core/shell/Permissions.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 #include "members/member/MemberInfoBox.h"
 #include "members/member/p_Hygl_Hjts.h"
 #include "members/member/p_Hygl_HyxxAdd.h"

@@ -14,7 +14,7 @@
 // retry books it under the same order number without scanning again.
 
 #include "members/lockers/KeptScanPayment.h"
-#include "members/member/HjxfLogic.h"
+#include "members/logic/HjxfLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

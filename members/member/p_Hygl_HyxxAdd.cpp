@@ -18,7 +18,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "core/state/AppState.h"

@@ -19,8 +19,8 @@
 
 #include "core/shell/TwoFingerEnrol.h"
 #include "members/lockers/KeptScanPayment.h"
-#include "members/member/HjxfLogic.h"
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HjxfLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QByteArray>

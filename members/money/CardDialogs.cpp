@@ -8,7 +8,7 @@
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
-#include "members/money/MoneyLogic.h"
+#include "members/logic/MoneyLogic.h"
 #include "members/pickers/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 

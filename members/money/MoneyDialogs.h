@@ -11,12 +11,12 @@
 //   if (lists::execDialog(&dlg) == QDialog::Accepted) refresh();
 //
 // The checks and packets are the widget-free ones of
-// members/money/MoneyLogic.h; a scanned-code payment goes through
+// members/logic/MoneyLogic.h; a scanned-code payment goes through
 // KeptScanPayment.
 
 #include "members/lockers/KeptScanPayment.h"
-#include "members/member/HjxfLogic.h"
-#include "members/money/MoneyLogic.h"
+#include "members/logic/HjxfLogic.h"
+#include "members/logic/MoneyLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

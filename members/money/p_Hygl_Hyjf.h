@@ -4,7 +4,7 @@
 // their payment detail and the repayment; the payment journal; the renewal
 // ranking; and the renewal analysis as a list and a bar chart. No list is
 // loaded until the operator queries. The queries are those of
-// members/money/MoneyLogic.h; the dialogs those of MoneyDialogs.h and the
+// members/logic/MoneyLogic.h; the dialogs those of MoneyDialogs.h and the
 // renewal's.
 
 #include "core/lists/ListKit.h"

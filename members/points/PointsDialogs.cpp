@@ -13,7 +13,7 @@
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/pickers/PickerKit.h"
-#include "members/points/PointsLogic.h"
+#include "members/logic/PointsLogic.h"
 #include "contract/packets/RedemptionPacket.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -9,7 +9,7 @@
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"

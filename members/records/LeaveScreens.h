@@ -4,7 +4,7 @@
 // leave. The statements and checks are LeaveLogic's.
 
 #include "core/lists/ListKit.h"
-#include "members/records/LeaveLogic.h"
+#include "members/logic/LeaveLogic.h"
 #include "members/records/RecordSearchBar.h"
 #include "platform/base/data/DataSet.h"
 

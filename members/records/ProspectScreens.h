@@ -5,7 +5,7 @@
 
 #include "core/lists/ListKit.h"
 #include "members/records/RecordSearchBar.h"
-#include "members/records/RecordsLogic.h"
+#include "members/logic/RecordsLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // RecordsLogic; the widgets only read what was typed and show results.
 
 #include "core/shell/ShellRegistry.h"
-#include "members/records/RecordsLogic.h"
+#include "members/logic/RecordsLogic.h"
 #include "core/devices/p_Hyxx_Xzzw.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/xls/SpreadsheetReader.h"

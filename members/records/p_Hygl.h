@@ -1,9 +1,9 @@
 #pragma once
 // The member-management frame of the navigation page, built from its table
-// in core/shell/FrameKit.cpp: each button behind its item of the member
+// in core/deskshell/FrameKit.cpp: each button behind its item of the member
 // permissions, opening its page as a docked tab. A page not in this build leaves its button disabled.
 
-#include "core/shell/FrameKit.h"
+#include "core/deskshell/FrameKit.h"
 
 class TF_Hygl : public shell::TableFrame
 {

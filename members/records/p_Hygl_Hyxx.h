@@ -5,7 +5,7 @@
 // or patch the current row (manual opening, card change, password).
 
 #include "core/lists/ListKit.h"
-#include "members/records/RecordsLogic.h"
+#include "members/logic/RecordsLogic.h"
 #include "platform/base/data/DataSet.h"
 
 class QAction;

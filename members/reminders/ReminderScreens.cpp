@@ -10,7 +10,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
-#include "members/money/HyjfQueries.h"
+#include "members/logic/HyjfQueries.h"
 #include "members/pickers/PickerKit.h"
 #include "members/records/RecordDialogs.h"
 #include "platform/base/Clock.h"

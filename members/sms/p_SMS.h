@@ -5,7 +5,7 @@
 // imported), and the send log. Every change is written at once, each as
 // one plain statement on SMS_SYS; loading the page writes nothing.
 
-#include "members/sms/SmsCentreLogic.h"
+#include "members/logic/SmsCentreLogic.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDialog>

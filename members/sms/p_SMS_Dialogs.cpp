@@ -5,7 +5,7 @@
 #include "core/net/CallPath.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
-#include "members/sms/SmsCentreLogic.h"
+#include "members/logic/SmsCentreLogic.h"
 #include "platform/base/text/Gbk.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -3,8 +3,8 @@
 // midnight never current), the status and minutes of a punch, the leave
 // days between two moments, the work-period checks and the rest-day flags.
 
-#include "backoffice/attendance/AttendanceLogic.h"
-#include "backoffice/attendance/StaffLeaveLogic.h"
+#include "backoffice/logic/AttendanceLogic.h"
+#include "backoffice/logic/StaffLeaveLogic.h"
 
 #include <QtTest>
 

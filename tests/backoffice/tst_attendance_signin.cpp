@@ -8,7 +8,7 @@
 
 #include "backoffice/attendance/p_Ygkq_Ygkq.h"
 #include "backoffice/backoffice.h"
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "core/lists/ListKit.h"
 #include "core/logic/sql/SqlQuote.h"
@@ -16,7 +16,7 @@
 #include "core/net/DeploySettings.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/NetTime.h"
 #include "core/shell/Setup.h"
 #include "platform/base/Clock.h"

@@ -17,7 +17,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/DeskActions.h"
 #include "members/frontdesk/p_Hyxf.h"

@@ -12,7 +12,7 @@
 #include "core/public/AppPaths.h"
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/state/AppState.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"

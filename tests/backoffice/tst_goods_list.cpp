@@ -14,7 +14,7 @@
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shell/Permissions.h"
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"

@@ -7,7 +7,7 @@
 #include "core/public/AppPaths.h"
 #include "core/lists/ListKit.h"
 #include "core/shell/Setup.h"
-#include "members/frontdesk/HyxfSaleLogic.h"
+#include "members/logic/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -25,7 +25,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/Clock.h"

@@ -6,8 +6,8 @@
 // "admin" alone.
 
 #include "backoffice/backoffice.h"
-#include "backoffice/settings/OtherSettingsLogic.h"
-#include "backoffice/settings/PrintSettingsLogic.h"
+#include "backoffice/logic/OtherSettingsLogic.h"
+#include "backoffice/logic/PrintSettingsLogic.h"
 #include "backoffice/settings/p_Xtsz_Qtsz.h"
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"

@@ -6,7 +6,7 @@
 // and kept when left empty, and a name with an apostrophe.
 
 #include "backoffice/backoffice.h"
-#include "backoffice/settings/OperatorLogic.h"
+#include "backoffice/logic/OperatorLogic.h"
 #include "backoffice/settings/p_Xtcs_CzyAdd.h"
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 #include "backoffice/settings/p_Xtsc_Qx.h"

@@ -10,7 +10,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "members/members.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"

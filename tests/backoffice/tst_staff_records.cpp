@@ -5,7 +5,7 @@
 // that cannot be a file name, and the template and photo download.
 
 #include "backoffice/backoffice.h"
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 #include "backoffice/staff/p_Xtsc_Personnel.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "backoffice/staff/p_Ygxx_Xzzw.h"

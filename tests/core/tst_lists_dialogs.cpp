@@ -6,7 +6,7 @@
 #include "backoffice/settings/p_Log.h"
 #include "core/lists/p_Image.h"
 #include "core/net/CallPath.h"
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

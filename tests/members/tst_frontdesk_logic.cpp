@@ -3,7 +3,7 @@
 // the member records' rules).
 
 #include "core/shell/Setup.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 

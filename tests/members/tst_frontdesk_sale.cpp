@@ -17,7 +17,7 @@
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/TF_Send_SMS.h"
-#include "members/frontdesk/HyxfSaleLogic.h"
+#include "members/logic/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "members/pickers/p_SelectYg.h"

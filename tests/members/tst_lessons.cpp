@@ -12,7 +12,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
-#include "members/lessons/LessonLogic.h"
+#include "members/logic/LessonLogic.h"
 #include "members/lessons/LessonDialogs.h"
 #include "members/lessons/p_Hygl_Sjgl.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"

@@ -12,7 +12,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "members/lockers/LockerWidgets.h"
 #include "members/lockers/p_Hygl_YgglHyhg.h"
 #include "members/lockers/p_Hygl_YgglHytg.h"

@@ -10,7 +10,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 #include "members/lockers/p_Hygl_Yggl.h"
 #include "members/lockers/p_Hygl_YgglHyhg.h"
 #include "members/lockers/p_Hygl_YgglHytg.h"

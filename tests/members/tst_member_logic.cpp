@@ -3,8 +3,8 @@
 // the texts of the fee receipt and message.
 
 #include "contract/security/PasswordHash.h"
-#include "members/member/HjxfLogic.h"
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HjxfLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 
 #include <QtTest>
 

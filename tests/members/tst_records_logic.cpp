@@ -6,9 +6,9 @@
 
 #include "core/public/AppPaths.h"
 #include "core/shell/Setup.h"
-#include "members/frontdesk/FrontDeskLogic.h"
-#include "members/records/LeaveLogic.h"
-#include "members/records/RecordsLogic.h"
+#include "members/logic/FrontDeskLogic.h"
+#include "members/logic/LeaveLogic.h"
+#include "members/logic/RecordsLogic.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"

@@ -19,7 +19,7 @@
 #include "core/shell/Setup.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"
 #include "members/member/p_Hygl_Hjxf.h"

@@ -12,7 +12,7 @@
 #include "core/public/Login.h"
 #include "core/sms/SmsSettings.h"
 #include "members/members.h"
-#include "members/sms/SmsCentreLogic.h"
+#include "members/logic/SmsCentreLogic.h"
 #include "members/sms/p_SMS.h"
 #include "members/sms/p_SMS_Dialogs.h"
 #include "platform/base/Clock.h"

@@ -1,4 +1,4 @@
-#include "backoffice/settings/CardTypeLogic.h"
+#include "backoffice/logic/CardTypeLogic.h"
 
 #include "contract/packets/CardTypePacket.h"
 #include "core/logic/sql/SqlQuote.h"

@@ -8,7 +8,7 @@
 
 #include "core/receipts/U_Record.h"
 #include "core/net/CallPath.h"
-#include "members/money/HyjfQueries.h"
+#include "members/logic/HyjfQueries.h"
 #include "core/sms/SmsRecord.h"
 #include "platform/base/data/DataSet.h"
 

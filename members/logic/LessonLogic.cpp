@@ -1,4 +1,4 @@
-#include "members/lessons/LessonLogic.h"
+#include "members/logic/LessonLogic.h"
 
 #include "contract/Money.h"
 #include "contract/Rules.h"

@@ -1,4 +1,4 @@
-#include "backoffice/attendance/StaffLeaveLogic.h"
+#include "backoffice/logic/StaffLeaveLogic.h"
 
 #include "core/logic/sql/SqlQuote.h"
 

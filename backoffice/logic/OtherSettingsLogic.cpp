@@ -1,4 +1,4 @@
-#include "backoffice/settings/OtherSettingsLogic.h"
+#include "backoffice/logic/OtherSettingsLogic.h"
 
 #include "platform/base/ini/IniFile.h"
 

@@ -1,4 +1,4 @@
-#include "members/points/PointsLogic.h"
+#include "members/logic/PointsLogic.h"
 
 #include "contract/Rules.h"
 #include "contract/packets/RedemptionPacket.h"

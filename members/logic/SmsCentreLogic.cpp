@@ -1,4 +1,4 @@
-#include "members/sms/SmsCentreLogic.h"
+#include "members/logic/SmsCentreLogic.h"
 
 #include "core/logic/sql/SqlQuote.h"
 #include "core/sms/SmsSettings.h"

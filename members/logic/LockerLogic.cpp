@@ -1,4 +1,4 @@
-#include "members/lockers/LockerLogic.h"
+#include "members/logic/LockerLogic.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"

@@ -1,7 +1,7 @@
-#include "core/shell/FrameKit.h"
+#include "core/deskshell/FrameKit.h"
 
 #include "core/lists/UiBuilder.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 
 #include <QGridLayout>

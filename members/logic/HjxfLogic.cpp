@@ -1,4 +1,4 @@
-#include "members/member/HjxfLogic.h"
+#include "members/logic/HjxfLogic.h"
 
 #include "contract/packets/MemberPacket.h"
 

@@ -1,4 +1,4 @@
-#include "backoffice/staff/StaffLogic.h"
+#include "backoffice/logic/StaffLogic.h"
 
 #include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"

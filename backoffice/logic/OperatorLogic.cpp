@@ -1,4 +1,4 @@
-#include "backoffice/settings/OperatorLogic.h"
+#include "backoffice/logic/OperatorLogic.h"
 
 #include "core/logic/sql/SqlQuote.h"
 #include "core/shell/Permissions.h"

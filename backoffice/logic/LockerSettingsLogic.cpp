@@ -1,4 +1,4 @@
-#include "backoffice/lockers/LockerSettingsLogic.h"
+#include "backoffice/logic/LockerSettingsLogic.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/logic/PacketRow.h"

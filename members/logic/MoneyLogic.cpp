@@ -1,4 +1,4 @@
-#include "members/money/MoneyLogic.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/Money.h"
 #include "contract/packets/MemberPacket.h"

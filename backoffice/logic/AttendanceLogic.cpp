@@ -1,4 +1,4 @@
-#include "backoffice/attendance/AttendanceLogic.h"
+#include "backoffice/logic/AttendanceLogic.h"
 
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"

@@ -1,4 +1,4 @@
-#include "members/frontdesk/FrontDeskLogic.h"
+#include "members/logic/FrontDeskLogic.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/JournalKind.h"

@@ -1,4 +1,4 @@
-#include "members/records/RecordsLogic.h"
+#include "members/logic/RecordsLogic.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/PublicText.h"

@@ -1,4 +1,4 @@
-#include "backoffice/settings/PrintSettingsLogic.h"
+#include "backoffice/logic/PrintSettingsLogic.h"
 
 #include "core/logic/PrinterName.h"
 #include "platform/base/ini/IniFile.h"

@@ -1,4 +1,4 @@
-#include "backoffice/settings/ChainLogic.h"
+#include "backoffice/logic/ChainLogic.h"
 
 #include "contract/packets/ChainPacket.h"
 #include "core/logic/sql/SqlQuote.h"

@@ -1,4 +1,4 @@
-#include "members/frontdesk/HyxfSaleLogic.h"
+#include "members/logic/HyxfSaleLogic.h"
 
 #include "contract/Rules.h"
 #include "contract/packets/MemberPacket.h"

@@ -1,4 +1,4 @@
-#include "members/records/LeaveLogic.h"
+#include "members/logic/LeaveLogic.h"
 
 #include "contract/packets/LeavePacket.h"
 #include "core/logic/sql/SqlQuote.h"

@@ -1,4 +1,4 @@
-#include "core/shell/p_Ys_Set.h"
+#include "core/deskshell/p_Ys_Set.h"
 
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"

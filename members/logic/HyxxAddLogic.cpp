@@ -1,4 +1,4 @@
-#include "members/member/HyxxAddLogic.h"
+#include "members/logic/HyxxAddLogic.h"
 
 #include "contract/Money.h"
 #include "contract/packets/CommissionPacket.h"

@@ -1,9 +1,9 @@
-#include "core/shell/CoreWiring.h"
+#include "core/deskshell/CoreWiring.h"
 
 #include "core/devices/IC4442.h"
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/MainWindow.h"
+#include "core/deskshell/MainWindow.h"
 #include "core/shell/ShellHooks.h"
 #include "core/sms/SmsWorkers.h"
 
