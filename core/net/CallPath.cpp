@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QEvent>
 #include <QEventLoop>
@@ -26,6 +27,7 @@
 #include <QUuid>
 #include <QWidget>
 #include <QWindow>
+#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -231,6 +233,13 @@ const QString kKey = QStringLiteral("key");
 const QString kCaption = QStringLiteral("caption");
 const QString kIdentity = QStringLiteral("identity");
 const QString kIds = QStringLiteral("ids");
+const QString kProgram = QStringLiteral("program");
+
+// A line in the program's log about its file of unsettled saves.
+void logUnsettled(const QString &what)
+{
+    qWarning().noquote() << RepeatableSaves::filePath() + QStringLiteral("：") + what;
+}
 
 } // namespace
 
@@ -269,16 +278,32 @@ SameSave::~SameSave()
     t_save = m_outer;
     const bool wasUnsure = m_save.unsure();
     if (m_unsure) {
-        m_save.m_ids.resize(m_next);
-        m_save.m_identity = sGUID;
-        if (m_save.m_caption.isEmpty())
-            m_save.m_caption = windowCaption();
+        keep();
     } else {
         m_save.m_ids.clear();
+        m_save.m_settledBooked = false;
     }
-    m_save.m_settledBooked = false;
     if ((m_unsure || wasUnsure) && onKeptSavesThread())
         keptSaves().writeFile();
+}
+
+void SameSave::markUnsure()
+{
+    m_unsure = true;
+    keep();
+    if (onKeptSavesThread())
+        keptSaves().writeFile();
+}
+
+// The ids carried so far are the save's, under the identity they went
+// out with: unsure until settled.
+void SameSave::keep()
+{
+    m_save.m_ids.resize(m_next);
+    m_save.m_identity = sGUID;
+    if (m_save.m_caption.isEmpty())
+        m_save.m_caption = windowCaption();
+    m_save.m_settledBooked = false;
 }
 
 SameSave *SameSave::current()
@@ -302,21 +327,36 @@ void SameSave::carried(quint64 id)
 
 RepeatableSaves::RepeatableSaves()
 {
-    // What the previous run of the program left unsettled.
+    // What the previous run of this program left unsettled. A save another
+    // program made (its file copied here) is that program's to settle and
+    // tell; one that names no program was written by the previous version,
+    // which named the file after the program instead.
     const IniFile ini(filePath());
+    const QString me = apppaths::programName();
     for (const QString &section : ini.readSections()) {
+        const QString program = ini.readString(section, kProgram);
+        if (!program.isEmpty() && program.compare(me, Qt::CaseInsensitive) != 0) {
+            logUnsettled(QStringLiteral("[%1] 是%2的保存，本程序不查问，已略过").arg(section, program));
+            continue;
+        }
         auto s = std::make_unique<RepeatableSave>();
         s->m_key = ini.readString(section, kKey);
         s->m_caption = ini.readString(section, kCaption);
         s->m_identity = ini.readString(section, kIdentity);
         for (const QString &id : ini.readString(section, kIds).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            // The server is asked an id as an Integer above 0: any other
+            // could never be settled and would be kept for good.
             bool ok = false;
-            const quint64 n = id.trimmed().toULongLong(&ok);
-            if (ok && n > 0)
-                s->m_ids.append(n);
+            const qint64 n = id.trimmed().toLongLong(&ok);
+            if (ok && n > 0 && n <= std::numeric_limits<qint32>::max())
+                s->m_ids.append(quint64(n));
+            else
+                logUnsettled(QStringLiteral("[%1] %2：请求编号“%3”无法查问，已舍弃").arg(section, s->m_caption, id.trimmed()));
         }
         if (s->unsure() && !s->m_identity.isEmpty())
             m_earlier.push_back(std::move(s));
+        else
+            logUnsettled(QStringLiteral("[%1] %2：没有可查问的请求编号或连接标识，已舍弃").arg(section, s->m_caption));
     }
 }
 
@@ -444,21 +484,31 @@ void RepeatableSaves::writeFile() const
         QFile::remove(path);
         return;
     }
+    // Written whole beside the file, which it then replaces in one step:
+    // nothing else the file held is carried on (lines no run reads, saves
+    // of another program), and a run ended while writing leaves the
+    // previous file whole.
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
     // The identity is the desk's secret: the file is its owner's only.
-    privatefile::ensure(path, QByteArray());
-    IniFile ini(path);
-    for (const QString &section : ini.readSections())
-        ini.eraseSection(section);
+    bool written = privatefile::ensure(fresh, QByteArray());
+    IniFile ini(fresh);
     int n = 0;
     for (const RepeatableSave *s : kept) {
+        if (!written)
+            break;
         const QString section = QStringLiteral("save%1").arg(++n);
         QStringList ids;
         for (const quint64 id : s->m_ids)
             ids << QString::number(id);
-        ini.writeString(section, kKey, s->m_key);
-        ini.writeString(section, kCaption, s->m_caption);
-        ini.writeString(section, kIdentity, s->m_identity);
-        ini.writeString(section, kIds, ids.join(QLatin1Char(',')));
+        written = ini.writeString(section, kProgram, apppaths::programName())
+            && ini.writeString(section, kKey, s->m_key) && ini.writeString(section, kCaption, s->m_caption)
+            && ini.writeString(section, kIdentity, s->m_identity)
+            && ini.writeString(section, kIds, ids.join(QLatin1Char(',')));
+    }
+    if (!written || std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(fresh);
+        logUnsettled(QStringLiteral("未能写入未查明的保存"));
     }
 }
 
@@ -626,7 +676,6 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
         return false;
     }
     BusyCursor busy;
-    ServerWait waiting;
     QVector<RepeatableSaves::Settled> settled;
     bool settleAsked = !onKeptSavesThread();
     QString localError;
@@ -635,6 +684,9 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
     int status = 0;
     QString text;
     {
+        // The wait ends, and its window closes, before any box is shown: a
+        // box under the window would sit there frozen, its text covered.
+        ServerWait waiting;
         std::lock_guard<std::recursive_mutex> g(callLock());
         RpcClient &con = serverConnection();
         SameSave *save = SameSave::current();

@@ -94,9 +94,12 @@ enum class SaveOutcome { Booked, NotBooked, Partly };
 
 // The saves kept for the same action for the same member (a key such as
 // "checkin:" + card number), for screens that make a save anew each time.
-// Those whose outcome is unknown are also kept, with the identity, in a
-// file beside the program (<program>.unsettled.ini): a desk closed or
-// killed meanwhile settles them after its next log-on.
+// Those whose outcome is unknown are also kept, with the identity and the
+// program's name, in a file beside the program (<program>.unsettled.ini):
+// a desk closed or killed meanwhile settles them after its next log-on.
+// Only the program's own are taken from it (one that names no program, of
+// the previous version, is the program's whose file name it has); an id
+// that cannot be asked is dropped with a line in the log.
 class RepeatableSaves {
 public:
     RepeatableSaves();
@@ -188,9 +191,14 @@ public:
     // one), the id a saving call carried, and that its outcome is unknown.
     quint64 nextId() const;
     void carried(quint64 id);
-    void markUnsure() { m_unsure = true; }
+    // Keeps the save's ids, and writes the file of unsettled saves, at
+    // once: before the operator is told, so that a desk ended meanwhile
+    // still settles the save at its next log-on.
+    void markUnsure();
 
 private:
+    void keep();
+
     RepeatableSave &m_save;
     HeldSave m_held;
     SameSave *m_outer;

@@ -36,11 +36,15 @@ QString sysSetupIni() { return file(QStringLiteral("SysSetup.ini")); }
 QString sysSetup2Ini() { return file(QStringLiteral("Sys_Setup.ini")); }
 QString gridIni() { return file(QStringLiteral("Grid.ini")); }
 
+QString programName()
+{
+    return QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Pranadesk")
+                                                         : QCoreApplication::applicationName();
+}
+
 QString programFile(const QString &suffix)
 {
-    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Pranadesk")
-                                                                      : QCoreApplication::applicationName();
-    return file(name + suffix);
+    return file(programName() + suffix);
 }
 
 QString safeFileName(const QString &text)

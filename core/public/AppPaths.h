@@ -14,6 +14,8 @@ QString file(const QString &name);     // baseDir() + "/" + name
 QString sysSetupIni();                 // "SysSetup.ini"
 QString sysSetup2Ini();                // "Sys_Setup.ini"
 QString gridIni();                     // "Grid.ini"
+// The running program's name ("Pranadesk", "Pranagate"); the desk's when unset.
+QString programName();
 // A file of this program's own beside it: the program's name + suffix
 // ("Pranadesk" + ".deploy.ini"), so that the desk and the door keep theirs apart.
 QString programFile(const QString &suffix);

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +69,31 @@ const char kFixture[] =
 // What the operator is told when the save may have gone through.
 const QString kMayHaveSaved = QStringLiteral("刚才的保存可能已经完成");
 
+// The recording sink, which also runs `onShow` at the moment a box is
+// shown: what the desk has written, and what is on the screen, while the
+// box is up.
+struct WatchedSink : RecordingSink {
+    std::function<void(const QString &)> onShow;
+    int show(MsgIcon icon, const QString &title, const QString &text, int buttons, int defaultButton) override
+    {
+        if (onShow)
+            onShow(text);
+        return RecordingSink::show(icon, title, text, buttons, defaultButton);
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 // How a save's lost reply is met: by the call path's own repeat (one reply
 // lost), by the operator's (two lost: the repeat's too), or by the
 // operator's after the server was restarted.
@@ -80,6 +106,8 @@ enum class Repeat { CallPath, Operator, AfterRestart };
 // go on, and then "停止等待" is pressed.
 struct WaitDriver {
     std::function<bool()> waiting;
+    // The last step, once the window has painted: "停止等待" pressed, unless set.
+    std::function<void()> finish;
     QTimer timer;
     int step = 0;
     bool shownEarly = false;
@@ -136,8 +164,11 @@ struct WaitDriver {
         case 3:
             if (painted == 0)
                 return;
-            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Button_Stop")), Qt::LeftButton);
             ++step;
+            if (finish)
+                finish();
+            else
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Button_Stop")), Qt::LeftButton);
             break;
         }
     }
@@ -152,7 +183,7 @@ class TstSavedOnce : public QObject {
     // Small limits: the desk's bound for a reply is a few seconds.
     TestServer server{TestServer::Options{QStringLiteral("2026-12-14 10:00:00"), QStringLiteral("qhwbnt"), 0,
                                           QByteArray("statement_timeout=2\nwrite_lock_timeout=2\n")}};
-    RecordingSink sink;
+    WatchedSink sink;
     QTemporaryDir tmp;
     TCM *cm = nullptr;
     ClientStateFixture state;
@@ -277,6 +308,7 @@ private Q_SLOTS:
     {
         QCoreApplication::processEvents();
         sink.clear();
+        sink.onShow = nullptr;
     }
     void cleanupTestCase()
     {
@@ -602,6 +634,110 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList());
     }
 
+    // The desk ended while it tells the operator that the check-in may
+    // have gone through (a power cut, the window closed as frozen): the
+    // file as it stands while that box is up is all the next run has, and
+    // the next run settles the check-in from it after its log-on.
+    void endedWhileToldSettlesAfterLogOn()
+    {
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const int visits = queryValue(visitsSql).toInt();
+        QByteArray left;
+        sink.onShow = [&](const QString &text) {
+            if (text.contains(kMayHaveSaved))
+                left = fileBytes(RepeatableSaves::filePath());
+        };
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        sink.onShow = nullptr;
+        QVERIFY(afterLoss(Repeat::Operator));
+        QVERIFY2(left.contains(sGUID.toUtf8()), left.constData());
+
+        // The run ended with the box: nothing of it in memory, its file as
+        // it was then.
+        appState().run().reset();
+        QVERIFY(putFile(RepeatableSaves::filePath(), left));
+        GetGUID();
+        QVERIFY(throughRelay());
+        QCOMPARE(sink.texts(), QStringList());
+        SettleKeptSaves(); // as the log-on does
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("上次关闭程序前的会员C01签到已经保存")});
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+        QVERIFY(!QFile::exists(RepeatableSaves::filePath()));
+    }
+
+    // A desk's file copied into the door's folder (under the door's name)
+    // is the desk's: the door neither asks about it nor tells, and the
+    // desk tells its save once. A file of the previous version names no
+    // program and is taken by the program whose name the file has.
+    void doorLeavesTheDesksSaves_data()
+    {
+        QTest::addColumn<bool>("previousVersion");
+        QTest::newRow("the file names the desk") << false;
+        QTest::newRow("a file of the previous version") << true;
+    }
+    void doorLeavesTheDesksSaves()
+    {
+        QFETCH(bool, previousVersion);
+        const QString told = QStringLiteral("上次关闭程序前的会员C01签到已经保存");
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
+        QVERIFY(afterLoss(Repeat::Operator));
+        const QString deskName = QCoreApplication::applicationName();
+        QByteArray copied = fileBytes(RepeatableSaves::filePath());
+        QVERIFY(copied.contains("program=" + deskName.toUtf8()));
+        if (previousVersion)
+            copied.replace("program=" + deskName.toUtf8() + '\n', QByteArray());
+
+        // The door started in a folder holding the copy.
+        appState().run().reset();
+        QCoreApplication::setApplicationName(QStringLiteral("Pranagate"));
+        QVERIFY(putFile(RepeatableSaves::filePath(), copied));
+        if (!previousVersion)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("是%1的保存，本程序不查问").arg(deskName)));
+        SettleKeptSaves();
+        QCoreApplication::setApplicationName(deskName);
+        QCOMPARE(sink.texts(), previousVersion ? QStringList{told} : QStringList());
+        sink.clear();
+
+        // The desk run anew.
+        appState().run().reset();
+        SettleKeptSaves();
+        QCOMPARE(sink.texts(), QStringList{told});
+        QVERIFY(!QFile::exists(RepeatableSaves::filePath()));
+        QFile::remove(apppaths::file(QStringLiteral("Pranagate.unsettled.ini")));
+    }
+
+    // What no run could settle is not kept for good: an id the server
+    // cannot be asked (not a number, above 2^31-1) is dropped with a line
+    // in the log, a save left without one with it, and a rewrite of the
+    // file carries none of them, nor lines no run reads.
+    void fileKeepsOnlyWhatCanBeSettled()
+    {
+        appState().run().reset();
+        const QString me = QCoreApplication::applicationName();
+        QVERIFY(putFile(RepeatableSaves::filePath(),
+                        QStringLiteral("; written by hand\nstray words\n"
+                                       "[save1]\nprogram=%1\nkey=checkin:X1\ncaption=会员X1签到\nidentity=vemrix-A\n"
+                                       "ids=abc,3000000000\n"
+                                       "[save2]\nkey=checkin:X2\ncaption=会员X2签到\nidentity=vemrix-B\nids=0x10, 7 ,2147483648\n"
+                                       "not a value\n")
+                            .arg(me)
+                            .toUtf8()));
+        for (const char *dropped : {"“abc”", "“3000000000”", "会员X1签到：没有可查问的请求编号", "“0x10”", "“2147483648”"})
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(QString::fromUtf8(dropped))));
+        RepeatableSaves fresh;
+        fresh.takeEarlierRun();
+        QCOMPARE(fresh.waiting(), 1);
+        fresh.writeFile();
+        QCOMPARE(QString::fromUtf8(fileBytes(RepeatableSaves::filePath())),
+                 QStringLiteral("[save1]\nprogram=%1\nkey=checkin:X2\ncaption=会员X2签到\nidentity=vemrix-B\nids=7\n").arg(me));
+        QFile::remove(RepeatableSaves::filePath());
+        appState().run().reset();
+    }
+
     // A reply held back: after a moment the desk shows the waiting window,
     // which paints, and "停止等待" frees the desk at once. A check-in so
     // stopped is unsure and settled at the next call (it was booked); a
@@ -620,6 +756,8 @@ private Q_SLOTS:
         const int held = relay->held();
         relay->holdReplyTo(save ? QStringLiteral("Update_HySk") : QStringLiteral("GetSearchData"));
         WaitDriver driver([&] { return relay->held() > held; });
+        int underWindow = 0;
+        sink.onShow = [&](const QString &) { underWindow += WaitDriver::window() ? 1 : 0; };
         Desk desk;
         if (save)
             QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
@@ -633,6 +771,7 @@ private Q_SLOTS:
         QVERIFY(driver.painted > 0);
         QCOMPARE(driver.step, 4);
         QVERIFY(!WaitDriver::window());
+        QCOMPARE(underWindow, 0); // the window closed before the box came
         const QString stopped = QStringLiteral("本地提示：\r已停止等待服务器应答");
         if (save) {
             QCOMPARE(sink.texts().size(), 1);
@@ -646,6 +785,28 @@ private Q_SLOTS:
             QCOMPARE(queryValue(visitsSql).toInt(), visits);
             QCOMPARE(sink.texts(), QStringList());
         }
+    }
+
+    // The server's refusal, come after the waiting window appeared, is
+    // shown once the window has closed.
+    void refusalAfterTheWindowComesWithoutIt()
+    {
+        const int held = relay->held();
+        relay->holdReplyTo(QStringLiteral("Exe_SQL"));
+        WaitDriver driver([&] { return relay->held() > held; });
+        driver.finish = [&] { relay->release(); };
+        QStringList underWindow;
+        sink.onShow = [&](const QString &text) {
+            if (WaitDriver::window())
+                underWindow << text;
+        };
+        QVERIFY(!Exec_SQL(QStringLiteral("update NoSuchTable set a = 1")));
+        driver.timer.stop();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        QCOMPARE(driver.step, 4);
+        QCOMPARE(sink.count(), 1);
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("服务器返回提示！")), qPrintable(sink.last().text));
+        QCOMPARE(underWindow, QStringList());
     }
 
     // Each log-on step of a connection waits as a call does: a server that
