@@ -7,7 +7,7 @@
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/members.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 
 void registerMemberWiring()
 {

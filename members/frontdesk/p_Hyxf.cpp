@@ -18,7 +18,7 @@
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/members.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -12,7 +12,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "members/logic/PointsLogic.h"
 #include "contract/packets/RedemptionPacket.h"
 #include "platform/base/ui/MessageSink.h"

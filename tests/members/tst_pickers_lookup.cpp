@@ -11,7 +11,7 @@
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
 #include "contract/packets/CommissionPacket.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "members/pickers/p_SelectJsjl.h"
 #include "members/pickers/p_SelectYg.h"
 #include "members/pickers/p_Ygtc.h"

@@ -1,4 +1,4 @@
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "core/deskshell/Splash.h"
+#include "core/shell/Splash.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"

@@ -1,4 +1,4 @@
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
@@ -8,7 +8,7 @@
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
