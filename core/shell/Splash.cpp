@@ -23,16 +23,10 @@ void processEvents()
 }
 
 // A housekeeping step of the desk: the shell's hook when one is filled,
-// else the server method, called as one kept save.
-template <typename Call>
-std::function<void()> housekeeping(const std::function<void()> &hook, const QString &key, const QString &what, Call call)
+// else the direct call.
+std::function<void()> hookOr(const std::function<void()> &hook, std::function<void()> direct)
 {
-    if (hook)
-        return hook;
-    return [key, what, call] {
-        SameSave same(keptSave(key, what));
-        CallServer(call);
-    };
+    return hook ? hook : std::move(direct);
 }
 
 } // namespace
@@ -81,10 +75,14 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
         if (h.SMS_dl)
             h.SMS_dl();
     };
-    desk.updateMembers = housekeeping(h.Update_Hydq, QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新"),
-                                      [](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
-    desk.updateLockers = housekeeping(h.Update_Ygdq, QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新"),
-                                      [](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    desk.updateMembers = hookOr(h.Update_Hydq, [] {
+        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+    });
+    desk.updateLockers = hookOr(h.Update_Ygdq, [] {
+        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    });
     return RunStartSequence(status, desk);
 }
 
