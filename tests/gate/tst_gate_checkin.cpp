@@ -959,8 +959,7 @@ private Q_SLOTS:
         sink.clear();
         QVERIFY(enterkeys::showActive(w.get()));
         enterkeys::clickInto(card);
-        QTest::keyClick(card, Qt::Key_Return);
-        QTest::qWait(20);
+        QTest::keyClick(card, Qt::Key_Return); // a picker would be answered inside this call
         delete guard;
         QCOMPARE(pickers, 0);
         QCOMPARE(sink.count(), 0);
