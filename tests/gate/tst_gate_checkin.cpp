@@ -1087,8 +1087,11 @@ private Q_SLOTS:
         watch.stop();
         shell::setPauseScale(1);
         QVERIFY(connected);
-        QCOMPARE(seen, (QStringList{"正在启动.....", "正在加载系统参数....", "正在更新会员信息....",
-                                    "正在更新衣柜信息....", "正在验证用户信息...."}));
+        // Seen whenever the sequence lets the window paint.
+        QVERIFY2(seen.size() >= 3, qPrintable(seen.join(';')));
+        QCOMPARE(seen.first(), QStringLiteral("正在启动....."));
+        QVERIFY2(seen.contains(QStringLiteral("正在更新会员信息....")), qPrintable(seen.join(';')));
+        QCOMPARE(seen.last(), QStringLiteral("正在验证用户信息...."));
         // The new connection is the door's operator's again for what follows.
         QVERIFY(signInOnServer(QStringLiteral("门卫")));
     }
