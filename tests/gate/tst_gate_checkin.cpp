@@ -5,7 +5,8 @@
 // that is no longer usable; the temporary lockers; what arrives while a
 // prompt plays waits for the chain; the door's login beside a desk's; the
 // template download; a locker hand-out whose reply the link lost, booked
-// once.
+// once; several matches wait for the picker; the locker box after a
+// refusal; the splash over the door's start.
 
 #include "gate/GateLogic.h"
 #include "gate/GateStartup.h"
