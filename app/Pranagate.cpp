@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     std::unique_ptr<FingerprintEngine> engine = createFingerprintEngine(kind);
     form.setEngine(engine.get());
     appState().run().devices.fingerprint = engine.get();
-    if (!gate::RunDoorStart() || !U_Login(0))
+    if (!gate::ShowDoorSplash() || !U_Login(0))
         return 0;
     form.Button2Click();
     if (QScreen *screen = QGuiApplication::primaryScreen())

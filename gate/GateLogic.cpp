@@ -250,6 +250,41 @@ DoorLockerAction::DoorLockerAction(const QString &card)
 {
 }
 
+void ReaderBurst::key(int key, const QString &text)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return;
+    default:
+        break;
+    }
+    if (!m_first.isValid())
+        m_first = Clock::now();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        m_byHand = true;
+    m_text += text;
+}
+
+QString ReaderBurst::enter()
+{
+    const bool reader = m_first.isValid() && !m_byHand
+                        && m_first.msecsTo(Clock::now()) <= frontdesk::SwipeTimer::kIntervalMs;
+    const QString text = reader ? m_text : QString();
+    reset();
+    return text.trimmed();
+}
+
+void ReaderBurst::reset()
+{
+    m_text.clear();
+    m_first = QDateTime();
+    m_byHand = false;
+}
+
 bool SendDoorRental(const DataSet &packet) { return send(packet, true); }
 bool SendDoorReturn(const DataSet &packet) { return send(packet, false); }
 

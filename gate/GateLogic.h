@@ -8,6 +8,7 @@
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -105,6 +106,28 @@ private:
     HeldSave m_rental;
     HeldSave m_return;
 };
+// The keys typed into the locker box since its last Enter. What arrives
+// there as a card reader sends it, the whole text with its Enter within
+// the swipe box's 500 ms of its first key (by Clock::now()), is a card
+// swiped into the wrong box, not a locker number typed by hand.
+class ReaderBurst {
+public:
+    // A key before the box takes it, with its text. A key without text,
+    // such as Backspace or an arrow, is a hand's; Shift and the other
+    // modifiers alone count for nothing (a reader sends Shift for capitals).
+    void key(int key, const QString &text);
+    // Enter: the text the keys made when they came at a reader's speed,
+    // else empty; the next key starts anew.
+    QString enter();
+    void reset();
+    bool started() const { return m_first.isValid(); }
+
+private:
+    QString m_text;
+    QDateTime m_first;
+    bool m_byHand = false;
+};
+
 // Update_Ygcz / Update_Hytg with the packet; false after the message.
 bool SendDoorRental(const DataSet &packet);
 bool SendDoorReturn(const DataSet &packet);

@@ -6,6 +6,7 @@
 #include "core/shared/U_Public.h"
 #include "core/shell/Login.h"
 #include "core/shell/Setup.h"
+#include "core/shell/Splash.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/Startup.h"
 #include "core/sms/SmsSettings.h"
@@ -45,23 +46,21 @@ void SMS_dl()
 
 bool RunDoorStart(const std::function<void(const QString &)> &status)
 {
-    auto say = [&](const QString &t) {
-        if (status)
-            status(t);
+    StartSteps door;
+    door.load = [] {
+        Set_Setup();
+        SMS_dl();
     };
-    say(QStringLiteral("正在连接服务器...."));
-    Open_Server();
-    shell::pause(1500);
-    if (!LinkData())
-        return false;
-    say(QStringLiteral("正在加载系统参数...."));
-    Set_Setup();
-    SMS_dl();
-    say(QStringLiteral("正在更新会员信息...."));
-    Update_Hydq();
-    say(QStringLiteral("正在更新衣柜信息...."));
-    Update_Ygdq();
-    return true;
+    door.updateMembers = [] { Update_Hydq(); };
+    door.updateLockers = [] { Update_Ygdq(); };
+    return RunStartSequence(status, door);
+}
+
+bool ShowDoorSplash()
+{
+    TF_Welcome splash({RunDoorStart, QStringLiteral("澜岳瑜伽会所门禁系统")});
+    splash.exec();
+    return splash.connected();
 }
 
 } // namespace gate

@@ -15,8 +15,12 @@ void Set_Setup();
 // The message account and templates of SMS_SYS; the check-in message
 // switch comes from section xp. No gateway log-in, no birthday timer.
 void SMS_dl();
-// Connect (asking for the address until a connection opens), load, and
-// run the housekeeping; false when the connection step gave up.
+// The shared start sequence with the door's steps: connect (asking for the
+// address until a connection opens), load, and run the housekeeping; false
+// when the connection step gave up.
 bool RunDoorStart(const std::function<void(const QString &)> &status = {});
+// The shared splash over RunDoorStart, shown until the sequence ends: true
+// when it got through its connection step.
+bool ShowDoorSplash();
 
 } // namespace gate

@@ -11,6 +11,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/TF_Hyxf_Mm.h"
+#include "core/shared/p_SelectHy.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
 #include "core/sms/SmsSettings.h"
@@ -403,12 +404,29 @@ bool TForm1::eventFilter(QObject *o, QEvent *e)
         Panel6Click();
         return true;
     }
+    if (o == AdvEdit_Ygid && e->type() == QEvent::FocusIn)
+        m_lockerKeys.reset();
     if (e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(o, e);
     auto *k = static_cast<QKeyEvent *>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (o == AdvEdit_Ygid && enter) {
-        SpeedButton3Click();
+    if (o == AdvEdit_Ygid) {
+        if (!enter) {
+            if (!m_lockerKeys.started())
+                m_lockerBefore = AdvEdit_Ygid->text();
+            m_lockerKeys.key(k->key(), k->text());
+            return false;
+        }
+        const QString card = m_lockerKeys.enter();
+        if (card.isEmpty()) {
+            SpeedButton3Click();
+            return true;
+        }
+        // A card the reader typed into the locker box: the box gets back
+        // what it held, and the card is looked up as a swipe.
+        AdvEdit_Ygid->setText(m_lockerBefore);
+        AdvEdit_Cx->setFocus();
+        lookUp(card);
         return true;
     }
     if (o == AdvEdit_Cx && m_busy) {
@@ -480,7 +498,11 @@ void TForm1::recognise(std::function<void()> run)
 
 void TForm1::SpeedButton1Click()
 {
-    const QString text = AdvEdit_Cx->text();
+    lookUp(AdvEdit_Cx->text());
+}
+
+void TForm1::lookUp(const QString &text)
+{
     recognise([this, text] {
         BusyCursor busy;
         SelectHyxx(text, Xtcs_Hyznsk);
@@ -495,6 +517,13 @@ void TForm1::clearSearch()
 
 void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
 {
+    // A blank box names nobody: a stray Enter (or the one that closed a
+    // message) looks nothing up, where a search for any text would list
+    // every member.
+    if (T_Str.trimmed().isEmpty()) {
+        clearSearch();
+        return;
+    }
     // The door finds members of every branch, whoever is signed in.
     LookupSettings s = LookupSettings::fromGlobals();
     s.showHyxx = false;
@@ -511,7 +540,9 @@ void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
         OpenHyxx();
         return;
     case LookupResult::Several:
-        if (!m_dialogs.pickMember || m_dialogs.pickMember(CDS_SelectHy))
+        // Nobody is checked in until the operator picks the member; the
+        // picker stands below "系统参数", as the desk's below its Button1.
+        if (TF_SelectHy::pickFrom(CDS_SelectHy, Button1))
             OpenHyxx();
         else
             clearSearch();
@@ -655,11 +686,10 @@ void TForm1::Button5Click()
 void TForm1::SpeedButton3Click()
 {
     // A number to correct keeps the focus in the locker box, its text
-    // selected: that box then holds no rented locker, so a swipe that lands
-    // in it books nothing. However else it ends the next swipe is a look-up:
-    // the reader types into the focused box, and its Enter in the locker box
-    // would take the shown member's locker back. A click into the box gets
-    // it again.
+    // selected, and so does a locker the member turns out to hold: the next
+    // Enter there gives it back. Else the focus goes back to the swipe box
+    // (a click into the locker box gets it again). A card the reader types
+    // into the locker box is taken as a swipe all the same (eventFilter).
     QWidget *next = AdvEdit_Cx;
     struct Refocus {
         QWidget *&to;
@@ -710,6 +740,7 @@ void TForm1::SpeedButton3Click()
             p.ygbh = locker.asString(QStringLiteral("Ygxx_ID"));
             p.ygdq = ygdq.isEmpty() ? packets::temporaryLockerEnd() : ygdq;
             render();
+            next = AdvEdit_Ygid;
         }
         return;
     }

@@ -39,19 +39,12 @@ public:
         Banner banner;
         bool fingerPanel = false;
     };
-    // Hook of the one step that is a screen the door does not link: the
-    // member picker for several matches. Empty: the first row.
-    struct Dialogs {
-        std::function<bool(DataSet &)> pickMember;
-    };
-
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
     const State &state() const { return m_state; }
     DataSet CDS_Hysk;     // the visit list
     DataSet CDS_SelectHy; // the look-up result
-    void setDialogs(Dialogs d) { m_dialogs = std::move(d); }
     // The fingerprint engine the window listens to (not owned).
     void setEngine(FingerprintEngine *engine);
     // True while a recognition's chain runs (a swipe or finger arriving
@@ -103,15 +96,18 @@ private:
     void startTimers();
     void refuse(const QString &text, const QString &wav);
     void clearSearch();
+    // The look-up of a swiped or typed text, one recognition at a time.
+    void lookUp(const QString &text);
     // Runs one recognition now, or after the running one (one at a time).
     void recognise(std::function<void()> run);
 
     State m_state;
-    Dialogs m_dialogs;
     FingerprintEngine *m_engine = nullptr;
     bool m_busy = false;
     std::deque<std::function<void()>> m_pending;
     QString m_typedWhileBusy;
+    ReaderBurst m_lockerKeys;  // what the locker box is typed, to tell a card from a number
+    QString m_lockerBefore;    // the locker box's text before the keys of m_lockerKeys
     frontdesk::SwipeTimer *Timer2;
     QTimer *m_swipePoll;
 

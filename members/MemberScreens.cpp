@@ -10,7 +10,6 @@ void registerMemberScreens()
     done = true;
     registerFrontDesk();
     registerMemberJoinActions();
-    registerMemberWiring();
     registerSaleActions();
     registerLockerScreens();
     registerLessons();

@@ -9,7 +9,6 @@ void registerMemberScreens();
 // The parts, each in the file of the screens it registers.
 void registerFrontDesk();
 void registerMemberJoinActions();
-void registerMemberWiring();
 // The sale's desk buttons "添加消费", "会员退货", "取单结账".
 void registerSaleActions();
 void registerLockerScreens();

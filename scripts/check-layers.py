@@ -47,7 +47,7 @@ so does this check). A logic file may include, of the screen folders, only
 files of its own library; the door only files of members_logic, no screen
 of the desk.
 
-The desk's shell (core_shell: its main window, splash and wiring) is
+The desk's shell (core_shell: its main window, wiring and list editor) is
 core/deskshell/. No other file of core/, no file of gate/ and no file of a
 logic library includes one of its files, so that the door links no window
 of the desk.

@@ -7,7 +7,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/grid/DataGrid.h"
 

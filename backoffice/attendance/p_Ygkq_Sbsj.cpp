@@ -5,7 +5,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QFormLayout>

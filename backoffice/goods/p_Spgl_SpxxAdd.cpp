@@ -9,7 +9,7 @@
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
 #include "core/deskshell/p_Ys_Set.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -8,7 +8,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/shell/Setup.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

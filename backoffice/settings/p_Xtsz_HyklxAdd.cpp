@@ -6,7 +6,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>

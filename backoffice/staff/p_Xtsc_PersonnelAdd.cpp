@@ -16,7 +16,7 @@
 #include "core/shell/Setup.h"
 #include "core/deskshell/p_Ys_Set.h"
 #include "core/state/AppState.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
 #include "platform/base/ui/MessageSink.h"
 

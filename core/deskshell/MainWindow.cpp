@@ -11,7 +11,7 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
-#include "core/deskshell/Splash.h"
+#include "core/shell/Splash.h"
 #include "core/deskshell/p_Ys_Set.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"

@@ -3,7 +3,6 @@
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,21 +14,6 @@ namespace {
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool isMove(int key)
-{
-    switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Text a box would insert: printable, without a command modifier.
@@ -45,51 +29,30 @@ class PickerListKeys : public QObject
 {
 public:
     PickerListKeys(DataGrid *list, QLineEdit *search, std::function<void()> pick)
-        : QObject(list), m_view(list->view()), m_viewport(list->view()->viewport()), m_search(search),
-          m_searchAlive(search), m_pick(std::move(pick))
+        : QObject(list), m_view(list->view()), m_search(search), m_searchAlive(search), m_pick(std::move(pick))
     {
         m_view->installEventFilter(this);
-        m_viewport->installEventFilter(this);
-        if (search)
-            search->installEventFilter(this);
-        if (DataSet *ds = list->dataSet())
-            connect(ds, &DataSet::dataReset, this, [this] { m_moved = false; });
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_viewport) {
-            if (event->type() == QEvent::MouseButtonPress)
-                m_moved = true;
-            return false;
-        }
-        if (watched == m_search) {
-            // The search box's own keys are its owner's; a move through the
-            // rows from there counts as the operator's.
-            if (event->type() == QEvent::KeyPress && isMove(static_cast<QKeyEvent *>(event)->key()))
-                m_moved = true;
-            return false;
-        }
         if (event->type() == QEvent::FocusIn) {
             // The list taken anew: what was typed before went its way.
             m_typing = false;
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                m_moved = true;
             return false;
         }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *k = static_cast<QKeyEvent *>(event);
-        if (isMove(k->key())) {
-            m_moved = true;
-            return false;
-        }
         if (isEnter(k->key())) {
+            // The Enter that ends typed text is the text's (it searches);
+            // without a search box both are dropped.
             if (m_typing)
                 forward(k);
-            else if (m_moved && !k->isAutoRepeat())
+            else if (!k->isAutoRepeat())
                 m_pick();
+            m_typing = false;
             return true;
         }
         if (isText(k) || (m_typing && k->key() == Qt::Key_Backspace)) {
@@ -97,8 +60,7 @@ protected:
                 m_search->selectAll();
                 m_search->setFocus(Qt::OtherFocusReason);
             }
-            m_typing = !m_searchAlive.isNull();
-            m_moved = false;
+            m_typing = true;
             forward(k);
             return true;
         }
@@ -115,12 +77,10 @@ private:
     }
 
     QAbstractItemView *m_view;
-    QWidget *m_viewport;
     // Compared by address only; used while the guard says it lives.
     QLineEdit *m_search;
     QPointer<QObject> m_searchAlive;
     std::function<void()> m_pick;
-    bool m_moved = false;
     bool m_typing = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up of the client programs: the local application server and the
 // connection to the application server (asking for its address until one
-// opens). The desk's splash and start sequence: core/deskshell/Splash.h.
+// opens). The desk's splash and start sequence: core/shell/Splash.h.
 
 #include <QDialog>
 #include <QString>

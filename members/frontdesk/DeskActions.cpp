@@ -22,7 +22,7 @@
 #include "members/lockers/p_Xzyg.h"
 #include "members/members.h"
 #include "members/money/MoneyDialogs.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "members/pickers/p_SelectJsjl.h"
 #include "members/points/PointsDialogs.h"
 #include "members/logic/LeaveLogic.h"

@@ -18,13 +18,13 @@
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/members.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
+#include "core/shared/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -66,32 +66,6 @@ CheckinDialogs &checkinDialogs()
 {
     static CheckinDialogs d;
     return d;
-}
-
-// Stand-in picker until the shared member picker plugs itself in: the
-// look-up rows in a list, the current row taken on OK.
-bool plainPicker(QWidget *anchor, DataSet &ds)
-{
-    QDialog dlg(anchor ? anchor->window() : nullptr);
-    dlg.setWindowTitle(QStringLiteral("选择会员"));
-    auto *grid = new DataGrid(&dlg);
-    grid->setDataSet(&ds);
-    grid->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 100);
-    grid->addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员姓名"), 90);
-    grid->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("会员类型"), 90);
-    grid->addColumn(QStringLiteral("M_Lxdh"), QStringLiteral("联系电话"), 100);
-    grid->addColumn(QStringLiteral("ztsm"), QStringLiteral("状态"), 50);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(grid, &DataGrid::doubleClicked, &dlg, &QDialog::accept);
-    dlg.setLayout(ui::column({grid, buttons}));
-    dlg.resize(520, 300);
-    if (anchor) {
-        const QPoint p = anchor->mapToGlobal(QPoint(0, anchor->height()));
-        dlg.move(p.x() - dlg.width() / 2, p.y());
-    }
-    return lists::execDialog(&dlg) == QDialog::Accepted;
 }
 
 // Back to the look-up box after an action, so that the next swipe is a
@@ -653,7 +627,7 @@ void TF_Hyxf::SelectHyxx(const QString &T_Str, bool Mhcx)
         return;
     case LookupResult::Several: {
         const MemberPicker &pick = memberPicker();
-        if (pick ? pick(Button1, ds) : plainPicker(Button1, ds))
+        if (pick ? pick(Button1, ds) : TF_SelectHy::pickFrom(ds, Button1))
             OpenHyxx();
         else
             backToSearch(AdvEdit_Cx);

@@ -51,7 +51,7 @@ QStringList registeredButtonActions();
 void registerPageLoader(int page, FrameAction loader);
 // The member picker for a look-up with several rows: true when the
 // operator chose a row (left current in ds). anchor is "添加会员"; the
-// picker is placed below it. Empty: a plain list dialog.
+// picker is placed below it. Empty: the shared member picker.
 using MemberPicker = std::function<bool(QWidget *anchor, DataSet &ds)>;
 void setMemberPicker(MemberPicker picker);
 // The interactive steps of a check-in; tests replace them (empty: the

@@ -18,7 +18,7 @@
 #include "members/logic/FrontDeskLogic.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "members/frontdesk/p_Hyxf.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "members/members.h"
 #include "members/pickers/p_SelectYg.h"
 #include "platform/base/ui/MessageSink.h"

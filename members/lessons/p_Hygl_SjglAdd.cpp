@@ -14,7 +14,7 @@
 #include "core/shared/U_Public.h"
 #include "members/lessons/LessonDialogs.h"
 #include "members/logic/HyxxAddLogic.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 

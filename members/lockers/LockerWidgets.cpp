@@ -11,7 +11,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "members/logic/LockerLogic.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/ui/grid/DataGrid.h"

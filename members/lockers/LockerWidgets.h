@@ -7,7 +7,7 @@
 #include "contract/ServerProxy.h"
 #include "core/lists/UiBuilder.h"
 #include "members/logic/LockerLogic.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>

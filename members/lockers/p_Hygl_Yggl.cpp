@@ -10,7 +10,7 @@
 #include "members/lockers/p_Hygl_YgglHyxf.h"
 #include "members/lockers/p_Xzyg2.h"
 #include "members/members.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"

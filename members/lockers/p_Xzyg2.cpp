@@ -7,8 +7,8 @@
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
-#include "members/pickers/PickerKit.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/lists/PickerKit.h"
+#include "core/shared/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -1,7 +1,7 @@
 #include "members/member/p_Hygl_Hjts.h"
 
 #include "core/lists/UiBuilder.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

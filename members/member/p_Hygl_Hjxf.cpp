@@ -18,7 +18,7 @@
 #include "members/member/MemberInfoBox.h"
 #include "members/member/p_Hygl_Hjts.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "members/pickers/p_Fkts.h"
 #include "members/pickers/p_Ygtc.h"
 #include "platform/base/Clock.h"

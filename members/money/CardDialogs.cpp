@@ -9,7 +9,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "members/logic/MoneyLogic.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QApplication>

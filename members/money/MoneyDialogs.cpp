@@ -13,7 +13,7 @@
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/member/MemberInfoBox.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -7,7 +7,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/ui/grid/DataGrid.h"
 

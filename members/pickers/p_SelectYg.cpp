@@ -7,7 +7,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -87,13 +87,7 @@ void TF_SelectYg::AdvEdit1KeyDown(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    const int rows = CDS_Ygxx.active() ? CDS_Ygxx.recordCount() : 0;
-    if (rows == 0)
-        AdvEdit1->selectAll();
-    else if (rows == 1)
-        Button1Click();
-    else
-        DBGridEh1->view()->setFocus();
+    pickers::searchEnter(AdvEdit1, DBGridEh1, CDS_Ygxx, [this] { Button1Click(); });
 }
 
 void TF_SelectYg::Button1Click()

@@ -1,7 +1,7 @@
 #include "members/pickers/p_Sfts.h"
 
 #include "core/lists/UiBuilder.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

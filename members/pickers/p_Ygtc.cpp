@@ -5,7 +5,7 @@
 #include "core/lists/UiBuilder.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/net/CallPath.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QGroupBox>

@@ -12,17 +12,16 @@
 #include "core/shell/Permissions.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellRegistry.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKeys.h"
+#include "core/lists/PickerKit.h"
 #include "members/logic/PointsLogic.h"
 #include "contract/packets/RedemptionPacket.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,7 +219,10 @@ TF_Hyxf_Dhsp::TF_Hyxf_Dhsp(const Input &in, QWidget *parent)
 
     connect(AdvEdit1, &QLineEdit::textChanged, this, &TF_Hyxf_Dhsp::AdvEdit1Change);
     connect(DBGridEh1, &DataGrid::doubleClicked, this, &TF_Hyxf_Dhsp::Button1Click);
-    DBGridEh1->installEventFilter(this);
+    // The goods grid keys as in every picker: a scanned code goes to the
+    // filter, whose Enter adds the one match.
+    ui::pickerKeys(DBGridEh1, AdvEdit1, [this] { Button1Click(); });
+    pickers::onEnter(AdvEdit1, [this] { pickers::searchEnter(AdvEdit1, DBGridEh1, CDS_Spxx, [this] { Button1Click(); }); });
     render();
     pickers::centreOnScreen(this);
 }
@@ -288,18 +290,6 @@ void TF_Hyxf_Dhsp::render()
 TF_Hyxf_Dhsp::~TF_Hyxf_Dhsp()
 {
     SaveGridLayouts(this, kSection);
-}
-
-bool TF_Hyxf_Dhsp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == DBGridEh1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Hyxf_Dhsp::AdvEdit1Change()

@@ -106,14 +106,11 @@ public:
     DataSet CDS_Dhjl; // the redemption lines (the second packet)
 
     void AdvEdit1Change();
-    void Button1Click(); // 添加兑换 (also a double click or Enter in the goods grid)
+    void Button1Click(); // 添加兑换 (also a double click or Enter in the goods grid, Enter on the one match of the filter)
     void Button2Click(); // 删除
     void Button3Click(); // 保存
     // Leaving with lines asks first.
     void reject() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QGroupBox *buildMemberBox(); // "会员信息"

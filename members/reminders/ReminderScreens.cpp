@@ -11,7 +11,7 @@
 #include "core/shell/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/logic/HyjfQueries.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "members/records/RecordDialogs.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

@@ -6,7 +6,7 @@
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/SingleInstance.h"
-#include "core/deskshell/Splash.h"
+#include "core/shell/Splash.h"
 #include "core/shell/Startup.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"

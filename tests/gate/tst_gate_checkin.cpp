@@ -5,7 +5,8 @@
 // that is no longer usable; the temporary lockers; what arrives while a
 // prompt plays waits for the chain; the door's login beside a desk's; the
 // template download; a locker hand-out whose reply the link lost, booked
-// once.
+// once; several matches wait for the picker; the locker box after a
+// refusal; the splash over the door's start.
 
 #include "gate/GateLogic.h"
 #include "gate/GateStartup.h"
@@ -21,7 +22,10 @@
 #include "core/public/Login.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "core/shell/Login.h"
+#include "core/shared/p_SelectHy.h"
 #include "core/shell/Setup.h"
+#include "core/shell/ShellHooks.h"
+#include "core/shell/Splash.h"
 #include "core/sms/SmsSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
@@ -43,6 +47,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -732,14 +738,16 @@ private Q_SLOTS:
         auto *locker = control<QLineEdit>("AdvEdit_Ygid");
         using enterkeys::clickInto;
         using enterkeys::typeAndEnter;
+        using enterkeys::typeByHand;
         clickInto(card);
         typeAndEnter("Q02");
         QCOMPARE(label("Label_Hykh"), QStringLiteral("Q02"));
         // A number to correct is said, and the locker box keeps the focus
         // with the number selected: the box holds no rented locker, so a
-        // card that lands in it books nothing and checks nobody in.
+        // card number typed into it by hand books nothing and checks nobody
+        // in (a reader's card is a swipe: lockerBoxAfterARefusal).
         clickInto(locker);
-        typeAndEnter("ZZ");
+        typeByHand("ZZ");
         QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
         QCOMPARE(QApplication::focusWidget(), locker);
         QCOMPARE(locker->selectedText(), QStringLiteral("ZZ"));
@@ -747,7 +755,7 @@ private Q_SLOTS:
             const int q03 = visits("Q03");
             const QString journal = queryRows("select ID from Hyjfjl order by ID");
             sink.clear();
-            typeAndEnter("Q03");
+            typeByHand("Q03");
             QCOMPARE(sink.texts(), QStringList{QStringLiteral("衣柜编号不存在，请重新输入！")});
             QCOMPARE(label("Label_Hykh"), QStringLiteral("Q02"));
             QCOMPARE(visits("Q03"), q03);
@@ -759,7 +767,7 @@ private Q_SLOTS:
         QTest::keyClick(locker, Qt::Key_Return);
         QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不能为空，请重新输入！"));
         QCOMPARE(QApplication::focusWidget(), locker);
-        typeAndEnter("T6");
+        typeByHand("T6");
         QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
         QCOMPARE(QApplication::focusWidget(), card);
         QCOMPARE(locker->text(), QStringLiteral("T6"));
@@ -826,14 +834,14 @@ private Q_SLOTS:
         relay.dropReplyTo(QStringLiteral("Update_Ygcz"), lost);
         enterkeys::clickInto(box);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        enterkeys::typeAndEnter(locker);
+        enterkeys::typeByHand(locker);
         if (lost == 2) {
             QVERIFY2(sink.texts().join(';').contains(QStringLiteral("刚才的保存可能已经完成")), qPrintable(sink.texts().join(';')));
             QCOMPARE(label("Label_Ygdq"), QString());
             sink.clear();
             enterkeys::clickInto(box);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            enterkeys::typeAndEnter(locker);
+            enterkeys::typeByHand(locker);
         }
         QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
         QCOMPARE(label("Label_Ygbh"), locker);
@@ -889,6 +897,122 @@ private Q_SLOTS:
         QCOMPARE(label("Label_Ygbh"), QString());
     }
 
+    // With fuzzy search on (the desk needs it, the door shares it), a text
+    // matching several members opens the desk's picker below "系统参数"
+    // and books nobody until the operator picks: the pick books that
+    // member alone, closing the picker books nobody and empties the box,
+    // and an Enter on the empty box looks nothing up.
+    void severalMatchesWaitForThePick()
+    {
+        ClientStateFixture keep;
+        Xtcs_Hyskmhcx = true;
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) values "
+            "('Z01', '张小雨', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', ''),"
+            "('Z02', '赵晓阳', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', ''),"
+            "('Z03', '周欣怡', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')")));
+        const auto booked = [] {
+            return queryRows("select M_Hykh from Member_Sk where M_Hykh in ('Z01', 'Z02', 'Z03') order by ID");
+        };
+        const int all = queryValue("select count(*) from Member_Sk").toInt();
+        QVERIFY(enterkeys::showActive(w.get()));
+        auto *card = control<QLineEdit>("AdvEdit_Cx");
+        auto *below = control<QPushButton>("Button1");
+
+        // Closed: nobody booked, the panel as it was, the box empty and
+        // focused.
+        const QString shown = label("Label_Hykh");
+        int rows = 0;
+        QPoint at, expected;
+        onModal<TF_SelectHy>([&](TF_SelectHy *d) {
+            rows = ::control<DataGrid>(d, "DBGridEh1")->rowCount();
+            const QPoint bottomLeft = below->mapToGlobal(QPoint(0, below->height()));
+            at = d->pos();
+            expected = QPoint(bottomLeft.x() - d->frameGeometry().width() / 2, bottomLeft.y());
+            QTest::mouseClick(::control<QPushButton>(d, "Button2"), Qt::LeftButton);
+        });
+        swipe("zxy");
+        QCOMPARE(rows, 3);
+        QCOMPARE(at, expected);
+        QCOMPARE(booked(), QString());
+        QCOMPARE(label("Label_Hykh"), shown);
+        QCOMPARE(card->text(), QString());
+        QCOMPARE(w->focusWidget(), card); // where the keys go once the window is active again
+
+        // The second row picked by the keys: hers alone.
+        onModal<TF_SelectHy>([&](TF_SelectHy *d) {
+            QTableView *list = ::control<DataGrid>(d, "DBGridEh1")->view();
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        swipe("zxy");
+        QCOMPARE(booked(), QStringLiteral("Z02"));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Z02"));
+        QCOMPARE(w->focusWidget(), card);
+
+        // An empty Enter: no picker, no look-up, nobody booked.
+        int pickers = 0;
+        QTimer *guard = onModal<TF_SelectHy>([&](TF_SelectHy *d) {
+            ++pickers;
+            d->reject();
+        });
+        sink.clear();
+        QVERIFY(enterkeys::showActive(w.get()));
+        enterkeys::clickInto(card);
+        QTest::keyClick(card, Qt::Key_Return); // a picker would be answered inside this call
+        delete guard;
+        QCOMPARE(pickers, 0);
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(queryValue("select count(*) from Member_Sk").toInt(), all + 1);
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Z02"));
+    }
+
+    // The locker box after a refusal, by the keys: "已租给该会员" keeps the
+    // focus there, and the next Enter gives that locker back; after
+    // "不存在" a card the reader sends (all its keys and the Enter at once)
+    // is a swipe: its member is checked in, and nothing is rented.
+    void lockerBoxAfterARefusal()
+    {
+        QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
+                         "values ('T3', '本店三号', 20, 0, '01', '', '')"));
+        QVERIFY(enterkeys::showActive(w.get()));
+        auto *card = control<QLineEdit>("AdvEdit_Cx");
+        auto *locker = control<QLineEdit>("AdvEdit_Ygid");
+        enterkeys::clickInto(card);
+        enterkeys::typeAndEnter("Q01");
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q01"));
+        // Rented to her elsewhere while the panel was up.
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q01', Ygxx_Dqrq='临时租用' where Ygxx_ID='T3'"));
+        const int q01 = visits("Q01");
+        sink.clear();
+        enterkeys::clickInto(locker);
+        enterkeys::typeByHand("T3");
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("衣柜T3已租给该会员！")});
+        QCOMPARE(QApplication::focusWidget(), locker);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(sink.count() == 1, qPrintable(sink.texts().join(';')));
+        QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T3'"), QStringLiteral("0,"));
+        QCOMPARE(label("Label_Ygdq"), QString());
+        QCOMPARE(visits("Q01"), q01);
+        QCOMPARE(QApplication::focusWidget(), card);
+
+        const QString journal = queryRows("select ID from Hyjfjl order by ID");
+        const int q03 = visits("Q03");
+        enterkeys::clickInto(locker);
+        enterkeys::typeByHand("ZZ");
+        QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
+        QCOMPARE(QApplication::focusWidget(), locker);
+        sink.clear();
+        enterkeys::typeAndEnter("Q03"); // the reader: the fixed clock stands still
+        QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
+        QCOMPARE(label("Label_Hykh"), QStringLiteral("Q03"));
+        QCOMPARE(visits("Q03"), q03 + 1);
+        QCOMPARE(queryRows("select ID from Hyjfjl order by ID"), journal);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QCOMPARE(card->text(), QString());
+    }
+
     void windowLayout()
     {
         w->resize(1280, 800);
@@ -937,6 +1061,40 @@ private Q_SLOTS:
         QVERIFY(!control<QWidget>("Panel6")->isVisible());
         QCOMPARE(label("Label_Hykh"), QString());
         QVERIFY(!w->CDS_Hysk.active());
+    }
+
+    // The door's start runs under the shared splash: it is up, under the
+    // door's name, while the sequence says its steps, and it ends signed
+    // through the connection.
+    void doorShowsTheSplashWhileItStarts()
+    {
+        shell::setPauseScale(0);
+        IniFile ini(apppaths::sysSetupIni());
+        ini.writeString(QStringLiteral("user"), QStringLiteral("server_name"), QStringLiteral("127.0.0.1"));
+        ini.writeString(QStringLiteral("user"), QStringLiteral("server_port"), server.portText());
+        QStringList seen;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *splash = qobject_cast<TF_Welcome *>(QApplication::activeModalWidget());
+            if (!splash || !splash->isVisible())
+                return;
+            const QString text = ::control<QLabel>(splash, "Label1")->text();
+            if (seen.isEmpty() || seen.last() != text)
+                seen << text;
+        });
+        watch.start();
+        const bool connected = gate::ShowDoorSplash();
+        watch.stop();
+        shell::setPauseScale(1);
+        QVERIFY(connected);
+        // Seen whenever the sequence lets the window paint.
+        QVERIFY2(seen.size() >= 3, qPrintable(seen.join(';')));
+        QCOMPARE(seen.first(), QStringLiteral("正在启动....."));
+        QVERIFY2(seen.contains(QStringLiteral("正在更新会员信息....")), qPrintable(seen.join(';')));
+        QCOMPARE(seen.last(), QStringLiteral("正在验证用户信息...."));
+        // The new connection is the door's operator's again for what follows.
+        QVERIFY(signInOnServer(QStringLiteral("门卫")));
     }
 };
 

@@ -24,7 +24,7 @@
 #include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/pickers/p_Fkts.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "members/pickers/p_Sfts.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"

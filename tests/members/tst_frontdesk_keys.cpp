@@ -182,8 +182,8 @@ private Q_SLOTS:
     // With the goods picker open after a name search (its list has the
     // focus), a code scanned with its Enter adds the goods scanned, not the
     // row the list highlights, and closes the picker; a scanned code of a
-    // listed row adds that row. Enter in the list picks only a row the clerk
-    // moved to, by the arrow keys or the mouse.
+    // listed row adds that row. Enter in the list adds the current row: the
+    // one the search put first, or the one the clerk moved to.
     void scanIntoTheOpenPickerAddsWhatWasScanned()
     {
         auto d = saleDialog();
@@ -217,25 +217,28 @@ private Q_SLOTS:
         QCOMPARE(lines(), (QStringList{QStringLiteral("W1"), second}));
         QVERIFY(!panel->isVisible());
 
-        // Enter on the row the search put first picks nothing; after Down it
-        // picks the row moved to.
+        // The search's Enter, then Enter in the list: the first row; after
+        // Down, the row moved to.
         QVERIFY(openPicker());
-        QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(lines().size(), 2);
-        QVERIFY(panel->isVisible());
-        QTest::keyClick(list, Qt::Key_Down);
+        const QString first = list->model()->index(0, 0).data().toString();
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(lines().size(), 3);
+        QCOMPARE(lines().last(), first);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), search);
+        QVERIFY(openPicker());
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(lines().size(), 4);
         QCOMPARE(lines().last(), second);
         QVERIFY(!panel->isVisible());
 
         // A click on a row, then Enter.
         QVERIFY(openPicker());
-        const QString first = list->model()->index(0, 0).data().toString();
         QTest::keyClick(list, Qt::Key_Down);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
         QTest::keyClick(list, Qt::Key_Return);
-        QCOMPARE(lines().size(), 4);
+        QCOMPARE(lines().size(), 5);
         QCOMPARE(lines().last(), first);
     }
 

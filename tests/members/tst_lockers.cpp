@@ -22,7 +22,7 @@
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/pickers/p_Sfts.h"
 #include "members/members.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/pay/VxPay.h"
 #include "platform/base/ini/IniFile.h"

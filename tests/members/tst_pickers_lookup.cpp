@@ -11,7 +11,7 @@
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
 #include "contract/packets/CommissionPacket.h"
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 #include "members/pickers/p_SelectJsjl.h"
 #include "members/pickers/p_SelectYg.h"
 #include "members/pickers/p_Ygtc.h"
@@ -197,9 +197,9 @@ private Q_SLOTS:
         QCOMPARE(cm.CDS_SelectHy.asString(QStringLiteral("M_Hykh")), QStringLiteral("A002"));
     }
 
-    // The list's keys, the same in every picker: Enter picks only the row
-    // the operator moved to; text typed into the list (a scanner, a card
-    // reader) goes to the search box and picks what it finds alone.
+    // The list's keys, the same in every picker: Enter picks the current
+    // row; text typed into the list (a scanner, a card reader) goes to the
+    // search box and picks what it finds alone.
     void pickerListKeys()
     {
         const auto typeIntoList = [](QDialog &dlg, const QString &text) {
@@ -215,13 +215,26 @@ private Q_SLOTS:
             control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("A00"));
             QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
             list->setFocus();
-            QTest::keyClick(list, Qt::Key_Return); // the row the search put first
-            QCOMPARE(dlg.result(), 0);
-            QVERIFY(dlg.isVisible());
             QTest::keyClick(list, Qt::Key_Down);
             QTest::keyClick(list, Qt::Key_Return);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
             QCOMPARE(cm.CDS_SelectHy.currentRow(), 1);
+        }
+        {
+            // Enter in the search box hands the rows to the list; Enter
+            // there picks the row the search put first.
+            TF_SelectHy dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowActive(&dlg));
+            auto *search = control<QLineEdit>(&dlg, "AdvEdit1");
+            search->setFocus();
+            QTest::keyClicks(search, QStringLiteral("A00"));
+            QTest::keyClick(search, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), control<DataGrid>(&dlg, "DBGridEh1")->view());
+            QCOMPARE(dlg.result(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(cm.CDS_SelectHy.currentRow(), 0);
         }
         {
             TF_SelectHy dlg;
@@ -243,16 +256,18 @@ private Q_SLOTS:
             QCOMPARE(dlg.outcome().name, QStringLiteral("赵教练"));
         }
         {
-            // No search box: what is typed goes nowhere, and its Enter picks nothing.
+            // No search box: what is typed goes nowhere and its Enter picks
+            // nothing; a bare Enter then picks the current coach.
             TF_SelectJsjl dlg;
             dlg.show();
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
             typeIntoList(dlg, QStringLiteral("A001"));
             QCOMPARE(dlg.result(), 0);
             QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+            QCOMPARE(QApplication::focusWidget(), list);
             QTest::keyClick(list, Qt::Key_Return);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
+            QCOMPARE(dlg.CDS_Ygxx.currentRow(), 0);
         }
     }
 

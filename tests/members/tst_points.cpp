@@ -1,6 +1,6 @@
 // Points redemption on screen against a real Pranaserver: the days dialog
 // as a table (250, 99, no rate, no days per block, no expiry); the goods list with the
-// pseudo row first and its filter; two lines that each fit but together
+// pseudo row first and its filter; a scan into the goods list; two lines that each fit but together
 // do not; leaving with lines asks; and the desk's round trip — redeemed
 // through "添加商品", listed on page 4, cancelled through "删除商品" with the
 // points back.
@@ -20,11 +20,14 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/EnterKeys.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +171,35 @@ private Q_SLOTS:
         QCOMPARE(goods.asString(QStringLiteral("Goods_ID")), QStringLiteral("A2"));
         control<QLineEdit>(&dlg, "AdvEdit1")->clear();
         QCOMPARE(goods.recordCount(), 3);
+    }
+
+    // The goods list's keys are every picker's: a code scanned while the
+    // list has the focus goes to the filter, whose Enter adds its one match
+    // (the filter keeps the code); a bare Enter in the list adds the
+    // current row.
+    void goodsListTakesAScan()
+    {
+        TF_Hyxf_Dhsp dlg({QStringLiteral("R1"), QStringLiteral("甲"), QString(), QStringLiteral("1000"), QString()});
+        QVERIFY(enterkeys::showActive(&dlg));
+        auto *filter = control<QLineEdit>(&dlg, "AdvEdit1");
+        QTableView *list = control<DataGrid>(&dlg, "DBGridEh1")->view();
+        const auto lines = [&dlg] {
+            QStringList ids;
+            for (int row = 0; dlg.CDS_Dhjl.moveTo(row); ++row)
+                ids << dlg.CDS_Dhjl.asString(QStringLiteral("spid"));
+            return ids;
+        };
+        list->setFocus();
+        enterkeys::typeAndEnter(QStringLiteral("A2"));
+        QCOMPARE(lines(), QStringList{QStringLiteral("A2")});
+        QCOMPARE(filter->text(), QStringLiteral("A2"));
+        QCOMPARE(opened, QStringList{QStringLiteral("TF_Hyxf_DhspAdd")});
+
+        filter->clear();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up); // from A2, still current, to A1
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(lines(), (QStringList{QStringLiteral("A2"), QStringLiteral("A1")}));
     }
 
     void linesThatTogetherExceedThePoints()

@@ -9,6 +9,8 @@
 // or a spin box), and the push buttons Enter would press as well (a default
 // or auto-default button of the same dialog). Header only.
 
+#include "platform/base/Clock.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,19 @@ namespace enterkeys {
 inline void typeAndEnter(const QString &text)
 {
     QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The text and Enter as a hand types them: the fixed clock (Clock::setFixed)
+// moves on `ms` before each key, so that whatever times keys by the clock
+// sees a person, not a reader. The clock must be fixed.
+inline void typeByHand(const QString &text, int ms = 300)
+{
+    for (const QChar c : text) {
+        Clock::setFixed(Clock::now().addMSecs(ms));
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    Clock::setFixed(Clock::now().addMSecs(ms));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 

@@ -5,6 +5,9 @@
 //   if (lists::execDialog(&dlg) == QDialog::Accepted)
 //       use(CM->CDS_SelectHy);             // the chosen member is its current row
 //
+//   if (TF_SelectHy::pickFrom(rows, Button1)) // over the rows a look-up found
+//       use(rows);                            // the chosen member is its current row
+//
 // Without a preset text the dialog shows whatever CM->CDS_SelectHy holds
 // (the front desk opens it over the rows its own look-up found). Every
 // change of the search text queries the members of the operator's own
@@ -18,6 +21,7 @@
 #include <QDialog>
 
 class DataGrid;
+class DataSet;
 class QLineEdit;
 class QPushButton;
 
@@ -37,6 +41,12 @@ public:
     };
     explicit TF_SelectHy(QWidget *parent = nullptr) : TF_SelectHy(Input(), parent) {}
     explicit TF_SelectHy(const Input &in, QWidget *parent = nullptr);
+
+    // The picker over the rows of a look-up (the desk's and the door's
+    // several matches), shown below `below`: true when the operator chose
+    // one, which is then the current row of `rows`; `rows` stays as it was
+    // otherwise.
+    static bool pickFrom(DataSet &rows, const QWidget *below);
 
     // The query of one search text (the text as typed; a blank one adds no
     // condition).

@@ -1,4 +1,4 @@
-#include "members/pickers/p_SelectHy.h"
+#include "core/shared/p_SelectHy.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
@@ -8,7 +8,7 @@
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/shell/Setup.h"
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -56,6 +56,23 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
     render();
 }
 
+bool TF_SelectHy::pickFrom(DataSet &rows, const QWidget *below)
+{
+    // The picker lists what the look-up found: the shared look-up result.
+    DataSet &shared = CM->CDS_SelectHy;
+    if (&rows != &shared)
+        shared.cloneFrom(rows);
+    TF_SelectHy dlg({QString(), below}, below ? below->window() : nullptr);
+    if (lists::execDialog(&dlg) != QDialog::Accepted)
+        return false;
+    if (&rows != &shared) {
+        const QString card = shared.asString(QStringLiteral("M_Hykh"));
+        rows.cloneFrom(shared);
+        rows.locate(QStringLiteral("M_Hykh"), QVariant(card));
+    }
+    return true;
+}
+
 QString TF_SelectHy::SearchSql(const QString &text)
 {
     QString sql = (Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL)
@@ -100,14 +117,7 @@ void TF_SelectHy::AdvEdit1KeyDown(int key)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!hasRows) {
-            AdvEdit1->selectAll();
-            AdvEdit1->setFocus();
-        } else if (ds.recordCount() == 1) {
-            Button1Click();
-        } else {
-            DBGridEh1->view()->setFocus();
-        }
+        pickers::searchEnter(AdvEdit1, DBGridEh1, ds, [this] { Button1Click(); });
         break;
     default:
         break;

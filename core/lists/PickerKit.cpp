@@ -1,4 +1,7 @@
-#include "members/pickers/PickerKit.h"
+#include "core/lists/PickerKit.h"
+
+#include "platform/base/data/DataSet.h"
+#include "platform/ui/grid/DataGrid.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -59,6 +62,19 @@ void onEnter(QWidget *from, std::function<void()> action)
         action();
         return true;
     });
+}
+
+void searchEnter(QLineEdit *search, DataGrid *list, const DataSet &rows, const std::function<void()> &pick)
+{
+    const int count = rows.active() ? rows.recordCount() : 0;
+    if (count == 0) {
+        search->selectAll();
+        search->setFocus();
+    } else if (count == 1) {
+        pick();
+    } else {
+        list->view()->setFocus();
+    }
 }
 
 ui::Foot searchPickerLayout(QDialog *dialog, QWidget *caption, QLineEdit *search, QWidget *list, const QString &okText,

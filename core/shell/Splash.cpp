@@ -1,4 +1,4 @@
-#include "core/deskshell/Splash.h"
+#include "core/shell/Splash.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -22,15 +22,21 @@ void processEvents()
     QCoreApplication::processEvents();
 }
 
+// A housekeeping step of the desk: the shell's hook when one is filled,
+// else the direct call.
+std::function<void()> hookOr(const std::function<void()> &hook, std::function<void()> direct)
+{
+    return hook ? hook : std::move(direct);
+}
+
 } // namespace
 
-bool RunStartSequence(const std::function<void(const QString &)> &status)
+bool RunStartSequence(const std::function<void(const QString &)> &status, const StartSteps &steps)
 {
     auto say = [&](const QString &t) {
         if (status)
             status(t);
     };
-    auto &h = shell::hooks();
     say(QStringLiteral("正在连接服务器...."));
     Open_Server();
     shell::pause(1500);
@@ -39,29 +45,18 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     shell::pause(500);
 
     say(QStringLiteral("正在加载系统参数...."));
-    Set_Setup();
-    if (h.LoadTree_Splx)
-        h.LoadTree_Splx();
-    if (h.SMS_dl)
-        h.SMS_dl();
+    if (steps.load)
+        steps.load();
     processEvents();
 
     say(QStringLiteral("正在更新会员信息...."));
-    if (h.Update_Hydq) {
-        h.Update_Hydq();
-    } else {
-        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
-        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
-    }
+    if (steps.updateMembers)
+        steps.updateMembers();
     processEvents();
 
     say(QStringLiteral("正在更新衣柜信息...."));
-    if (h.Update_Ygdq) {
-        h.Update_Ygdq();
-    } else {
-        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
-        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
-    }
+    if (steps.updateLockers)
+        steps.updateLockers();
     processEvents();
 
     say(QStringLiteral("正在验证用户信息...."));
@@ -69,9 +64,31 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     return true;
 }
 
+bool RunStartSequence(const std::function<void(const QString &)> &status)
+{
+    auto &h = shell::hooks();
+    StartSteps desk;
+    desk.load = [&h] {
+        Set_Setup();
+        if (h.LoadTree_Splx)
+            h.LoadTree_Splx();
+        if (h.SMS_dl)
+            h.SMS_dl();
+    };
+    desk.updateMembers = hookOr(h.Update_Hydq, [] {
+        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
+    });
+    desk.updateLockers = hookOr(h.Update_Ygdq, [] {
+        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
+        CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
+    });
+    return RunStartSequence(status, desk);
+}
+
 // --- TF_Welcome -----------------------------------------------------------------
 
-TF_Welcome::TF_Welcome(QWidget *parent) : QDialog(parent)
+TF_Welcome::TF_Welcome(Input in, QWidget *parent) : QDialog(parent), m_in(std::move(in))
 {
     setObjectName(QStringLiteral("F_Welcome"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -111,16 +128,17 @@ void TF_Welcome::paintEvent(QPaintEvent *)
     f.setPixelSize(30);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, QStringLiteral("澜岳瑜伽会所管理系统"));
+    p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, m_in.title);
 }
 
 void TF_Welcome::Timer1Timer()
 {
     Timer1->stop();
-    m_state.connected = RunStartSequence([this](const QString &t) {
+    const auto status = [this](const QString &t) {
         m_state.status = t;
         render();
-    });
+    };
+    m_state.connected = m_in.sequence ? m_in.sequence(status) : RunStartSequence(status);
     accept();
 }
 

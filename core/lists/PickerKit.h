@@ -7,6 +7,8 @@
 #include <QObject>
 #include <functional>
 
+class DataGrid;
+class DataSet;
 class QDialog;
 class QLineEdit;
 class QWidget;
@@ -25,6 +27,11 @@ void placeBelow(QDialog *dialog, const QWidget *anchor);
 void interceptKeys(QWidget *target, std::function<bool(int key)> onKey);
 // Enter (either key) in `from` runs `action` instead of reaching `from`.
 void onEnter(QWidget *from, std::function<void()> action);
+
+// Enter in a picker's search box over `rows`, the list's rows: none
+// selects the text, which keeps the focus; one is picked (`pick`); several
+// give the list the focus, where the next Enter picks the current one.
+void searchEnter(QLineEdit *search, DataGrid *list, const DataSet &rows, const std::function<void()> &pick);
 
 // The layout of a search picker: the caption and the search box above the
 // list, which takes the room, and the foot ("Button1" with okText, running
