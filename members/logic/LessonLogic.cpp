@@ -33,7 +33,7 @@ QString amountText(double v)
 
 // ---- purchase ----------------------------------------------------------------
 
-Refusal checkPurchase(const PurchaseForm &f)
+Refusal checkPurchaseChoices(const PurchaseForm &f)
 {
     if (f.card.trimmed().isEmpty())
         return refuse(Focus::Member, QStringLiteral("请先选择会员！"));
@@ -43,6 +43,11 @@ Refusal checkPurchase(const PurchaseForm &f)
         return refuse(Focus::Item, QStringLiteral("请选择购买的项目名称！"));
     if (!f.methodChosen || f.method.isEmpty())
         return refuse(Focus::Method, QStringLiteral("请选择付款方式！"));
+    return {};
+}
+
+Refusal checkPurchaseAmounts(const PurchaseForm &f)
+{
     const Money paid = Money::fromDouble(f.paid);
     if (paid > Money::fromDouble(f.total))
         return refuse(Focus::Paid, QStringLiteral("实收金额不能大于金额合计！"));
