@@ -161,7 +161,7 @@ void RentTermsPanel::rentChange()
 
 void RentTermsPanel::render()
 {
-    screen::setText(Label_Hjje, yuan(m_state.total));
+    screen::setText(Label_Hjje, ui::holdNumbers({AdvEdit_Zj}) ? yuan(m_state.total) : QString());
 }
 
 QDate RentTermsPanel::start() const { return DateTimePicker1->date(); }

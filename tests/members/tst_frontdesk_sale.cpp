@@ -458,6 +458,7 @@ private Q_SLOTS:
                     QVERIFY2(!box(t.box)->isReadOnly(), t.box);
                     type(box(t.box), t.keys);
                     QCOMPARE(box(t.box)->text(), t.kept);
+                    QCOMPARE(box("AdvEdit_zje")->text(), QString()); // no total of a refused value
                     QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
                     QCOMPARE(sink.texts(), QStringList{t.refusal});
                     QVERIFY(line->isVisible());
@@ -557,6 +558,20 @@ private Q_SLOTS:
         const QString ticket = receipt(0);
         QCOMPARE(ticket.count(QStringLiteral("88.88  1      75.55\n")), 3);
         QVERIFY2(ticket.contains(QStringLiteral("消费合计：226.65元\n实收金额：300元\n找零金额：73.35元\n")), qPrintable(ticket));
+    }
+
+    // The change is worked out of a tender the dialog takes, or not shown.
+    void cashChangeOnlyOfATender()
+    {
+        TF_Hyxf_Fk cash(Money::fromDouble(10));
+        auto *tendered = control<QLineEdit>(&cash, "AdvEdit_Fkje");
+        auto *change = control<QLineEdit>(&cash, "AdvEdit_Zlje");
+        for (const auto &[typed, shown] : {std::pair{"15", "5.00"}, {"abc", ""}, {"15.555", ""}, {"", ""}, {"9.5", "-0.50"}}) {
+            tendered->selectAll();
+            QTest::keyClick(tendered, Qt::Key_Backspace);
+            QTest::keyClicks(tendered, QLatin1String(typed));
+            QCOMPARE(change->text(), QLatin1String(shown));
+        }
     }
 
     // The sale's header shows the member's money as the lists do, to the
