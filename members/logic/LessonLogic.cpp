@@ -6,6 +6,7 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/shell/Setup.h"
+#include "members/logic/MoneyLogic.h"
 
 #include <QDate>
 
@@ -22,11 +23,6 @@ QString machineDate(const QString &isoDate)
 {
     const QDate d = QDate::fromString(isoDate.left(10), QStringLiteral("yyyy-MM-dd"));
     return d.isValid() ? d.toString(ShortDateFormat) : isoDate;
-}
-
-QString amountText(double v)
-{
-    return QString::number(roundedAmount(v), 'f', 2);
 }
 
 } // namespace
@@ -95,9 +91,9 @@ TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const 
     p.hylx = hylx;
     p.jlmc = in.coach;
     p.xmmc = in.item;
-    p.dj = amountText(in.price);
+    p.dj = money::money2(in.price);
     p.sl = QString::number(in.count);
-    p.zje = amountText(purchaseTotal(in.price, in.count));
+    p.zje = money::money2(purchaseTotal(in.price, in.count));
     p.ssje = in.gift ? 0.0 : in.paid;
     p.fkfs = in.method;
     p.rq = machineDate(in.buyDate);
@@ -114,9 +110,9 @@ TPrint_Gmsj purchaseReprint(const DataSet &row)
     p.hymc = row.asString(QStringLiteral("M_Hymc"));
     p.jlmc = row.asString(QStringLiteral("Sjgl_Ygmc"));
     p.xmmc = row.asString(QStringLiteral("Sjgl_Xmmc"));
-    p.dj = amountText(row.asCurrency(QStringLiteral("Sjgl_Dj")));
+    p.dj = money::money2(row.asCurrency(QStringLiteral("Sjgl_Dj")));
     p.sl = row.asString(QStringLiteral("Sjgl_Sl"));
-    p.zje = amountText(row.asCurrency(QStringLiteral("zje")));
+    p.zje = money::money2(row.asCurrency(QStringLiteral("zje")));
     p.ssje = row.asCurrency(QStringLiteral("Sjgl_Ssje"));
     p.fkfs = row.asString(QStringLiteral("Sjgl_Fkfs"));
     p.rq = row.asString(QStringLiteral("Sjgl_Gmrq"));
