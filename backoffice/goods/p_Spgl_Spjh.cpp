@@ -1,4 +1,5 @@
 #include "backoffice/goods/p_Spgl_Spjh.h"
+#include "contract/Money.h"
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/lists/PickerKeys.h"
@@ -40,10 +41,10 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
     QLabel *name = ui::label(this, in.line.name, "Label_Spmc");
     QLabel *unit = ui::label(this, in.line.unit, "Label_dw");
     QLabel *stock = ui::label(this, QString::number(in.line.stock), "Label_kcsl");
-    QLabel *reference = ui::label(this, fixed2(in.line.referencePrice), "Label_jhje");
+    QLabel *reference = ui::label(this, Money::fromDouble(in.line.referencePrice).toText(), "Label_jhje");
     // The proposals, typed over from here on.
     AdvEdit_Jhje = ui::amountBox(this, "AdvEdit_Jhje");
-    AdvEdit_Jhje->setText(fixed2(m_state.price));
+    AdvEdit_Jhje->setText(Money::fromDouble(m_state.price).toText());
     // Stock moves in parts of a unit too; a negative line takes goods back.
     AdvEdit_jhsl = ui::amountBox(this, "AdvEdit_jhsl", true);
     AdvEdit_jhsl->setText(fixed2(m_state.quantity));
@@ -85,7 +86,10 @@ void TF_Spgl_SpjhAdd::read()
 {
     m_state.price = ui::amountOf(AdvEdit_Jhje);
     m_state.quantity = ui::amountOf(AdvEdit_jhsl);
-    m_state.total = packets::purchaseLineTotal(m_state.price, m_state.quantity).toText();
+    // No total of a price or quantity the save refuses.
+    m_state.total = ui::holdNumbers({AdvEdit_Jhje, AdvEdit_jhsl})
+                        ? packets::purchaseLineTotal(m_state.price, m_state.quantity).toText()
+                        : QString();
 }
 
 void TF_Spgl_SpjhAdd::render()

@@ -1,4 +1,5 @@
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
+#include "contract/Money.h"
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/lists/ListKit.h"
@@ -29,7 +30,7 @@ namespace {
 
 QString money(double v)
 {
-    return QString::number(v, 'f', 2);
+    return Money::fromDouble(v).toText();
 }
 
 double number(const QLineEdit *e)

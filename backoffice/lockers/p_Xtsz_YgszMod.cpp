@@ -1,4 +1,5 @@
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
+#include "contract/Money.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
@@ -51,7 +52,7 @@ void TF_Xtsz_YgszMod::render()
     screen::setText(AdvEdit_Mc, m_state.form.name);
     if (AdvComboBox_zt->currentIndex() != m_state.form.state)
         AdvComboBox_zt->setCurrentIndex(m_state.form.state);
-    screen::setText(AdvEdit_Yj, QString::number(m_state.form.deposit, 'f', 2));
+    screen::setText(AdvEdit_Yj, Money::fromDouble(m_state.form.deposit).toText());
     screen::setText(AdvEdit_Bz, m_state.form.remark);
 }
 

@@ -1,4 +1,5 @@
 #include "backoffice/logic/CardTypeLogic.h"
+#include "contract/Money.h"
 
 #include "contract/packets/CardTypePacket.h"
 #include "core/logic/sql/SqlQuote.h"
@@ -40,7 +41,7 @@ CardTypeForm formFromRow(const DataSet &hylx)
     f.visits = n("Hylx_Cs");
     f.unlimitedDays = hylx.asInteger(QStringLiteral("Hylx_Ts")) == 0;
     f.days = n("Hylx_Ts");
-    f.price = QString::number(hylx.asCurrency(QStringLiteral("Hylx_Sj")), 'f', 2);
+    f.price = Money::fromDouble(hylx.asCurrency(QStringLiteral("Hylx_Sj"))).toText();
     f.discount = QString::number(hylx.asFloat(QStringLiteral("Hylx_Dzl")), 'f', 3);
     f.window = hylx.asBoolean(QStringLiteral("Hylx_Sd"));
     const int sdzt = hylx.asInteger(QStringLiteral("Hylx_Sdzt"));
@@ -58,7 +59,7 @@ CardTypeForm formFromRow(const DataSet &hylx)
     f.dailyFirst = n("Hylx_Mtdjhy");
     f.dailyFirstPoints = n("Hylx_Mtdjhy_jf");
     f.joinPoints = n("Hylx_Hybk_jf");
-    f.renewalAmount = QString::number(hylx.asCurrency(QStringLiteral("Hylx_Hyxf_je")), 'f', 2);
+    f.renewalAmount = Money::fromDouble(hylx.asCurrency(QStringLiteral("Hylx_Hyxf_je"))).toText();
     f.remark = s("Hylx_bz");
     f.enabled = hylx.asBoolean(QStringLiteral("Hylx_zt"));
     return f;

@@ -420,7 +420,7 @@ QHash<QString, QString> totalsTexts(const Packet &totals)
         const int i = totals.fieldIndex(name);
         const QVariant v = i >= 0 && !totals.rows.isEmpty() ? totals.rows.first().value(i) : QVariant();
         out.insert(name, packets::isBusinessCount(name) ? QString::number(v.toInt()) + QStringLiteral("次")
-                                                          : amountText(Money::fromDouble(v.toDouble())) + QStringLiteral("元"));
+                                                          : Money::fromDouble(v.toDouble()).toText() + QStringLiteral("元"));
     }
     return out;
 }

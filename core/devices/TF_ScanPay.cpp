@@ -1,4 +1,5 @@
 #include "core/devices/TF_ScanPay.h"
+#include "contract/Money.h"
 
 #include "core/devices/U_Pay.h"
 #include "core/lists/UiBuilder.h"
@@ -40,7 +41,7 @@ TF_ScanPay::TF_ScanPay(Kind kind, const Input &in, QWidget *parent) : QDialog(pa
     connect(AdvEdit4, &QLineEdit::returnPressed, this, &TF_ScanPay::save);
 
     m_state.orderNo = NewOrderNo(zfb ? QStringLiteral("ZFK") : QStringLiteral("WFK"));
-    m_state.amount = QString::number(m_ssje, 'f', 2);
+    m_state.amount = Money::fromDouble(m_ssje).toText();
     if (m_kind == Kind::Wx)
         m_state.amount += QStringLiteral("元");
     m_state.scanOff = IniFile(apppaths::sysSetupIni())

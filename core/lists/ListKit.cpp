@@ -44,6 +44,19 @@ bool hasRows(DataGrid *grid)
     return grid && grid->dataSet() && grid->dataSet()->active() && !grid->dataSet()->isEmpty();
 }
 
+// The title of the page (or dialog) the grid is on, also from one of its
+// tabs; empty when that page has none.
+QString pageTitleOf(const QWidget *grid)
+{
+    for (const QWidget *p = grid->parentWidget(); p; p = p->parentWidget()) {
+        if (!p->windowTitle().isEmpty())
+            return p->windowTitle();
+        if (qobject_cast<const TListPage *>(p) || p->isWindow())
+            break;
+    }
+    return QString();
+}
+
 } // namespace
 
 void SetDBGrid(QWidget *Sender)
@@ -156,7 +169,7 @@ void SaveExcel(DataGrid *sDBGridEh)
     bool ok;
     {
         BusyCursor busy;
-        ok = sDBGridEh->exportXls(name, &error);
+        ok = sDBGridEh->exportXls(name, &error, pageTitleOf(sDBGridEh));
     }
     if (ok)
         msg::info(QStringLiteral("导出完成！"));

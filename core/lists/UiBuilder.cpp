@@ -548,6 +548,18 @@ bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
     return true;
 }
 
+bool holdNumbers(std::initializer_list<const QWidget *> boxes)
+{
+    return std::all_of(boxes.begin(), boxes.end(), [](const QWidget *box) {
+        // A box the operator cannot type into holds what the screen put
+        // there, which no save refuses.
+        const auto *edit = qobject_cast<const QLineEdit *>(box);
+        const auto *spin = qobject_cast<const QAbstractSpinBox *>(box);
+        const bool typed = box->isEnabled() && !(edit && edit->isReadOnly()) && !(spin && spin->isReadOnly());
+        return !typed || numberRefusal(box, QString()).isEmpty();
+    });
+}
+
 QList<QWidget *> numberBoxes(const QWidget *window)
 {
     QList<QWidget *> out;

@@ -154,6 +154,11 @@ bool checkNumbers(std::initializer_list<std::pair<QLineEdit *, QString>> boxes);
 // (its own, enabled, not read-only, on the page shown), in the order they
 // were made.
 QList<QWidget *> numberBoxes(const QWidget *window);
+// Whether every one of the boxes the operator can type into holds a value
+// its save takes (what numberRefusal() passes). A total or a change a dialog shows as the
+// operator types is worked out of its boxes only then, and is shown empty
+// otherwise: never from a value the save refuses.
+bool holdNumbers(std::initializer_list<const QWidget *> boxes);
 // checkNumbers() over numberBoxes(window), each named by numberCaption():
 // the first thing a save does.
 bool checkNumberBoxes(const QWidget *window);

@@ -118,7 +118,14 @@ bool Load_YgZw(QComboBox *combo, QString *why)
     const std::optional<QString> text = settingsText("Personnel_Zw", QStringLiteral("员工职务"), why);
     if (!text)
         return false;
-    setItems(combo, QStringList{QStringLiteral("教练"), QStringLiteral("会籍顾问")} + TextLines(*text));
+    // The two titles the screens look staff up by come first, once each: a
+    // stored list that names them too (as databases were seeded once, or as
+    // an operator typed them) does not list them again.
+    QStringList titles{QStringLiteral("教练"), QStringLiteral("会籍顾问")};
+    for (const QString &line : TextLines(*text))
+        if (!titles.contains(line))
+            titles << line;
+    setItems(combo, titles);
     return true;
 }
 

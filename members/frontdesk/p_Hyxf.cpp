@@ -1,4 +1,5 @@
 #include "members/frontdesk/p_Hyxf.h"
+#include "members/logic/MoneyLogic.h"
 #include "core/net/BusyCursor.h"
 
 #include "core/devices/IC4442.h"
@@ -745,7 +746,7 @@ void TF_Hyxf::showBalance(double knje)
     if (!m_state.panel.shown())
         return;
     // As the look-up shows M_Money.
-    m_state.panel.member.money = QString::number(knje, 'g', 15) + QStringLiteral("元");
+    m_state.panel.member.money = money::money2(knje) + QStringLiteral("元");
     render();
 }
 

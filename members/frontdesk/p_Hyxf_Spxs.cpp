@@ -1,4 +1,5 @@
 #include "members/frontdesk/p_Hyxf_Spxs.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/lists/ListKit.h"
@@ -30,6 +31,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +70,7 @@ TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent)
                         {QStringLiteral("找零金额："), AdvEdit_Zlje},
                         {QString(), ui::row({ok, exit})}}));
     connect(AdvEdit_Fkje, &QLineEdit::textChanged, this, [this] {
-        m_state.change = change();
+        m_state.change = ui::holdNumbers({AdvEdit_Fkje}) ? std::optional(change()) : std::nullopt;
         render();
     });
     connect(AdvEdit_Fkje, &QLineEdit::returnPressed, this, [this] { OkClick(); });
@@ -79,7 +81,7 @@ TF_Hyxf_Fk::TF_Hyxf_Fk(Money due, QWidget *parent) : QDialog(parent)
 void TF_Hyxf_Fk::render()
 {
     screen::setText(AdvEdit_Yfje, m_state.due.toText());
-    screen::setText(AdvEdit_Zlje, m_state.change.toText());
+    screen::setText(AdvEdit_Zlje, m_state.change ? m_state.change->toText() : QString());
 }
 
 void TF_Hyxf_Fk::setTendered(const QString &text)
@@ -117,11 +119,11 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     info->setLayout(ui::form({{QStringLiteral("商品编号："), ui::label(info, line.spid)},
                               {QStringLiteral("商品名称："), ui::label(info, line.spmc)},
                               {QStringLiteral("商品类型："), ui::label(info, line.splx)},
-                              {QStringLiteral("销售单价："), ui::label(info, fixed(line.ydj))}}));
+                              {QStringLiteral("销售单价："), ui::label(info, money::money2(line.ydj))}}));
     auto *change = ui::groupBox(this, QStringLiteral("修改内容"));
     // The boxes start at the line's values; the operator's changes are read on OK.
     AdvEdit_dj = ui::amountBox(change, "AdvEdit_dj");
-    AdvEdit_dj->setText(fixed(line.dj));
+    AdvEdit_dj->setText(money::money2(line.dj));
     AdvEdit_dj->setReadOnly(!in.priceEditable);
     // A line sells at least one piece.
     AdvEdit_sl = ui::countBox(change, "AdvEdit_sl", 1);
@@ -145,7 +147,7 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     auto *exit = ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); });
     setLayout(ui::column({info, change, ui::row({ok, exit})}));
     auto update = [this] {
-        m_state.total = packets::saleLineTotal(ui::countOf(AdvEdit_sl), ui::amountOf(AdvEdit_dj), ui::rateOf(AdvEdit_dzl));
+        m_state.total = ui::holdNumbers({AdvEdit_dj, AdvEdit_sl, AdvEdit_dzl}) ? std::optional(boxTotal()) : std::nullopt;
         render();
     };
     for (QLineEdit *e : {AdvEdit_dj, AdvEdit_sl, AdvEdit_dzl})
@@ -159,9 +161,14 @@ TF_Hyxf_Xgxf::TF_Hyxf_Xgxf(const Input &in, QWidget *parent) : QDialog(parent)
     render();
 }
 
+Money TF_Hyxf_Xgxf::boxTotal() const
+{
+    return packets::saleLineTotal(ui::countOf(AdvEdit_sl), ui::amountOf(AdvEdit_dj), ui::rateOf(AdvEdit_dzl));
+}
+
 void TF_Hyxf_Xgxf::render()
 {
-    screen::setText(AdvEdit_zje, m_state.total.toText());
+    screen::setText(AdvEdit_zje, m_state.total ? m_state.total->toText() : QString());
 }
 
 void TF_Hyxf_Xgxf::OkClick()
@@ -170,7 +177,7 @@ void TF_Hyxf_Xgxf::OkClick()
                            {AdvEdit_sl, QStringLiteral("消费数量")},
                            {AdvEdit_dzl, QStringLiteral("折扣率")}}))
         return;
-    const QString tooMuch = sale::amountLimitRefusal(QStringLiteral("合计金额"), m_state.total);
+    const QString tooMuch = sale::amountLimitRefusal(QStringLiteral("合计金额"), boxTotal());
     if (!tooMuch.isEmpty()) {
         msg::info(tooMuch);
         AdvEdit_sl->setFocus();
@@ -218,7 +225,7 @@ QWidget *TF_Hyxf_Add::buildMemberBox()
         ui::label(member, QStringLiteral("会员类型：") + m_in.typeName),
         ui::label(member, QStringLiteral("会员折扣：") + DiscountText(m_in.dzl)),
         ui::label(member, QStringLiteral("卡内余额：") + m_in.balanceText),
-        ui::label(member, QStringLiteral("累计消费：") + QString::number(m_in.xfje) + QStringLiteral("元")),
+        ui::label(member, QStringLiteral("累计消费：") + money::money2(m_in.xfje) + QStringLiteral("元")),
     }));
     return member;
 }
@@ -371,9 +378,10 @@ void TF_Hyxf_Add::SearchClick(const QString &text)
     if (CDS_Spxx.recordCount() == 1) {
         if (Panel1->isVisible() && !ui::checkNumbers({{AdvEdit_Sl, QStringLiteral("消费数量")}}))
             return;
-        addLine(0, ui::countOf(AdvEdit_Sl));
+        const int quantity = ui::countOf(AdvEdit_Sl);
         // A picker left open by an earlier search lists what no longer applies.
-        Panel1->hide();
+        closePicker();
+        addLine(0, quantity);
         AdvEdit1->clear();
         AdvEdit1->setFocus();
         return;
@@ -387,12 +395,25 @@ void TF_Hyxf_Add::PickCurrent()
 {
     if (!ui::checkNumbers({{AdvEdit_Sl, QStringLiteral("消费数量")}}))
         return;
-    if (CDS_Spxx.currentRow() >= 0)
-        addLine(CDS_Spxx.currentRow(), ui::countOf(AdvEdit_Sl));
+    const int row = CDS_Spxx.currentRow();
+    const int quantity = ui::countOf(AdvEdit_Sl);
     AdvEdit_Sl->setText(QStringLiteral("1"));
-    Panel1->hide();
+    closePicker();
+    if (row >= 0)
+        addLine(row, quantity);
     AdvEdit1->clear();
     AdvEdit1->setFocus();
+}
+
+void TF_Hyxf_Add::closePicker()
+{
+    // The cart takes back the picker's room at once, before a new line is
+    // scrolled into view: scrolled in the cart squeezed under the picker,
+    // it would stay scrolled by the lines the picker hid and keep line 1
+    // out of sight in a cart that has room for all.
+    Panel1->hide();
+    if (layout())
+        layout()->activate();
 }
 
 void TF_Hyxf_Add::addLine(int row, double quantity)

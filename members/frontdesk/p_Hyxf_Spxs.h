@@ -14,6 +14,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class DataGrid;
 class QComboBox;
 class QLabel;
@@ -28,7 +30,7 @@ class TF_Hyxf_Fk : public QDialog
 public:
     struct State {
         Money due;    // 应付金额
-        Money change; // 找零金额, as of the tender typed
+        std::optional<Money> change; // 找零金额, as of the tender typed; none while it is no amount
     };
     struct Result {
         Money change;
@@ -58,7 +60,7 @@ public:
     };
     struct State {
         sale::CartLine line; // the line as handed over; the edit on OK
-        Money total;         // 合计金额 of the boxes' values
+        std::optional<Money> total; // 合计金额 of the boxes' values; none while one holds no value
     };
     struct Result {
         sale::CartLine line;
@@ -70,6 +72,7 @@ public:
 
 private:
     void render();
+    Money boxTotal() const; // 合计金额 of what the boxes hold
 
     State m_state;
     QLineEdit *AdvEdit_dj, *AdvEdit_sl, *AdvEdit_dzl, *AdvEdit_zje;
@@ -118,6 +121,7 @@ private:
     QWidget *buildPayBox(bool isReturn); // total, points, payment, remark, 收费确定 / 退出
     void wireUi();
     void addLine(int row, double quantity);
+    void closePicker();
     void linesChanged();
     void render();
     bool save(const QString &method, Money change);

@@ -8,6 +8,7 @@
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
 #include "members/logic/HyxxAddLogic.h"
+#include "members/logic/MoneyLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -143,7 +144,7 @@ TF_Hygl_SjxmAdd::TF_Hygl_SjxmAdd(const Input &in, QWidget *parent) : QDialog(par
 {
     setObjectName(QStringLiteral("F_Hygl_SjxmAdd"));
     setWindowTitle(QStringLiteral("添加私教项目"));
-    m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.name, memberjoin::money2(in.price)};
+    m_state = {in.mode, in.mode == Mode::Edit ? in.id : 0, in.name, money::money2(in.price)};
     AdvEdit_Xmmc = ui::lineEdit(this, "AdvEdit_Xmmc", columns::size("Sjxm", "Sjxm_Mc"));
     AdvEdit_Xmdj = ui::amountBox(this, "AdvEdit_Xmdj");
     AdvEdit_Xmdj->clear();

@@ -15,6 +15,7 @@
 #include "members/lessons/LessonDialogs.h"
 #include "members/logic/HyxxAddLogic.h"
 #include "core/shared/p_SelectHy.h"
+#include "members/logic/MoneyLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -163,7 +164,7 @@ void TF_Hygl_SjglAdd::render()
     screen::setText(Label_Hykh, m.hykh);
     screen::setText(Label_Hymc, m.hymc);
     screen::setText(Label_Hylx, m.hylx);
-    screen::setText(Label_Knje, m.hykh.isEmpty() ? QString() : memberjoin::money2(m.knje) + QStringLiteral("元"));
+    screen::setText(Label_Knje, m.hykh.isEmpty() ? QString() : money::money2(m.knje) + QStringLiteral("元"));
     screen::setText(Label_Cs, m.hykh.isEmpty() ? QString() : QString::number(m.lessons));
     screen::setText(Label_Dqrq, m.dqrq);
     screen::setText(AdvEdit_Zje, m_state.total);
@@ -217,23 +218,26 @@ void TF_Hygl_SjglAdd::AdvComboBox_XmmcChange()
     const double price = Sjje.at(i).toDouble(&ok);
     if (!ok)
         return;
-    AdvEdit_Dj->setText(memberjoin::money2(price));
+    AdvEdit_Dj->setText(money::money2(price));
     AmountChange();
 }
 
 void TF_Hygl_SjglAdd::AmountChange()
 {
     read();
-    const double total = lessons::purchaseTotal(ui::amountOf(AdvEdit_Dj), ui::countOf(AdvEdit_Sl));
-    m_state.total = memberjoin::money2(total);
-    m_state.paid = m_state.gift ? memberjoin::money2(0) : m_state.total;
+    // "2.5" lessons or a price that is no amount make no total: the total
+    // and the paid amount stay empty until both boxes hold what a save takes.
+    m_state.total = ui::holdNumbers({AdvEdit_Dj, AdvEdit_Sl})
+                        ? money::money2(lessons::purchaseTotal(ui::amountOf(AdvEdit_Dj), ui::countOf(AdvEdit_Sl)))
+                        : QString();
+    m_state.paid = m_state.gift ? money::money2(0) : m_state.total;
     render();
 }
 
 void TF_Hygl_SjglAdd::CheckBox_ZsClick()
 {
     read();
-    m_state.paid = m_state.gift ? memberjoin::money2(0) : m_state.total;
+    m_state.paid = m_state.gift ? money::money2(0) : m_state.total;
     render();
 }
 
@@ -246,10 +250,20 @@ void TF_Hygl_SjglAdd::Button1Click()
     f.itemChosen = AdvComboBox_Xmmc->currentIndex() >= 0;
     f.methodChosen = AdvComboBox_Fkfs->currentIndex() >= 0;
     f.method = AdvComboBox_Fkfs->currentText();
-    f.total = ui::amountOf(AdvEdit_Zje);
-    f.paid = m_state.gift ? 0 : ui::amountOf(AdvEdit_Ssje);
     f.balance = m_state.member.knje;
-    const lessons::Refusal refusal = lessons::checkPurchase(f);
+    lessons::Refusal refusal = lessons::checkPurchaseChoices(f);
+    // The boxes before the amounts: paid and total are compared only once
+    // they hold what the save takes.
+    if (refusal.ok()) {
+        if (!ui::checkNumberBoxes(this))
+            return;
+        if (!ui::checkTotal(AdvEdit_Sl, QStringLiteral("金额合计"),
+                            Money::fromDouble(ui::amountOf(AdvEdit_Dj)).times(ui::countOf(AdvEdit_Sl))))
+            return;
+        f.total = lessons::purchaseTotal(ui::amountOf(AdvEdit_Dj), ui::countOf(AdvEdit_Sl));
+        f.paid = m_state.gift ? 0 : ui::amountOf(AdvEdit_Ssje);
+        refusal = lessons::checkPurchaseAmounts(f);
+    }
     if (!refusal.ok()) {
         msg::info(refusal.message);
         QWidget *focus = AdvEdit_Ssje;
@@ -263,10 +277,6 @@ void TF_Hygl_SjglAdd::Button1Click()
         focus->setFocus();
         return;
     }
-    if (!ui::checkNumberBoxes(this))
-        return;
-    if (!ui::checkTotal(AdvEdit_Sl, QStringLiteral("金额合计"), Money::fromDouble(ui::amountOf(AdvEdit_Dj)).times(ui::countOf(AdvEdit_Sl))))
-        return;
     if (!m_order.scan().collect(f.method, f.paid))
         return;
 

@@ -1,4 +1,5 @@
 #include "members/lockers/LockerWidgets.h"
+#include "members/logic/MoneyLogic.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
@@ -160,7 +161,7 @@ void RentTermsPanel::rentChange()
 
 void RentTermsPanel::render()
 {
-    screen::setText(Label_Hjje, yuan(m_state.total));
+    screen::setText(Label_Hjje, ui::holdNumbers({AdvEdit_Zj}) ? yuan(m_state.total) : QString());
 }
 
 QDate RentTermsPanel::start() const { return DateTimePicker1->date(); }
@@ -181,7 +182,7 @@ void RentTermsPanel::setTerms(const QDate &start, const QDate &end, double rent,
         DateTimePicker1->setDate(start);
     if (end.isValid())
         DateTimePicker2->setDate(end);
-    AdvEdit_Zj->setText(QString::number(rent, 'f', 2));
+    AdvEdit_Zj->setText(money::money2(rent));
     AdvEdit_Bz->setText(remark);
 }
 

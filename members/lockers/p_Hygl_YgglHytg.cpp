@@ -1,4 +1,5 @@
 #include "members/lockers/p_Hygl_YgglHytg.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ScreenKit.h"
@@ -73,10 +74,10 @@ void TF_Hygl_YgglHytg::read()
 void TF_Hygl_YgglHytg::render()
 {
     screen::setText(AdvEdit_Zj, m_state.rent);
-    screen::setText(AdvEdit_Yj, QString::number(m_in.deposit, 'f', 2));
+    screen::setText(AdvEdit_Yj, money::money2(m_in.deposit));
     screen::setText(AdvEdit_Znj, m_state.lateFee);
     AdvEdit_Znj->setEnabled(m_state.lateFeeOwed);
-    screen::setText(AdvEdit_Hjje, QString::number(m_state.total, 'f', 2));
+    screen::setText(AdvEdit_Hjje, m_state.total ? money::money2(*m_state.total) : QString());
 }
 
 void TF_Hygl_YgglHytg::FormShow()
@@ -87,15 +88,19 @@ void TF_Hygl_YgglHytg::FormShow()
     read();
     double fee = 0;
     m_state.lateFeeOwed = Get_Ygznj(m_in.lockerId, m_in.card, fee);
-    m_state.lateFee = QString::number(fee, 'f', 2);
-    m_state.total = returnTotal(ui::amountOf(AdvEdit_Zj), ui::amountOf(AdvEdit_Yj), fee);
+    m_state.lateFee = money::money2(fee);
+    m_state.total = ui::holdNumbers({AdvEdit_Zj, AdvEdit_Yj})
+                        ? std::optional(returnTotal(ui::amountOf(AdvEdit_Zj), ui::amountOf(AdvEdit_Yj), fee))
+                        : std::nullopt;
     render();
 }
 
 void TF_Hygl_YgglHytg::renderTotal()
 {
     read();
-    m_state.total = returnTotal(ui::amountOf(AdvEdit_Zj), ui::amountOf(AdvEdit_Yj), ui::amountOf(AdvEdit_Znj));
+    m_state.total = ui::holdNumbers({AdvEdit_Zj, AdvEdit_Yj, AdvEdit_Znj})
+                        ? std::optional(returnTotal(ui::amountOf(AdvEdit_Zj), ui::amountOf(AdvEdit_Yj), ui::amountOf(AdvEdit_Znj)))
+                        : std::nullopt;
     render();
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -23,7 +25,7 @@ public:
     struct State {
         QString rent = QStringLiteral("0.00"), lateFee = QStringLiteral("0.00");
         bool lateFeeOwed = false;
-        double total = 0;
+        std::optional<double> total; // none while a box holds no amount
     };
     struct Result {
         TPrint_Ygcz receipt;

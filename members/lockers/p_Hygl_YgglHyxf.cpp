@@ -1,4 +1,5 @@
 #include "members/lockers/p_Hygl_YgglHyxf.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
@@ -102,7 +103,7 @@ void TF_Hygl_YgglHyxf::FormShow()
     Select_SQL(rentalHistorySql(m_in.card), CDS_Yhjfjl);
     double fee = 0;
     m_state.lateFeeOwed = Get_Ygznj(m_in.lockerId, m_in.card, fee);
-    m_state.lateFee = QString::number(fee, 'f', 2);
+    m_state.lateFee = money::money2(fee);
     render();
 }
 

@@ -1,4 +1,5 @@
 #include "members/logic/FrontDeskLogic.h"
+#include "members/logic/MoneyLogic.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/JournalKind.h"
@@ -139,7 +140,7 @@ PanelValues PanelFromRow(const DataSet &row, const QDate &today)
     v.hylx = s("Hylx_Mc");
     v.hyzt = s("ztsm");
     v.skcs = s("M_Skcs");
-    v.money = s("M_Money") + QStringLiteral("元");
+    v.money = money::money2(row.asCurrency(QStringLiteral("M_Money"))) + QStringLiteral("元");
     v.jf = s("M_Jf");
     v.csValue = row.asInteger(QStringLiteral("M_Cs"));
     v.cs = v.csValue == -1 ? QStringLiteral("不限次数") : s("M_Cs");

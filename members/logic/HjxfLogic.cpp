@@ -1,4 +1,5 @@
 #include "members/logic/HjxfLogic.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/MemberPacket.h"
 
@@ -38,7 +39,7 @@ MemberTexts memberTexts(const THyxx_Hylx &t)
     const QString unlimitedVisits = QStringLiteral("不限次数");
     const QString opened = QStringLiteral("开卡后[") + QString::number(t.Ts);
     MemberTexts m;
-    m.knje = QString::number(t.Knje, 'f', 2) + QStringLiteral("元");
+    m.knje = money::money2(t.Knje) + QStringLiteral("元");
     m.cs = t.Cs == -1 ? unlimitedVisits : QString::number(t.Cs);
     m.dqrq = t.Ts == -1 ? unlimitedDays : !t.Dqrq.isEmpty() ? t.Dqrq : opened + QStringLiteral("]天");
     m.customExpiry = t.Ts == -1 ? unlimitedDays : !t.Dqrq.isEmpty() ? t.Dqrq : opened + QStringLiteral("]天到期");

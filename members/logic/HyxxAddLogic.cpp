@@ -19,11 +19,6 @@ int intOf(const QString &text)
     return ok ? v : 0;
 }
 
-QString money2(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 void applySeed(MemberForm &f, const MemberSeed &seed)
 {
     f.name = seed.name;

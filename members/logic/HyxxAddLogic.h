@@ -111,7 +111,6 @@ struct PaymentPlan {
 PaymentPlan paymentPlan(const MemberForm &f);
 // "支付宝" -> 1, "微信" -> 2, else 0: which scan gate a payment method uses.
 int scanKind(const QString &payment);
-QString money2(double v); // "0.00"
 
 // Fills CDS_Hyxx (recreated with its layout) with the one member row.
 // The password travels in its stored form: a typed one is hashed, and in

@@ -6,6 +6,7 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/shell/Setup.h"
+#include "members/logic/MoneyLogic.h"
 
 #include <QDate>
 
@@ -24,16 +25,11 @@ QString machineDate(const QString &isoDate)
     return d.isValid() ? d.toString(ShortDateFormat) : isoDate;
 }
 
-QString amountText(double v)
-{
-    return QString::number(roundedAmount(v), 'f', 2);
-}
-
 } // namespace
 
 // ---- purchase ----------------------------------------------------------------
 
-Refusal checkPurchase(const PurchaseForm &f)
+Refusal checkPurchaseChoices(const PurchaseForm &f)
 {
     if (f.card.trimmed().isEmpty())
         return refuse(Focus::Member, QStringLiteral("请先选择会员！"));
@@ -43,6 +39,11 @@ Refusal checkPurchase(const PurchaseForm &f)
         return refuse(Focus::Item, QStringLiteral("请选择购买的项目名称！"));
     if (!f.methodChosen || f.method.isEmpty())
         return refuse(Focus::Method, QStringLiteral("请选择付款方式！"));
+    return {};
+}
+
+Refusal checkPurchaseAmounts(const PurchaseForm &f)
+{
     const Money paid = Money::fromDouble(f.paid);
     if (paid > Money::fromDouble(f.total))
         return refuse(Focus::Paid, QStringLiteral("实收金额不能大于金额合计！"));
@@ -90,9 +91,9 @@ TPrint_Gmsj purchaseReceipt(const PurchaseInput &in, const QString &hymc, const 
     p.hylx = hylx;
     p.jlmc = in.coach;
     p.xmmc = in.item;
-    p.dj = amountText(in.price);
+    p.dj = money::money2(in.price);
     p.sl = QString::number(in.count);
-    p.zje = amountText(purchaseTotal(in.price, in.count));
+    p.zje = money::money2(purchaseTotal(in.price, in.count));
     p.ssje = in.gift ? 0.0 : in.paid;
     p.fkfs = in.method;
     p.rq = machineDate(in.buyDate);
@@ -109,9 +110,9 @@ TPrint_Gmsj purchaseReprint(const DataSet &row)
     p.hymc = row.asString(QStringLiteral("M_Hymc"));
     p.jlmc = row.asString(QStringLiteral("Sjgl_Ygmc"));
     p.xmmc = row.asString(QStringLiteral("Sjgl_Xmmc"));
-    p.dj = amountText(row.asCurrency(QStringLiteral("Sjgl_Dj")));
+    p.dj = money::money2(row.asCurrency(QStringLiteral("Sjgl_Dj")));
     p.sl = row.asString(QStringLiteral("Sjgl_Sl"));
-    p.zje = amountText(row.asCurrency(QStringLiteral("zje")));
+    p.zje = money::money2(row.asCurrency(QStringLiteral("zje")));
     p.ssje = row.asCurrency(QStringLiteral("Sjgl_Ssje"));
     p.fkfs = row.asString(QStringLiteral("Sjgl_Fkfs"));
     p.rq = row.asString(QStringLiteral("Sjgl_Gmrq"));

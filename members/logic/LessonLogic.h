@@ -31,9 +31,12 @@ struct PurchaseForm {
     double paid = 0;     // 实收金额
     double balance = 0;  // Knje
 };
-// The purchase checks in their order: member, coach, item, method, paid
-// above the total, a stored-value payment above the balance.
-Refusal checkPurchase(const PurchaseForm &f);
+// The purchase checks in their order, in two steps with the number boxes'
+// own checks between them: what is chosen (member, coach, item, method),
+// then the amounts (paid above the total, a stored-value payment above the
+// balance), which are only compared once the boxes hold what a save takes.
+Refusal checkPurchaseChoices(const PurchaseForm &f);
+Refusal checkPurchaseAmounts(const PurchaseForm &f);
 
 // 金额合计 = quantity × price, to the cent.
 double purchaseTotal(double price, int count);

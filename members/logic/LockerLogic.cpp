@@ -1,4 +1,5 @@
 #include "members/logic/LockerLogic.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"
@@ -18,7 +19,7 @@ const QString kDate = QStringLiteral("yyyy-MM-dd");
 
 QString plain(double v)
 {
-    return QString::number(v, 'f', 2);
+    return money::money2(v);
 }
 
 } // namespace

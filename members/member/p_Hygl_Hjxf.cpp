@@ -15,6 +15,7 @@
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/logic/HyxxAddLogic.h"
+#include "members/logic/MoneyLogic.h"
 #include "members/member/MemberInfoBox.h"
 #include "members/member/p_Hygl_Hjts.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
@@ -288,7 +289,7 @@ void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
     m_due = m_terms.due;
     m_state.expiryText = m_terms.expiryText;
     m_state.visitsText = m_terms.visitsText;
-    m_state.due = memberjoin::money2(m_due);
+    m_state.due = money::money2(m_due);
     m_state.paid = m_state.due;
     render();
 }
@@ -296,8 +297,11 @@ void TF_Hygl_Hjxf::AdvComboBox_HylxChange()
 void TF_Hygl_Hjxf::AdvEdit_KytsChange()
 {
     read();
+    // Worked out of a number the save takes, or not shown.
     m_state.customExpiry =
-        packets::customRenewal(Hyxx_Hylx.terms(), memberjoin::intOf(AdvEdit_Kyts->text()), 0, 0).expiryText;
+        ui::holdNumbers({AdvEdit_Kyts})
+            ? packets::customRenewal(Hyxx_Hylx.terms(), ui::countOf(AdvEdit_Kyts), 0, 0).expiryText
+            : QString();
     render();
 }
 
@@ -305,7 +309,9 @@ void TF_Hygl_Hjxf::AdvEdit_KycsChange()
 {
     read();
     m_state.customVisits =
-        packets::customRenewal(Hyxx_Hylx.terms(), 0, memberjoin::intOf(AdvEdit_Kycs->text()), 0).visitsText;
+        ui::holdNumbers({AdvEdit_Kycs})
+            ? packets::customRenewal(Hyxx_Hylx.terms(), 0, ui::countOf(AdvEdit_Kycs), 0).visitsText
+            : QString();
     render();
 }
 

@@ -27,6 +27,7 @@
 #include "members/pickers/p_Fkts.h"
 #include "core/shared/p_SelectHy.h"
 #include "members/pickers/p_Sfts.h"
+#include "members/logic/MoneyLogic.h"
 #include "members/pickers/p_Ygtc.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/FingerprintEngine.h"
@@ -654,7 +655,7 @@ void TF_Hygl_HyxxAdd::AdvComboBox_HylxChange()
     f.visits = QString::number(cs);
     f.daysEnabled = ts != 0;
     f.days = QString::number(ts);
-    m_state.listPrice = m_state.paid = memberjoin::money2(ds.asCurrency(QStringLiteral("Hylx_Sj")));
+    m_state.listPrice = m_state.paid = money::money2(ds.asCurrency(QStringLiteral("Hylx_Sj")));
     f.points = QString::number(ds.asInteger(QStringLiteral("Hylx_Hybk_jf")));
     render();
 }
@@ -938,14 +939,14 @@ void TF_Hygl_HyxxAdd::Xghy(const DataSet &row)
                                      std::pair{AdvComboBox_Hjgw, f.consultant}})
         if (!value.isEmpty() && box->findText(value) < 0)
             box->addItem(value);
-    m_state.paid = memberjoin::money2(f.paid);
+    m_state.paid = money::money2(f.paid);
     if (memberjoin::rowHasChatAccount(row))
         m_state.chatBound = true;
     // The list price of the member's type.
     DataSet price;
     if (Select_SQL(QStringLiteral("select Hylx_Sj from Hylx where Hylx_ID=") + QuotedStr(f.typeId), price)
         && !price.isEmpty())
-        m_state.listPrice = memberjoin::money2(price.asCurrency(QStringLiteral("Hylx_Sj")));
+        m_state.listPrice = money::money2(price.asCurrency(QStringLiteral("Hylx_Sj")));
     render();
 }
 
@@ -1024,6 +1025,13 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
 {
     discount = 0;
     debt = 0;
+    const memberjoin::TSelect_Yg &Select_Yg = m_state.Select_Yg;
+    const double rent = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.zj;
+    const double deposit = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.yj;
+    // The total charged is bounded before any question about the amounts.
+    if (!ui::checkTotal(AdvEdit_Ssje, QStringLiteral("实收合计"),
+                        Money::fromDouble(f.paid) + Money::fromDouble(rent) + Money::fromDouble(deposit)))
+        return false;
     const memberjoin::PaymentPlan plan = memberjoin::paymentPlan(f);
     if (plan.askDifference) {
         TF_Fkts dlg({f.listPrice, f.paid}, this);
@@ -1032,12 +1040,6 @@ bool TF_Hygl_HyxxAdd::collectPayment(const MemberForm &f, double &discount, doub
         const TF_Fkts::Result r = dlg.outcome();
         (r.discount ? discount : debt) = r.difference;
     }
-    const memberjoin::TSelect_Yg &Select_Yg = m_state.Select_Yg;
-    const double rent = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.zj;
-    const double deposit = f.locker.trimmed().isEmpty() ? 0 : Select_Yg.yj;
-    if (!ui::checkTotal(AdvEdit_Ssje, QStringLiteral("实收合计"),
-                        Money::fromDouble(f.paid) + Money::fromDouble(rent) + Money::fromDouble(deposit)))
-        return false;
     if (plan.confirmCharge(discount, debt, rent, deposit)) {
         TF_Sfts dlg({f.paid, rent, deposit, debt, discount}, this);
         if (lists::execDialog(&dlg) != QDialog::Accepted)

@@ -252,7 +252,7 @@ QWidget *TF_Integral::buildRemarksPanel()
 void TF_Integral::render()
 {
     screen::setText(AdvEdit1, m_state.typed);
-    screen::setText(AdvEdit2, QString::number(m_state.remaining));
+    screen::setText(AdvEdit2, ui::holdNumbers({AdvEdit1}) ? QString::number(m_state.remaining) : QString());
     if (AdvComboBox1->count() != m_state.remarks.size()) {
         const QString typed = AdvComboBox1->currentText();
         AdvComboBox1->clear();

@@ -1,4 +1,5 @@
 #include "members/pickers/p_Sfts.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/lists/PickerKit.h"
@@ -46,10 +47,7 @@ TF_Sfts::TF_Sfts(const Input &in, QWidget *parent) : QDialog(parent)
 
 QString TF_Sfts::Yuan(double amount)
 {
-    double cents = std::round(amount * 100.0) / 100.0;
-    if (cents == 0)
-        cents = 0; // no "-0.00"
-    return QString::number(cents, 'f', 2) + QStringLiteral("元");
+    return money::money2(amount) + QStringLiteral("元");
 }
 
 void TF_Sfts::render()

@@ -84,7 +84,8 @@ TF_Hyxf_DhspAdd::TF_Hyxf_DhspAdd(const Input &in, QWidget *parent) : QDialog(par
 
 void TF_Hyxf_DhspAdd::render()
 {
-    screen::setText(AdvEdit_Jjzj, QString::number(m_state.needed));
+    // No points needed for a quantity the save refuses.
+    screen::setText(AdvEdit_Jjzj, ui::holdNumbers({AdvEdit_Jf}) ? QString::number(m_state.needed) : QString());
 }
 
 void TF_Hyxf_DhspAdd::AdvEdit_JfChange()
@@ -160,7 +161,7 @@ void TF_Hyxf_Dhhj::AdvEdit_JfChange()
     m_state.days = int(qMin<qint64>(packets::redemptionDays(points::typedNumber(AdvEdit_Jf->text()), m_state.perBlock,
                                                             m_state.daysPerBlock),
                                     rules::kMaxCount + 1));
-    m_state.daysText = points::daysText(m_state.days, m_in.dqrq);
+    m_state.daysText = ui::holdNumbers({AdvEdit_Jf}) ? points::daysText(m_state.days, m_in.dqrq) : QString();
     render();
 }
 

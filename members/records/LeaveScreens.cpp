@@ -1,4 +1,5 @@
 #include "members/records/LeaveScreens.h"
+#include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/LeavePacket.h"
 #include "core/lists/EditListBar.h"
@@ -134,7 +135,7 @@ void TF_Hygl_HyqjAdd::pickMember()
         return;
     const DataSet &row = CM->CDS_SelectHy;
     m_state.member = {row.asString(QStringLiteral("M_Hykh")), row.asString(QStringLiteral("M_Hymc")),
-                      row.asString(QStringLiteral("Hylx_Mc")), row.asString(QStringLiteral("M_Money")) + QStringLiteral("元"),
+                      row.asString(QStringLiteral("Hylx_Mc")), money::money2(row.asCurrency(QStringLiteral("M_Money"))) + QStringLiteral("元"),
                       visitsText(row), row.asString(QStringLiteral("M_Dqrq"))};
     AdvEdit1->setText(m_state.member.card);
     render();

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -110,10 +111,18 @@ TF_Hygl_Yxhy::TF_Hygl_Yxhy(QWidget *parent) : TListPage(kPageName, parent)
                         {{"ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }}}};
     spec.pushButtons = true;
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
-    // The page's keys, shown on their buttons.
+    // The page's keys, shown on their buttons; each key presses its button
+    // wherever the focus is on the page (the list, the search box), so that
+    // it does what a click does and nothing while the button is disabled.
     for (const auto &[button, key] : std::initializer_list<std::pair<QAbstractButton *, const char *>>{
-             {tools.add, "F2"}, {tools.edit, "F3"}, {tools.remove, "F4"}, {tools.print, "F6"}, {tools.exit, "Esc"}})
+             {tools.add, "F2"}, {tools.edit, "F3"}, {tools.remove, "F4"}, {tools.print, "F6"}, {tools.exit, "Esc"}}) {
         button->setToolTip(QStringLiteral("快捷键是：") + QLatin1String(key));
+        if (qstrcmp(key, "Esc") == 0)
+            continue; // the list page closes on Esc itself
+        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
     m_search = records::searchBar(this, QStringLiteral("添加日期："), QStringLiteral("会员姓名或简码："),
                                   [this] { BitBtn1Click(); });
     setLayout(ui::column({tools.row, m_search.row, ui::stretched(DBGridEh1)}));

@@ -1051,7 +1051,7 @@ QStringList seed(const QString &adminStoredPassword)
                "%1, %2, %3, %4, %5, %6, %7)")
                .arg(lit(lines({QStringLiteral("现金"), QStringLiteral("银行卡"), QStringLiteral("微信"), QStringLiteral("支付宝")})),
                     lit(lines({QStringLiteral("个"), QStringLiteral("瓶"), QStringLiteral("件"), QStringLiteral("次"), QStringLiteral("盒")})),
-                    lit(lines({QStringLiteral("教练"), QStringLiteral("会籍顾问"), QStringLiteral("前台"), QStringLiteral("店长")})),
+                    lit(lines({QStringLiteral("前台"), QStringLiteral("店长")})),
                     lit(lines({QStringLiteral("减脂塑形"), QStringLiteral("增强体质"), QStringLiteral("舒缓减压"), QStringLiteral("康复调理")})),
                     lit(lines({QStringLiteral("朋友介绍"), QStringLiteral("网络"), QStringLiteral("路过"), QStringLiteral("传单")})),
                     lit(lines({QStringLiteral("活动奖励"), QStringLiteral("积分补录")})),

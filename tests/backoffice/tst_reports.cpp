@@ -451,14 +451,14 @@ private Q_SLOTS:
         QVERIFY(!page.CDS_Hyjfqk.active()); // nothing runs until asked
         page.PeriodClick(0); // 当天营业
         QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(QLatin1Char('/'))));
-        QCOMPARE(labelText(&page, QStringLiteral("Czkjf")), QStringLiteral("100元"));
-        QCOMPARE(labelText(&page, QStringLiteral("Hjxf")), QStringLiteral("0元"));
-        QCOMPARE(labelText(&page, QStringLiteral("xjxf")), QStringLiteral("80元"));
-        QCOMPARE(labelText(&page, QStringLiteral("czxf")), QStringLiteral("40元"));
-        QCOMPARE(labelText(&page, QStringLiteral("gzxf")), QStringLiteral("20元"));
-        QCOMPARE(labelText(&page, QStringLiteral("Hyxfqk_zje")), QStringLiteral("140元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Czkjf")), QStringLiteral("100.00元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Hjxf")), QStringLiteral("0.00元"));
+        QCOMPARE(labelText(&page, QStringLiteral("xjxf")), QStringLiteral("80.00元"));
+        QCOMPARE(labelText(&page, QStringLiteral("czxf")), QStringLiteral("40.00元"));
+        QCOMPARE(labelText(&page, QStringLiteral("gzxf")), QStringLiteral("20.00元"));
+        QCOMPARE(labelText(&page, QStringLiteral("Hyxfqk_zje")), QStringLiteral("140.00元"));
         QCOMPARE(labelText(&page, QStringLiteral("sjgmsl")), QStringLiteral("0次"));
-        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("180元"));
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("180.00元"));
         QCOMPARE(labelText(&page, QStringLiteral("Czy")), QStringLiteral("所有操作员"));
         QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：180元  储值卡：40元  挂账：20元  "));
         QCOMPARE(labelText(&page, QStringLiteral("Fkfs")), page.state().summary.methodLine);
@@ -503,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(page.state().summary.methodLine, line);
         page.Query();
         QCOMPARE(page.state().summary.methodLine, QString());
-        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("0元"));
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("0.00元"));
         // A refused call leaves the figures of the last query.
         page.PeriodClick(1);
         const QString zje = labelText(&page, QStringLiteral("zje"));
@@ -612,7 +612,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(&page, QStringLiteral("Rq")), QStringLiteral("2026-12-14 08:30 至 2026-12-14 14:05"));
         // amy at 01 only: neither her bill at 02 nor bob's at 01 is in her shift.
         QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：130元  储值卡：40元  "));
-        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("130元"));
+        QCOMPARE(labelText(&page, QStringLiteral("zje")), QStringLiteral("130.00元"));
         page.show();
         page.HandOverClick();
         QCOMPARE(handedOver, 1);

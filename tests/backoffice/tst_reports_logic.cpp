@@ -67,10 +67,10 @@ private Q_SLOTS:
         p.rows.append(row);
         const QHash<QString, QString> t = reports::totalsTexts(p);
         QCOMPARE(t.size(), 18);
-        QCOMPARE(t.value(QStringLiteral("Khsf")), QStringLiteral("1200元"));
-        QCOMPARE(t.value(QStringLiteral("Hjxf")), QStringLiteral("-12.5元"));
+        QCOMPARE(t.value(QStringLiteral("Khsf")), QStringLiteral("1200.00元"));
+        QCOMPARE(t.value(QStringLiteral("Hjxf")), QStringLiteral("-12.50元"));
         QCOMPARE(t.value(QStringLiteral("sjgmsl")), QStringLiteral("12次"));
-        QCOMPARE(t.value(QStringLiteral("zje")), QStringLiteral("0元"));
+        QCOMPARE(t.value(QStringLiteral("zje")), QStringLiteral("0.00元"));
     }
 
     void periods()

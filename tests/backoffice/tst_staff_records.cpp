@@ -52,6 +52,14 @@ QStringList names(DataSet &ds)
     return out;
 }
 
+QStringList items(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; c && i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
 DataSet *staffRow(DataSet &ds, const QString &name)
 {
     if (!Select_SQL(QStringLiteral("select * from Personnel where Personnel_Mc=%1").arg(QuotedStr(name)), ds)
@@ -323,6 +331,44 @@ private Q_SLOTS:
         control<QLineEdit>(&dlg, "AdvEdit1")->setText(QStringLiteral("别店"));
         dlg.BitBtn1Click();
         QCOMPARE(sink.last().text, QStringLiteral("没有该员工信息！"));
+    }
+
+    // The job titles read once each, however the stored list came to be: as
+    // a database is seeded now, as databases were seeded before (naming the
+    // two fixed titles too), and typed again by an operator.
+    void positionsListedOnce_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // empty: as a new database holds it
+        QTest::newRow("seeded now") << QStringList();
+        QTest::newRow("seeded before") << QStringList{QStringLiteral("教练"), QStringLiteral("会籍顾问"), QStringLiteral("前台"),
+                                                      QStringLiteral("店长")};
+        QTest::newRow("typed again") << QStringList{QStringLiteral("前台"), QStringLiteral("教练"), QStringLiteral("店长"),
+                                                    QStringLiteral("前台")};
+    }
+    void positionsListedOnce()
+    {
+        QFETCH(QStringList, stored);
+        DataSet kept;
+        QVERIFY(Select_SQL(QStringLiteral("select Personnel_Zw from Xtcs"), kept));
+        const QString keep = kept.asString(QStringLiteral("Personnel_Zw"));
+        const auto store = [](const QStringList &lines) {
+            QStringList quoted;
+            for (const QString &l : lines)
+                quoted << QuotedStr(l);
+            exec(QStringLiteral("update Xtcs set Personnel_Zw = ") + quoted.join(QStringLiteral(" + char(13) + char(10) + ")));
+        };
+        if (!stored.isEmpty())
+            store(stored);
+        const QStringList expected{QStringLiteral("教练"), QStringLiteral("会籍顾问"), QStringLiteral("前台"), QStringLiteral("店长")};
+        {
+            TF_Xtsc_Personnel page;
+            QCOMPARE(items(control<QComboBox>(&page, "AdvComboBox_zw")), QStringList{QStringLiteral("所有职务")} + expected);
+        }
+        {
+            TF_Xtsc_PersonnelAdd dlg;
+            QCOMPARE(items(control<QComboBox>(&dlg, "AdvComboBox_Zw")), expected);
+        }
+        store(keep.split(QStringLiteral("\r\n")));
     }
 
     // Positions that cannot be read are said once, in the error box, after

@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QtTest>
 #include <freexl.h>
 
@@ -269,6 +270,41 @@ private Q_SLOTS:
         answer = tmp.filePath(QStringLiteral("no/such/folder/x"));
         SaveExcel(page.grid);
         QVERIFY(sink.last().text.startsWith(QStringLiteral("导出失败：")));
+    }
+
+    // The workbook's sheet is named after the page the grid is on, also
+    // when the grid sits on one of the page's tabs; a page without a title
+    // gives the spreadsheet's own "Sheet1", never the grid's inner name.
+    void exportNamesTheSheetAfterThePage()
+    {
+        const auto sheetName = [](const QString &path) {
+            const void *h = nullptr;
+            if (freexl_open(QFile::encodeName(path).constData(), &h) != FREEXL_OK)
+                return QStringLiteral("<unreadable>");
+            const char *name = nullptr;
+            const QString out = freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK ? QString::fromUtf8(name) : QString();
+            freexl_close(h);
+            return out;
+        };
+        const auto exportFrom = [&](TestPage &page, const QString &file) {
+            const QString path = tmp.filePath(file);
+            lists::setSaveNameChooser([path](QWidget *, const QString &) { return path; });
+            auto *menu = page.grid->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+            for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+                if (a->text() == QStringLiteral("导出"))
+                    a->trigger();
+            return sheetName(path + QStringLiteral(".xls"));
+        };
+        TestPage page;
+        page.CDS.loadPacket(rows());
+        QCOMPARE(exportFrom(page, QStringLiteral("untitled")), QStringLiteral("Sheet1"));
+        page.setWindowTitle(QStringLiteral("会员列表"));
+        QCOMPARE(exportFrom(page, QStringLiteral("titled")), QStringLiteral("会员列表"));
+        auto *tabs = new QTabWidget(&page);
+        auto *tab = new QWidget;
+        tabs->addTab(tab, QStringLiteral("明细记录"));
+        page.grid->setParent(tab);
+        QCOMPARE(exportFrom(page, QStringLiteral("tab")), QStringLiteral("会员列表"));
     }
 
     void printPreviewRendersThePages()

@@ -340,7 +340,7 @@ private Q_SLOTS:
         answer = QDialog::Accepted;
         clickValue(desk, QStringLiteral("Label_Money"));
         QCOMPARE(desk.shownCard(), QStringLiteral("D1"));
-        QCOMPARE(desk.findChild<QLabel *>(QStringLiteral("Label_Money"))->text(), QStringLiteral("321.5元"));
+        QCOMPARE(desk.findChild<QLabel *>(QStringLiteral("Label_Money"))->text(), QStringLiteral("321.50元"));
         QCOMPARE(desk.CDS_Hyjftj.recordCount(), payments + 1);
         QCOMPARE(desk.CDS_Hyjftj.asString(QStringLiteral("Hyjfjl_Jfje")), QStringLiteral("71.5"));
         QCOMPARE(desk.state().panel.member.jf, shown.jf);

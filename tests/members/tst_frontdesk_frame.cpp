@@ -188,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(label("Label_Hylx"), QStringLiteral("十次卡"));
         QCOMPARE(label("Label_Hyzt"), QStringLiteral("可用"));
         QCOMPARE(label("Label_Cs"), QStringLiteral("5"));
-        QCOMPARE(label("Label_Money"), QStringLiteral("50元"));
+        QCOMPARE(label("Label_Money"), QStringLiteral("50.00元"));
         QCOMPARE(label("Label_Syts"), QString());
         QCOMPARE(label("Label_Sd"), QStringLiteral("无"));
         QCOMPARE(label("Label_Ygbh"), QStringLiteral("G12"));

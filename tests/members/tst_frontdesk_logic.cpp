@@ -78,7 +78,7 @@ private Q_SLOTS:
         const PanelValues v = PanelFromRow(ds, QDate(2026, 3, 10));
         QCOMPARE(v.cs, QStringLiteral("不限次数"));
         QCOMPARE(v.csValue, -1);
-        QCOMPARE(v.money, QStringLiteral("88.5元"));
+        QCOMPARE(v.money, QStringLiteral("88.50元"));
         QCOMPARE(v.syts, QString());
         QCOMPARE(v.sd, QStringLiteral("一二"));
         QCOMPARE(v.mm, QStringLiteral("secret"));

@@ -36,6 +36,7 @@
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/ScanPaySetup.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -47,6 +48,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QGroupBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -89,6 +91,7 @@ class TstFrontdeskSale : public QObject {
 
     Cart cart;
     QString opened;              // the sale dialog's caption
+    QStringList header;          // the texts of its member box
     QStringList preloaded;       // the cart it came with
     QString billId;
     QString staffName;           // the staff picker's choice; empty: cancelled
@@ -109,6 +112,9 @@ class TstFrontdeskSale : public QObject {
     int fillSale(TF_Hyxf_Add *d)
     {
         opened = d->windowTitle();
+        header.clear();
+        for (const QLabel *l : d->findChild<QGroupBox *>()->findChildren<QLabel *>())
+            header << l->text();
         preloaded.clear();
         for (const sale::CartLine &l : d->state().lines)
             preloaded << l.spid + QLatin1Char('x') + QString::number(l.sl);
@@ -203,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(journal(billId), QStringLiteral("9|储值卡|10"));
         QCOMPARE(queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble(), 90.0);
         QCOMPARE(stock("W1"), 18.0);
-        QCOMPARE(control<QLabel>(f.get(), "Label_Money")->text(), QStringLiteral("90元"));
+        QCOMPARE(control<QLabel>(f.get(), "Label_Money")->text(), QStringLiteral("90.00元"));
         QCOMPARE(printer.jobs().size(), 1);
         QVERIFY(receipt(0).contains(QStringLiteral("矿泉水")));
         QCOMPARE(f->CDS_Xfxx.recordCount(), 1);
@@ -452,6 +458,7 @@ private Q_SLOTS:
                     QVERIFY2(!box(t.box)->isReadOnly(), t.box);
                     type(box(t.box), t.keys);
                     QCOMPARE(box(t.box)->text(), t.kept);
+                    QCOMPARE(box("AdvEdit_zje")->text(), QString()); // no total of a refused value
                     QTest::mouseClick(control<QPushButton>(line, "Button_Ok"), Qt::LeftButton);
                     QCOMPARE(sink.texts(), QStringList{t.refusal});
                     QVERIFY(line->isVisible());
@@ -551,6 +558,78 @@ private Q_SLOTS:
         const QString ticket = receipt(0);
         QCOMPARE(ticket.count(QStringLiteral("88.88  1      75.55\n")), 3);
         QVERIFY2(ticket.contains(QStringLiteral("消费合计：226.65元\n实收金额：300元\n找零金额：73.35元\n")), qPrintable(ticket));
+    }
+
+    // The change is worked out of a tender the dialog takes, or not shown.
+    void cashChangeOnlyOfATender()
+    {
+        TF_Hyxf_Fk cash(Money::fromDouble(10));
+        auto *tendered = control<QLineEdit>(&cash, "AdvEdit_Fkje");
+        auto *change = control<QLineEdit>(&cash, "AdvEdit_Zlje");
+        for (const auto &[typed, shown] : {std::pair{"15", "5.00"}, {"abc", ""}, {"15.555", ""}, {"", ""}, {"9.5", "-0.50"}}) {
+            tendered->selectAll();
+            QTest::keyClick(tendered, Qt::Key_Backspace);
+            QTest::keyClicks(tendered, QLatin1String(typed));
+            QCOMPARE(change->text(), QLatin1String(shown));
+        }
+    }
+
+    // The sale's header shows the member's money as the lists do, to the
+    // cent: the balance the desk shows and the total spent.
+    void headerShowsMoneyToTheCent()
+    {
+        const QString keep = queryRow(QStringLiteral("select M_Money, M_Xfje from Member where M_Hykh='S01'"));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 461.9, M_Xfje = 151.1 where M_Hykh='S01'")));
+        f->SelectHyxx(QStringLiteral("S01"), true);
+        QCOMPARE(control<QLabel>(f.get(), "Label_Money")->text(), QStringLiteral("461.90元"));
+        cart = {QString(), QString(), "RadioButton2", QString()};
+        button("Button9")->click();
+        QCOMPARE(opened, QStringLiteral("会员消费"));
+        QVERIFY2(header.contains(QStringLiteral("卡内余额：461.90元")), qPrintable(header.join(';')));
+        QVERIFY2(header.contains(QStringLiteral("累计消费：151.10元")), qPrintable(header.join(';')));
+        const QStringList was = keep.split(QLatin1Char('|'));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = %1, M_Xfje = %2 where M_Hykh='S01'").arg(was.value(0), was.value(1))));
+        f->SelectHyxx(QStringLiteral("S01"), true);
+    }
+
+    // A pick from the goods picker closes it under a cart that then has
+    // room for all its lines: none is left scrolled out of view.
+    void cartShowsItsFirstLineAfterAPick()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral(
+            "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values "
+            "('P1', '瑜伽砖', '块', 0, 30, 1), ('P2', '瑜伽带', '条', 0, 20, 1);"
+            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P1', '01', '总店', 10), ('P2', '01', '总店', 10)")));
+        TF_Hyxf_Add::Input in;
+        in.card = QStringLiteral("S01");
+        in.dzl = 1;
+        TF_Hyxf_Add d(in);
+        d.resize(900, 520);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *search = control<QLineEdit>(&d, "AdvEdit1");
+        QTableView *cartView = control<DataGrid>(&d, "DBGridEh2")->view();
+        QTableView *picker = control<DataGrid>(&d, "DBGridEh1")->view();
+        for (int i = 0; i < 8; ++i) {
+            search->setFocus();
+            search->setText(QStringLiteral("瑜伽"));
+            QTest::keyClick(search, Qt::Key_Return);
+            QVERIFY(picker->isVisible());
+            QTest::mouseClick(control<QPushButton>(&d, "Button_Pick"), Qt::LeftButton);
+            QVERIFY(!picker->isVisible());
+            QCOMPARE(d.state().lines.size(), i + 1);
+            QCOMPARE(d.focusWidget(), search);
+            // As the pick leaves it, and once the window has settled.
+            for (int settled = 0; settled < 2; ++settled) {
+                if (settled)
+                    QApplication::processEvents();
+                const QRect shown = cartView->viewport()->rect();
+                QVERIFY2(shown.contains(cartView->visualRect(cartView->model()->index(0, 0))),
+                         qPrintable(QStringLiteral("line 1 hidden after pick %1").arg(i + 1)));
+                QVERIFY(shown.contains(cartView->visualRect(cartView->model()->index(i, 0))));
+            }
+        }
+        d.reject();
     }
 
 private:

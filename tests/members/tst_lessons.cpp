@@ -183,6 +183,42 @@ private Q_SLOTS:
         }
     }
 
+    // Typed as an operator types: a quantity the save refuses makes no
+    // total, and the save names the box before it compares paid and total.
+    void numbersBeforeAmounts()
+    {
+        TF_Hygl_SjglAdd d(deskMember(QStringLiteral("K01"), 50));
+        fill(d, QStringLiteral("王教练"), QStringLiteral("瑜伽"), 1, QStringLiteral("现金"));
+        d.show();
+        auto *count = control<QLineEdit>(&d, "AdvEdit_Sl");
+        auto *total = control<QLineEdit>(&d, "AdvEdit_Zje");
+        auto *paid = control<QLineEdit>(&d, "AdvEdit_Ssje");
+        const auto type = [](QLineEdit *box, const QString &keys) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, keys);
+        };
+        const QString before = queryRow(QStringLiteral("select count(*) from Sjgl"));
+        type(count, QStringLiteral("2.5"));
+        QCOMPARE(total->text(), QString());
+        QCOMPARE(paid->text(), QString());
+        type(paid, QStringLiteral("250"));
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("购买数量“2.5”不是整数，请输入整数！")});
+        QCOMPARE(d.focusWidget(), count);
+        // A whole number makes the total again; more paid is then refused.
+        sink.clear();
+        type(count, QStringLiteral("2"));
+        QCOMPARE(total->text(), QStringLiteral("200.00"));
+        QCOMPARE(paid->text(), QStringLiteral("200.00"));
+        type(paid, QStringLiteral("250"));
+        QTest::mouseClick(control<QPushButton>(&d, "Button1"), Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("实收金额不能大于金额合计！")});
+        QVERIFY(d.isVisible());
+        QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl")), before);
+    }
+
     // A gift sends 0 and "赠送" with the chosen method; the ticked expiry goes along.
     void giftSendsNothingPaid()
     {

@@ -144,7 +144,7 @@ private Q_SLOTS:
         TF_Hyxf desk;
         desk.SelectHyxx(QStringLiteral("E03"), true);
         auto *balance = control<QLabel>(&desk, "Label_Money");
-        QCOMPARE(balance->text(), QStringLiteral("1000元"));
+        QCOMPARE(balance->text(), QStringLiteral("1000.00元"));
         method = QStringLiteral("储值卡");
         count = QStringLiteral("8");
         printer.clear();
@@ -154,13 +154,13 @@ private Q_SLOTS:
         count = QStringLiteral("10");
         QVERIFY2(sink.count() == 0, qPrintable(sink.texts().join(';')));
         QCOMPARE(queryValue(QStringLiteral("select M_Money from Member where M_Hykh='E03'")).toDouble(), 200.0);
-        QCOMPARE(balance->text(), QStringLiteral("200元"));
+        QCOMPARE(balance->text(), QStringLiteral("200.00元"));
         QCOMPARE(desk.CDS_Sjjl.asString(QStringLiteral("sysl")), QStringLiteral("8"));
         QCOMPARE(printer.jobs().size(), 1);
         QVERIFY(gbk::fromAnsi(printer.jobs()[0].data).contains(QStringLiteral("\n操作员：admin\n")));
         // The next lesson use offers the balance the card holds.
         control<QPushButton>(&desk, "Button18")->click();
-        QCOMPARE(useBalance, QStringLiteral("200元"));
+        QCOMPARE(useBalance, QStringLiteral("200.00元"));
     }
 
     void disabledMemberIsRefused()

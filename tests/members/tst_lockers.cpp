@@ -97,6 +97,19 @@ class TstLockers : public QObject {
 
     MemberScreensCase client{server, sink, tmp, state, cm};
 
+    // The member dialog filled for a new year-card member, no locker yet.
+    static std::unique_ptr<TF_Hygl_HyxxAdd> newJoin(const QString &card)
+    {
+        auto d = std::make_unique<TF_Hygl_HyxxAdd>();
+        control<QLineEdit>(d.get(), "AdvEdit_Hykh")->setText(card);
+        control<QLineEdit>(d.get(), "AdvEdit_Hyxm")->setText(QStringLiteral("新会员"));
+        auto *types = control<QComboBox>(d.get(), "AdvComboBox_Hylx");
+        types->setCurrentIndex(types->findText(QStringLiteral("年卡")));
+        d->AdvComboBox_HylxChange();
+        control<QLineEdit>(d.get(), "AdvEdit_Lxdh")->setText(QStringLiteral("13800000000"));
+        return d;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -424,17 +437,26 @@ private Q_SLOTS:
         QVERIFY(IniFile(apppaths::sysSetupIni()).readBool(QStringLiteral("F_Hygl_YgglHyxf"), QStringLiteral("CheckBox2")));
     }
 
+    // A join whose paid amount and locker together pass the largest amount
+    // is refused before the dialog asks how the difference to the card
+    // type's price is booked (that question would name a meaningless sum).
+    void joinBoundedBeforeItsDifferenceIsAsked()
+    {
+        const auto d = newJoin(QStringLiteral("N9"));
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton2"), Qt::LeftButton);
+        QCOMPARE(control<QLineEdit>(d.get(), "AdvEdit_Yg")->text(), QStringLiteral("L1"));
+        control<QLineEdit>(d.get(), "AdvEdit_Ssje")->setText(QStringLiteral("99999999.99"));
+        sink.clear();
+        QTest::mouseClick(control<QPushButton>(d.get(), "Button1"), Qt::LeftButton);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("实收合计100000159.99元超过了允许的最大金额99999999.99元！")});
+        QVERIFY(d->result() != QDialog::Accepted);
+        QCOMPARE(queryRows(QStringLiteral("select count(*) from Member where M_Hykh='N9'")), QStringLiteral("0"));
+    }
+
     void memberDialogRentsTheChosenLocker()
     {
-        auto d = std::make_unique<TF_Hygl_HyxxAdd>();
-        auto *choose = control<QPushButton>(d.get(), "SpeedButton2");
-        QVERIFY(choose->isVisibleTo(d.get()));
-        control<QLineEdit>(d.get(), "AdvEdit_Hykh")->setText(QStringLiteral("N1"));
-        control<QLineEdit>(d.get(), "AdvEdit_Hyxm")->setText(QStringLiteral("新会员"));
-        auto *types = control<QComboBox>(d.get(), "AdvComboBox_Hylx");
-        types->setCurrentIndex(types->findText(QStringLiteral("年卡")));
-        d->AdvComboBox_HylxChange();
-        control<QLineEdit>(d.get(), "AdvEdit_Lxdh")->setText(QStringLiteral("13800000000"));
+        const auto d = newJoin(QStringLiteral("N1"));
+        QVERIFY(control<QPushButton>(d.get(), "SpeedButton2")->isVisibleTo(d.get()));
         d->SpeedButton2Click();
         QVERIFY(pickerHidTemporary);
         QCOMPARE(control<QLineEdit>(d.get(), "AdvEdit_Yg")->text(), QStringLiteral("L1"));

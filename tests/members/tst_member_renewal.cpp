@@ -181,7 +181,12 @@ private Q_SLOTS:
             if (type.isEmpty()) {
                 control<QRadioButton>(d, "RadioButton2")->setChecked(true);
                 d->RadioButton2Click();
-                control<QLineEdit>(d, "AdvEdit_Kyts")->setText(QStringLiteral("10"));
+                // Days the save refuses give no expiry; whole days do.
+                auto *days = control<QLineEdit>(d, "AdvEdit_Kyts");
+                days->selectAll();
+                QTest::keyClicks(days, QStringLiteral("2.5"));
+                QCOMPARE(control<QLabel>(d, "Label_xf_dqrq2")->text(), QString());
+                days->setText(QStringLiteral("10"));
                 d->AdvEdit_KytsChange();
                 QCOMPARE(control<QLabel>(d, "Label_xf_dqrq2")->text(), QStringLiteral("2026-11-10"));
                 control<QLineEdit>(d, "AdvEdit_Ssje2")->setText(QStringLiteral("88"));

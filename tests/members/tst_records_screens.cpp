@@ -554,6 +554,49 @@ private Q_SLOTS:
         QCOMPARE(page.CDS_Yxhy.recordCount(), 0);
     }
 
+    // The keys the buttons' hints name press those buttons, from the list
+    // and from the search box alike: F2 adds, F3 edits the current row, F4
+    // asks to delete it, F6 prints the list.
+    void prospectPageKeys()
+    {
+        TF_Hygl_Yxhy page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::mouseClick(control<QPushButton>(&page, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(!page.CDS_Yxhy.isEmpty());
+        const QString current = page.CDS_Yxhy.asString(QStringLiteral("Temp_Mc"));
+        QStringList opened;
+        lists::setDialogRunner([&](QDialog *dlg) -> int {
+            auto *d = qobject_cast<TF_Hygl_YxhyAdd *>(dlg);
+            opened << (d ? QStringLiteral("form:") + control<QLineEdit>(d, "AdvEdit_Mc")->text()
+                         : QString::fromLatin1(dlg->metaObject()->className()));
+            return QDialog::Rejected;
+        });
+        QTableView *list = control<DataGrid>(&page, "DBGridEh1")->view();
+        auto *search = control<QLineEdit>(&page, "AdvEdit1");
+        const struct {
+            QWidget *focus;
+            Qt::Key key;
+            QString opens;
+        } keys[] = {{list, Qt::Key_F2, QStringLiteral("form:")},
+                    {search, Qt::Key_F2, QStringLiteral("form:")},
+                    {list, Qt::Key_F3, QStringLiteral("form:") + current},
+                    {list, Qt::Key_F6, QStringLiteral("QPrintPreviewDialog")}};
+        for (const auto &k : keys) {
+            opened.clear();
+            k.focus->setFocus();
+            QTest::keyClick(k.focus, k.key);
+            QCOMPARE(opened, QStringList{k.opens});
+        }
+        sink.clear();
+        sink.pushAnswer(MsgNo);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F4);
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("是否要删除该会员信息?")});
+        QVERIFY(page.CDS_Yxhy.locate(QStringLiteral("Temp_Mc"), QVariant(current))); // answered No: kept
+    }
+
     void memberListFocusesItsSearchBox()
     {
         TF_Hygl_Hyxx page;

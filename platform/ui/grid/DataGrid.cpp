@@ -1026,10 +1026,10 @@ bool DataGrid::fillWorkbook(xls::Workbook &book, int sheet, QString *error) cons
     return true;
 }
 
-bool DataGrid::exportXls(const QString &path, QString *error) const
+bool DataGrid::exportXls(const QString &path, QString *error, const QString &sheetName) const
 {
     xls::Workbook book;
-    const int sheet = book.addSheet(objectName().isEmpty() ? QStringLiteral("Sheet1") : objectName());
+    const int sheet = book.addSheet(sheetName); // the workbook names an empty one "Sheet1"
     if (!fillWorkbook(book, sheet, error))
         return false;
     return book.save(path, error);

@@ -213,7 +213,10 @@ public:
     // the footer as the last row. False (with a reason) when the rows do
     // not fit a sheet.
     bool fillWorkbook(xls::Workbook &book, int sheet, QString *error = nullptr) const;
-    bool exportXls(const QString &path, QString *error = nullptr) const;
+    // The workbook's one sheet is named `sheetName` (the title of the page
+    // the grid is on; "Sheet1" when empty), never after the grid's own
+    // object name, which means nothing to whoever opens the file.
+    bool exportXls(const QString &path, QString *error = nullptr, const QString &sheetName = QString()) const;
 
 signals:
     void titleClicked(int logical);
