@@ -106,15 +106,23 @@ bool insertRow(Database &db, const QString &appId, quint64 id, const QString &me
     if (!db.exec(QStringLiteral("INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) VALUES (?, ?, ?, ?, ?, ?)"),
                  {appId, qint64(id), method, digest, reply, nowSecs}, error))
         return false;
-    const QString kept = QStringLiteral("(SELECT Seq FROM Srv_Request WHERE AppID = ?1 AND Method <> '%1' "
-                                        "ORDER BY Seq DESC LIMIT 1 OFFSET %2)")
-                             .arg(QLatin1String(kMark))
-                             .arg(kKeptPerIdentity - 1);
-    const QString booked = QStringLiteral("FROM Srv_Request WHERE AppID = ?1 AND Method <> '%1' AND Seq < %2")
-                               .arg(QLatin1String(kMark), kept);
-    return raisePruned(db, QStringLiteral("SELECT ?1, max(Seq) %1 HAVING max(Seq) IS NOT NULL").arg(booked), {appId}, error)
-        && db.exec(QStringLiteral("DELETE %1").arg(booked), {appId}, error)
-        && raisePruned(db, QStringLiteral("SELECT AppID, max(Seq) FROM Srv_Request WHERE Done_At < ?1 GROUP BY AppID"),
+    // The lowest of the identity's 1,000 highest booked ids: the booked rows
+    // below it go.
+    QVariant lowestKept;
+    if (!db.value(QStringLiteral("SELECT Seq FROM Srv_Request WHERE AppID = ? AND Method <> '%1' "
+                                 "ORDER BY Seq DESC LIMIT 1 OFFSET %2")
+                      .arg(QLatin1String(kMark))
+                      .arg(kKeptPerIdentity - 1),
+                  {appId}, &lowestKept, error))
+        return false;
+    if (lowestKept.isValid()) {
+        const QString below = QStringLiteral("FROM Srv_Request WHERE AppID = ?1 AND Method <> '%1' AND Seq < ?2").arg(QLatin1String(kMark));
+        const QVariantList binds{appId, lowestKept};
+        if (!raisePruned(db, QStringLiteral("SELECT ?1, max(Seq) %1 HAVING max(Seq) IS NOT NULL").arg(below), binds, error)
+            || !db.exec(QStringLiteral("DELETE %1").arg(below), binds, error))
+            return false;
+    }
+    return raisePruned(db, QStringLiteral("SELECT AppID, max(Seq) FROM Srv_Request WHERE Done_At < ?1 GROUP BY AppID"),
                        {nowSecs - kKeptSeconds}, error)
         && db.exec(QStringLiteral("DELETE FROM Srv_Request WHERE Done_At < ?"), {nowSecs - kKeptSeconds}, error);
 }

@@ -260,6 +260,25 @@ private Q_SLOTS:
         }
     }
 
+    // A record an earlier build pruned without keeping how far: what lies
+    // below an identity's lowest row is "unknown" after the upgrade.
+    void recordOfAnEarlierBuildKnowsItsGaps()
+    {
+        const QString identity = testIdentity(QStringLiteral("EARLIERBUILD"));
+        server.stop();
+        {
+            auto db = openServerDatabase(server);
+            QVERIFY(db->exec(QStringLiteral("DROP TABLE Srv_Request_Pruned")));
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) "
+                                            "VALUES (?, 5, 'Exe_SQL', x'00', x'00', strftime('%s', 'now'))"),
+                             {identity}));
+        }
+        QVERIFY(server.start());
+        auto con = server.connect();
+        QCOMPARE(ask(*con, identity, 4).status, methods::kSettleUnknown);
+        QCOMPARE(ask(*con, identity, 6).status, 0);
+    }
+
     // Settling cannot crowd out a desk's records: a signed-in peer's 999
     // far-future settles plant nothing, and 999 marks just above the desk's
     // ids do not count against its booked rows, so the desk's lost-reply
