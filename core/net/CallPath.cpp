@@ -383,10 +383,10 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
                 out.answer = answer;
             }
         }
-        out.outcome = unknown > 0                ? SaveOutcome::Unknown
-            : booked == s.m_ids.size() ? SaveOutcome::Booked
-            : booked == 0              ? SaveOutcome::NotBooked
-                                       : SaveOutcome::Partly;
+        out.outcome = booked == s.m_ids.size() ? SaveOutcome::Booked : booked == 0 ? SaveOutcome::NotBooked : SaveOutcome::Partly;
+        // An id whose record the server let go leaves the whole save unknown.
+        if (unknown > 0)
+            out.outcome = SaveOutcome::Unknown;
         settled.append(out);
         return true;
     };

@@ -53,10 +53,14 @@ struct Outcome {
     bool booked = false;
     int status = 0;  // as answered, when booked
     QString text;    // its Result_Str, when booked
-    // Not booked, as far as the server can tell; only when neither of these:
-    bool unknown = false;   // the record of the id was let go (or it was never the identity's to send)
-    bool overMarks = false; // a mark was needed and `marksLeft` was 0: nothing written
-    bool marked = false;    // a mark was planted now
+    // When not booked, one of: nobody can tell any more (unknown: the
+    // record of the id was let go, or the id lies far above any the
+    // identity sent; nothing written); a mark was needed and `marksLeft`
+    // was 0 (overMarks; nothing written); or never booked, and marked so
+    // (marked: the mark planted by this call).
+    bool unknown = false;
+    bool overMarks = false;
+    bool marked = false;
 };
 // Within a writing transaction (under the write lock, so that a call of
 // that id still running or waiting in line has finished or never will): the
