@@ -194,7 +194,7 @@ struct Desks {
             auto con = std::make_unique<RpcClient>();
             con->setHost(QStringLiteral("127.0.0.1"));
             con->setPort(QString::number(server.port()));
-            con->setUser(QStringLiteral("vemrix-LOAD%1").arg(firstDesk + t, 4, 10, QLatin1Char('0')));
+            con->setUser(bench::benchIdentity(0x2000 + firstDesk + t));
             con->setPassword(s.password);
             try {
                 con->open();

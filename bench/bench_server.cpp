@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     RpcClient con;
     con.setHost(QStringLiteral("127.0.0.1"));
     con.setPort(QString::number(server.port()));
-    con.setUser(QStringLiteral("vemrix-BENCH"));
+    con.setUser(bench::benchIdentity(1));
     con.setPassword(s.password);
     con.open();
     TServerMethods1Client proxy(&con);

@@ -101,7 +101,7 @@ int main(int argc, char **argv)
         auto c = std::make_unique<RpcClient>();
         c->setHost(QStringLiteral("127.0.0.1"));
         c->setPort(QString::number(server.port()));
-        c->setUser(QStringLiteral("vemrix-MAP%1").arg(i));
+        c->setUser(bench::benchIdentity(0x1000 + i));
         c->setPassword(s.password);
         c->setTimeout(600000);
         c->open();

@@ -45,11 +45,21 @@ inline bool isSaving(const MethodSpec &m)
 {
     return m.writes && qstrcmp(m.name, "czydl") != 0 && qstrcmp(m.name, "Settle_Request") != 0;
 }
-// A saving call the server takes from a signed-in connection only: every
-// one that carries something of the caller's. The start-up housekeeping
-// (Update_Hydq, Update_Ygdq) carries nothing, books no operator and runs
-// before the login, so it needs none.
-inline bool needsSignIn(const MethodSpec &m) { return isSaving(m) && m.params.size() > 1; }
+// A writing call the server takes from a signed-in connection only: every
+// one that carries something of the caller's, the question what became of
+// a save (Settle_Request, which may mark an id as never booked) among them.
+// The sign-in itself and the start-up housekeeping (Update_Hydq,
+// Update_Ygdq), which carries nothing, books no operator and runs before
+// the login, need none.
+inline bool needsSignIn(const MethodSpec &m)
+{
+    return m.writes && qstrcmp(m.name, "czydl") != 0 && m.params.size() > 1;
+}
+// Settle_Request's status when the server no longer knows what became of
+// the save (its record was let go): neither booked nor not booked. Not 0,
+// so that a client that knows only "booked" and "not booked" never takes
+// it for either, and asks again later.
+inline constexpr int kSettleUnknown = 2;
 // The ordinal of the status (or the return value).
 inline int statusOrdinal(const MethodSpec &m) { return int(m.params.size()); }
 

@@ -38,6 +38,9 @@ const char *const kServerTables[] = {
     "CREATE TABLE IF NOT EXISTS Srv_Request (AppID varchar(64) NOT NULL, Seq integer NOT NULL, "
     "Method varchar(40) NOT NULL, Digest blob NOT NULL, Reply blob NOT NULL, Done_At integer NOT NULL, PRIMARY KEY (AppID, Seq))",
     "CREATE INDEX IF NOT EXISTS Srv_Request_Done ON Srv_Request (Done_At)",
+    // How far each identity's record was let go (its ids up to Below): what
+    // became of such an id can no longer be told.
+    "CREATE TABLE IF NOT EXISTS Srv_Request_Pruned (AppID varchar(64) NOT NULL PRIMARY KEY, Below integer NOT NULL)",
 };
 
 const QString kServer = QStringLiteral("server");
@@ -429,9 +432,20 @@ bool ServerApp::prepareDatabase(const QString &path, QString *error, const QStri
         // that its shape follows this build's.
         if (!db.exec(QStringLiteral("DROP TABLE IF EXISTS Srv_Session"), {}, error))
             return false;
+        QVariant prunedKept;
+        if (!db.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'Srv_Request_Pruned'"),
+                      {}, &prunedKept, error))
+            return false;
         for (const char *s : kServerTables)
             if (!db.exec(QString::fromLatin1(s), {}, error))
                 return false;
+        // A record an earlier build pruned without keeping how far: any id
+        // below an identity's lowest row may have gone.
+        if (prunedKept.toInt() == 0
+            && !db.exec(QStringLiteral("INSERT INTO Srv_Request_Pruned (AppID, Below) SELECT AppID, min(Seq) - 1 "
+                                       "FROM Srv_Request GROUP BY AppID HAVING min(Seq) > 1"),
+                        {}, error))
+            return false;
         if (!upgradeData(db, error))
             return false;
         if (fresh) {

@@ -27,8 +27,13 @@
 namespace bench {
 
 namespace {
-const QString kUser = QStringLiteral("vemrix-BENCH");
+const QString kUser = benchIdentity(0);
 } // namespace
+
+QString benchIdentity(int n)
+{
+    return QStringLiteral("vemrix-") + QString::number(n, 16).toUpper().rightJustified(32, QLatin1Char('0'));
+}
 
 int serverRows(TServerMethods1Client &s, const QString &sql)
 {

@@ -19,6 +19,9 @@ namespace bench {
 // Settings for a server whose database lies in `dir`, listening on a free
 // loopback port.
 ServerSettings loopbackSettings(const QString &dir);
+// The connection identity of bench client `n`, well-formed as the server
+// takes it ("vemrix-" and 32 upper-case hexadecimal digits).
+QString benchIdentity(int n);
 // Creates the schema and runs `fill` on the database file; the failure is
 // printed.
 bool prepareDatabase(const ServerSettings &s, const std::function<bool(const QString &path, QString *error)> &fill);

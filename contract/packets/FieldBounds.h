@@ -16,6 +16,7 @@
 #include "contract/packets/LeavePacket.h"
 #include "contract/packets/PointsPacket.h"
 #include "platform/base/data/Packet.h"
+#include "platform/base/rpc/Logon.h"
 
 #include <QString>
 
@@ -109,7 +110,7 @@ struct TextParamSize {
 
 inline constexpr TextParamSize kTextParamSizes[] = {
     {"czydl", "U_Name", 50, "操作员"},
-    {"czydl", "AppID", 50, "程序标识"},
+    {"czydl", "AppID", logon::kIdentitySize, "程序标识"},
     {"Delete_Goods", "Goods_id", 20, "商品编码"},
     {"Delete_Goods", "U_Name", 50, "操作员"},
     {"Update_Spxx_lb", "Lbid", 20, "商品类型"},
@@ -134,7 +135,7 @@ inline constexpr TextParamSize kTextParamSizes[] = {
     {"Update_Hyjf", "hykh", 20, "会员卡号"},
     {"Update_Hyjf", "bz", kPointsRemarkSize, "备注"},
     {"Update_Hyjf", "Chain_ID", 20, "分店编号"},
-    {"Settle_Request", "AppID", 50, "程序标识"},
+    {"Settle_Request", "AppID", logon::kIdentitySize, "程序标识"},
 };
 
 // The size of `method`'s text parameter `param` as declared above, at

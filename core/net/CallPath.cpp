@@ -4,6 +4,7 @@
 
 #include "core/public/Login.h"
 
+#include "contract/ServerMethodTable.h"
 #include "core/net/DeploySettings.h"
 #include "core/shell/WaitWindow.h"
 #include "core/public/AppPaths.h"
@@ -256,6 +257,8 @@ QString settledText(const RepeatableSaves::Settled &s)
         return what + QStringLiteral("已经保存");
     case SaveOutcome::NotBooked:
         return what + QStringLiteral("没有保存，请重新操作");
+    case SaveOutcome::Unknown:
+        return what + QStringLiteral("已无法查明是否保存，请查看记录核对");
     case SaveOutcome::Partly:
         break;
     }
@@ -394,7 +397,7 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
     bool linkUp = true;
     // The outcome of one save, asked id by id; false while it stays unknown.
     const auto ask = [&](const RepeatableSave &s, bool earlier) {
-        int booked = 0;
+        int booked = 0, unknown = 0;
         Settled out{s.m_key, s.m_caption.isEmpty() ? QStringLiteral("操作") : s.m_caption, earlier, SaveOutcome::NotBooked,
                     QString()};
         for (const quint64 id : s.m_ids) {
@@ -404,7 +407,12 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
             bool wasBooked = false;
             int answerStatus = 0;
             try {
-                if (server.Settle_Request(r, s.m_identity, int(id), wasBooked, answer, answerStatus) != 0)
+                const int status = server.Settle_Request(r, s.m_identity, int(id), wasBooked, answer, answerStatus);
+                if (status == methods::kSettleUnknown) {
+                    ++unknown;
+                    continue;
+                }
+                if (status != 0)
                     return false;
             } catch (const RpcError &) {
                 linkUp = false;
@@ -416,6 +424,9 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
             }
         }
         out.outcome = booked == s.m_ids.size() ? SaveOutcome::Booked : booked == 0 ? SaveOutcome::NotBooked : SaveOutcome::Partly;
+        // An id whose record the server let go leaves the whole save unknown.
+        if (unknown > 0)
+            out.outcome = SaveOutcome::Unknown;
         settled.append(out);
         return true;
     };
@@ -432,7 +443,8 @@ QVector<RepeatableSaves::Settled> RepeatableSaves::settle(TServerMethods1Client 
         // which reads before it saves; it carries the ids and is answered
         // from the record instead of booked again. Ids found unbooked are
         // marked as never by the server, and a repeat books anew.
-        if (settled.last().outcome != SaveOutcome::NotBooked && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        const SaveOutcome found = settled.last().outcome;
+        if ((found == SaveOutcome::Booked || found == SaveOutcome::Partly) && qobject_cast<QGuiApplication *>(QCoreApplication::instance())
             && onUiThread()) {
             save->m_settledBooked = true;
             save->m_settledLevel = QThread::currentThread()->loopLevel();

@@ -90,7 +90,9 @@ private:
 };
 
 // What became of a kept save, once settled.
-enum class SaveOutcome { Booked, NotBooked, Partly };
+// Unknown: the server no longer keeps the record of (some of) its ids, so
+// nobody can tell; the operator checks the records.
+enum class SaveOutcome { Booked, NotBooked, Partly, Unknown };
 
 // The saves kept for the same action for the same member (a key such as
 // "checkin:" + card number), for screens that make a save anew each time.

@@ -816,13 +816,18 @@ QStringList triggers(const std::function<QString(const QString &)> &storeOf)
     }
 
     // The settings tables are read as "their first row" and written without
-    // WHERE; a second row would make every reader see arbitrary values.
+    // WHERE; a second row would make every reader see arbitrary values, and
+    // without the row every later write would change nothing and succeed.
     for (const Table &t : tables()) {
         if (!t.oneRow)
             continue;
         const QString table = storedIn(QString::fromLatin1(t.name));
         out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_one_row BEFORE INSERT ON %2 "
                               "WHEN (SELECT count(*) FROM %2) > 0 "
+                              "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
+                   .arg(QLatin1String(t.name), table);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_keeps_row BEFORE DELETE ON %2 "
+                              "WHEN (SELECT count(*) FROM %2) <= 1 "
                               "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
                    .arg(QLatin1String(t.name), table);
     }

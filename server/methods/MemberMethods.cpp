@@ -199,6 +199,8 @@ bool createMember(MethodContext &c, const args::Update_Member &a, const RowView 
         default: return out.refuse(QStringLiteral("开卡模式不正确！"));
         }
         expiry = !openDate.isEmpty() && days >= 0 ? plusDays(openDate, days) : QString();
+        if (isDate(openDate) && days >= 0 && expiry.isEmpty())
+            return out.refuse(beyondCalendarRefusal(QStringLiteral("开卡日期"), openDate));
     }
     if (!checkVisitsAndDays(visits, days, out))
         return false;
@@ -336,9 +338,12 @@ bool editMember(MethodContext &c, const args::Update_Member &a, const RowView &m
         // opened, or without an expiry, gets the open date plus its days. A
         // card without a day limit keeps the expiry it has.
         openDate = sentOpen;
-        if (days >= 0)
+        if (days >= 0) {
             expiry = isDate(oldOpen) && isDate(oldExpiry) ? plusDays(oldExpiry, daysBetween(oldOpen, openDate))
                                                           : plusDays(openDate, days);
+            if (expiry.isEmpty())
+                return out.refuse(beyondCalendarRefusal(QStringLiteral("开卡日期"), openDate));
+        }
         datesChanged = true;
     }
     const int status = datesChanged ? statusFor(oldStatus, expiry, c.today()) : oldStatus;

@@ -18,7 +18,17 @@ bool isDate(const QString &text)
 QString plusDays(const QString &date, int days)
 {
     const QDate d = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (!d.isValid())
+        return QString();
+    // Past 9999 the year takes a fifth digit, and the text sorts below every real date.
+    const QDate moved = d.addDays(days);
+    return moved.isValid() && moved.year() >= 1 && moved.year() <= 9999 ? moved.toString(QStringLiteral("yyyy-MM-dd"))
+                                                                          : QString();
+}
+
+QString beyondCalendarRefusal(const QString &caption, const QString &date)
+{
+    return QStringLiteral("%1[%2]推算出的到期日期超出了可以保存的日期（0001-01-01至9999-12-31），请修改%1！").arg(caption, date);
 }
 
 int daysBetween(const QString &from, const QString &to)

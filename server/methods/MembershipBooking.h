@@ -25,8 +25,13 @@ struct Outcome {
 
 // "yyyy-MM-dd" naming a real day.
 bool isDate(const QString &text);
-// date + days, as "yyyy-MM-dd"; empty for an invalid date.
+// date + days, as "yyyy-MM-dd"; empty for an invalid date and for a result
+// outside the calendar a date column holds (years 0001 to 9999), so that a
+// computed date is always a date.
 QString plusDays(const QString &date, int days);
+// The refusal of a date that a move by days would take out of that
+// calendar, naming the field the operator sets ("开卡日期") and its value.
+QString beyondCalendarRefusal(const QString &caption, const QString &date);
 // Whole days from one date to another.
 int daysBetween(const QString &from, const QString &to);
 

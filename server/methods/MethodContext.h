@@ -24,6 +24,9 @@ struct MethodContext {
     // under the same identity signs in on a new session, and the old one's
     // clean-up must not take that new row with it.
     QString sessionKey;
+    // The marks of never-booked ids this connection planted (Settle_Request);
+    // none given: not counted.
+    int *settleMarks = nullptr;
 
     QString today() const { return now().toString(QStringLiteral("yyyy-MM-dd")); }
     QString nowText() const { return now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }

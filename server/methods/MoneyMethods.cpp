@@ -149,8 +149,11 @@ bool membershipRefund(MethodContext &c, const RowView &r, qint64 *serial, Outcom
             if (days > m.days)
                 return o.refuse(packets::refundDaysOverText());
             newDays = m.days - days;
-            if (!m.openDate.isEmpty() && !m.expiry.isEmpty())
+            if (!m.openDate.isEmpty() && !m.expiry.isEmpty()) {
                 expiry = plusDays(m.expiry, -days);
+                if (expiry.isEmpty() && isDate(m.expiry))
+                    return o.refuse(beyondCalendarRefusal(QStringLiteral("到期日期"), m.expiry));
+            }
         }
         if (m.visits != -1) {
             if (visits > m.visits)

@@ -30,6 +30,7 @@ namespace {
 struct CardTerms {
     QString typeId, openDate, expiry;
     int visits = -1, days = -1; // -1 unlimited
+    bool beyondCalendar = false; // an expiry moved by days left the calendar a date column holds
 };
 
 struct Terms {
@@ -69,7 +70,8 @@ bool carryCount(int read, int sent, int stored, int *out)
 // The expiry the dialog computed, carried over to the stored one. The
 // dialog added `added` days either to the expiry it read or, when that had
 // passed, to today; the same rule applies to the stored expiry.
-bool carryExpiry(const CardTerms &read, const Terms &sent, const QString &stored, const QString &today, QString *out)
+bool carryExpiry(const CardTerms &read, const Terms &sent, const QString &stored, const QString &today, QString *out,
+                 bool *beyondCalendar)
 {
     if (stored == read.expiry) {
         *out = sent.expiry;
@@ -88,7 +90,8 @@ bool carryExpiry(const CardTerms &read, const Terms &sent, const QString &stored
         *out = plusDays(stored >= today ? stored : today, added);
     else
         return false;
-    return isDate(*out);
+    *beyondCalendar = !isDate(*out);
+    return !*beyondCalendar;
 }
 
 // The expiry that `added` days give from `from`, or from today when that
@@ -113,8 +116,10 @@ bool carryTypeChange(const Terms &t, const CardTerms &stored, bool openedSince, 
     booked->visits = t.visits;
     booked->days = t.days;
     booked->openDate = openedSince ? stored.openDate : t.openDate;
-    booked->expiry = openedSince && t.days != -1 ? plusDays(stored.openDate, t.days) : t.expiry;
-    return booked->expiry.isEmpty() || isDate(booked->expiry);
+    const bool counted = openedSince && t.days != -1;
+    booked->expiry = counted ? plusDays(stored.openDate, t.days) : t.expiry;
+    booked->beyondCalendar = counted && booked->expiry.isEmpty();
+    return !booked->beyondCalendar && (booked->expiry.isEmpty() || isDate(booked->expiry));
 }
 
 // A card the dialog read unopened and a check-in opened since: renewed as
@@ -134,7 +139,8 @@ bool carryOpened(const Terms &t, const CardTerms &stored, const QString &today, 
     }
     const int added = stored.days == -1 ? booked->days : booked->days - stored.days;
     booked->expiry = extendedExpiry(stored.expiry, added, today);
-    return isDate(booked->expiry);
+    booked->beyondCalendar = !isDate(booked->expiry);
+    return !booked->beyondCalendar;
 }
 
 // "重新开卡" after renewing to a type without a day limit: the opening date
@@ -171,7 +177,7 @@ bool carryOver(const Terms &t, const CardTerms &stored, const QString &today, Ca
     } else {
         carried = carryCount(read.visits, t.visits, stored.visits, &booked->visits)
             && carryCount(read.days, t.days, stored.days, &booked->days)
-            && carryExpiry(read, t, stored.expiry, today, &booked->expiry);
+            && carryExpiry(read, t, stored.expiry, today, &booked->expiry, &booked->beyondCalendar);
     }
     return carried && (booked->openDate.isEmpty() || booked->expiry.isEmpty() || booked->expiry >= booked->openDate);
 }
@@ -267,7 +273,7 @@ bool renew(MethodContext &c, const Terms &t, const Booker &b, const Packet &comm
     stored.expiry = row.value(6).toString().trimmed();
     CardTerms booked;
     if (!carryOver(t, stored, c.today(), &booked))
-        return out.refuse(staleText());
+        return out.refuse(booked.beyondCalendar ? beyondCalendarRefusal(QStringLiteral("到期日期"), stored.expiry) : staleText());
 
     Packet type;
     if (!db.query(QStringLiteral("SELECT Hylx_Mc, Hylx_zt, Hylx_Hyxf_je, Hylx_Sj FROM Hylx WHERE Hylx_ID = ?"), {t.typeId}, &type,

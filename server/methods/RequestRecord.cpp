@@ -84,18 +84,46 @@ namespace {
 // The method of a settled id that was never booked: no method has this name.
 const char kMark[] = "-";
 
-// One row of the record and the pruning that goes with every new one: the
-// identity keeps its rows of the highest ids, so that an id far ahead costs
-// it one row, not every row below it.
+// Raises the identity's mark of how far its record has been let go: ids up
+// to it that have no row may have been booked, and nobody can tell now.
+// `select` yields (AppID, highest Seq let go) rows.
+bool raisePruned(Database &db, const QString &select, const QVariantList &binds, QString *error)
+{
+    return db.exec(QStringLiteral("INSERT INTO Srv_Request_Pruned (AppID, Below) %1 "
+                                  "ON CONFLICT (AppID) DO UPDATE SET Below = max(Below, excluded.Below)")
+                       .arg(select),
+                   binds, error);
+}
+
+// One row of the record and the pruning that goes with every new one. An
+// identity keeps the booked rows of its highest ids, so that an id far
+// ahead costs it one row, not every row below it; the marks of settled ids
+// count against nothing but their age, so that no settling pushes a booked
+// row out. What goes is remembered as how far the identity was pruned.
 bool insertRow(Database &db, const QString &appId, quint64 id, const QString &method, const QByteArray &digest,
                const QByteArray &reply, qint64 nowSecs, QString *error)
 {
-    return db.exec(QStringLiteral("INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {appId, qint64(id), method, digest, reply, nowSecs}, error)
-        && db.exec(QStringLiteral("DELETE FROM Srv_Request WHERE AppID = ? AND Seq < (SELECT Seq FROM Srv_Request "
-                                  "WHERE AppID = ? ORDER BY Seq DESC LIMIT 1 OFFSET %1)")
-                       .arg(kKeptPerIdentity - 1),
-                   {appId, appId}, error)
+    if (!db.exec(QStringLiteral("INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {appId, qint64(id), method, digest, reply, nowSecs}, error))
+        return false;
+    // The lowest of the identity's 1,000 highest booked ids: the booked rows
+    // below it go.
+    QVariant lowestKept;
+    if (!db.value(QStringLiteral("SELECT Seq FROM Srv_Request WHERE AppID = ? AND Method <> '%1' "
+                                 "ORDER BY Seq DESC LIMIT 1 OFFSET %2")
+                      .arg(QLatin1String(kMark))
+                      .arg(kKeptPerIdentity - 1),
+                  {appId}, &lowestKept, error))
+        return false;
+    if (lowestKept.isValid()) {
+        const QString below = QStringLiteral("FROM Srv_Request WHERE AppID = ?1 AND Method <> '%1' AND Seq < ?2").arg(QLatin1String(kMark));
+        const QVariantList binds{appId, lowestKept};
+        if (!raisePruned(db, QStringLiteral("SELECT ?1, max(Seq) %1 HAVING max(Seq) IS NOT NULL").arg(below), binds, error)
+            || !db.exec(QStringLiteral("DELETE %1").arg(below), binds, error))
+            return false;
+    }
+    return raisePruned(db, QStringLiteral("SELECT AppID, max(Seq) FROM Srv_Request WHERE Done_At < ?1 GROUP BY AppID"),
+                       {nowSecs - kKeptSeconds}, error)
         && db.exec(QStringLiteral("DELETE FROM Srv_Request WHERE Done_At < ?"), {nowSecs - kKeptSeconds}, error);
 }
 
@@ -108,7 +136,8 @@ bool record(Database &db, const QString &appId, quint64 id, const MethodSpec &sp
                      error);
 }
 
-bool settle(Database &db, const QString &appId, quint64 id, qint64 nowSecs, Outcome *outcome, QString *error)
+bool settle(Database &db, const QString &appId, quint64 id, qint64 nowSecs, int marksLeft, Outcome *outcome,
+            QString *error)
 {
     *outcome = Outcome();
     bool found = false, damaged = false;
@@ -140,7 +169,28 @@ bool settle(Database &db, const QString &appId, quint64 id, qint64 nowSecs, Outc
         *error = QStringLiteral("the recorded answer is damaged");
         return false;
     }
-    return found || insertRow(db, appId, id, QLatin1String(kMark), QByteArray(kMark), QByteArray(kMark), nowSecs, error);
+    if (found)
+        return true;
+    // No row: never booked, unless the id lies where the record was let go.
+    // An id far above anything the identity booked is none it could have
+    // sent and waited for; no mark is planted for it either.
+    QVariant pruned, highest;
+    if (!db.value(QStringLiteral("SELECT Below FROM Srv_Request_Pruned WHERE AppID = ?"), {appId}, &pruned, error)
+        || !db.value(QStringLiteral("SELECT max(Seq) FROM Srv_Request WHERE AppID = ? AND Method <> '%1'").arg(QLatin1String(kMark)),
+                     {appId}, &highest, error))
+        return false;
+    const qint64 below = pruned.isValid() ? pruned.toLongLong() : 0;
+    const qint64 top = qMax(below, highest.isValid() ? highest.toLongLong() : 0);
+    if (qint64(id) <= below || qint64(id) > top + kSettleAhead) {
+        outcome->unknown = true;
+        return true;
+    }
+    if (marksLeft <= 0) {
+        outcome->overMarks = true;
+        return true;
+    }
+    outcome->marked = true;
+    return insertRow(db, appId, id, QLatin1String(kMark), QByteArray(kMark), QByteArray(kMark), nowSecs, error);
 }
 
 } // namespace requests

@@ -136,7 +136,7 @@ bool ServerSession::carryOut(const QString &method, QVector<WireValue> &params, 
             return false;
         }
     }
-    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir, m_sessionKey};
+    MethodContext ctx{*m_db, m_appId, m_peer, m_operator, m_now, m_log, m_configDir, m_sessionKey, &m_settleMarks};
     int status = 0;
     if (!handler) {
         status = 1;

@@ -70,5 +70,6 @@ private:
     QString m_configDir;
     QString m_sessionKey;
     quint64 m_requestId = 0; // of the call carried out next
+    int m_settleMarks = 0;   // marks of unbooked ids planted from here (Settle_Request)
     std::function<void(const QString &, const QString &)> m_endSignIn;
 };

@@ -3,6 +3,7 @@
 // became of a save whose answer a client did not hear.
 
 #include "server/MethodArgs.h"
+#include "platform/base/rpc/Logon.h"
 #include "server/methods/RequestRecord.h"
 
 #include <QRegularExpression>
@@ -201,22 +202,37 @@ int handlers::Read_Image(MethodContext &c, args::Read_Image &a)
 
 
 // What became of a save whose answer the client did not hear: booked, with
-// what was answered, or not (and then never, since the id is marked). The
-// identity asked about may be an earlier run's of the same program, which
-// keeps it for that: an identity is a random secret of the program that
-// made it, and a peer that knows one could log on under it all the same.
+// what was answered, or not (and then never, since the id is marked), or
+// no longer known (its record was let go). The identity asked about may be
+// an earlier run's of the same program, which keeps it for that: an
+// identity is a random secret of the program that made it, and a peer that
+// knows one could log on under it all the same. Only a signed-in
+// connection asks, and it plants a bounded number of marks.
 int handlers::Settle_Request(MethodContext &c, args::Settle_Request &a)
 {
     if (a.AppID().isEmpty() || a.Seq() <= 0)
         return a.fail(QStringLiteral("没有要查询的保存"));
+    // No other identity logs on, so nothing was ever booked under one.
+    if (!logon::isIdentity(a.AppID()))
+        return a.fail(QStringLiteral("程序标识不正确，没有要查询的保存"));
     requests::Outcome outcome;
     QString error;
-    if (!requests::settle(c.db, a.AppID(), quint64(a.Seq()), c.now().toSecsSinceEpoch(), &outcome, &error)) {
+    const int marksLeft = c.settleMarks ? requests::kMarksPerConnection - *c.settleMarks : requests::kMarksPerConnection;
+    if (!requests::settle(c.db, a.AppID(), quint64(a.Seq()), c.now().toSecsSinceEpoch(), marksLeft, &outcome, &error)) {
         c.log(QStringLiteral("Settle_Request: %1").arg(maskErrorText(error)));
         return a.fail(QStringLiteral("查询保存结果失败：") + error);
     }
+    if (outcome.overMarks) {
+        c.log(QStringLiteral("Settle_Request: %1 asked about more than %2 unbooked ids on one connection")
+                  .arg(c.peer).arg(requests::kMarksPerConnection));
+        return a.fail(QStringLiteral("本次连接查询的未保存记录已达%1条，请重新连接后再查询").arg(requests::kMarksPerConnection));
+    }
+    if (outcome.marked && c.settleMarks)
+        ++*c.settleMarks;
     a.setBooked(outcome.booked);
     a.setAnswer(outcome.text);
     a.setAnswer_Status(outcome.status);
+    if (outcome.unknown)
+        return a.fail(QStringLiteral("服务器已不再保留该保存的记录，无法查明是否保存"), methods::kSettleUnknown);
     return 0;
 }

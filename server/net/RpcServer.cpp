@@ -583,7 +583,8 @@ void RpcServer::logOn(Connection *c)
         closeConnection(c);
         return;
     }
-    const QString user = codec::mapValue(answer, QLatin1String(logon::kUser)).toString().left(64);
+    const QCborValue given = codec::mapValue(answer, QLatin1String(logon::kUser));
+    const QString user = given.isString() ? given.toString() : QString();
     const QByteArray proof = codec::mapValue(answer, QLatin1String(logon::kProof)).toByteArray();
     QCborMap no;
     no.insert(QLatin1String(logon::kLogon), false);
@@ -593,7 +594,14 @@ void RpcServer::logOn(Connection *c)
         closeConnection(c);
     };
     if (!logon::verify(nonce, m_opt.password, proof))
-        return refuse(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user));
+        return refuse(QStringLiteral("refused log-on from %1 (user \"%2\"): wrong connection password").arg(peer, user.left(64)));
+    // Only a well-formed identity: the request ids and the sign-in are kept
+    // under it, so two clients must never share one by a value cut, left
+    // out or of another kind.
+    if (!logon::isIdentity(user))
+        return refuse(QStringLiteral("refused log-on from %1 (user %2): not \"%3\" and 32 upper-case hexadecimal digits")
+                          .arg(peer, given.isString() ? QStringLiteral("\"%1\"").arg(user.left(64)) : QStringLiteral("not a text"),
+                               QLatin1String(logon::kIdentityPrefix)));
     int open = 0;
     if (!takeSessionPlace(c, &open))
         return refuse(QStringLiteral("refused log-on from %1 (user \"%2\"): %3 sessions open, the most allowed")
@@ -1003,14 +1011,18 @@ bool RpcServer::reserveReply(Connection *c, qint64 bytes, bool mayWait, QString 
             ok = true;
             break;
         }
-        *why = QStringLiteral("服务器用于回复的内存（reply_memory %1 MB）已满，请稍后再试").arg(megabytes(bound));
+        *why = QStringLiteral("服务器用于回复的内存（reply_memory %1 MB）已满：请稍后再试，或缩小查询范围").arg(megabytes(bound));
         // Half the workers at most wait, so that the others go on with
-        // the calls that need little.
+        // the calls that need little: a call beyond them fails at once.
         if (!mayWait || c->peerGone.load() || nowMs() >= until)
             break;
         if (!waiting) {
-            if (int(m_roomWaiters.size()) >= qMax(1, m_workerCount / 2))
+            if (int(m_roomWaiters.size()) >= qMax(1, m_workerCount / 2)) {
+                *why = QStringLiteral("服务器用于回复的内存（reply_memory %1 MB）已满，已有%2个查询在等待：请稍后再试，或缩小查询范围")
+                           .arg(megabytes(bound))
+                           .arg(m_roomWaiters.size());
                 break;
+            }
             waiting = true;
             m_roomWaiters.push_back(c);
             m_waitingBytes += c->heldBytes;

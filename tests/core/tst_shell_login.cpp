@@ -232,11 +232,11 @@ private Q_SLOTS:
     void signedInElsewhereIsToldAndStillLogsIn()
     {
         // Another desk holds amy's sign-in on a connection that stays open.
-        auto other = server.connect(QStringLiteral("vemrix-OTHERDESK"));
+        auto other = server.connect(testIdentity(QStringLiteral("OTHERDESK")));
         TServerMethods1Client proxy(other.get());
         QString msg;
         // This desk signed amy in earlier, so the other desk is told so too.
-        const int status = proxy.czydl(msg, QStringLiteral("amy"), QStringLiteral("vemrix-OTHERDESK"), 0);
+        const int status = proxy.czydl(msg, QStringLiteral("amy"), testIdentity(QStringLiteral("OTHERDESK")), 0);
         QVERIFY(status == 0 || status == 5);
         TF_Login dlg(1);
         sink.clear();

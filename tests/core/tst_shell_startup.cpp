@@ -57,6 +57,7 @@ private Q_SLOTS:
         apppaths::setBaseDir(tmp.path());
         shell::setTerminateHandler([this](int code) { exits << code; });
         shell::setPauseScale(0);
+        GetGUID(); // the identity of the run, made before any connection (LinkData)
         QVERIFY(server.start());
     }
     void init()

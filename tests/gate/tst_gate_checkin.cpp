@@ -504,10 +504,10 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL("update Users set Chain_ID = '02', Chain_Name = '东店', U_Mm = "
                          + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + " where ID = '07'"));
         QVERIFY(signInOnServer()); // the door's connection held by another operator until its login
-        auto desk = server.connect(QStringLiteral("vemrix-DESK"));
+        auto desk = server.connect(testIdentity(QStringLiteral("DESK")));
         TServerMethods1Client proxy(desk.get());
         QString text;
-        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 0);
+        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), testIdentity(QStringLiteral("DESK")), 0), 0);
         Qx[1] = QStringLiteral("stale");
         onModal<TF_Login>([](TF_Login *d) {
             d->findChild<QComboBox *>("AdvComboBox1")->setCurrentText(QStringLiteral("门卫"));
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(sink.texts(), QStringList());
         QCOMPARE(QStringList({U_Name, U_ID, Chain_ID, Chain_Name}), QStringList({"门卫", "07", "02", "东店"}));
         QCOMPARE(Qx[1], QStringLiteral("stale")); // the door sets no rights
-        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), QStringLiteral("vemrix-DESK"), 0), 5);
+        QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), testIdentity(QStringLiteral("DESK")), 0), 5);
         QVERIFY(Exec_SQL("update Users set Chain_ID = '01', Chain_Name = '总店', U_Mm = '' where ID = '07'"));
         QVERIFY(signInOnServer(QStringLiteral("门卫")));
     }

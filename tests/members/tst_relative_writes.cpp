@@ -166,7 +166,7 @@ class TstRelativeWrites : public QObject {
     {
         auto p = connectProxy(server);
         QString msg;
-        const int status = p->czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-admin"), 0);
+        const int status = p->czydl(msg, QStringLiteral("admin"), testIdentity(QStringLiteral("admin")), 0);
         if (status != 0 && status != 5)
             qWarning("czydl: %s", qPrintable(msg));
         return p;

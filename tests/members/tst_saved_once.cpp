@@ -33,6 +33,7 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/Relay.h"
+#include "tests/support/ServerDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -276,6 +277,15 @@ class TstSavedOnce : public QObject {
         m.hyzt = QStringLiteral("可用");
         m.cs = 10;
         return m;
+    }
+
+    // A check-in of `card` whose reply is lost, and the call path's repeat's
+    // too: the desk keeps it as unsure and has told the operator so.
+    bool unsureCheckin(const QString &card)
+    {
+        Desk desk;
+        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
+        return RunCheckin(member(card), desk, nullptr) == CheckinOutcome::Refused && afterLoss(Repeat::Operator);
     }
 
     static void repeatTable()
@@ -599,6 +609,34 @@ private Q_SLOTS:
         QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
     }
 
+    // An unsure check-in whose record the server let go meanwhile (a week's
+    // closure, another desk saving since): nobody can tell whether it was
+    // booked, and the operator is told so and to check the records, never
+    // to make it again; the desk forgets it.
+    void letGoSaveToldToCheck()
+    {
+        const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
+        const int visits = queryValue(visitsSql).toInt();
+        QVERIFY(unsureCheckin(QStringLiteral("C01")));
+        QVERIFY(openServerDatabase(server)->exec(
+            QStringLiteral("UPDATE Srv_Request SET Done_At = Done_At - 8 * 86400 WHERE AppID = ?"), {sGUID}));
+        {
+            auto other = server.connect(testIdentity(QStringLiteral("OTHERDESK")));
+            TServerMethods1Client proxy(other.get());
+            QString r;
+            other->reuseRequestId(1);
+            QCOMPARE(proxy.Exe_SQL(r, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0")), 0);
+        }
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 1);
+        QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到已无法查明是否保存，请查看记录核对")});
+        QVERIFY(!QFile::exists(RepeatableSaves::filePath()));
+        sink.clear();
+        Desk desk;
+        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Done);
+        QCOMPARE(queryValue(visitsSql).toInt(), visits + 2);
+        QCOMPARE(sink.texts(), QStringList());
+    }
+
     // The desk killed after an unsure check-in: the identity and the id
     // are in a file of the owner's only; the program run anew (nothing of
     // the old run in memory, a new identity) settles them after its log-on
@@ -608,9 +646,7 @@ private Q_SLOTS:
         const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
         const int visits = queryValue(visitsSql).toInt();
         Desk desk;
-        relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
-        QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
-        QVERIFY(afterLoss(Repeat::Operator));
+        QVERIFY(unsureCheckin(QStringLiteral("C01")));
         QFile file(RepeatableSaves::filePath());
         QVERIFY(file.exists());
         QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup

@@ -118,7 +118,7 @@ private Q_SLOTS:
             QVERIFY2(direct->exec(s, {}, &error), qPrintable(error));
         desk = connectProxy(server);
         QString msg;
-        QCOMPARE(desk->czydl(msg, kClerk, QStringLiteral("vemrix-CLERK"), 0), 0);
+        QCOMPARE(desk->czydl(msg, kClerk, testIdentity(QStringLiteral("CLERK")), 0), 0);
     }
 
     void bookedToTheSignedInOperator_data()
@@ -249,7 +249,7 @@ private Q_SLOTS:
     }
     void unsignedConnectionCallsNoSavingMethod()
     {
-        auto tool = server.connect(QStringLiteral("vemrix-TOOL"), QString());
+        auto tool = server.connect(testIdentity(QStringLiteral("TOOL")), QString());
         const QString before = everyRow();
         int refused = 0;
         for (const MethodSpec &spec : methods::table()) {
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(msg, QStringLiteral("操作员未登录，请重新登录后再操作！"));
         QCOMPARE(everyRow(), before);
         QCOMPARE(proxy.Update_Hydq(msg), 0);
-        QCOMPARE(proxy.czydl(msg, kClerk, QStringLiteral("vemrix-TOOL"), 0), 5);
+        QCOMPARE(proxy.czydl(msg, kClerk, testIdentity(QStringLiteral("TOOL")), 0), 5);
         QCOMPARE(proxy.Update_Hyxf_Hycz(msg, storedValue(1)), 0);
     }
 };

@@ -472,7 +472,7 @@ private Q_SLOTS:
         const QString card = addMember(QString(), QStringLiteral("M_Cs = %1").arg(visitsLeft));
         std::vector<std::unique_ptr<RpcClient>> desks;
         for (int i = 0; i < 3; ++i)
-            desks.push_back(server.connect(QStringLiteral("vemrix-DESK%1").arg(i)));
+            desks.push_back(server.connect(testIdentity(QStringLiteral("DESK%1").arg(i))));
         std::atomic<int> ok{0}, refused{0}, broken{0};
         std::vector<std::thread> threads;
         for (auto &desk : desks) {

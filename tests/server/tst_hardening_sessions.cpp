@@ -45,7 +45,7 @@ bool serving(const TestServer &server)
 {
     try {
         // Not signed in: the sign-in is a write, which would wait for one under way.
-        auto c = server.connect(QStringLiteral("vemrix-TEST"), QString());
+        auto c = server.connect(testIdentity(QStringLiteral("TEST")), QString());
         TServerMethods1Client proxy(c.get());
         return proxy.EchoString(QStringLiteral("ok")) == QLatin1String("ok");
     } catch (const RpcError &) {
@@ -219,8 +219,8 @@ private Q_SLOTS:
         QVERIFY(server.start());
         std::vector<std::unique_ptr<RpcClient>> held;
         for (int i = 0; i < 3; ++i)
-            held.push_back(server.connect(QStringLiteral("vemrix-HELD%1").arg(i)));
-        QVERIFY_THROWS_EXCEPTION(RpcError, server.connect(QStringLiteral("vemrix-ONEMORE")));
+            held.push_back(server.connect(testIdentity(QStringLiteral("HELD%1").arg(i))));
+        QVERIFY_THROWS_EXCEPTION(RpcError, server.connect(testIdentity(QStringLiteral("ONEMORE"))));
         for (auto &c : held) {
             TServerMethods1Client proxy(c.get());
             QCOMPARE(proxy.EchoString(QStringLiteral("held")), QStringLiteral("held"));
@@ -235,7 +235,7 @@ private Q_SLOTS:
         }
         QVERIFY(admitted);
         server.stop();
-        QVERIFY2(server.log().contains(QStringLiteral("refused log-on from 127.0.0.1 (user \"vemrix-ONEMORE\"): 3 sessions open")),
+        QVERIFY2(server.log().contains(QStringLiteral("refused log-on from 127.0.0.1 (user \"%1\"): 3 sessions open").arg(testIdentity(QStringLiteral("ONEMORE")))),
                  qPrintable(server.log()));
     }
 
@@ -275,7 +275,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> desks;
         for (int i = 0; i < 3; ++i) {
             desks.push_back(std::make_unique<RawPeer>());
-            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-WAIT%1").arg(i)));
+            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("WAIT%1").arg(i))));
             QVERIFY(sendRaw(*desks.back(), echoFrame(QStringLiteral("waited%1").arg(i))));
         }
         a.join();
@@ -296,7 +296,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> readers;
         for (int i = 0; i < 3; ++i) {
             readers.push_back(std::make_unique<RawPeer>());
-            QVERIFY(readers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-SLOW%1").arg(i)));
+            QVERIFY(readers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("SLOW%1").arg(i))));
             QVERIFY(sendRaw(*readers.back(), echoFrame(big), 120000));
             QVERIFY(answerBegun(*readers.back()));
         }
@@ -345,7 +345,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> peers;
         for (int i = 0; i < kPeers; ++i) {
             peers.push_back(std::make_unique<RawPeer>());
-            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-MEM%1").arg(i)));
+            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("MEM%1").arg(i))));
         }
         // With every session open, and one such call made and read.
         QVERIFY(sendRaw(*peers.front(), request));
@@ -390,7 +390,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> peers;
         for (int i = 0; i < kPeers; ++i) {
             peers.push_back(std::make_unique<RawPeer>());
-            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-MANY%1").arg(i)));
+            QVERIFY(peers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("MANY%1").arg(i))));
         }
         // With every session open, and one such list made and read.
         QVERIFY(sendRaw(*peers.front(), request));
@@ -431,7 +431,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> desks;
         for (int i = 0; i < kDesks; ++i) {
             desks.push_back(std::make_unique<RawPeer>());
-            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-STEADY%1").arg(i)));
+            QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("STEADY%1").arg(i))));
         }
         std::vector<qint64> got(kDesks, 0), sizes(kDesks, 0);
         std::vector<std::thread> readers;
@@ -474,7 +474,7 @@ private Q_SLOTS:
             std::vector<std::unique_ptr<RawPeer>> desks;
             for (int i = 0; i < kDesks; ++i) {
                 desks.push_back(std::make_unique<RawPeer>());
-                QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-BURST%1").arg(i)));
+                QVERIFY(desks.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("BURST%1").arg(i))));
                 QVERIFY(sendRaw(*desks.back(), request));
             }
             for (auto &d : desks) {
@@ -517,7 +517,7 @@ private Q_SLOTS:
             QVERIFY(fillUseLog(proxy, 300));
         }
         RawPeer writer;
-        QVERIFY(writer.logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-WRITER")));
+        QVERIFY(writer.logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("WRITER"))));
         QVERIFY(writer.signIn());
         QVERIFY(sendRaw(writer,
                         execFrame(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) select 'w', '2024-03-01 00:00:00', "
@@ -603,7 +603,7 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i) {
             while (int(held.size()) == i && trying.elapsed() < 30000) {
                 try {
-                    held.push_back(server.connect(QStringLiteral("vemrix-GOOD%1").arg(i)));
+                    held.push_back(server.connect(testIdentity(QStringLiteral("GOOD%1").arg(i))));
                 } catch (const RpcError &) {
                     QThread::msleep(100);
                 }

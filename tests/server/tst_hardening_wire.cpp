@@ -127,13 +127,49 @@ private Q_SLOTS:
         QVERIFY(peer.closedByServer());
     }
 
+    // The identity keeps a client's request ids and sign-in apart from every
+    // other's: a log-on without one of the stated form ("vemrix-" and 32
+    // upper-case hexadecimal digits) is refused, the peer told nothing more
+    // than that, and the log says why.
+    void malformedIdentityRefused()
+    {
+        const QString good = testIdentity(QStringLiteral("WELLFORMED"));
+        const std::pair<const char *, QCborValue> cases[] = {
+            {"missing", QCborValue()},
+            {"empty", QCborValue(QString())},
+            {"an integer", QCborValue(42)},
+            {"65 characters", QCborValue(good + QString(26, QLatin1Char('0')))},
+            {"one digit short", QCborValue(good.chopped(1))},
+            {"lower-case digits", QCborValue(good.toLower())},
+            {"not hexadecimal", QCborValue(good.chopped(1) + QLatin1Char('G'))},
+            {"another prefix", QCborValue(QStringLiteral("vemrax-") + good.mid(7))},
+        };
+        for (const auto &[what, user] : cases) {
+            RawPeer peer;
+            QCborValue answer;
+            QVERIFY2(!peer.logOnAs(server.port(), QStringLiteral("qhwbnt"), user, &answer), what);
+            QVERIFY2(answer == QCborValue(QCborMap{{QStringLiteral("logon"), false}}), what);
+            QVERIFY2(peer.closedByServer(), what);
+        }
+        RawPeer taken;
+        QVERIFY(taken.logOnAs(server.port(), QStringLiteral("qhwbnt"), good));
+        taken.sock.abort();
+        server.stop();
+        const QString log = server.log();
+        QCOMPARE(log.count(QRegularExpression(QStringLiteral("refused log-on from 127\\.0\\.0\\.1 \\(user [^)]*\\): not \"vemrix-\" and 32 "
+                                                             "upper-case hexadecimal digits"))),
+                 int(std::size(cases)));
+        QVERIFY2(log.contains(QStringLiteral("(user not a text)")), qPrintable(log));
+        QVERIFY(server.start());
+    }
+
     void peerTextCannotForgeALogLineNorLeaveValues()
     {
         const QString forged = QStringLiteral("2030-01-01 00:00:00 log-on from 10.9.9.9 as vemrix-FORGED");
         RawPeer refused;
         QVERIFY(!refused.logOn(server.port(), QStringLiteral("wrong"), QStringLiteral("x\n") + forged));
-        RawPeer accepted;
-        QVERIFY(accepted.logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("y\x1b[2K\r\n2030-01-01 00:00:00 stopping")));
+        RawPeer malformed; // the right password, refused for its identity
+        QVERIFY(!malformed.logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("y\x1b[2K\r\n2030-01-01 00:00:00 stopping")));
         auto c = server.connect();
         TServerMethods1Client proxy(c.get());
         QString msg;
@@ -144,7 +180,7 @@ private Q_SLOTS:
         // The error text quotes the value with its inner quote undoubled.
         QVERIFY(proxy.GetSearchData(msg, QStringLiteral("select convert(int, 'O''Brien-3303-secret')"), p) != 0);
         QVERIFY2(msg.contains(QStringLiteral("O'Brien-3303-secret")), qPrintable(msg));
-        accepted.sock.abort();
+        malformed.sock.abort();
         server.stop();
         const QString log = server.log();
         for (const QString &line : log.split(QLatin1Char('\n')))

@@ -50,7 +50,7 @@ class TstLeavePointsMethods : public QObject {
     {
         auto p = connectProxy(server);
         QString msg;
-        const int status = p->czydl(msg, name, QStringLiteral("vemrix-") + name, 0);
+        const int status = p->czydl(msg, name, testIdentity(name), 0);
         if (status != 0 && status != 5)
             qWarning("czydl %s: %s", qPrintable(name), qPrintable(msg));
         return p;

@@ -84,7 +84,7 @@ private Q_SLOTS:
         // The desk's operator, whom every booking names.
         QVERIFY(db.exec(QStringLiteral("insert into Users (ID, U_Name, Qx_Name) values ('U1', 'amy', '系统管理员')")));
         QString msg;
-        QCOMPARE(proxy->czydl(msg, QStringLiteral("amy"), QStringLiteral("vemrix-TEST"), 0), 0);
+        QCOMPARE(proxy->czydl(msg, QStringLiteral("amy"), testIdentity(QStringLiteral("TEST")), 0), 0);
     }
 
     void purchasesReadBack_data()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         const int usesBefore = db.value(QStringLiteral("select count(*) from Sjxf")).toInt();
         std::vector<std::unique_ptr<RpcClient>> desks;
         for (int i = 0; i < 4; ++i)
-            desks.push_back(server.connect(QStringLiteral("vemrix-DESK%1").arg(i)));
+            desks.push_back(server.connect(testIdentity(QStringLiteral("DESK%1").arg(i))));
         std::atomic<int> ok{0}, refused{0}, broken{0};
         std::vector<std::thread> threads;
         const Packet p = packetByName(packets::lessonUseFields(), lessonUse(200, 1, QStringLiteral("L03")));

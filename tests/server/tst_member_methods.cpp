@@ -377,6 +377,24 @@ private Q_SLOTS:
                  QStringLiteral("2026-12-02,") + expected);
     }
 
+    // An expiry the server computes stays a date: an open date whose expiry
+    // would lie past 9999-12-31 is refused by the field's name, for a
+    // correction and for a new card opened on its join date alike.
+    void expiryBeyondTheCalendarRefused()
+    {
+        const QString before = footprint();
+        const QString stored = db.rows(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh = '000200'"));
+        Saved s = save(memberPacket({{"zt", false}, {"M_Hykh", "000200"}, {"M_Hymc", "请过假"}, {"M_Hylx", "09"},
+                                     {"M_Ts", 30}, {"M_Kkrq", "9999-12-31"}}));
+        QCOMPARE(s.status, 1);
+        QVERIFY2(s.message.startsWith(QStringLiteral("开卡日期[9999-12-31]")), qPrintable(s.message));
+        QCOMPARE(db.rows(QStringLiteral("select M_Kkrq, M_Dqrq from Member where M_Hykh = '000200'")), stored);
+        s = save(memberPacket({{"M_Hykh", "100009"}, {"M_Jrrq", "9999-12-31"}, {"kkzt", int(packets::OpenOnJoinDate)}}));
+        QCOMPARE(s.status, 1);
+        QVERIFY2(s.message.startsWith(QStringLiteral("开卡日期[9999-12-31]")), qPrintable(s.message));
+        QCOMPARE(footprint(), before);
+    }
+
     // Points a member earned on goods, spent, then gave back with the goods
     // stay owed (the balance goes below zero, the screens show it); the
     // stored points an edit sends back never stop the edit.

@@ -87,7 +87,7 @@ private Q_SLOTS:
         // The desk's operator, whom every booking names.
         QVERIFY(db.exec(QStringLiteral("insert into Users (ID, U_Name, Qx_Name) values ('U1', 'amy', '系统管理员')")));
         QString msg;
-        QCOMPARE(proxy->czydl(msg, QStringLiteral("amy"), QStringLiteral("vemrix-TEST"), 0), 0);
+        QCOMPARE(proxy->czydl(msg, QStringLiteral("amy"), testIdentity(QStringLiteral("TEST")), 0), 0);
     }
 
     void savedThenCancelled()

@@ -43,7 +43,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         proxy = connectProxy(server);
         QString msg;
-        QCOMPARE(proxy->czydl(msg, QStringLiteral("admin"), QStringLiteral("vemrix-TEST"), 0), 0);
+        QCOMPARE(proxy->czydl(msg, QStringLiteral("admin"), testIdentity(QStringLiteral("TEST")), 0), 0);
         db = ServerQueries(proxy.get());
         QVERIFY(db.exec(QString::fromUtf8(kFixture)));
     }

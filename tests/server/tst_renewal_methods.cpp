@@ -475,6 +475,25 @@ private Q_SLOTS:
         QCOMPARE(journal.rows.value(0).value(1).toDouble(), paid);
     }
 
+    // The expiry the server moves onto one that changed meanwhile stays a
+    // date: past 9999-12-31 the renewal is refused by the field's name, and
+    // books nothing.
+    void expiryBeyondTheCalendarRefused()
+    {
+        QVERIFY(db.exec(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt) "
+                                       "values ('E01', '远期', '02', -1, 30, '9999-11-20', '9999-12-20', 0)")));
+        const packets::RenewalTerms t = packets::customRenewal(currentTerms(QStringLiteral("E01")), 10, 0, 100);
+        QCOMPARE(t.expiry, QStringLiteral("9999-12-30"));
+        const Packet renewal = renewalPacket(QStringLiteral("E01"), QStringLiteral("02"), QString(), t, 100, 0,
+                                             QStringLiteral("现金"), QStringLiteral("自定义续费;"));
+        QVERIFY(db.exec(QStringLiteral("update Member set M_Dqrq = '9999-12-25' where M_Hykh = 'E01'"))); // a leave meanwhile
+        const QString before = footprint();
+        QString msg;
+        QCOMPARE(renew(renewal, &msg), 1);
+        QVERIFY2(msg.startsWith(QStringLiteral("到期日期[9999-12-25]")), qPrintable(msg));
+        QCOMPARE(footprint(), before);
+    }
+
     // A desk too old to send what it read is told to update, not to open
     // the dialog again (which would send the same packet).
     void olderDeskIsToldToUpdate()

@@ -5,8 +5,10 @@
 // a client asks what became of a save whose answer it lost, and the server
 // tells a client its limits at log-on.
 
+#include "contract/ServerMethodTable.h"
 #include "contract/ServerProxy.h"
 #include "server/db/Database.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -40,6 +42,27 @@ class TstRequestIds : public QObject {
             *text = r;
         return status;
     }
+    // What Settle_Request answers about `identity`'s save `id`.
+    struct Asked {
+        int status = -1;
+        bool booked = false;
+        QString text, answer;
+        int answerStatus = -1;
+    };
+    static Asked ask(RpcClient &con, const QString &identity, int id)
+    {
+        TServerMethods1Client proxy(&con);
+        Asked a;
+        a.status = proxy.Settle_Request(a.text, identity, id, a.booked, a.answer, a.answerStatus);
+        return a;
+    }
+    // The rows the record holds for `identity`, marks of unbooked ids included.
+    int rowsOf(const QString &identity) const
+    {
+        return openServerDatabase(server)
+            ->scalar(QStringLiteral("SELECT count(*) FROM Srv_Request WHERE AppID = ?"), {identity})
+            .toInt();
+    }
     static int rows(RpcClient &con)
     {
         TServerMethods1Client proxy(&con);
@@ -57,7 +80,7 @@ private Q_SLOTS:
 
     void repeatAnsweredFromTheRecord()
     {
-        auto con = server.connect(QStringLiteral("vemrix-AAAA"));
+        auto con = server.connect(testIdentity(QStringLiteral("AAAA")));
         const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '1')");
         const int before = rows(*con);
         QString first, again;
@@ -68,18 +91,18 @@ private Q_SLOTS:
 
         // Another connection of the same identity, after a restart.
         QVERIFY(server.restart());
-        con = server.connect(QStringLiteral("vemrix-AAAA"));
+        con = server.connect(testIdentity(QStringLiteral("AAAA")));
         QCOMPARE(exec(*con, 7, insert), 0);
         QCOMPARE(rows(*con), before + 1);
         // The same number under another identity is another save.
-        auto other = server.connect(QStringLiteral("vemrix-BBBB"));
+        auto other = server.connect(testIdentity(QStringLiteral("BBBB")));
         QCOMPARE(exec(*other, 7, insert), 0);
         QCOMPARE(rows(*con), before + 2);
     }
 
     void sameIdOtherCallRefused()
     {
-        auto con = server.connect(QStringLiteral("vemrix-CCCC"));
+        auto con = server.connect(testIdentity(QStringLiteral("CCCC")));
         const int before = rows(*con);
         QCOMPARE(exec(*con, 3, QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', '1')")), 0);
         QString text;
@@ -95,7 +118,7 @@ private Q_SLOTS:
 
     void refusedCallLeavesNoRecord()
     {
-        auto con = server.connect(QStringLiteral("vemrix-DDDD"));
+        auto con = server.connect(testIdentity(QStringLiteral("DDDD")));
         const int kept = recorded(server);
         const int before = rows(*con);
         QVERIFY(exec(*con, 5, QStringLiteral("insert into NoSuchTable (n) values (1)")) != 0);
@@ -107,7 +130,7 @@ private Q_SLOTS:
 
     void oldIdsPruned()
     {
-        const QString identity = QStringLiteral("vemrix-EEEE");
+        const QString identity = testIdentity(QStringLiteral("EEEE"));
         auto con = server.connect(identity);
         const auto rowsOf = [&](const QString &what) {
             Database db;
@@ -140,7 +163,7 @@ private Q_SLOTS:
     // under a new identity, asks about its earlier run's.
     void outcomeSettled()
     {
-        const QString earlier = QStringLiteral("vemrix-SETTLE1");
+        const QString earlier = testIdentity(QStringLiteral("SETTLE1"));
         auto con = server.connect(earlier);
         const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', 'settle')");
         const int before = rows(*con);
@@ -149,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(exec(*con, 12, QStringLiteral("insert into NoSuchTable (n) values (1)")) != 0);
         con.reset();
 
-        auto later = server.connect(QStringLiteral("vemrix-SETTLE2"));
+        auto later = server.connect(testIdentity(QStringLiteral("SETTLE2")));
         TServerMethods1Client proxy(later.get());
         struct Asked {
             int status = -1;
@@ -171,7 +194,7 @@ private Q_SLOTS:
             QCOMPARE(booked.answerStatus, 0);
             // Refused by the rules, never sent, or another identity's number.
             for (const auto &[identity, id] : {std::pair{earlier, 12}, std::pair{earlier, 13},
-                                              std::pair{QStringLiteral("vemrix-SETTLE2"), 11}}) {
+                                              std::pair{testIdentity(QStringLiteral("SETTLE2")), 11}}) {
                 const Asked none = ask(identity, id);
                 QCOMPARE(none.status, 0);
                 QVERIFY2(!none.booked, qPrintable(identity + QString::number(id)));
@@ -192,12 +215,123 @@ private Q_SLOTS:
         QVERIFY(proxy.Settle_Request(r, earlier, 0, booked, answer, answerStatus) != 0);
     }
 
+    // A save whose record the server has let go, by age or by count, is
+    // neither booked nor not booked: "unknown", with status 2 (which an
+    // older desk takes for a question it could not ask). Asked again, the
+    // same. Above where the record was let go, "not booked" still holds.
+    void letGoRecordSettledUnknown()
+    {
+        auto asker = server.connect(testIdentity(QStringLiteral("ASKER")));
+        const QString touch = QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0");
+
+        const QString aged = testIdentity(QStringLiteral("HOLIDAY"));
+        auto desk = server.connect(aged);
+        QCOMPARE(exec(*desk, 1, touch), 0);
+        QCOMPARE(exec(*desk, 2, touch), 0);
+        // A week's closure: the rows are older than the record keeps, and
+        // the next save of anyone lets them go.
+        QVERIFY(openServerDatabase(server)->exec(
+            QStringLiteral("UPDATE Srv_Request SET Done_At = Done_At - 8 * 86400 WHERE AppID = ?"), {aged}));
+        QCOMPARE(exec(*asker, 1, touch), 0);
+        QCOMPARE(rowsOf(aged), 0);
+
+        const QString counted = testIdentity(QStringLiteral("BUSY"));
+        desk = server.connect(counted);
+        QCOMPARE(exec(*desk, 1, touch), 0);
+        // 1,000 more booked saves, then one more: the lowest two go.
+        QVERIFY(openServerDatabase(server)->exec(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+                           "INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) "
+                           "SELECT ?, i, 'Exe_SQL', x'00', x'00', strftime('%s', 'now') FROM n"),
+            {counted}));
+        QCOMPARE(exec(*desk, 1002, touch), 0);
+        QCOMPARE(rowsOf(counted), 1000);
+
+        for (int round = 0; round < 2; ++round) {
+            for (const auto &[identity, id] : {std::pair{aged, 1}, std::pair{aged, 2}, std::pair{counted, 1}, std::pair{counted, 2}}) {
+                const Asked a = ask(*asker, identity, id);
+                QCOMPARE(a.status, methods::kSettleUnknown);
+                QVERIFY(!a.booked);
+                QVERIFY2(a.text.contains(QStringLiteral("无法查明")), qPrintable(a.text));
+            }
+            QCOMPARE(ask(*asker, aged, 3).status, 0); // never sent, above the pruning
+            QCOMPARE(ask(*asker, counted, 1003).booked, false);
+            QVERIFY(ask(*asker, counted, 1002).booked);
+        }
+    }
+
+    // A record an earlier build pruned without keeping how far: what lies
+    // below an identity's lowest row is "unknown" after the upgrade.
+    void recordOfAnEarlierBuildKnowsItsGaps()
+    {
+        const QString identity = testIdentity(QStringLiteral("EARLIERBUILD"));
+        server.stop();
+        {
+            auto db = openServerDatabase(server);
+            QVERIFY(db->exec(QStringLiteral("DROP TABLE Srv_Request_Pruned")));
+            QVERIFY(db->exec(QStringLiteral("INSERT INTO Srv_Request (AppID, Seq, Method, Digest, Reply, Done_At) "
+                                            "VALUES (?, 5, 'Exe_SQL', x'00', x'00', strftime('%s', 'now'))"),
+                             {identity}));
+        }
+        QVERIFY(server.start());
+        auto con = server.connect();
+        QCOMPARE(ask(*con, identity, 4).status, methods::kSettleUnknown);
+        QCOMPARE(ask(*con, identity, 6).status, 0);
+    }
+
+    // Settling cannot crowd out a desk's records: a signed-in peer's 999
+    // far-future settles plant nothing, and 999 marks just above the desk's
+    // ids do not count against its booked rows, so the desk's lost-reply
+    // repeat is still answered from its record. Marks are bounded per
+    // connection; a connection that never signed in settles nothing.
+    void settlingCannotCrowdOutRecords()
+    {
+        const QString identity = testIdentity(QStringLiteral("CROWDED"));
+        auto desk = server.connect(identity);
+        const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', 'crowded')");
+        const int before = rows(*desk);
+        QCOMPARE(exec(*desk, 1, insert), 0);
+        QCOMPARE(exec(*desk, 2, QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0")), 0);
+
+        auto unsigned_ = server.connect(testIdentity(QStringLiteral("NOSIGNIN")), QString());
+        const Asked refused = ask(*unsigned_, identity, 5);
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.text, QStringLiteral("操作员未登录，请重新登录后再操作！"));
+        QCOMPARE(rowsOf(identity), 2);
+
+        auto peer = server.connect(testIdentity(QStringLiteral("CROWDER")));
+        for (int k = 1; k <= 999; ++k)
+            QCOMPARE(ask(*peer, identity, (1 << 30) + k).status, methods::kSettleUnknown);
+        QCOMPARE(rowsOf(identity), 2);
+        for (int id = 3; id <= 1001; ++id) {
+            const Asked a = ask(*peer, identity, id);
+            QCOMPARE(a.status, 0);
+            QVERIFY(!a.booked);
+        }
+        QCOMPARE(rowsOf(identity), 1001);
+        // The desk's repeat of its first save: answered, not booked again.
+        QCOMPARE(exec(*desk, 1, insert), 0);
+        QCOMPARE(rows(*desk), before + 1);
+        QVERIFY(ask(*desk, identity, 1).booked);
+
+        // One connection plants so many marks and no more; a new one may go on.
+        QCOMPARE(ask(*peer, identity, 1002).status, 0);
+        const Asked over = ask(*peer, identity, 1003);
+        QCOMPARE(over.status, 1);
+        QVERIFY2(over.text.contains(QStringLiteral("重新连接")), qPrintable(over.text));
+        QCOMPARE(rowsOf(identity), 1002);
+        peer = server.connect(testIdentity(QStringLiteral("CROWDER")));
+        QCOMPARE(ask(*peer, identity, 1003).status, 0);
+        // An identity no client can log on with booked nothing: no question.
+        QCOMPARE(ask(*peer, QStringLiteral("vemrix-"), 1).status, 1);
+    }
+
     void reconnectKeepsItsSignIn()
     {
         // A desk whose link broke connects again under the same identity and
         // signs in anew; the old connection's end, noticed by the server
         // only afterwards, must not take the new sign-in with it.
-        const QString id = QStringLiteral("vemrix-RECONNECT");
+        const QString id = testIdentity(QStringLiteral("RECONNECT"));
         auto signedIn = [&](RpcClient &con) {
             TServerMethods1Client proxy(&con);
             QString r;
@@ -236,6 +370,7 @@ private Q_SLOTS:
         // The record is the server's own: client SQL cannot reach it.
         QString text;
         QVERIFY(exec(*con, 0, QStringLiteral("delete from Srv_Request"), &text) != 0);
+        QVERIFY(exec(*con, 0, QStringLiteral("delete from Srv_Request_Pruned"), &text) != 0);
     }
 };
 

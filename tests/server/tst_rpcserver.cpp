@@ -86,7 +86,7 @@ struct RunningServer {
     {
         auto c = std::make_unique<RpcClient>();
         c->setPort(QString::number(server.port()));
-        c->setUser(QStringLiteral("vemrix-T"));
+        c->setUser(testIdentity(QStringLiteral("T")));
         c->setPassword(QStringLiteral("pw"));
         c->setTimeout(5000);
         c->open();

@@ -67,7 +67,7 @@ QByteArray callFrame(const QString &method, const QVector<WireValue> &params)
 // wait for a write under way.
 std::unique_ptr<TServerMethods1Client> patientProxy(const TestServer &server, bool signIn = true)
 {
-    auto c = server.connect(QStringLiteral("vemrix-TEST"), signIn ? QStringLiteral("admin") : QString());
+    auto c = server.connect(testIdentity(QStringLiteral("TEST")), signIn ? QStringLiteral("admin") : QString());
     c->setTimeout(30000); // a lock never freed fails the test instead of hanging it
     return std::make_unique<TServerMethods1Client>(c.release(), true);
 }
@@ -188,7 +188,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<RawPeer>> leavers;
         for (int i = 0; i < 16; ++i) {
             leavers.push_back(std::make_unique<RawPeer>());
-            QVERIFY(leavers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), QStringLiteral("vemrix-LEAVER%1").arg(i)));
+            QVERIFY(leavers.back()->logOn(server.port(), QStringLiteral("qhwbnt"), testIdentity(QStringLiteral("LEAVER%1").arg(i))));
             if (i % 2 == 0)
                 QVERIFY(leavers.back()->signIn());
         }
@@ -211,7 +211,7 @@ private Q_SLOTS:
                                                                      WireValue::ofText(insertRow(QStringLiteral("leaver%1").arg(i)))}));
             } else {
                 p->sock.write(callFrame(QStringLiteral("czydl"), {WireValue::ofText(QString()), WireValue::ofText(QStringLiteral("admin")),
-                                                                   WireValue::ofText(QStringLiteral("vemrix-LEAVER%1").arg(i)), WireValue::ofInt(0)}));
+                                                                   WireValue::ofText(testIdentity(QStringLiteral("LEAVER%1").arg(i))), WireValue::ofInt(0)}));
             }
             p->sock.flush();
         }

@@ -210,7 +210,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(server.start());
-        proxy = signedIn(QStringLiteral("admin"), QStringLiteral("vemrix-ADMIN"));
+        proxy = signedIn(QStringLiteral("admin"), testIdentity(QStringLiteral("ADMIN")));
         db = ServerQueries(proxy.get());
     }
 
@@ -348,8 +348,23 @@ private Q_SLOTS:
         QCOMPARE(db.value("select Auto_dl from SMS_SYS").toInt(), 0);
         QCOMPARE(db.value("select SMS_Pass from SMS_SYS").toString(), QString());
         // "admin" signs in again; its group row is gone, which leaves no right denied.
-        auto again = signedIn(QStringLiteral("admin"), QStringLiteral("vemrix-AGAIN"));
+        auto again = signedIn(QStringLiteral("admin"), testIdentity(QStringLiteral("AGAIN")));
         QCOMPARE(initialise(*again, {"CheckBox_All_Kqxx"}), 0);
+    }
+
+    // The settings tables hold their one row: a client's delete of it is
+    // refused, so the desk's later updates (without WHERE) still land.
+    void settingsTablesKeepTheirRow()
+    {
+        for (const char *table : {"SMS_SYS", "Xtcs"}) {
+            QString msg;
+            QVERIFY2(proxy->Exe_SQL(msg, QStringLiteral("delete from %1").arg(QLatin1String(table))) != 0, table);
+            QVERIFY2(msg.contains(QStringLiteral("holds exactly one row")), qPrintable(msg));
+            QCOMPARE(db.value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toInt(), 1);
+        }
+        QString msg;
+        QCOMPARE(proxy->Exe_SQL(msg, QStringLiteral("update SMS_SYS set SMS_Name = '本店'")), 0);
+        QCOMPARE(db.value("select SMS_Name from SMS_SYS").toString(), QStringLiteral("本店"));
     }
 
     void aFailureInTheLastBoxChangesNothing()
@@ -379,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(msg.contains("CheckBox_Nothing"));
 
         // The right is taken away after the clerk signed in.
-        auto clerk = signedIn(QStringLiteral("clerk"), QStringLiteral("vemrix-CLERK"));
+        auto clerk = signedIn(QStringLiteral("clerk"), testIdentity(QStringLiteral("CLERK")));
         QVERIFY(db.exec("update U_Qx set Qx_Xtsz = '111111111110' where Qx_Name = '前台'"));
         QCOMPARE(initialise(*clerk, {"CheckBox_Hyxx_Hyxx"}, &msg), 1);
         QCOMPARE(msg, QStringLiteral("您没有权限操作该功能！"));

@@ -32,11 +32,11 @@ private Q_SLOTS:
 
     void callLayoutReadsStatusAfterLastParameter()
     {
-        auto c = server.connect(QStringLiteral("vemrix-TEST"), QString());
+        auto c = server.connect(testIdentity(QStringLiteral("TEST")), QString());
         // czydl: Result_Str, U_Name, AppID, Client_Ver, then the status at ordinal 4.
         const auto r = c->call(QStringLiteral("TServerMethods1.czydl"),
                                {WireValue::ofText(QString()), WireValue::ofText(QStringLiteral("admin")),
-                                WireValue::ofText(QStringLiteral("vemrix-X")), WireValue::ofInt(0)});
+                                WireValue::ofText(testIdentity(QStringLiteral("X"))), WireValue::ofInt(0)});
         QCOMPARE(r.size(), 5);
         QCOMPARE(r[4].type, WireType::Integer);
         QCOMPARE(r[4].integer, 0);
@@ -66,7 +66,7 @@ private Q_SLOTS:
         auto c = server.connect();
         TServerMethods1Client proxy(c.get());
         QString msg;
-        QVERIFY(proxy.czydl(msg, QStringLiteral("nobody"), QStringLiteral("vemrix-Y"), 0) != 0);
+        QVERIFY(proxy.czydl(msg, QStringLiteral("nobody"), testIdentity(QStringLiteral("Y")), 0) != 0);
         QVERIFY(msg.contains(QStringLiteral("nobody")));
     }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         RpcClient bad;
         bad.setHost(QStringLiteral("127.0.0.1"));
         bad.setPort(server.portText());
-        bad.setUser(QStringLiteral("vemrix-BAD"));
+        bad.setUser(testIdentity(QStringLiteral("BAD")));
         bad.setPassword(QStringLiteral("wrong!"));
         QVERIFY_THROWS_EXCEPTION(RpcError, bad.open());
         assertServing();
@@ -144,7 +144,7 @@ private Q_SLOTS:
         for (int i = 0; i < kClients; ++i) {
             threads.emplace_back([&, i] {
                 try {
-                    auto c = server.connect(QStringLiteral("vemrix-LOAD%1").arg(i));
+                    auto c = server.connect(testIdentity(QStringLiteral("LOAD%1").arg(i)));
                     TServerMethods1Client proxy(c.get());
                     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
                     int n = 0;

@@ -366,10 +366,10 @@ private Q_SLOTS:
     // a card without an expiry moves no date and is refused by its days.
     void leaveDaysAreBounded()
     {
-        auto desk = server.connect(QStringLiteral("vemrix-BOUNDS"));
+        auto desk = server.connect(testIdentity(QStringLiteral("BOUNDS")));
         QString msg;
         QCOMPARE(callWith(*desk, QStringLiteral("czydl"), {{"U_Name", WireValue::ofText(QStringLiteral("amy"))},
-                                                          {"AppID", WireValue::ofText(QStringLiteral("vemrix-BOUNDS"))}}, &msg), 0);
+                                                          {"AppID", WireValue::ofText(testIdentity(QStringLiteral("BOUNDS")))}}, &msg), 0);
         const QDate from(2026, 12, 14);
         const auto leave = [&](const char *card, const QDate &to) {
             return callWith(*desk, QStringLiteral("Update_Hyqj"),

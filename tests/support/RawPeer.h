@@ -5,6 +5,7 @@
 #include "platform/base/rpc/Logon.h"
 #include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Frame.h"
+#include "tests/support/TestIdentity.h"
 
 #include <QCborMap>
 #include <QTcpSocket>
@@ -16,18 +17,28 @@
 struct RawPeer {
     QTcpSocket sock;
     QString user;
-    bool logOn(quint16 port, const QString &password, const QString &user = QStringLiteral("vemrix-RAW"))
+    bool logOn(quint16 port, const QString &password, const QString &user = testIdentity(QStringLiteral("RAW")))
     {
-        this->user = user;
+        return logOnAs(port, password, user);
+    }
+    // The log-on with any value as the identity; an undefined one leaves
+    // the key out. *answer receives the server's whole answer.
+    bool logOnAs(quint16 port, const QString &password, const QCborValue &user, QCborValue *answer = nullptr)
+    {
+        this->user = user.toString();
         sock.connectToHost(QStringLiteral("127.0.0.1"), port);
         if (!sock.waitForConnected(5000))
             return false;
         const QCborValue hello = readFrame();
-        QCborMap answer;
-        answer.insert(QStringLiteral("user"), user);
-        answer.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
-        sock.write(frame::encode(answer));
-        return readFrame().toMap().value(QStringLiteral("logon")).toBool();
+        QCborMap sent;
+        if (!user.isUndefined())
+            sent.insert(QStringLiteral("user"), user);
+        sent.insert(QStringLiteral("proof"), logon::proof(hello.toMap().value(QStringLiteral("nonce")).toByteArray(), password));
+        sock.write(frame::encode(sent));
+        const QCborValue got = readFrame();
+        if (answer)
+            *answer = got;
+        return got.toMap().value(QStringLiteral("logon")).toBool();
     }
     // Signs `name` in on the logged-on connection (czydl), as a desk does
     // before it saves: the server saves nothing for a connection without

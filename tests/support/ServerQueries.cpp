@@ -7,7 +7,7 @@
 
 std::unique_ptr<TServerMethods1Client> connectProxy(const TestServer &server, const QString &signInAs)
 {
-    return std::make_unique<TServerMethods1Client>(server.connect(QStringLiteral("vemrix-TEST"), signInAs).release(), true);
+    return std::make_unique<TServerMethods1Client>(server.connect(testIdentity(QStringLiteral("TEST")), signInAs).release(), true);
 }
 
 bool ServerQueries::exec(const QString &sql) const

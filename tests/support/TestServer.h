@@ -3,6 +3,7 @@
 // free loopback port with a temporary database of its own.
 
 #include "platform/base/rpc/RpcClient.h"
+#include "tests/support/TestIdentity.h"
 
 #include <QProcess>
 #include <QString>
@@ -43,7 +44,7 @@ public:
     // A connected, logged-on transport client, with `signInAs` signed in on
     // it (czydl) as a desk does before it saves (the server saves nothing
     // for a connection that has not); empty: a connection that never signed in.
-    std::unique_ptr<RpcClient> connect(const QString &user = QStringLiteral("vemrix-TEST"),
+    std::unique_ptr<RpcClient> connect(const QString &user = testIdentity(QStringLiteral("TEST")),
                                        const QString &signInAs = QStringLiteral("admin")) const;
 
     static QString binary(const QString &name);

@@ -29,4 +29,16 @@ bool verify(const QByteArray &nonce, const QString &password, const QByteArray &
     return diff == 0;
 }
 
+bool isIdentity(const QString &identity)
+{
+    if (identity.size() != kIdentitySize || !identity.startsWith(QLatin1String(kIdentityPrefix)))
+        return false;
+    for (qsizetype i = qsizetype(sizeof kIdentityPrefix) - 1; i < identity.size(); ++i) {
+        const QChar c = identity.at(i);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace logon

@@ -12,6 +12,14 @@ QByteArray makeNonce();
 QByteArray proof(const QByteArray &nonce, const QString &password);
 bool verify(const QByteArray &nonce, const QString &password, const QByteArray &proof);
 
+// The connection identity a client logs on with: "vemrix-" and the 32
+// upper-case hexadecimal digits of a GUID made for the run. The server
+// keeps a client's request ids and sign-in under it, so it takes no other
+// form (none empty, cut or shared by chance).
+inline constexpr char kIdentityPrefix[] = "vemrix-";
+inline constexpr int kIdentitySize = int(sizeof kIdentityPrefix) - 1 + 32;
+bool isIdentity(const QString &identity);
+
 // Message keys shared by both ends (docs/protocol.md).
 inline constexpr char kHello[] = "hello";
 inline constexpr char kNonce[] = "nonce";
