@@ -55,7 +55,7 @@ const char kFixture[] =
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1);"
     "insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('03', '十次卡', 10, 0, 500, 1);"
     "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, M_Money, M_Jf, Chain_ID) values "
-    "('C01', '上课', '03', 10, -1, '2026-01-01', '', 0, 0, 0, '01'),"
+    "('C01', '上课', '03', 100, -1, '2026-01-01', '', 0, 0, 0, '01'),"
     "('T01', '充值', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 0, 0, '01'),"
     "('S01', '买家', '02', -1, 30, '2026-12-01', '2026-12-31', 0, 1000, 0, '01'),"
     "('R01', '续费', '02', -1, 30, '2026-11-14', '2026-12-14', 0, 0, 0, '01'),"
@@ -601,7 +601,7 @@ private Q_SLOTS:
         relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
         QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
         QVERIFY(afterLoss(Repeat::Operator));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 10 where M_Hykh='C01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 100 where M_Hykh='C01'")));
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到没有保存，请重新操作")});
         sink.clear();
         QCOMPARE(queryValue(visitsSql).toInt(), visits);
