@@ -16,7 +16,6 @@
 #include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,7 +75,9 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
                                  {"Ygqkjl_CdZdsj", "迟到/早退时间", 90},
                                  {"Ygqkjl_Sbsj", "上班时间", 70},
                                  {"Ygqkjl_Xbsj", "下班时间", 70}});
-    const lists::ListBar tools = lists::listBar(this, DBGridEh1, {kPrintBar});
+    lists::BarSpec bar{kPrintBar};
+    bar.order = lists::exportPrintExit();
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
@@ -106,9 +107,9 @@ void TF_Ygkq_Kqjl::Query()
 
 // --- the summary --------------------------------------------------------------------------------
 
-TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
+TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Kqhz"), parent)
 {
-    setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
+    keepNoLayouts(); // the sheet's columns are the days of each query
     setWindowTitle(QStringLiteral("考勤汇总"));
 
     const QDate today = Clock::today();
@@ -124,6 +125,7 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
 
     DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Kqhz, {}); // its columns follow the sheet (Query)
     lists::BarSpec bar{kPrintBar};
+    bar.order = lists::exportPrintExit();
     bar.rowMenu = false;
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     Label3 = ui::label(this, QString(), "Label3");
@@ -135,15 +137,6 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     Select_SQL(summary::leaveTypesSql(), CDS_Qjlx);
     Select_SQL(summary::itemsSql(), CDS_Xm);
     Select_SQL(summary::rulesSql(), CDS_Zm);
-}
-
-void TF_Ygkq_Kqhz::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TF_Ygkq_Kqhz::render()

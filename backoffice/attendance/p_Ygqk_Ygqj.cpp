@@ -381,11 +381,12 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
                                  {"Ygqj_Ts", "请假天数", 70},
                                  {"U_Name", "操作员", 70},
                                  {"Ygqj_yy", "请假原因", 160}});
-    const lists::ListBar tools = lists::listBar(
-        this, DBGridEh1,
-        {{"ToolButton_Add", nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
-         {[this] { AddClick(); }},
-         {{"ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }}}});
+    lists::BarSpec bar{{"ToolButton_Add", nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
+                       {[this] { AddClick(); }},
+                       {{"ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }}}};
+    using P = lists::Place;
+    bar.order = {P::Add, P::ownButton(0), P::Export, P::Print, P::Exit};
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });

@@ -17,7 +17,6 @@ const EditListBarNames kSpeedButtonNames = {"SpeedButton5", "SpeedButton7", "Spe
 
 namespace {
 
-enum Standard { Add, Edit, Remove, Print, Exit, Export };
 const char *const kCaptions[6] = {"添加", "修改", "删除", "打印", "退出", "导出"};
 
 // Print and export under the page's right, when it has one.
@@ -42,7 +41,30 @@ QWidget *listPageOf(QWidget *w)
     return w;
 }
 
+QString caption(const BarSpec &spec, int i)
+{
+    return spec.captions[size_t(i)].isEmpty() ? QString::fromUtf8(kCaptions[i]) : spec.captions[size_t(i)];
+}
+
+// 添加 修改 删除, the page's own, 打印 退出 导出.
+Order defaultOrder(const BarSpec &spec)
+{
+    Order order{Place::Add, Place::Edit, Place::Remove};
+    for (size_t i = 0; i < spec.own.size(); ++i)
+        order.push_back(Place::ownButton(int(i)));
+    order.insert(order.end(), {Place::Print, Place::Exit, Place::Export});
+    return order;
+}
+
 } // namespace
+
+Order exportPrintExit(int own)
+{
+    Order order{Place::Export, Place::Print, Place::Exit};
+    for (int i = 0; i < own; ++i)
+        order.push_back(Place::ownButton(i));
+    return order;
+}
 
 ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
 {
@@ -65,9 +87,7 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     const auto standard = [&](int i, const std::function<void()> &run) -> QAbstractButton * {
         if (!spec.names[size_t(i)])
             return nullptr;
-        const QString caption = spec.captions[size_t(i)].isEmpty() ? QString::fromUtf8(kCaptions[i])
-                                                                    : spec.captions[size_t(i)];
-        return make(spec.names[size_t(i)], caption, run);
+        return make(spec.names[size_t(i)], caption(spec, i), run);
     };
     const std::function<DataGrid *()> printed = spec.printed ? spec.printed : [grid] { return grid; };
     const std::function<QString()> title =
@@ -75,16 +95,19 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     const std::function<void()> print = guarded(spec.mayPrint, [printed, title] { PrintGrid(printed(), title()); });
     const std::function<void()> exportTo = guarded(spec.mayPrint, [printed] { SaveExcel(printed()); });
 
-    b.add = standard(Add, spec.rows.add);
-    b.edit = standard(Edit, spec.rows.edit);
-    b.remove = standard(Remove, spec.rows.remove);
-    for (const OwnButton &own : spec.own)
-        make(own.name, own.caption, own.run);
-    b.print = standard(Print, print);
-    b.exit = standard(Exit, spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); }));
+    const std::function<void()> exit = spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); });
+    const std::function<void()> standardRuns[6] = {spec.rows.add, spec.rows.edit, spec.rows.remove, print, exit, exportTo};
+    QAbstractButton **standardButtons[6] = {&b.add, &b.edit, &b.remove, &b.print, &b.exit, &b.exportTo};
+    for (const Place &place : spec.order.empty() ? defaultOrder(spec) : spec.order) {
+        if (place.kind == Place::Own) {
+            const OwnButton &own = spec.own.at(size_t(place.own));
+            make(own.name, own.caption, own.run);
+        } else {
+            *standardButtons[place.kind] = standard(place.kind, standardRuns[place.kind]);
+        }
+    }
     if (b.exit && !spec.exitHint.isEmpty())
         b.exit->setToolTip(spec.exitHint);
-    b.exportTo = standard(Export, exportTo);
     b.row->addStretch();
 
     if (spec.doubleClickEdits && spec.rows.edit)
@@ -92,13 +115,16 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     if (spec.rowMenu) {
         b.menu = AddGridMenu(grid, title, spec.mayPrint);
         QList<QPair<QString, std::function<void()>>> actions;
-        const std::function<void()> *rows[3] = {&spec.rows.add, &spec.rows.edit, &spec.rows.remove};
-        for (int i = Add; i <= Remove; ++i)
-            if (spec.names[size_t(i)] && *rows[i])
-                actions.append({QString::fromUtf8(kCaptions[i]), *rows[i]});
-        for (const OwnButton &own : spec.own)
-            if (own.inMenu)
-                actions.append({own.caption, own.run});
+        const bool ownMenu = !spec.menu.empty();
+        for (const Place &place : ownMenu ? spec.menu : (spec.order.empty() ? defaultOrder(spec) : spec.order)) {
+            if (place.kind == Place::Own) {
+                const OwnButton &own = spec.own.at(size_t(place.own));
+                if (ownMenu || own.inMenu)
+                    actions.append({own.caption, own.run});
+            } else if (place.kind <= Place::Remove && spec.names[size_t(place.kind)] && standardRuns[place.kind]) {
+                actions.append({caption(spec, place.kind), standardRuns[place.kind]});
+            }
+        }
         InsertRowActions(b.menu, actions);
     }
     return b;

@@ -1,11 +1,11 @@
 #pragma once
 // The list-page kit's bar and columns. A list page declares its bar — which
-// of the standard buttons it has ("添加" "修改" "删除" "打印" "退出" "导出",
-// always laid out in that order, with the page's own after "删除"), their
-// objectNames (each page keeps its own: they are its test handles), the
-// right that guards print and export — and its grid's columns as a table;
-// the kit makes the buttons and the columns and wires print (under the
-// page's windowTitle), export, exit, the double click and the grid menu.
+// of the standard buttons it has ("添加" "修改" "删除" "打印" "退出" "导出")
+// and its own, in the order the page lays them out, their objectNames (each
+// page keeps its own: they are its test handles), the right that guards
+// print and export — and its grid's columns as a table; the kit makes the
+// buttons and the columns and wires print (under the page's windowTitle),
+// export, exit, the double click and the grid menu.
 //
 //   DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hylx, {
 //       {"Hylx_ID", "类型编号", 80, lists::Foot::Caption}, {"Hylx_Mc", "类型名称", 140, lists::Foot::Count}, ...});
@@ -59,6 +59,25 @@ struct OwnButton {
     bool inMenu = true;
 };
 
+// A place on the bar or in the grid menu: one of the standard buttons, or
+// the page's own button at index `own` of BarSpec::own.
+struct Place {
+    enum Kind { Add, Edit, Remove, Print, Exit, Export, Own };
+    Kind kind;
+    int own = 0;
+    Place(Kind k) : kind(k) {} // a standard place reads as its name: {Place::Export, Place::Print}
+    static Place ownButton(int index)
+    {
+        Place p(Own);
+        p.own = index;
+        return p;
+    }
+};
+using Order = std::vector<Place>;
+// "导出" "打印" "退出", then the page's first `own` own buttons: the order
+// of the query and report pages.
+Order exportPrintExit(int own = 0);
+
 struct BarSpec {
     EditListBarNames names{};
     RowActions rows;           // empty functions for the buttons a page lacks
@@ -82,6 +101,13 @@ struct BarSpec {
     bool doubleClickEdits = true; // a double click on the grid runs rows.edit
     bool rowMenu = true;          // the grid menu with the row actions and the own buttons
     QHBoxLayout *row = nullptr;   // the row the buttons join (a query bar's); none: a row of their own
+    // The bar's order, each button the page has once; none: 添加 修改 删除,
+    // the own buttons, 打印 退出 导出.
+    Order order;
+    // The row actions of the grid menu (between "设置显示列" and "导出"), of
+    // 添加 修改 删除 and the own buttons; none: those of the bar in its
+    // order, without the own buttons that are not inMenu.
+    Order menu;
 };
 
 struct ListBar {

@@ -101,6 +101,8 @@ QWidget *TF_Hygl_Sjgl::buildPurchasePage()
                         {{"Button_Gm", QStringLiteral("购买私教"), [this] { BuyClick(); }},
                          {"Button_Xm", QStringLiteral("私教项目"), [this] { ItemsClick(); }}}};
     spec.captions[2] = QStringLiteral("删除记录");
+    spec.order = lists::exportPrintExit();
+    spec.order.insert(spec.order.end(), {lists::Place::Remove, lists::Place::ownButton(0), lists::Place::ownButton(1)});
     spec.pushButtons = true;
     spec.rowMenu = false; // the two grids' menus are the page's own (buildPurchaseGrids)
     spec.doubleClickEdits = false;
@@ -167,6 +169,7 @@ QWidget *TF_Hygl_Sjgl::buildMemberPage()
                           {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
                           {"Chain_Name", "所属分店", 80}});
     lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Hydy", "Button_Hytc", "Button_Hydc"}};
+    spec.order = lists::exportPrintExit();
     spec.pushButtons = true;
     spec.row = ui::row({ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, Button_Hycx,
                         ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3});

@@ -50,6 +50,7 @@ TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
                          {"ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }},
                          {"ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }},
                          {"ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }}}};
+    spec.order = lists::exportPrintExit(4);
     spec.printed = [this] { return activeGrid(); };
     spec.rowMenu = false; // each tab's grid has its own menu (buildGridMenus)
     const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);

@@ -228,6 +228,9 @@ TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
                         {{"ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }},
                          {"ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }, false}}};
     spec.pushButtons = true;
+    using P = lists::Place;
+    spec.order = {P::Add, P::ownButton(0), P::Remove, P::ownButton(1), P::Export, P::Print, P::Exit};
+    spec.menu = {P::Add, P::ownButton(0), P::Remove};
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
     m_search = records::searchBar(this, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
                                   [this] { BitBtn1Click(); });
