@@ -3,10 +3,13 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace lists {
 
@@ -114,6 +117,16 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
         QObject::connect(grid, &DataGrid::doubleClicked, page, spec.rows.edit);
     if (spec.rowMenu) {
         b.menu = AddGridMenu(grid, title, spec.mayPrint);
+        const QList<QAction *> kit = b.menu->actions(); // 设置显示列 导出 打印
+        const auto placesPrint = [](const Place &p) { return p.kind == Place::Export || p.kind == Place::Print; };
+        const bool whole = std::any_of(spec.menu.begin(), spec.menu.end(), placesPrint);
+        if (whole) {
+            b.menu->removeAction(kit[1]);
+            b.menu->removeAction(kit[2]);
+            kit[1]->setText(caption(spec, Place::Export));
+        }
+        // The row actions in their order; on a whole menu, the kit's export
+        // and print at their places too.
         QList<QPair<QString, std::function<void()>>> actions;
         const bool ownMenu = !spec.menu.empty();
         for (const Place &place : ownMenu ? spec.menu : (spec.order.empty() ? defaultOrder(spec) : spec.order)) {
@@ -123,9 +136,17 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
                     actions.append({own.caption, own.run});
             } else if (place.kind <= Place::Remove && spec.names[size_t(place.kind)] && standardRuns[place.kind]) {
                 actions.append({caption(spec, place.kind), standardRuns[place.kind]});
+            } else if (whole && placesPrint(place)) {
+                b.menu->addAction(kit[place.kind == Place::Export ? 1 : 2]);
+                continue;
+            } else {
+                continue;
             }
+            if (whole)
+                QObject::connect(b.menu->addAction(actions.last().first), &QAction::triggered, page, actions.last().second);
         }
-        InsertRowActions(b.menu, actions);
+        if (!whole)
+            InsertRowActions(b.menu, actions);
     }
     return b;
 }

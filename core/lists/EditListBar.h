@@ -106,7 +106,9 @@ struct BarSpec {
     Order order;
     // The row actions of the grid menu (between "设置显示列" and "导出"), of
     // 添加 修改 删除 and the own buttons; none: those of the bar in its
-    // order, without the own buttons that are not inMenu.
+    // order, without the own buttons that are not inMenu. An order that
+    // places 导出 or 打印 as well lays out the whole menu after
+    // "设置显示列" (export under its caption, "导出会员").
     Order menu;
 };
 

@@ -267,9 +267,9 @@ void TF_Hygl_Sjgl::DeleteClick()
     // The statements held to an unused purchase: one used since the list
     // was read is still there.
     DataSet left;
-    if (!Select_SQL(QStringLiteral("select count(*) from Sjgl where ID=") + QString::number(id), left))
+    if (!Select_SQL(lessons::purchaseLeftSql(id), left))
         return;
-    if (left.value(0).toInt() != 0) {
+    if (left.asInteger(QStringLiteral("n")) != 0) {
         msg::warn(lessons::usedPurchaseRefusal());
         Query();
         return;

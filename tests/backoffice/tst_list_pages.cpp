@@ -262,6 +262,7 @@ private Q_SLOTS:
             {"F_Hygl_Sjtx", {"设置显示列 导出 打印"}},
             {"F_Ygqk_Ygqj", {"设置显示列 添加 销假 导出 打印"}},
             {"F_Xtsz_Hyklx", {"设置显示列 添加 修改 删除 导出 打印"}},
+            {"F_Spgl_Spxx", {"设置显示列 添加商品 修改商品 删除商品 导出商品 导入商品 打印 禁用商品"}},
         };
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             std::unique_ptr<QWidget> page(shell::screenFactory(it.key())());
