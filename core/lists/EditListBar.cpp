@@ -95,7 +95,8 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     const std::function<DataGrid *()> printed = spec.printed ? spec.printed : [grid] { return grid; };
     const std::function<QString()> title =
         spec.printTitle ? spec.printTitle : [page] { return listPageOf(page)->windowTitle(); };
-    const std::function<void()> print = guarded(spec.mayPrint, [printed, title] { PrintGrid(printed(), title()); });
+    const std::function<void()> print =
+        guarded(spec.mayPrint, spec.print ? spec.print : [printed, title] { PrintGrid(printed(), title()); });
     const std::function<void()> exportTo = guarded(spec.mayPrint, [printed] { SaveExcel(printed()); });
 
     const std::function<void()> exit = spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); });

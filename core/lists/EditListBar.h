@@ -91,6 +91,9 @@ struct BarSpec {
     // The print title; none: the windowTitle of the list page (or dialog)
     // the bar is on, also from one of its tabs.
     std::function<QString()> printTitle;
+    // What "打印" does where a tab prints other than its grid (a report's
+    // summary form); none: the `printed` grid under the print title.
+    std::function<void()> print;
     std::function<void()> exit; // none: the list page (or dialog) the bar is on closes
     QString exitHint;           // the tooltip of "退出"
     // Captions where a page's differ ("导出会员"), by the standard index.
