@@ -159,10 +159,11 @@ void addAfterButtons(const ListBar &bar, QWidget *control)
     bar.row->insertWidget(stretch + 1, control);
 }
 
-void addColumns(DataGrid *grid, const QVector<Column> &columns)
+void addColumns(DataGrid *grid, const QVector<Column> &columns, const QString &band)
 {
+    const QString over = band.isEmpty() ? QString() : band + QLatin1Char('|');
     for (const Column &c : columns) {
-        const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        const int i = grid->addColumn(QString::fromLatin1(c.field), over + QString::fromUtf8(c.title), c.width);
         switch (c.foot) {
         case Foot::None:
             break;
@@ -179,11 +180,11 @@ void addColumns(DataGrid *grid, const QVector<Column> &columns)
     }
 }
 
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns)
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns, const QString &band)
 {
     auto *grid = ui::named(new DataGrid(page), name);
     grid->setDataSet(ds);
-    addColumns(grid, columns);
+    addColumns(grid, columns, band);
     return grid;
 }
 

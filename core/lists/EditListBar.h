@@ -137,8 +137,10 @@ struct Column {
     Foot foot = Foot::None;
     int decimals = 2; // of a Sum footer: 0 for counts
 };
-void addColumns(DataGrid *grid, const QVector<Column> &columns);
+// With a band, every title stands under it ("band|title", a two-level title).
+void addColumns(DataGrid *grid, const QVector<Column> &columns, const QString &band = QString());
 // A grid named `name` on `page` over `ds` with those columns.
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns);
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns,
+                   const QString &band = QString());
 
 } // namespace lists
