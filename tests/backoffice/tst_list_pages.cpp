@@ -263,6 +263,7 @@ private Q_SLOTS:
             {"F_Ygqk_Ygqj", {"设置显示列 添加 销假 导出 打印"}},
             {"F_Xtsz_Hyklx", {"设置显示列 添加 修改 删除 导出 打印"}},
             {"F_Spgl_Spxx", {"设置显示列 添加商品 修改商品 删除商品 导出商品 导入商品 打印 禁用商品"}},
+            {"F_Hygl_Yggl", {"设置显示列 衣柜出租 衣柜续费 会员退柜 会员换柜 导出 打印", "设置显示列 导出 打印 补打小票"}},
         };
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             std::unique_ptr<QWidget> page(shell::screenFactory(it.key())());
@@ -274,7 +275,10 @@ private Q_SLOTS:
                         texts << a->text();
                 menus << texts.join(QLatin1Char(' '));
             }
-            QCOMPARE(menus.join(QStringLiteral(" / ")), it.value().join(QStringLiteral(" / ")));
+            QStringList want = it.value();
+            menus.sort();
+            want.sort();
+            QCOMPARE(menus.join(QStringLiteral(" / ")), want.join(QStringLiteral(" / ")));
         }
     }
 };
