@@ -38,6 +38,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -611,6 +613,16 @@ private Q_SLOTS:
         const QStringList cut = cutPrintedCells(grid, list->windowTitle(), &orientation);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 12).join(QStringLiteral(" | "))));
         QCOMPARE(orientation, QPageLayout::Landscape); // too wide for the upright page
+        // The preview 打印 opens lays the page out so too.
+        QPageLayout::Orientation previewed = QPageLayout::Portrait;
+        lists::setDialogRunner([&previewed](QDialog *d) {
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(d))
+                previewed = preview->printer()->pageLayout().orientation();
+            return int(QDialog::Rejected);
+        });
+        control<QAbstractButton>(list.get(), "ToolButton_Print")->click();
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(previewed, QPageLayout::Landscape);
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0, M_Lxdh=null, M_Bz=null where M_Hykh='S02'")));
     }
 
