@@ -161,16 +161,18 @@ void TF_Ygkq_Kqhz::Query()
                                   from, to);
     DBGridEh1->setDataSet(nullptr);
     summary::fillSummary(m_sheet, CDS_Kqhz);
-    DBGridEh1->clearColumns();
-    const int nameColumn = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 80);
-    DBGridEh1->setFooterText(nameColumn, QStringLiteral("记录数："));
-    // A name's periods stand one under the other: the name shows once.
-    DBGridEh1->setHideRepeats(nameColumn, true);
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd"), QStringLiteral("上班时间"), 70));
+    // The name, the period, a column a day of the sheet, the totals.
+    QVector<lists::Column> columns{{"Personnel_Mc", "员工姓名", 80, lists::Foot::Caption},
+                                   {"Sbsd", "上班时间", 70, lists::Foot::Count}};
     for (int i = 0; i < m_sheet.fields.size(); ++i)
-        DBGridEh1->setColumnAlignment(DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30), Qt::AlignCenter);
-    DBGridEh1->addColumn(QStringLiteral("Sjcq"), QStringLiteral("实际出勤"), 60);
-    DBGridEh1->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 200);
+        columns.append({m_sheet.fields[i], m_sheet.titles[i], 30});
+    columns.append(QVector<lists::Column>{{"Sjcq", "实际出勤", 60}, {"bz", "备注", 200}});
+    DBGridEh1->clearColumns();
+    lists::addColumns(DBGridEh1, columns);
+    // A name's periods stand one under the other: the name shows once.
+    DBGridEh1->setHideRepeats(0, true);
+    for (int i = 0; i < m_sheet.fields.size(); ++i)
+        DBGridEh1->setColumnAlignment(2 + i, Qt::AlignCenter);
     DBGridEh1->setDataSet(&CDS_Kqhz);
     Label3->setText(m_sheet.legend);
 }

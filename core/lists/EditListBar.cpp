@@ -163,7 +163,7 @@ void addColumns(DataGrid *grid, const QVector<Column> &columns, const QString &b
 {
     const QString over = band.isEmpty() ? QString() : band + QLatin1Char('|');
     for (const Column &c : columns) {
-        const int i = grid->addColumn(QString::fromLatin1(c.field), over + QString::fromUtf8(c.title), c.width);
+        const int i = grid->addColumn(c.field, over + c.title, c.width);
         switch (c.foot) {
         case Foot::None:
             break;

@@ -130,9 +130,11 @@ void addAfterButtons(const ListBar &bar, QWidget *control);
 // ---- the column table ------------------------------------------------------
 
 enum class Foot { None, Caption, Count, Sum }; // Caption: "记录数：" in the footer
+// Texts as written in the table ("会员卡号"), or made at run time where the
+// columns follow the data (a day of the attendance sheet).
 struct Column {
-    const char *field;
-    const char *title;
+    QString field;
+    QString title;
     int width = 80;
     Foot foot = Foot::None;
     int decimals = 2; // of a Sum footer: 0 for counts
