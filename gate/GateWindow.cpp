@@ -4,6 +4,7 @@
 #include "contract/packets/LockerPacket.h"
 #include "core/devices/TF_Picture.h"
 #include "core/devices/p_Hyxx_Xzzw.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -225,13 +226,10 @@ QFrame *TForm1::buildNotesPanel()
 QFrame *TForm1::buildVisitsPanel()
 {
     auto *Panel7 = ui::named(new QFrame(Panel1), "Panel7");
-    DBGridEh1 = ui::named(new DataGrid(Panel7), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hysk);
-    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), 150);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 100);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 70);
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
+    DBGridEh1 = lists::listGrid(Panel7, "DBGridEh1", &CDS_Hysk,
+                                {{"Sk_Rq", "登记日期", 150, lists::Foot::Caption}, {"Chain_Name", "刷卡分店", 100, lists::Foot::Count},
+                                 {"ztsm", "刷卡状态", 70}},
+                                QStringLiteral("会员健身登记"));
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->setColumnVisible(2, false);
     Image_Zp = ui::label(Panel7, QString(), "Image_Zp");

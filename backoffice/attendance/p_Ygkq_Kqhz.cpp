@@ -16,7 +16,6 @@
 #include <QDateTimeEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -76,7 +75,9 @@ TF_Ygkq_Kqjl::TF_Ygkq_Kqjl(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_K
                                  {"Ygqkjl_CdZdsj", "迟到/早退时间", 90},
                                  {"Ygqkjl_Sbsj", "上班时间", 70},
                                  {"Ygqkjl_Xbsj", "下班时间", 70}});
-    const lists::ListBar tools = lists::listBar(this, DBGridEh1, {kPrintBar});
+    lists::BarSpec bar{kPrintBar};
+    bar.order = lists::exportPrintExit();
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
@@ -106,9 +107,9 @@ void TF_Ygkq_Kqjl::Query()
 
 // --- the summary --------------------------------------------------------------------------------
 
-TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
+TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : TListPage(QStringLiteral("F_Ygkq_Kqhz"), parent)
 {
-    setObjectName(QStringLiteral("F_Ygkq_Kqhz"));
+    keepNoLayouts(); // the sheet's columns are the days of each query
     setWindowTitle(QStringLiteral("考勤汇总"));
 
     const QDate today = Clock::today();
@@ -124,6 +125,7 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
 
     DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Kqhz, {}); // its columns follow the sheet (Query)
     lists::BarSpec bar{kPrintBar};
+    bar.order = lists::exportPrintExit();
     bar.rowMenu = false;
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     Label3 = ui::label(this, QString(), "Label3");
@@ -135,15 +137,6 @@ TF_Ygkq_Kqhz::TF_Ygkq_Kqhz(QWidget *parent) : QWidget(parent)
     Select_SQL(summary::leaveTypesSql(), CDS_Qjlx);
     Select_SQL(summary::itemsSql(), CDS_Xm);
     Select_SQL(summary::rulesSql(), CDS_Zm);
-}
-
-void TF_Ygkq_Kqhz::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TF_Ygkq_Kqhz::render()
@@ -168,16 +161,18 @@ void TF_Ygkq_Kqhz::Query()
                                   from, to);
     DBGridEh1->setDataSet(nullptr);
     summary::fillSummary(m_sheet, CDS_Kqhz);
-    DBGridEh1->clearColumns();
-    const int nameColumn = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 80);
-    DBGridEh1->setFooterText(nameColumn, QStringLiteral("记录数："));
-    // A name's periods stand one under the other: the name shows once.
-    DBGridEh1->setHideRepeats(nameColumn, true);
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Sbsd"), QStringLiteral("上班时间"), 70));
+    // The name, the period, a column a day of the sheet, the totals.
+    QVector<lists::Column> columns{{"Personnel_Mc", "员工姓名", 80, lists::Foot::Caption},
+                                   {"Sbsd", "上班时间", 70, lists::Foot::Count}};
     for (int i = 0; i < m_sheet.fields.size(); ++i)
-        DBGridEh1->setColumnAlignment(DBGridEh1->addColumn(m_sheet.fields[i], m_sheet.titles[i], 30), Qt::AlignCenter);
-    DBGridEh1->addColumn(QStringLiteral("Sjcq"), QStringLiteral("实际出勤"), 60);
-    DBGridEh1->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 200);
+        columns.append({m_sheet.fields[i], m_sheet.titles[i], 30});
+    columns.append(QVector<lists::Column>{{"Sjcq", "实际出勤", 60}, {"bz", "备注", 200}});
+    DBGridEh1->clearColumns();
+    lists::addColumns(DBGridEh1, columns);
+    // A name's periods stand one under the other: the name shows once.
+    DBGridEh1->setHideRepeats(0, true);
+    for (int i = 0; i < m_sheet.fields.size(); ++i)
+        DBGridEh1->setColumnAlignment(2 + i, Qt::AlignCenter);
     DBGridEh1->setDataSet(&CDS_Kqhz);
     Label3->setText(m_sheet.legend);
 }

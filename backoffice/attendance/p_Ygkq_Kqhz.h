@@ -40,7 +40,7 @@ private:
     QPushButton *BitBtn2;
 };
 
-class TF_Ygkq_Kqhz : public QWidget
+class TF_Ygkq_Kqhz : public TListPage
 {
     Q_OBJECT
 public:
@@ -57,9 +57,6 @@ public:
     const summary::Sheet &sheet() const { return m_sheet; }
 
     void Query(); // 查询
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void render();

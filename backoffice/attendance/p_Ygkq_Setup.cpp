@@ -2,6 +2,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "contract/ColumnSizes.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -120,14 +121,12 @@ QGroupBox *TF_Ygkq_Setup::buildBasicGroup()
 QGroupBox *TF_Ygkq_Setup::buildItemsGroup()
 {
     QGroupBox *items = ui::groupBox(this, QStringLiteral("考勤项目"));
-    DBGridEh1 = ui::named(new DataGrid(items), "DBGridEh1");
+    DBGridEh1 = lists::listGrid(items, "DBGridEh1", &CDS_Xm,
+                                {{"Xm_Mc", "项目名称", 100, lists::Foot::Caption},
+                                 {"Xm_Bz", "报表中显示的符号", 120, lists::Foot::Count}});
     DBGridEh1->setTag(1);
-    DBGridEh1->setDataSet(&CDS_Xm);
-    const int itemName = DBGridEh1->addColumn(QStringLiteral("Xm_Mc"), QStringLiteral("项目名称"), 100);
-    DBGridEh1->setFooterText(itemName, QStringLiteral("记录数："));
     // The items are fixed; only their symbols are edited.
-    DBGridEh1->setColumnReadOnly(itemName, true);
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Xm_Bz"), QStringLiteral("报表中显示的符号"), 120));
+    DBGridEh1->setColumnReadOnly(0, true);
     items->setLayout(ui::column({DBGridEh1, ui::label(items, QStringLiteral("以上项目是系统默认的，用户可以根据情况\n修改报表中显示的符号。"))}));
     return items;
 }
@@ -240,12 +239,9 @@ TF_Ygqk_Qjlx::TF_Ygqk_Qjlx(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Ygqk_Qjlx"));
     setWindowTitle(QStringLiteral("请假类型"));
     setModal(true);
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Qjlx,
+        {{"Qjlx", "类型名称", 120, lists::Foot::Caption}, {"Qjlx_Bz", "报表中显示的符号", 120, lists::Foot::Count}});
     DBGridEh1->setTag(1);
-    DBGridEh1->setDataSet(&CDS_Qjlx);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Qjlx"), QStringLiteral("类型名称"), 120),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Qjlx_Bz"), QStringLiteral("报表中显示的符号"), 120));
     setLayout(ui::column({ui::stretched(DBGridEh1),
                           ui::row({ui::button(this, "Button1", QStringLiteral("添加"), [this] { AddClick(); }),
                                    ui::button(this, "Button2", QStringLiteral("删除"), [this] { DeleteClick(); }),

@@ -1,6 +1,7 @@
 #include "backoffice/attendance/p_Ygkq_Ygkq.h"
 
 #include "backoffice/logic/StaffLogic.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -92,17 +93,11 @@ QGroupBox *TF_Ygkq_Ygkq::buildPhotoGroup()
 // "当班考勤记录": today's punches of the period.
 QGroupBox *TF_Ygkq_Ygkq::buildRecordsGroup()
 {
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygkq);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Ygqkjl_zt"), QStringLiteral("考勤状态"), 70));
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_rq"), QStringLiteral("考勤时间"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sd"), QStringLiteral("时段名称"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_QdQt"), QStringLiteral("签到/签退"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_CdZdsj"), QStringLiteral("迟到/早退时间"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Sbsj"), QStringLiteral("上班时间"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygqkjl_Xbsj"), QStringLiteral("下班时间"), 70);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygkq,
+                                {{"Personnel_Mc", "员工姓名", 90, lists::Foot::Caption}, {"Ygqkjl_zt", "考勤状态", 70, lists::Foot::Count},
+                                 {"Ygqkjl_rq", "考勤时间", 140}, {"Ygqkjl_Sd", "时段名称", 80}, {"Ygqkjl_QdQt", "签到/签退", 70},
+                                 {"Ygqkjl_CdZdsj", "迟到/早退时间", 90}, {"Ygqkjl_Sbsj", "上班时间", 70},
+                                 {"Ygqkjl_Xbsj", "下班时间", 70}});
     return ui::group(this, QStringLiteral("当班考勤记录"), ui::column({DBGridEh1}));
 }
 

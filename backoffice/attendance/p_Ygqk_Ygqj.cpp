@@ -85,14 +85,9 @@ TF_SelectPersonnel::TF_SelectPersonnel(const QString &search, QWidget *parent) :
     setModal(true);
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     QHBoxLayout *bar = ui::row({ui::label(this, QStringLiteral("输入员工姓名或简码：")), AdvEdit1});
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Personnel);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 80));
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Personnel,
+                                {{"Personnel_Mc", "员工姓名", 90, lists::Foot::Caption}, {"Personnel_Zw", "员工职务", 80, lists::Foot::Count},
+                                 {"Personnel_Lxdh", "联系电话", 110}, {"Personnel_Lxdz", "联系地址", 140}, {"Personnel_Bz", "备注", 120}});
     ui::Foot foot;
     setLayout(ui::column({bar, ui::stretched(DBGridEh1),
                           ui::enterFoot(this, QStringLiteral("选中"), [this] { Button1Click(); }, foot)}));
@@ -381,11 +376,12 @@ TF_Ygqk_Ygqj::TF_Ygqk_Ygqj(QWidget *parent) : TListPage(QStringLiteral("F_Ygqk_Y
                                  {"Ygqj_Ts", "请假天数", 70},
                                  {"U_Name", "操作员", 70},
                                  {"Ygqj_yy", "请假原因", 160}});
-    const lists::ListBar tools = lists::listBar(
-        this, DBGridEh1,
-        {{"ToolButton_Add", nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
-         {[this] { AddClick(); }},
-         {{"ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }}}});
+    lists::BarSpec bar{{"ToolButton_Add", nullptr, nullptr, "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
+                       {[this] { AddClick(); }},
+                       {{"ToolButton_Xj", QStringLiteral("销假"), [this] { EndClick(); }}}};
+    using P = lists::Place;
+    bar.order = {P::Add, P::ownButton(0), P::Export, P::Print, P::Exit};
+    const lists::ListBar tools = lists::listBar(this, DBGridEh1, bar);
     setLayout(ui::column({tools.row, filter, ui::stretched(DBGridEh1)}));
 
     connect(AdvEdit3, &QLineEdit::returnPressed, this, [this] { Query(); });

@@ -2,6 +2,7 @@
 #include "contract/Money.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -61,14 +62,9 @@ TF_Spgl_SpjhAdd::TF_Spgl_SpjhAdd(const Input &in, QWidget *parent) : QDialog(par
         ui::row({ui::stretch(), ui::button(this, "Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }),
                  ui::button(this, "Button_Exit", QStringLiteral("退出(Esc)"), [this] { reject(); })});
     QLabel *history = ui::label(this, QStringLiteral("进货记录"));
-    auto *grid = new DataGrid(this);
-    grid->setObjectName(QStringLiteral("DBGridEh1"));
-    grid->setDataSet(&CDS_jhjl);
-    const int d = grid->addColumn(QStringLiteral("Date_Time"), QStringLiteral("进货日期"), 130);
-    grid->setFooterText(d, QStringLiteral("记录数："));
-    grid->setFooterCount(grid->addColumn(QStringLiteral("dj"), QStringLiteral("进货单价"), 70));
-    grid->setFooterSum(grid->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
-    grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
+    DataGrid *grid = lists::listGrid(this, "DBGridEh1", &CDS_jhjl,
+                                     {{"Date_Time", "进货日期", 130, lists::Foot::Caption}, {"dj", "进货单价", 70, lists::Foot::Count},
+                                      {"sl", "数量", 60, lists::Foot::Sum}, {"zje", "总金额", 80, lists::Foot::Sum}});
     setLayout(ui::column({f, foot, history, ui::stretched(grid)}));
     Select_SQL(goods::purchaseHistorySql(in.line.id, in.chainId), CDS_jhjl);
 
@@ -135,35 +131,27 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     RzTreeView1 = new QTreeWidget(pick);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
-    DBGridEh1 = new DataGrid(pick);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Spxx);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
-    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("参考进价"), 70);
-    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70));
+    DBGridEh1 = lists::listGrid(pick, "DBGridEh1", &CDS_Spxx,
+                                {{"Goods_ID", "商品编号", 80, lists::Foot::Caption}, {"Goods_Mc", "商品名称", 120, lists::Foot::Count},
+                                 {"NoteName", "商品类型", 80}, {"Goods_dw", "单位", 50}, {"Goods_Jhje", "参考进价", 70},
+                                 {"Stock_Sl", "库存数量", 70, lists::Foot::Sum}});
     left->setLayout(ui::column({ui::row({search, AdvEdit2, add}), ui::stretched(pick)}));
 
     auto *right = new QWidget(split);
     QLabel *chosen = ui::label(right, QStringLiteral("选中的商品"));
-    DBGridEh2 = new DataGrid(right);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_SelectSpxx);
-    DBGridEh2->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh2->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
-    DBGridEh2->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
-    DBGridEh2->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    QPushButton *edit = ui::button(right, "Button_Edit", QStringLiteral("修改"));
-    QPushButton *del = ui::button(right, "Button_Delete", QStringLiteral("删除"));
-    QPushButton *save = ui::button(right, "Button_Save", QStringLiteral("保存"));
-    QPushButton *exit = ui::button(right, "Button_Exit", QStringLiteral("退出"));
-    right->setLayout(ui::column({chosen, ui::stretched(DBGridEh2), ui::row({edit, del, save, exit})}));
+    DBGridEh2 = lists::listGrid(right, "DBGridEh2", &CDS_SelectSpxx,
+                                {{"Goods_ID", "商品编号", 80}, {"Goods_Mc", "商品名称", 120}, {"NoteName", "商品类型", 80},
+                                 {"Goods_dw", "单位", 50}, {"dj", "单价", 70}, {"sl", "数量", 60, lists::Foot::Sum},
+                                 {"zje", "总金额", 80, lists::Foot::Sum}});
+    // 修改 (also a double click on a chosen line) 删除 保存 退出.
+    lists::BarSpec spec{{nullptr, "Button_Edit", "Button_Delete", nullptr, "Button_Exit", nullptr},
+                        {{}, [this] { EditClick(); }, [this] { DeleteClick(); }},
+                        {{"Button_Save", QStringLiteral("保存"), [this] { SaveClick(); }}}};
+    spec.order = {lists::Place::Edit, lists::Place::Remove, lists::Place::ownButton(0), lists::Place::Exit};
+    spec.pushButtons = true;
+    spec.rowMenu = false;
+    const lists::ListBar bar = lists::listBar(right, DBGridEh2, spec);
+    right->setLayout(ui::column({chosen, ui::stretched(DBGridEh2), bar.row}));
     // The pick list takes the room: the tree stays narrow and the chosen
     // lines share the rest, so that 参考进价 and 库存数量 stay in view;
     // the chosen lines get room for all their columns, 总金额 too, where
@@ -191,11 +179,6 @@ TF_Spgl_Spjh::TF_Spgl_Spjh(Mode mode, QWidget *parent)
     connect(add, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { AddClick(); });
     ui::pickerKeys(DBGridEh1, AdvEdit2, [this] { AddClick(); });
-    connect(DBGridEh2, &DataGrid::doubleClicked, this, [this] { EditClick(); });
-    connect(edit, &QPushButton::clicked, this, [this] { EditClick(); });
-    connect(del, &QPushButton::clicked, this, [this] { DeleteClick(); });
-    connect(save, &QPushButton::clicked, this, [this] { SaveClick(); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
     goodsClassTree().fillOrRead(RzTreeView1);
     if (RzTreeView1->topLevelItemCount() > 0)

@@ -6,6 +6,7 @@
 #include "backoffice/goods/p_M_Input_new.h"
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
@@ -50,7 +51,6 @@ TF_Spgl_Spxx::TF_Spgl_Spxx(QWidget *parent) : TListPage(kFormName, parent)
     buildTreePane(split);
     buildGoodsPane(split);
     split->setStretchFactor(1, 1);
-    buildGridMenu();
     buildTreeMenu();
 
     // The program's categories, or the table's when it holds none.
@@ -96,18 +96,6 @@ void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
                            AdvEdit1 = ui::lineEdit(right, "AdvEdit1", ui::kNotSaved),
                            BitBtn1 = ui::button(right, "BitBtn1", QStringLiteral("查询"), [this] { Query(); }),
                            CheckBox1 = ui::checkBox(right, "CheckBox1", QStringLiteral("显示禁用商品")), ui::stretch()});
-    QPushButton *exit = nullptr;
-    QHBoxLayout *buttons = ui::row({
-        ui::button(right, "Button_Add", QStringLiteral("添加商品"), [this] { AddClick(); }),
-        ui::button(right, "Button_Edit", QStringLiteral("修改商品"), [this] { EditClick(); }),
-        ui::button(right, "Button_Delete", QStringLiteral("删除商品"), [this] { DeleteClick(); }),
-        ui::button(right, "Button_Export", QStringLiteral("导出商品"), [this] { SaveExcel(DBGridEh1); }),
-        ui::button(right, "Button_Import", QStringLiteral("导入商品"), [this] { ImportClick(); }),
-        ui::button(right, "Button_Print", QStringLiteral("打印"), [this] { PrintGrid(DBGridEh1, windowTitle()); }),
-        exit = ui::button(right, "Button_Exit", QStringLiteral("退出"), [this] { close(); }),
-        ui::stretch(),
-    });
-    exit->setToolTip(QStringLiteral("快捷键是：Esc"));
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) {
@@ -115,36 +103,32 @@ void TF_Spgl_Spxx::buildGoodsPane(QWidget *split)
         Query();
     });
 
-    DBGridEh1 = new DataGrid(right);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Spxx);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140));
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
-    DBGridEh1->addColumn(QStringLiteral("Kcsp"), QStringLiteral("库存商品"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Goods_zt"), QStringLiteral("商品状态"), 60);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Jhje"), QStringLiteral("进货单价"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("销售单价"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Goods_bz"), QStringLiteral("备注"), 140);
-    right->setLayout(ui::column({search, buttons, ui::stretched(DBGridEh1)}));
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { EditClick(); });
+    DBGridEh1 = lists::listGrid(right, "DBGridEh1", &CDS_Spxx,
+                                {{"Goods_ID", "商品编码", 90, lists::Foot::Caption}, {"Goods_Mc", "商品名称", 140, lists::Foot::Count},
+                                 {"Goods_dw", "单位", 50}, {"NoteName", "商品类型", 90}, {"Goods_Tm", "商品条码", 100},
+                                 {"Kcsp", "库存商品", 70}, {"Goods_zt", "商品状态", 60}, {"Goods_Jhje", "进货单价", 70},
+                                 {"Goods_Xsje", "销售单价", 70}, {"Goods_bz", "备注", 140}});
+    lists::BarSpec spec{{"Button_Add", "Button_Edit", "Button_Delete", "Button_Print", "Button_Exit", "Button_Export"},
+                        {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }},
+                        {{"Button_Import", QStringLiteral("导入商品"), [this] { ImportClick(); }}}};
+    spec.captions = {QStringLiteral("添加商品"), QStringLiteral("修改商品"), QStringLiteral("删除商品"), {}, {},
+                     QStringLiteral("导出商品")};
+    using P = lists::Place;
+    spec.order = {P::Add, P::Edit, P::Remove, P::Export, P::ownButton(0), P::Print, P::Exit};
+    spec.menu = {P::Add, P::Edit, P::Remove, P::Export, P::ownButton(0), P::Print};
+    spec.exitHint = QStringLiteral("快捷键是：Esc");
+    spec.pushButtons = true;
+    const lists::ListBar bar = lists::listBar(right, DBGridEh1, spec);
+    right->setLayout(ui::column({search, bar.row, ui::stretched(DBGridEh1)}));
+    buildGridMenu(bar.menu);
 }
 
-// The grid's menu: the kit's items, then the page's.
-void TF_Spgl_Spxx::buildGridMenu()
+// The grid's menu: the kit's, then "禁用商品", checked while the current
+// item is disabled.
+void TF_Spgl_Spxx::buildGridMenu(QMenu *menu)
 {
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     QAction *disable = new QAction(QStringLiteral("禁用商品"), menu);
     disable->setCheckable(true);
-    const QList<QPair<QString, std::function<void()>>> items = {
-        {QStringLiteral("添加商品"), [this] { AddClick(); }},     {QStringLiteral("修改商品"), [this] { EditClick(); }},
-        {QStringLiteral("删除商品"), [this] { DeleteClick(); }},  {QStringLiteral("导入商品"), [this] { ImportClick(); }},
-    };
-    for (const auto &it : items)
-        connect(menu->addAction(it.first), &QAction::triggered, this, it.second);
     menu->addAction(disable);
     connect(menu, &QMenu::aboutToShow, this, [this, disable] {
         disable->setChecked(CDS_Spxx.active() && CDS_Spxx.currentRow() >= 0 && !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool());

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -53,7 +54,7 @@ protected:
 private:
     void buildTreePane(QWidget *split);
     void buildGoodsPane(QWidget *split);
-    void buildGridMenu();
+    void buildGridMenu(QMenu *menu);
     void buildTreeMenu();
     void render();
 

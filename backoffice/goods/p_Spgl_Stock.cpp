@@ -1,5 +1,6 @@
 #include "backoffice/goods/p_Spgl_Stock.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
@@ -87,21 +88,12 @@ TF_Spgl_StockMx::TF_Spgl_StockMx(const Input &in, QWidget *parent) : QDialog(par
     QHBoxLayout *bar = ui::row({});
     QPushButton *query = AddPeriodBar(this, bar, ds1, ds2, QStringLiteral("查询日期："), "ds1", "ds2");
     bar->addStretch();
-    auto *grid = ui::named(new DataGrid(this), "DBGridEh1");
-    grid->setDataSet(&CDS_Mx);
-    const int d = grid->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130);
-    grid->setFooterText(d, QStringLiteral("记录数："));
-    grid->setFooterCount(grid->addColumn(QStringLiteral("ztsm"), QStringLiteral("变动说明"), 80));
-    grid->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    grid->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
-    grid->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
-    grid->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    grid->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
-    grid->setFooterSum(grid->addColumn(QStringLiteral("rksl"), QStringLiteral("入库数量"), 70));
-    grid->setFooterSum(grid->addColumn(QStringLiteral("cksl"), QStringLiteral("出库数量"), 70));
-    grid->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
-    grid->setFooterSum(grid->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    grid->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
+    DataGrid *grid = lists::listGrid(this, "DBGridEh1", &CDS_Mx,
+                                     {{"Date_Time", "日期", 130, lists::Foot::Caption}, {"ztsm", "变动说明", 80, lists::Foot::Count},
+                                      {"Goods_ID", "商品编号", 80}, {"Goods_Mc", "商品名称", 120}, {"Goods_Tm", "商品条码", 100},
+                                      {"Goods_dw", "单位", 50}, {"dj", "单价", 70}, {"rksl", "入库数量", 70, lists::Foot::Sum},
+                                      {"cksl", "出库数量", 70, lists::Foot::Sum}, {"dzl", "折扣率", 60},
+                                      {"zje", "总金额", 80, lists::Foot::Sum}, {"bz", "备注", 120}});
     AddGridMenu(grid, [this] { return windowTitle(); });
     setLayout(ui::column({ui::row({Label_Goods_ID, Label_Goods_Mc, Label_Stock_Sl}), bar, ui::stretched(grid)}));
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
@@ -157,30 +149,27 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
     m_picker = new CategoryPicker(this);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用产品"));
     CheckBox2 = ui::checkBox(this, "CheckBox2", QStringLiteral("显示0库存产品"));
-    QPushButton *detail = ui::button(this, "Button_Mx", QStringLiteral("查看明细"));
-    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Stock);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
-    DBGridEh1->addColumn(QStringLiteral("NoteName"), QStringLiteral("商品类型"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70));
-    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("售价"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Goods_zt"), QStringLiteral("是否可用"), 60);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("所属分店"), 90);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Stock,
+                                {{"Goods_ID", "商品编号", 80, lists::Foot::Caption}, {"Goods_Mc", "商品名称", 120, lists::Foot::Count},
+                                 {"NoteName", "商品类型", 80}, {"Goods_Tm", "商品条码", 100}, {"Goods_dw", "单位", 50},
+                                 {"Stock_Sl", "库存数量", 70, lists::Foot::Sum}, {"Goods_Xsje", "售价", 70},
+                                 {"Goods_zt", "是否可用", 60}, {"Chain_Name", "所属分店", 90}});
+    // 查看明细 导出 打印 退出; a double click shows the movements too.
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"},
+                        {},
+                        {{"Button_Mx", QStringLiteral("查看明细"), [this] { DetailClick(); }}}};
+    spec.order = {lists::Place::ownButton(0), lists::Place::Export, lists::Place::Print, lists::Place::Exit};
+    spec.rowMenu = false; // the menu's "明细" follows the kit's items, below
+    spec.pushButtons = true;
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
     setLayout(ui::column({
         ui::row({chainCaption, ComboBox_Chain, searchCaption, AdvEdit1, query, m_picker, CheckBox1, CheckBox2}),
-        ui::row({detail, exp, print, exit, ui::stretch()}),
+        bar.row,
         ui::stretched(DBGridEh1),
     }));
     QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
     connect(menu->addAction(QStringLiteral("明细")), &QAction::triggered, this, [this] { DetailClick(); });
+    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DetailClick(); });
 
     connect(ComboBox_Chain, &QComboBox::activated, this, [this](int i) {
         m_state.chainName = i <= 0 ? QString() : ComboBox_Chain->itemText(i);
@@ -201,11 +190,6 @@ TF_Spgl_Stock::TF_Spgl_Stock(QWidget *parent) : TListPage(QStringLiteral("F_Spgl
         m_state.showZero = on;
         Query();
     });
-    connect(detail, &QPushButton::clicked, this, [this] { DetailClick(); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { DetailClick(); });
-    connect(exp, &QPushButton::clicked, this, [this] { SaveExcel(DBGridEh1); });
-    connect(print, &QPushButton::clicked, this, [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -264,51 +248,37 @@ TF_Spgl_Cx::TF_Spgl_Cx(Mode mode, QWidget *parent)
             AdvEdit1->setFocus();
         });
     }
-    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
-    ui::add(bar, {exp, print, exit, ui::stretch()});
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const QString qty = sales ? QStringLiteral("消费数量") : QStringLiteral("进货数量");
-    DBGridEh1 = new DataGrid(PageControl1);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Hz);
-    const int id = DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh1->setFooterText(id, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120));
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("sl"), qty, 70));
-    DBGridEh1->setFooterSum(DBGridEh1->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    DBGridEh2 = new DataGrid(PageControl1);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setDataSet(&CDS_Mx);
-    DBGridEh2->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 130);
-    DBGridEh2->addColumn(QStringLiteral("ztsm"), QStringLiteral("变动说明"), 80);
-    DBGridEh2->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh2->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
-    DBGridEh2->addColumn(QStringLiteral("Goods_Tm"), QStringLiteral("商品条码"), 100);
-    DBGridEh2->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), qty, 70));
-    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
+    const char *qty = sales ? "消费数量" : "进货数量";
+    DBGridEh1 = lists::listGrid(PageControl1, "DBGridEh1", &CDS_Hz,
+                                {{"Goods_ID", "商品编号", 80, lists::Foot::Caption}, {"Goods_Mc", "商品名称", 120, lists::Foot::Count},
+                                 {"Goods_dw", "单位", 50}, {"sl", qty, 70, lists::Foot::Sum}, {"zje", "总金额", 80, lists::Foot::Sum}});
+    QVector<lists::Column> detail{{"Date_Time", "日期", 130}, {"ztsm", "变动说明", 80}, {"Goods_ID", "商品编号", 80},
+                                  {"Goods_Mc", "商品名称", 120}, {"Goods_Tm", "商品条码", 100}, {"Goods_dw", "单位", 50},
+                                  {"sl", qty, 70, lists::Foot::Sum}, {"dj", "单价", 70}};
     if (sales)
-        DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    DBGridEh2->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 70);
-    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 120);
+        detail.append({"dzl", "折扣率", 60});
+    detail.append(QVector<lists::Column>{{"zje", "总金额", 80, lists::Foot::Sum}, {"U_Name", "操作员", 70}, {"bz", "备注", 120}});
+    DBGridEh2 = lists::listGrid(PageControl1, "DBGridEh2", &CDS_Mx, detail);
     PageControl1->addTab(DBGridEh1, sales ? QStringLiteral("商品消费汇总") : QStringLiteral("商品采购汇总"));
     PageControl1->addTab(DBGridEh2, sales ? QStringLiteral("商品消费明细") : QStringLiteral("商品采购明细"));
     setLayout(ui::column({bar, ui::stretched(PageControl1)}));
-    auto active = [this] { return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2; };
     auto title = [this] { return PageControl1->tabText(PageControl1->currentIndex()); };
+    // 导出 打印 退出 after the query bar, on the shown tab's grid.
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"}};
+    spec.order = lists::exportPrintExit();
+    spec.pushButtons = true;
+    spec.rowMenu = false; // a menu for each grid, below
+    spec.printed = [this] { return PageControl1->currentIndex() == 0 ? DBGridEh1 : DBGridEh2; };
+    spec.printTitle = title;
+    spec.row = bar;
+    lists::listBar(this, DBGridEh1, spec);
     for (DataGrid *g : {DBGridEh1, DBGridEh2})
         AddGridMenu(g, title);
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
     connect(AdvEdit1, &QLineEdit::textChanged, this, [this](const QString &t) { m_state.search = t; });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Query(); });
-    connect(exp, &QPushButton::clicked, this, [active] { SaveExcel(active()); });
-    connect(print, &QPushButton::clicked, this, [active, title] { PrintGrid(active(), title()); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
     SetDBGrid(this);
     restoreLayouts();
 }

@@ -82,6 +82,31 @@ QString groupInUse()
     return QStringLiteral("该权限组已经操作员在使用，不能删除！");
 }
 
+QString operatorListSql()
+{
+    return QStringLiteral("select * from Users");
+}
+
+bool isBuiltInOperator(const QString &id)
+{
+    return id == QLatin1String("01");
+}
+
+QString builtInOperator()
+{
+    return QStringLiteral("该操作员为系统默认不能被删除！");
+}
+
+QString deleteOperatorQuestion()
+{
+    return QStringLiteral("是否要删除该操作员信息吗?");
+}
+
+QString deleteOperatorSql(const QString &id)
+{
+    return QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id));
+}
+
 Refusal checkOperator(const OperatorForm &f, const std::function<bool(const QString &)> &nameTaken)
 {
     const QString name = f.name.trimmed();

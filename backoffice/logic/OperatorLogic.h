@@ -39,6 +39,15 @@ QString deleteGroupSql(int id, const QString &name);
 QString groupCountSql(int id);
 QString groupInUse(); // "该权限组已经操作员在使用，不能删除！"
 
+// The operator list (every operator), and deleting one: the built-in
+// operator "01" stays (builtInOperator() says so), any other is asked for
+// (deleteOperatorQuestion()) and deleted by its id.
+QString operatorListSql();
+bool isBuiltInOperator(const QString &id);
+QString builtInOperator();        // "该操作员为系统默认不能被删除！"
+QString deleteOperatorQuestion(); // "是否要删除该操作员信息吗?"
+QString deleteOperatorSql(const QString &id);
+
 // The operator dialog's boxes as typed.
 struct OperatorForm {
     QString name, password1, password2;

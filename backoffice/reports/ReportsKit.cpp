@@ -1,5 +1,6 @@
 #include "backoffice/reports/ReportsKit.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/public/Login.h"
@@ -62,16 +63,18 @@ QString chosenId(const QComboBox *combo, const QStringList &ids)
     return i <= 0 ? QString() : ids.value(i);
 }
 
-PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick)
+void pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick,
+                 const std::function<DataGrid *()> &printed, const std::function<QString()> &title)
 {
     bar->addWidget(QuickDateButton(owner, "SpeedButton_Date", CreateDateMenu(owner, onPick)));
-    PageButtons b{ui::button(owner, "Button_Export", QStringLiteral("导出")), ui::button(owner, "Button_Print", QStringLiteral("打印"))};
-    QPushButton *exit = ui::button(owner, "Button_Exit", QStringLiteral("退出"));
-    for (QPushButton *x : {b.exportButton, b.printButton, exit})
-        bar->addWidget(x);
-    bar->addStretch();
-    QObject::connect(exit, &QPushButton::clicked, owner, &QWidget::close);
-    return b;
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"}};
+    spec.order = lists::exportPrintExit();
+    spec.pushButtons = true;
+    spec.rowMenu = false; // each grid has its menu
+    spec.printed = printed;
+    spec.printTitle = title;
+    spec.row = bar;
+    lists::listBar(owner, nullptr, spec);
 }
 
 QVector<BarChart::Bar> chartBars(const QVector<Bar> &bars)

@@ -39,11 +39,11 @@ QString chosenText(const QComboBox *combo);
 QString chosenId(const QComboBox *combo, const QStringList &ids);
 
 // The top bar of a page with tabs of their own periods: the quick-range
-// button (its pick goes to onPick), "导出", "打印" and "退出" (closes owner).
-struct PageButtons {
-    QPushButton *exportButton, *printButton;
-};
-PageButtons pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick);
+// button (its pick goes to onPick), then the list-page kit's "导出", "打印"
+// and "退出" (closes owner); export and print take the grid `printed` gives
+// (none on a chart tab: nothing) under `title`.
+void pageToolbar(QWidget *owner, QHBoxLayout *bar, const std::function<void(int zt)> &onPick,
+                 const std::function<DataGrid *()> &printed, const std::function<QString()> &title);
 
 // Bars with the chart colours (ys).
 QVector<BarChart::Bar> chartBars(const QVector<Bar> &bars);

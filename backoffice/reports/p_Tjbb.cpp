@@ -75,6 +75,7 @@ void TReportPage::finish(const QList<DataGrid *> &grids)
 {
     m_grids = grids;
     lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"}};
+    spec.order = lists::exportPrintExit();
     spec.pushButtons = true;
     spec.rowMenu = false; // a menu for each grid, below
     spec.printed = [this] { return activeGrid(); };

@@ -52,14 +52,18 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
     setWindowTitle(QStringLiteral("会员来访统计"));
     QHBoxLayout *top = ui::row({});
     // The quick ranges serve the dated tabs 1, 2 and 5 only.
-    const PageButtons buttons = pageToolbar(this, top, [this](int zt) {
-        switch (PageControl1->currentIndex()) {
-        case 0: Set_Select_Date(DateTimePicker1, DateTimePicker2, m_query[0], zt); break;
-        case 1: Set_Select_Date(DateTimePicker3, DateTimePicker4, m_query[1], zt); break;
-        case 4: Set_Select_Date(DateTimePicker5, DateTimePicker6, m_query[4], zt); break;
-        default: break;
-        }
-    });
+    const auto tabTitle = [this] { return PageControl1->tabText(PageControl1->currentIndex()); };
+    pageToolbar(
+        this, top,
+        [this](int zt) {
+            switch (PageControl1->currentIndex()) {
+            case 0: Set_Select_Date(DateTimePicker1, DateTimePicker2, m_query[0], zt); break;
+            case 1: Set_Select_Date(DateTimePicker3, DateTimePicker4, m_query[1], zt); break;
+            case 4: Set_Select_Date(DateTimePicker5, DateTimePicker6, m_query[4], zt); break;
+            default: break;
+            }
+        },
+        [this] { return activeGrid(); }, tabTitle);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setLayout(ui::column({top, ui::stretched(PageControl1)}));
@@ -73,9 +77,7 @@ TF_Tjbb_Hylftj::TF_Tjbb_Hylftj(QWidget *parent) : TListPage(QStringLiteral("F_Tj
     connectQueries();
 
     for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
-        AddGridMenu(g, [this] { return PageControl1->tabText(PageControl1->currentIndex()); });
-    connect(buttons.exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(buttons.printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
+        AddGridMenu(g, tabTitle);
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -318,18 +320,6 @@ DataGrid *TF_Tjbb_Hylftj::activeGrid() const
     case 5: return DBGridEh4;
     default: return nullptr; // the chart tabs
     }
-}
-
-void TF_Tjbb_Hylftj::ExportClick()
-{
-    if (DataGrid *g = activeGrid())
-        SaveExcel(g);
-}
-
-void TF_Tjbb_Hylftj::PrintClick()
-{
-    if (DataGrid *g = activeGrid())
-        PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex()));
 }
 
 void TF_Tjbb_Hylftj::render()

@@ -33,8 +33,6 @@ public:
     const State &state() const { return m_state; }
 
     void Query(int tab); // "查询" of tab 1 to 6
-    void ExportClick();
-    void PrintClick();
 
     DataSet CDS_Lfmx, CDS_Lfhz, CDS_Yb, CDS_Zjlf, CDS_Kll, CDS_Zdqk;
 

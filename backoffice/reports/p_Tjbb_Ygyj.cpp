@@ -88,10 +88,13 @@ TF_Tjbb_Ygyj::TF_Tjbb_Ygyj(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
 {
     setWindowTitle(QStringLiteral("员工业绩统计"));
     QHBoxLayout *top = ui::row({});
-    const PageButtons buttons = pageToolbar(this, top, [this](int zt) {
-        const Tab &t = m_tabs[qMax(0, PageControl1->currentIndex())];
-        Set_Select_Date(t.from, t.to, t.query, zt);
-    });
+    pageToolbar(
+        this, top,
+        [this](int zt) {
+            const Tab &t = m_tabs[qMax(0, PageControl1->currentIndex())];
+            Set_Select_Date(t.from, t.to, t.query, zt);
+        },
+        [this] { return activeGrid(); }, [this] { return printTitle(); });
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     setLayout(ui::column({top, ui::stretched(PageControl1)}));
@@ -116,8 +119,6 @@ TF_Tjbb_Ygyj::TF_Tjbb_Ygyj(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     for (int i = 0; i < kTabs; ++i)
         connect(m_tabs[i].staff, &QComboBox::activated, this, [this, i] { Query(i + 1); });
 
-    connect(buttons.exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(buttons.printButton, &QPushButton::clicked, this, [this] { PrintClick(); });
     SetDBGrid(this);
     restoreLayouts();
 }
@@ -241,18 +242,6 @@ QString TF_Tjbb_Ygyj::printTitle() const
 {
     const int i = qMax(0, PageControl1->currentIndex());
     return m_tabs[i].inner->tabText(m_tabs[i].inner->currentIndex());
-}
-
-void TF_Tjbb_Ygyj::ExportClick()
-{
-    if (DataGrid *g = activeGrid())
-        SaveExcel(g);
-}
-
-void TF_Tjbb_Ygyj::PrintClick()
-{
-    if (DataGrid *g = activeGrid())
-        PrintGrid(g, printTitle());
 }
 
 void TF_Tjbb_Ygyj::render()

@@ -30,8 +30,6 @@ public:
 
     void Query(int tab);          // "查询" of tab 1 to 6
     void CommissionRowClick();    // a click in the commission summary
-    void ExportClick();
-    void PrintClick();
 
     // Per tab: detail and ranking (tab 6: summary and one consultant's rows).
     DataSet CDS_Mx[kTabs], CDS_Ph[kTabs];

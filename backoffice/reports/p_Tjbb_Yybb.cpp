@@ -248,12 +248,17 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     QLabel *chainCaption = ui::label(this, QStringLiteral("所属分店："));
     AdvComboBox2 = chainList(this, "AdvComboBox2", m_chainIds);
     QPushButton *query = ui::button(this, "BitBtn1", QStringLiteral("查询"));
-    QPushButton *exp = ui::button(this, "Button_Export", QStringLiteral("导出"));
-    QPushButton *print = ui::button(this, "Button_Print", QStringLiteral("打印"));
-    QPushButton *exit = ui::button(this, "Button_Exit", QStringLiteral("退出"));
     QHBoxLayout *bar = ui::row({RadioButton1, RadioButton2, RadioButton3, DateTimePicker1, Label_Z, DateTimePicker2,
-                                userCaption, AdvComboBox1, chainCaption, AdvComboBox2, query, exp, print, exit,
-                                ui::stretch()});
+                                userCaption, AdvComboBox1, chainCaption, AdvComboBox2, query});
+    // 导出 打印 退出 after the query bar; on the summary tab print shows the
+    // summary's form and export does nothing.
+    lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"}};
+    spec.order = lists::exportPrintExit();
+    spec.pushButtons = true;
+    spec.rowMenu = false; // each detail grid has its menu, below
+    spec.printed = [this] { return activeGrid(); };
+    spec.print = [this] { PrintClick(); };
+    spec.row = bar;
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -282,6 +287,7 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     PageControl1->addTab(DBGridEh3, QStringLiteral("私教购买情况"));
     DBGridEh4 = lists::listGrid(PageControl1, "DBGridEh4", &CDS_Xxly, {{"M_Xxly", "信息来源", 150}, {"sl", "数量", 80, lists::Foot::Sum}});
     PageControl1->addTab(DBGridEh4, QStringLiteral("会员信息来源"));
+    lists::listBar(this, DBGridEh1, spec);
     setLayout(ui::column({bar, ui::stretched(PageControl1)}));
     for (DataGrid *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
         AddGridMenu(g, [this] { return PageControl1->tabText(PageControl1->currentIndex()); });
@@ -292,9 +298,6 @@ TF_Tjbb_Yybb::TF_Tjbb_Yybb(QWidget *parent) : TListPage(QStringLiteral("F_Tjbb_Y
     connect(AdvComboBox1, &QComboBox::activated, this, [this] { Query(); });
     connect(AdvComboBox2, &QComboBox::activated, this, [this] { Query(); });
     connect(query, &QPushButton::clicked, this, [this] { Query(); });
-    connect(exp, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(print, &QPushButton::clicked, this, [this] { PrintClick(); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_summary, &BusinessSummary::sectionClicked, this, [this](int s) { SectionClick(s); });
     connect(m_summary, &BusinessSummary::panelClosed, this, [this] {
         m_state.summary.section = 0;
@@ -372,12 +375,6 @@ void TF_Tjbb_Yybb::PrintClick()
         PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex()));
     else
         m_summary->printPreview(windowTitle());
-}
-
-void TF_Tjbb_Yybb::ExportClick()
-{
-    if (DataGrid *g = activeGrid())
-        SaveExcel(g);
 }
 
 void TF_Tjbb_Yybb::render()

@@ -86,7 +86,6 @@ public:
     void PeriodClick(int choice); // the radios 当天营业 / 当月营业 / 自定义查询
     void SectionClick(int section);
     void PrintClick();
-    void ExportClick();
 
     DataSet CDS_Hyjfqk;                      // the detail rows of Select_Yybb
     DataSet CDS_Jfqk, CDS_Xfqk, CDS_Sjqk, CDS_Xxly; // the detail tabs

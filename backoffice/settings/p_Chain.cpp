@@ -1,6 +1,7 @@
 #include "backoffice/settings/p_Chain.h"
 
 #include "backoffice/settings/p_ChainAdd.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -24,38 +25,25 @@ TF_Chain::TF_Chain(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kSection);
     setWindowTitle(QStringLiteral("分店设置"));
-    SpeedButton5 = ui::toolButton(this, "SpeedButton5", QStringLiteral("添加分店"), [this] { SpeedButton5Click(); });
-    SpeedButton7 = ui::toolButton(this, "SpeedButton7", QStringLiteral("修改分店"), [this] { SpeedButton7Click(); });
-    SpeedButton8 = ui::toolButton(this, "SpeedButton8", QStringLiteral("删除分店"), [this] { SpeedButton8Click(); });
-    SpeedButton10 = ui::toolButton(this, "SpeedButton10", QStringLiteral("导出分店"), [this] { SaveExcel(DBGridEh1); });
-    SpeedButton12 = ui::toolButton(this, "SpeedButton12", QStringLiteral("打印"),
-                                   [this] { PrintGrid(DBGridEh1, windowTitle()); });
-    SpeedButton13 = ui::toolButton(this, "SpeedButton13", QStringLiteral("退出"), [this] { reject(); });
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Chain,
+                                {{"Chain_ID", "分店编号", 80, lists::Foot::Caption}, {"Chain_Name", "分店名称", 140, lists::Foot::Count},
+                                 {"Chain_Tel", "联系电话", 100}, {"Chain_Address", "联系地址", 200}, {"Chain_Stop", "是否停用", 70},
+                                 {"Chain_bz", "备注", 160}});
+    // 添加分店 修改分店 (also a double click) 删除分店 导出分店 打印 退出, then
+    // "显示禁用分店"; the grid menu: 设置显示列, the three, 导出 and 打印.
+    lists::BarSpec spec{{"SpeedButton5", "SpeedButton7", "SpeedButton8", "SpeedButton12", "SpeedButton13", "SpeedButton10"},
+                        {[this] { SpeedButton5Click(); }, [this] { SpeedButton7Click(); }, [this] { SpeedButton8Click(); }}};
+    spec.captions = {QStringLiteral("添加分店"), QStringLiteral("修改分店"), QStringLiteral("删除分店"), {}, {},
+                     QStringLiteral("导出分店")};
+    using P = lists::Place;
+    spec.order = {P::Add, P::Edit, P::Remove, P::Export, P::Print, P::Exit};
+    spec.exit = [this] { reject(); };
+    const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示禁用分店"));
-    QHBoxLayout *bar = ui::row({SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton10, SpeedButton12, SpeedButton13,
-                                ui::spacing(12), CheckBox1, ui::stretch()});
-
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Chain);
-    DBGridEh1->setFooterText(DBGridEh1->addColumn(QStringLiteral("Chain_ID"), QStringLiteral("分店编号"), 80),
-                             QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("分店名称"), 140));
-    DBGridEh1->addColumn(QStringLiteral("Chain_Tel"), QStringLiteral("联系电话"), 100);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Address"), QStringLiteral("联系地址"), 200);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Stop"), QStringLiteral("是否停用"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Chain_bz"), QStringLiteral("备注"), 160);
-    setLayout(ui::column({bar, ui::stretched(DBGridEh1)}));
-
-    // 设置显示列, then 添加分店 / 修改分店 / 删除分店, then 导出 and 打印.
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    InsertRowActions(menu, {
-        {QStringLiteral("添加分店"), [this] { SpeedButton5Click(); }},
-        {QStringLiteral("修改分店"), [this] { SpeedButton7Click(); }},
-        {QStringLiteral("删除分店"), [this] { SpeedButton8Click(); }},
-    });
+    lists::addAfterButtons(bar, CheckBox1);
+    setLayout(ui::column({bar.row, ui::stretched(DBGridEh1)}));
 
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { Open_Chain(showAll()); });
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, [this] { SpeedButton7Click(); });
 
     SetDBGrid(this);
     Open_Chain(false);

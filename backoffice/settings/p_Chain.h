@@ -34,7 +34,6 @@ private:
     bool showAll() const;
 
     DataGrid *DBGridEh1;
-    QToolButton *SpeedButton5, *SpeedButton7, *SpeedButton8, *SpeedButton10, *SpeedButton12, *SpeedButton13;
     QCheckBox *CheckBox1; // 显示禁用分店
     bool m_layoutSaved = false;
 };

@@ -1,6 +1,7 @@
 #include "backoffice/settings/p_Log.h"
 #include "core/net/BusyCursor.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
@@ -38,14 +39,9 @@ TF_Log::TF_Log(QWidget *parent) : QDialog(parent)
                                    DateTimePicker2, ui::label(this, QStringLiteral("操作员：")), ComboBox1, BitBtn1,
                                    ui::stretch()});
 
-    DBGridEh1 = new DataGrid(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSet(&CDS_Log);
-    const int time = DBGridEh1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("操作时间"), 140);
-    const int user = DBGridEh1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Content"), QStringLiteral("操作内容"), 420);
-    DBGridEh1->setFooterText(time, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(user);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Log,
+                                {{"Date_Time", "操作时间", 140, lists::Foot::Caption}, {"U_Name", "操作员", 90, lists::Foot::Count},
+                                 {"Content", "操作内容", 420}});
 
     StatusBar1 = ui::label(this, QStringLiteral("  F2-删除日志 Esc-退出"), "StatusBar1");
     StatusBar1->setFrameShape(QFrame::StyledPanel);

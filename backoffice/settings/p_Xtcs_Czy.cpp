@@ -1,10 +1,10 @@
 #include "backoffice/settings/p_Xtcs_Czy.h"
 
+#include "backoffice/logic/OperatorLogic.h"
 #include "backoffice/settings/p_Xtcs_CzyAdd.h"
 #include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
-#include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
@@ -40,7 +40,7 @@ TF_Xtcs_Czy::TF_Xtcs_Czy(QWidget *parent) : QDialog(parent)
 
 void TF_Xtcs_Czy::Open_Czy()
 {
-    Select_SQL(QStringLiteral("select * from Users"), CDS_Czy);
+    Select_SQL(operators::operatorListSql(), CDS_Czy);
 }
 
 void TF_Xtcs_Czy::SpeedButton5Click()
@@ -74,14 +74,14 @@ void TF_Xtcs_Czy::SpeedButton8Click()
     if (!CDS_Czy.active() || CDS_Czy.currentRow() < 0)
         return;
     const QString id = CDS_Czy.asString(QStringLiteral("ID"));
-    if (id == QLatin1String("01")) {
-        msg::info(QStringLiteral("该操作员为系统默认不能被删除！"));
+    if (operators::isBuiltInOperator(id)) {
+        msg::info(operators::builtInOperator());
         return;
     }
-    if (!msg::ask(QStringLiteral("是否要删除该操作员信息吗?")))
+    if (!msg::ask(operators::deleteOperatorQuestion()))
         return;
     SameSave same(keptSave(QStringLiteral("operatordelete:") + id, QStringLiteral("操作员删除")));
-    if (!Exec_SQL(QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id))))
+    if (!Exec_SQL(operators::deleteOperatorSql(id)))
         return; // the call path has told why; the row stays
     if (CDS_Czy.locate(QStringLiteral("ID"), id))
         CDS_Czy.deleteRecord();

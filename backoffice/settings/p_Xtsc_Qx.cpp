@@ -15,13 +15,11 @@
 TF_Xtsc_Qx::TF_Xtsc_Qx(QWidget *parent) : TListPage(QStringLiteral("F_Xtsc_Qx"), parent)
 {
     setWindowTitle(QStringLiteral("权限组设置"));
-    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Qx, {{"Qx_Name", "权限组名称(职务)", 140, lists::Foot::Caption}});
-    // A column for each module, titled as the module.
-    for (int m = 1; m <= 7; ++m) {
-        const int col = DBGridEh1->addColumn(qx::columnName(m), qx::moduleTitle(m), 160);
-        if (m == 1)
-            DBGridEh1->setFooterCount(col);
-    }
+    // The group, then a column for each module, titled as the module.
+    QVector<lists::Column> columns{{"Qx_Name", "权限组名称(职务)", 140, lists::Foot::Caption}};
+    for (int m = 1; m <= 7; ++m)
+        columns.append({qx::columnName(m), qx::moduleTitle(m), 160, m == 1 ? lists::Foot::Count : lists::Foot::None});
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Qx, columns);
     const lists::ListBar bar = lists::listBar(
         this, DBGridEh1,
         {lists::kSpeedButtonNames,

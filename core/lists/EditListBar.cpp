@@ -3,10 +3,13 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace lists {
 
@@ -17,7 +20,6 @@ const EditListBarNames kSpeedButtonNames = {"SpeedButton5", "SpeedButton7", "Spe
 
 namespace {
 
-enum Standard { Add, Edit, Remove, Print, Exit, Export };
 const char *const kCaptions[6] = {"添加", "修改", "删除", "打印", "退出", "导出"};
 
 // Print and export under the page's right, when it has one.
@@ -42,7 +44,30 @@ QWidget *listPageOf(QWidget *w)
     return w;
 }
 
+QString caption(const BarSpec &spec, int i)
+{
+    return spec.captions[size_t(i)].isEmpty() ? QString::fromUtf8(kCaptions[i]) : spec.captions[size_t(i)];
+}
+
+// 添加 修改 删除, the page's own, 打印 退出 导出.
+Order defaultOrder(const BarSpec &spec)
+{
+    Order order{Place::Add, Place::Edit, Place::Remove};
+    for (size_t i = 0; i < spec.own.size(); ++i)
+        order.push_back(Place::ownButton(int(i)));
+    order.insert(order.end(), {Place::Print, Place::Exit, Place::Export});
+    return order;
+}
+
 } // namespace
+
+Order exportPrintExit(int own)
+{
+    Order order{Place::Export, Place::Print, Place::Exit};
+    for (int i = 0; i < own; ++i)
+        order.push_back(Place::ownButton(i));
+    return order;
+}
 
 ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
 {
@@ -65,41 +90,64 @@ ListBar listBar(QWidget *page, DataGrid *grid, const BarSpec &spec)
     const auto standard = [&](int i, const std::function<void()> &run) -> QAbstractButton * {
         if (!spec.names[size_t(i)])
             return nullptr;
-        const QString caption = spec.captions[size_t(i)].isEmpty() ? QString::fromUtf8(kCaptions[i])
-                                                                    : spec.captions[size_t(i)];
-        return make(spec.names[size_t(i)], caption, run);
+        return make(spec.names[size_t(i)], caption(spec, i), run);
     };
     const std::function<DataGrid *()> printed = spec.printed ? spec.printed : [grid] { return grid; };
     const std::function<QString()> title =
         spec.printTitle ? spec.printTitle : [page] { return listPageOf(page)->windowTitle(); };
-    const std::function<void()> print = guarded(spec.mayPrint, [printed, title] { PrintGrid(printed(), title()); });
+    const std::function<void()> print =
+        guarded(spec.mayPrint, spec.print ? spec.print : [printed, title] { PrintGrid(printed(), title()); });
     const std::function<void()> exportTo = guarded(spec.mayPrint, [printed] { SaveExcel(printed()); });
 
-    b.add = standard(Add, spec.rows.add);
-    b.edit = standard(Edit, spec.rows.edit);
-    b.remove = standard(Remove, spec.rows.remove);
-    for (const OwnButton &own : spec.own)
-        make(own.name, own.caption, own.run);
-    b.print = standard(Print, print);
-    b.exit = standard(Exit, spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); }));
+    const std::function<void()> exit = spec.exit ? spec.exit : std::function<void()>([page] { listPageOf(page)->close(); });
+    const std::function<void()> standardRuns[6] = {spec.rows.add, spec.rows.edit, spec.rows.remove, print, exit, exportTo};
+    QAbstractButton **standardButtons[6] = {&b.add, &b.edit, &b.remove, &b.print, &b.exit, &b.exportTo};
+    for (const Place &place : spec.order.empty() ? defaultOrder(spec) : spec.order) {
+        if (place.kind == Place::Own) {
+            const OwnButton &own = spec.own.at(size_t(place.own));
+            make(own.name, own.caption, own.run);
+        } else {
+            *standardButtons[place.kind] = standard(place.kind, standardRuns[place.kind]);
+        }
+    }
     if (b.exit && !spec.exitHint.isEmpty())
         b.exit->setToolTip(spec.exitHint);
-    b.exportTo = standard(Export, exportTo);
     b.row->addStretch();
 
     if (spec.doubleClickEdits && spec.rows.edit)
         QObject::connect(grid, &DataGrid::doubleClicked, page, spec.rows.edit);
     if (spec.rowMenu) {
         b.menu = AddGridMenu(grid, title, spec.mayPrint);
+        const QList<QAction *> kit = b.menu->actions(); // 设置显示列 导出 打印
+        const auto placesPrint = [](const Place &p) { return p.kind == Place::Export || p.kind == Place::Print; };
+        const bool whole = std::any_of(spec.menu.begin(), spec.menu.end(), placesPrint);
+        if (whole) {
+            b.menu->removeAction(kit[1]);
+            b.menu->removeAction(kit[2]);
+            kit[1]->setText(caption(spec, Place::Export));
+        }
+        // The row actions in their order; on a whole menu, the kit's export
+        // and print at their places too.
         QList<QPair<QString, std::function<void()>>> actions;
-        const std::function<void()> *rows[3] = {&spec.rows.add, &spec.rows.edit, &spec.rows.remove};
-        for (int i = Add; i <= Remove; ++i)
-            if (spec.names[size_t(i)] && *rows[i])
-                actions.append({QString::fromUtf8(kCaptions[i]), *rows[i]});
-        for (const OwnButton &own : spec.own)
-            if (own.inMenu)
-                actions.append({own.caption, own.run});
-        InsertRowActions(b.menu, actions);
+        const bool ownMenu = !spec.menu.empty();
+        for (const Place &place : ownMenu ? spec.menu : (spec.order.empty() ? defaultOrder(spec) : spec.order)) {
+            if (place.kind == Place::Own) {
+                const OwnButton &own = spec.own.at(size_t(place.own));
+                if (ownMenu || own.inMenu)
+                    actions.append({own.caption, own.run});
+            } else if (place.kind <= Place::Remove && spec.names[size_t(place.kind)] && standardRuns[place.kind]) {
+                actions.append({caption(spec, place.kind), standardRuns[place.kind]});
+            } else if (whole && placesPrint(place)) {
+                b.menu->addAction(kit[place.kind == Place::Export ? 1 : 2]);
+                continue;
+            } else {
+                continue;
+            }
+            if (whole)
+                QObject::connect(b.menu->addAction(actions.last().first), &QAction::triggered, page, actions.last().second);
+        }
+        if (!whole)
+            InsertRowActions(b.menu, actions);
     }
     return b;
 }
@@ -111,10 +159,11 @@ void addAfterButtons(const ListBar &bar, QWidget *control)
     bar.row->insertWidget(stretch + 1, control);
 }
 
-void addColumns(DataGrid *grid, const QVector<Column> &columns)
+void addColumns(DataGrid *grid, const QVector<Column> &columns, const QString &band)
 {
+    const QString over = band.isEmpty() ? QString() : band + QLatin1Char('|');
     for (const Column &c : columns) {
-        const int i = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        const int i = grid->addColumn(c.field, over + c.title, c.width);
         switch (c.foot) {
         case Foot::None:
             break;
@@ -131,11 +180,11 @@ void addColumns(DataGrid *grid, const QVector<Column> &columns)
     }
 }
 
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns)
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns, const QString &band)
 {
     auto *grid = ui::named(new DataGrid(page), name);
     grid->setDataSet(ds);
-    addColumns(grid, columns);
+    addColumns(grid, columns, band);
     return grid;
 }
 

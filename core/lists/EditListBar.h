@@ -1,11 +1,11 @@
 #pragma once
 // The list-page kit's bar and columns. A list page declares its bar — which
-// of the standard buttons it has ("添加" "修改" "删除" "打印" "退出" "导出",
-// always laid out in that order, with the page's own after "删除"), their
-// objectNames (each page keeps its own: they are its test handles), the
-// right that guards print and export — and its grid's columns as a table;
-// the kit makes the buttons and the columns and wires print (under the
-// page's windowTitle), export, exit, the double click and the grid menu.
+// of the standard buttons it has ("添加" "修改" "删除" "打印" "退出" "导出")
+// and its own, in the order the page lays them out, their objectNames (each
+// page keeps its own: they are its test handles), the right that guards
+// print and export — and its grid's columns as a table; the kit makes the
+// buttons and the columns and wires print (under the page's windowTitle),
+// export, exit, the double click and the grid menu.
 //
 //   DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hylx, {
 //       {"Hylx_ID", "类型编号", 80, lists::Foot::Caption}, {"Hylx_Mc", "类型名称", 140, lists::Foot::Count}, ...});
@@ -59,6 +59,25 @@ struct OwnButton {
     bool inMenu = true;
 };
 
+// A place on the bar or in the grid menu: one of the standard buttons, or
+// the page's own button at index `own` of BarSpec::own.
+struct Place {
+    enum Kind { Add, Edit, Remove, Print, Exit, Export, Own };
+    Kind kind;
+    int own = 0;
+    Place(Kind k) : kind(k) {} // a standard place reads as its name: {Place::Export, Place::Print}
+    static Place ownButton(int index)
+    {
+        Place p(Own);
+        p.own = index;
+        return p;
+    }
+};
+using Order = std::vector<Place>;
+// "导出" "打印" "退出", then the page's first `own` own buttons: the order
+// of the query and report pages.
+Order exportPrintExit(int own = 0);
+
 struct BarSpec {
     EditListBarNames names{};
     RowActions rows;           // empty functions for the buttons a page lacks
@@ -72,6 +91,9 @@ struct BarSpec {
     // The print title; none: the windowTitle of the list page (or dialog)
     // the bar is on, also from one of its tabs.
     std::function<QString()> printTitle;
+    // What "打印" does where a tab prints other than its grid (a report's
+    // summary form); none: the `printed` grid under the print title.
+    std::function<void()> print;
     std::function<void()> exit; // none: the list page (or dialog) the bar is on closes
     QString exitHint;           // the tooltip of "退出"
     // Captions where a page's differ ("导出会员"), by the standard index.
@@ -82,6 +104,15 @@ struct BarSpec {
     bool doubleClickEdits = true; // a double click on the grid runs rows.edit
     bool rowMenu = true;          // the grid menu with the row actions and the own buttons
     QHBoxLayout *row = nullptr;   // the row the buttons join (a query bar's); none: a row of their own
+    // The bar's order, each button the page has once; none: 添加 修改 删除,
+    // the own buttons, 打印 退出 导出.
+    Order order;
+    // The row actions of the grid menu (between "设置显示列" and "导出"), of
+    // 添加 修改 删除 and the own buttons; none: those of the bar in its
+    // order, without the own buttons that are not inMenu. An order that
+    // places 导出 or 打印 as well lays out the whole menu after
+    // "设置显示列" (export under its caption, "导出会员").
+    Order menu;
 };
 
 struct ListBar {
@@ -99,15 +130,19 @@ void addAfterButtons(const ListBar &bar, QWidget *control);
 // ---- the column table ------------------------------------------------------
 
 enum class Foot { None, Caption, Count, Sum }; // Caption: "记录数：" in the footer
+// Texts as written in the table ("会员卡号"), or made at run time where the
+// columns follow the data (a day of the attendance sheet).
 struct Column {
-    const char *field;
-    const char *title;
+    QString field;
+    QString title;
     int width = 80;
     Foot foot = Foot::None;
     int decimals = 2; // of a Sum footer: 0 for counts
 };
-void addColumns(DataGrid *grid, const QVector<Column> &columns);
+// With a band, every title stands under it ("band|title", a two-level title).
+void addColumns(DataGrid *grid, const QVector<Column> &columns, const QString &band = QString());
 // A grid named `name` on `page` over `ds` with those columns.
-DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns);
+DataGrid *listGrid(QWidget *page, const char *name, DataSet *ds, const QVector<Column> &columns,
+                   const QString &band = QString());
 
 } // namespace lists

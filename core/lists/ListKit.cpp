@@ -140,13 +140,13 @@ void PrintGrid(DataGrid *pDBGridEh, const QString &Title)
 {
     if (!hasRows(pDBGridEh))
         return;
+    GridPrinter gp(pDBGridEh);
+    gp.setTitle(Title);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    gp.preparePrinter(&printer);
     printer.setDocName(Title);
     QPrintPreviewDialog dlg(&printer, pDBGridEh->window());
     dlg.setWindowTitle(Title);
-    GridPrinter gp(pDBGridEh);
-    gp.setTitle(Title);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&gp](QPrinter *p) { gp.print(p); });
     if (auto *preview = dlg.findChild<QPrintPreviewWidget *>())
         preview->setZoomMode(QPrintPreviewWidget::FitToWidth);

@@ -119,11 +119,21 @@ class TListPage : public QWidget
     Q_OBJECT
 public:
     explicit TListPage(const QString &name, QWidget *parent = nullptr);
-    void restoreLayouts() { RestoreGridLayouts(this, objectName(), m_layoutGrids); }
-    void saveLayouts() { SaveGridLayouts(this, objectName(), m_layoutGrids); }
+    void restoreLayouts()
+    {
+        if (m_keepLayouts)
+            RestoreGridLayouts(this, objectName(), m_layoutGrids);
+    }
+    void saveLayouts()
+    {
+        if (m_keepLayouts)
+            SaveGridLayouts(this, objectName(), m_layoutGrids);
+    }
     // Only these grids (by objectName) keep a layout; none named, the
     // default: every grid of the page. Set before restoreLayouts().
     void keepLayoutsOf(const QStringList &gridNames) { m_layoutGrids = gridNames; }
+    // No grid keeps a layout (a grid whose columns each query makes anew).
+    void keepNoLayouts() { m_keepLayouts = false; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -131,6 +141,7 @@ protected:
 
 private:
     QStringList m_layoutGrids;
+    bool m_keepLayouts = true;
     bool m_saved = false;
 };
 

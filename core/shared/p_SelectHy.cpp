@@ -1,5 +1,6 @@
 #include "core/shared/p_SelectHy.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
@@ -26,14 +27,10 @@ TF_SelectHy::TF_SelectHy(const Input &in, QWidget *parent) : QDialog(parent), m_
 
     auto *caption = ui::label(this, QStringLiteral("请输入会员编码或名称："));
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CM->CDS_SelectHy);
-    const int kh = DBGridEh1->addColumn(QStringLiteral("M_Hykh"), QStringLiteral("会员卡号"), 110);
-    DBGridEh1->setFooterText(kh, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(DBGridEh1->addColumn(QStringLiteral("M_Hymc"), QStringLiteral("会员姓名"), 90));
-    DBGridEh1->addColumn(QStringLiteral("Hylx_Mc"), QStringLiteral("会员类型"), 100);
-    DBGridEh1->addColumn(QStringLiteral("M_Lxdh"), QStringLiteral("联系电话"), 110);
-    DBGridEh1->addColumn(QStringLiteral("M_Bz"), QStringLiteral("备注"), 160);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CM->CDS_SelectHy,
+                                {{"M_Hykh", "会员卡号", 110, lists::Foot::Caption},
+                                 {"M_Hymc", "会员姓名", 90, lists::Foot::Count}, {"Hylx_Mc", "会员类型", 100},
+                                 {"M_Lxdh", "联系电话", 110}, {"M_Bz", "备注", 160}});
 
     const ui::Foot foot =
         pickers::searchPickerLayout(this, caption, AdvEdit1, DBGridEh1, QStringLiteral("选中"), [this] { Button1Click(); });

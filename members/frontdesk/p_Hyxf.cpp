@@ -3,6 +3,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "core/devices/IC4442.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/MoneyColumns.h"
 #include "core/lists/UiBuilder.h"
@@ -275,25 +276,18 @@ void TF_Hyxf::buildPages()
 QWidget *TF_Hyxf::buildVisitsPage()
 {
     auto *page0 = new QWidget;
-    DBGridEh1 = ui::named(new DataGrid(page0), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hysk);
+    DBGridEh1 = lists::listGrid(page0, "DBGridEh1", &CDS_Hysk,
+                                {{"Sk_Rq", "登记日期"}, {"Chain_Name", "刷卡分店", 90}, {"ztsm", "刷卡状态", 60}},
+                                QStringLiteral("会员健身登记"));
     // A visit's date and time, whole: "yyyy-MM-dd hh:mm:ss" in the grid's font.
     const int dateTimeWidth = DBGridEh1->view()->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
-    DBGridEh1->addColumn(QStringLiteral("Sk_Rq"), QStringLiteral("会员健身登记|登记日期"), dateTimeWidth);
-    DBGridEh1->addColumn(QStringLiteral("Chain_Name"), QStringLiteral("会员健身登记|刷卡分店"), 90);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("会员健身登记|刷卡状态"), 60);
+    DBGridEh1->setColumnWidth(0, dateTimeWidth);
     DBGridEh1->setColumnVisible(2, m_state.swipeStateColumn);
     Button8 = ui::button(page0, "Button8", QStringLiteral("健身登记"));
-    DBGridEh2 = ui::named(new DataGrid(page0), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Xfxx);
-    const struct {
-        const char *field, *title;
-        int width;
-    } xfCols[] = {{"Hyjfjl_Rq", "消费日期", 130}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 110},
-                  {"Goods_dw", "单位", 40},       {"Consumption_dj", "单价", 60},     {"Consumption_sl", "数量", 50},
-                  {"Consumption_dzl", "折扣率", 50}, {"zje", "总金额", 70},          {"U_Name", "操作员", 70}};
-    for (const auto &c : xfCols)
-        DBGridEh2->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+    DBGridEh2 = lists::listGrid(page0, "DBGridEh2", &CDS_Xfxx,
+                                {{"Hyjfjl_Rq", "消费日期", 130}, {"Consumption_Spid", "商品编号", 80}, {"Goods_Mc", "商品名称", 110},
+                                 {"Goods_dw", "单位", 40}, {"Consumption_dj", "单价", 60}, {"Consumption_sl", "数量", 50},
+                                 {"Consumption_dzl", "折扣率", 50}, {"zje", "总金额", 70}, {"U_Name", "操作员", 70}});
     DBGridEh2->setColumnWidth(0, dateTimeWidth); // the purchase's date and time, whole
     ShowAsMoney(DBGridEh2, {QStringLiteral("zje")});
     // The sale's buttons under the purchases; "取单结账" only while a bill of
@@ -328,8 +322,8 @@ void TF_Hyxf::buildRecordPages()
         {"会员请假", {{"DBGridEh8", &CDS_Hyqj}}},
     };
     DataGrid **gridSlots[] = {&DBGridEh5, &DBGridEh3, &DBGridEh4, &DBGridEh6, &DBGridEh7, &DBGridEh8};
-    // The columns of the pages' grids, in the grids' order: field, title, width.
-    const std::initializer_list<std::tuple<const char *, const char *, int>> gridColumns[] = {
+    // The columns of the pages' grids, in the grids' order.
+    const QVector<lists::Column> gridColumns[] = {
         {{"Hyjfjl_Rq", "交费日期", 130}, {"jfsm", "交费类型", 80}, {"Hyjfjl_Jfje", "交费金额", 70},
          {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70}, {"Hyjfjl_Bz", "备注", 160}},
         {{"Sjgl_Ygmc", "会员私教记录|教练姓名", 80}, {"Sjgl_Xmmc", "会员私教记录|项目名称", 100},
@@ -357,10 +351,7 @@ void TF_Hyxf::buildRecordPages()
         auto *page = new QWidget;
         QHBoxLayout *lay = ui::row({});
         for (const auto &[name, ds] : p.grids) {
-            DataGrid *g = *gridSlots[s] = ui::named(new DataGrid(page), name);
-            g->setDataSet(ds);
-            for (const auto &[field, title, width] : gridColumns[s])
-                g->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+            DataGrid *g = *gridSlots[s] = lists::listGrid(page, name, ds, gridColumns[s]);
             lay->addWidget(g);
             ++s;
         }

@@ -2,6 +2,7 @@
 #include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/GoodsPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
@@ -239,17 +240,10 @@ QWidget *TF_Hyxf_Add::buildGoodsBox()
     auto *search = ui::button(goodsBox, "Button_Search", QStringLiteral("查询"), [this] { SearchClick(AdvEdit1->text()); });
     auto *editLine = ui::button(goodsBox, "Button_Edit", QStringLiteral("修改"), [this] { EditClick(); });
     auto *delLine = ui::button(goodsBox, "Button_Delete", QStringLiteral("删除"), [this] { DeleteClick(); });
-    DBGridEh2 = ui::named(new DataGrid(goodsBox), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Hyxf);
-    const int first = DBGridEh2->addColumn(QStringLiteral("spid"), QStringLiteral("商品编号"), 80);
-    DBGridEh2->setFooterText(first, QStringLiteral("记录数："));
-    DBGridEh2->setFooterCount(DBGridEh2->addColumn(QStringLiteral("spmc"), QStringLiteral("商品名称"), 120));
-    DBGridEh2->addColumn(QStringLiteral("dw"), QStringLiteral("单位"), 50);
-    DBGridEh2->addColumn(QStringLiteral("dj"), QStringLiteral("单价"), 70);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60));
-    DBGridEh2->addColumn(QStringLiteral("dzl"), QStringLiteral("折扣率"), 60);
-    DBGridEh2->setFooterSum(DBGridEh2->addColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80));
-    DBGridEh2->addColumn(QStringLiteral("yg"), QStringLiteral("服务员工"), 80);
+    DBGridEh2 = lists::listGrid(goodsBox, "DBGridEh2", &CDS_Hyxf,
+                                {{"spid", "商品编号", 80, lists::Foot::Caption}, {"spmc", "商品名称", 120, lists::Foot::Count},
+                                 {"dw", "单位", 50}, {"dj", "单价", 70}, {"sl", "数量", 60, lists::Foot::Sum},
+                                 {"dzl", "折扣率", 60}, {"zje", "总金额", 80, lists::Foot::Sum}, {"yg", "服务员工", 80}});
     // The picker opening below must not squeeze the cart to a row or two (a
     // new line would then scroll the first out of view, its sums out of the
     // window): the dialog grows instead.
@@ -265,14 +259,10 @@ QWidget *TF_Hyxf_Add::buildPickPanel()
 {
     // The goods picker under the cart, shown when a search finds several.
     Panel1 = ui::named(new QWidget(this), "Panel1");
-    DBGridEh1 = ui::named(new DataGrid(Panel1), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Spxx);
+    DBGridEh1 = lists::listGrid(Panel1, "DBGridEh1", &CDS_Spxx,
+                                {{"Goods_ID", "商品编号", 80}, {"Goods_Mc", "商品名称", 120}, {"Goods_dw", "单位", 50},
+                                 {"Goods_Xsje", "单价", 70}, {"Stock_Sl", "库存数量", 70}});
     DBGridEh1->setMinimumRows(4);
-    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编号"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 120);
-    DBGridEh1->addColumn(QStringLiteral("Goods_dw"), QStringLiteral("单位"), 50);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Xsje"), QStringLiteral("单价"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Stock_Sl"), QStringLiteral("库存数量"), 70);
     auto *caption = ui::label(Panel1, QStringLiteral("消费数量："));
     AdvEdit_Sl = ui::countBox(Panel1, "AdvEdit_Sl", 1);
     AdvEdit_Sl->setText(QStringLiteral("1"));

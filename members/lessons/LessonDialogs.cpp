@@ -1,6 +1,7 @@
 #include "members/lessons/LessonDialogs.h"
 
 #include "contract/ColumnSizes.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
@@ -192,32 +193,18 @@ TF_Hygl_Sjxm::TF_Hygl_Sjxm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Hygl_Sjxm"));
     setWindowTitle(QStringLiteral("私教项目"));
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Sjxm);
-    DBGridEh1->addColumn(QStringLiteral("Sjxm_Mc"), QStringLiteral("项目名称"), 160);
-    DBGridEh1->addColumn(QStringLiteral("Sjxm_Je"), QStringLiteral("项目单价"), 80);
-    const struct {
-        const char *name, *caption;
-        std::function<void()> run;
-    } buttons[] = {
-        {"Button1", "添加", [this] { AddClick(); }},
-        {"Button2", "修改", [this] { EditClick(); }},
-        {"Button3", "删除", [this] { DeleteClick(); }},
-        {"Button4", "打印", [this] { PrintGrid(DBGridEh1, windowTitle()); }},
-        {"Button5", "导出", [this] { SaveExcel(DBGridEh1); }},
-        {"Button6", "退出", [this] { reject(); }},
-    };
-    auto *bar = ui::row({});
-    for (const auto &b : buttons) {
-        QPushButton *button = ui::button(this, b.name, QString::fromUtf8(b.caption), b.run);
-        button->setAutoDefault(false);
-        bar->addWidget(button);
-    }
-    bar->addStretch();
-    auto *lay = ui::column({bar});
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Sjxm, {{"Sjxm_Mc", "项目名称", 160}, {"Sjxm_Je", "项目单价", 80}});
+    // 添加 修改 (also a double click) 删除 打印 导出 退出.
+    lists::BarSpec spec{{"Button1", "Button2", "Button3", "Button4", "Button6", "Button5"},
+                        {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DeleteClick(); }}};
+    using P = lists::Place;
+    spec.order = {P::Add, P::Edit, P::Remove, P::Print, P::Export, P::Exit};
+    spec.exit = [this] { reject(); };
+    spec.pushButtons = true;
+    spec.rowMenu = false;
+    auto *lay = ui::column({lists::listBar(this, DBGridEh1, spec).row});
     lay->addWidget(DBGridEh1, 1);
     setLayout(lay);
-    connect(DBGridEh1, &DataGrid::doubleClicked, this, &TF_Hygl_Sjxm::EditClick);
     SetDBGrid(this);
     reload(0);
 }

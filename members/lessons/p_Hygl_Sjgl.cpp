@@ -28,21 +28,7 @@
 
 namespace {
 
-struct Column {
-    const char *field, *title;
-    int width;
-};
-
-// The grid on ds, with its columns, each title under the band.
-DataGrid *withColumns(DataGrid *g, DataSet *ds, const QString &band, std::initializer_list<Column> cols)
-{
-    g->setDataSet(ds);
-    for (const Column &c : cols)
-        g->addColumn(QLatin1String(c.field), band + QString::fromUtf8(c.title), c.width);
-    return g;
-}
-
-const std::initializer_list<Column> kPurchaseColumns = {
+const QVector<lists::Column> kPurchaseColumns = {
     {"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
     {"Sjgl_Dj", "单价", 60},       {"Sjgl_Sl", "购买次数", 60},   {"zje", "总金额", 70},
     {"Sjgl_Ssje", "实收金额", 70}, {"Sjgl_Sysl", "剩余次数", 60}, {"Sjgl_Dqrq", "有效期至", 90},
@@ -101,6 +87,8 @@ QWidget *TF_Hygl_Sjgl::buildPurchasePage()
                         {{"Button_Gm", QStringLiteral("购买私教"), [this] { BuyClick(); }},
                          {"Button_Xm", QStringLiteral("私教项目"), [this] { ItemsClick(); }}}};
     spec.captions[2] = QStringLiteral("删除记录");
+    spec.order = lists::exportPrintExit();
+    spec.order.insert(spec.order.end(), {lists::Place::Remove, lists::Place::ownButton(0), lists::Place::ownButton(1)});
     spec.pushButtons = true;
     spec.rowMenu = false; // the two grids' menus are the page's own (buildPurchaseGrids)
     spec.doubleClickEdits = false;
@@ -118,15 +106,15 @@ QWidget *TF_Hygl_Sjgl::buildPurchasePage()
 void TF_Hygl_Sjgl::buildPurchaseGrids()
 {
     auto *summaryPage = new QSplitter(Qt::Vertical);
-    DBGridEh1 = withColumns(ui::named(new DataGrid(summaryPage), "DBGridEh1"), &CDS_Hz, QStringLiteral("会员购买私教汇总|"),
-                         {{"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Ygmc", "教练姓名", 80},
-                          {"Sjgl_Xmmc", "项目名称", 100}, {"gmsl", "购买次数", 60}, {"sysl", "剩余次数", 60}});
-    DBGridEh2 = withColumns(ui::named(new DataGrid(summaryPage), "DBGridEh2"), &CDS_Hzmx, QStringLiteral("该会员购买私教明细|"),
-                         kPurchaseColumns);
+    DBGridEh1 = lists::listGrid(summaryPage, "DBGridEh1", &CDS_Hz,
+                                {{"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Sjgl_Ygmc", "教练姓名", 80},
+                                 {"Sjgl_Xmmc", "项目名称", 100}, {"gmsl", "购买次数", 60}, {"sysl", "剩余次数", 60}},
+                                QStringLiteral("会员购买私教汇总"));
+    DBGridEh2 = lists::listGrid(summaryPage, "DBGridEh2", &CDS_Hzmx, kPurchaseColumns, QStringLiteral("该会员购买私教明细"));
     summaryPage->addWidget(DBGridEh1);
     summaryPage->addWidget(DBGridEh2);
     PageControl2->addTab(summaryPage, QStringLiteral("汇总记录"));
-    DBGridEh3 = withColumns(ui::named(new DataGrid, "DBGridEh3"), &CDS_Mx, QString(),
+    DBGridEh3 = lists::listGrid(PageControl2, "DBGridEh3", &CDS_Mx,
                          {{"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
                           {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100}, {"Sjgl_Dj", "单价", 60},
                           {"Sjgl_Sl", "购买次数", 60}, {"zje", "总金额", 70}, {"Sjgl_Ssje", "实收金额", 70},
@@ -156,7 +144,7 @@ QWidget *TF_Hygl_Sjgl::buildMemberPage()
     AdvComboBox3 = ui::comboBox(page, "AdvComboBox3");
     AdvComboBox3->addItems({QStringLiteral("所有购买过私教的会员"), QStringLiteral("所有未购买过私教的会员"),
                             QStringLiteral("购买过私教未消费的会员")});
-    DBGridEh4 = withColumns(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Hyxx, QString(),
+    DBGridEh4 = lists::listGrid(page, "DBGridEh4", &CDS_Hyxx,
                          {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
                           {"M_Xb", "性别", 40}, {"M_Jrrq", "加入时间", 90}, {"M_Kkrq", "开卡时间", 90},
                           {"M_Dqrq", "到期时间", 90}, {"Cssm", "有效次数", 60}, {"M_Xfje", "累计消费", 70},
@@ -167,6 +155,7 @@ QWidget *TF_Hygl_Sjgl::buildMemberPage()
                           {"M_Zjhm", "证件号码", 120}, {"M_Lxdz", "联系地址", 120}, {"M_JsrMc", "介绍人", 70},
                           {"Chain_Name", "所属分店", 80}});
     lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Hydy", "Button_Hytc", "Button_Hydc"}};
+    spec.order = lists::exportPrintExit();
     spec.pushButtons = true;
     spec.row = ui::row({ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit1, Button_Hycx,
                         ui::label(page, QStringLiteral("交费类型：")), AdvComboBox3});
@@ -264,9 +253,9 @@ void TF_Hygl_Sjgl::DeleteClick()
     // The statements held to an unused purchase: one used since the list
     // was read is still there.
     DataSet left;
-    if (!Select_SQL(QStringLiteral("select count(*) from Sjgl where ID=") + QString::number(id), left))
+    if (!Select_SQL(lessons::purchaseLeftSql(id), left))
         return;
-    if (left.value(0).toInt() != 0) {
+    if (left.asInteger(QStringLiteral("n")) != 0) {
         msg::warn(lessons::usedPurchaseRefusal());
         Query();
         return;

@@ -2,6 +2,7 @@
 
 #include "contract/ServerProxy.h"
 #include "contract/packets/LessonPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -59,19 +60,12 @@ TF_Hyxf_Sjxf::TF_Hyxf_Sjxf(const Input &in, QWidget *parent) : QDialog(parent), 
 
     QGroupBox *useBox = ui::groupBox(this, QStringLiteral("私教消费情况"));
     QGridLayout *ug = ui::on(useBox, ui::grid({}));
-    DBGridEh2 = ui::named(new DataGrid(useBox), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Sjmx);
-    const struct {
-        const char *field, *title;
-        int width;
-    } cols[] = {{"Sjgl_Gmrq", "购买日期", 90}, {"Sjgl_Ygmc", "教练姓名", 80}, {"Sjgl_Xmmc", "项目名称", 100},
-                {"Sjgl_Sl", "购买次数", 60},   {"Sjgl_Sysl", "剩余次数", 60}, {"Sjgl_Dqrq", "有效期至", 90},
-                {"Sjgl_Zt", "状态", 50},       {"Sjgl_Bz", "备注", 120}};
-    for (const auto &c : cols)
-        DBGridEh2->addColumn(QLatin1String(c.field), QStringLiteral("该会员可用私教明细|") + QString::fromUtf8(c.title), c.width);
-    DBGridEh2->setFooterCount(0);
-    DBGridEh2->setFooterSum(3, 0);
-    DBGridEh2->setFooterSum(4, 0);
+    DBGridEh2 = lists::listGrid(useBox, "DBGridEh2", &CDS_Sjmx,
+                                {{"Sjgl_Gmrq", "购买日期", 90, lists::Foot::Count}, {"Sjgl_Ygmc", "教练姓名", 80},
+                                 {"Sjgl_Xmmc", "项目名称", 100}, {"Sjgl_Sl", "购买次数", 60, lists::Foot::Sum, 0},
+                                 {"Sjgl_Sysl", "剩余次数", 60, lists::Foot::Sum, 0}, {"Sjgl_Dqrq", "有效期至", 90},
+                                 {"Sjgl_Zt", "状态", 50}, {"Sjgl_Bz", "备注", 120}},
+                                QStringLiteral("该会员可用私教明细"));
     Label_Jsjl = ui::label(useBox, QString(), "Label_Jsjl");
     Label_Xmmc = ui::label(useBox, QString(), "Label_Xmmc");
     Label_Sycs = ui::label(useBox, QString(), "Label_Sycs");

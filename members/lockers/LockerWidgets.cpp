@@ -3,6 +3,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
@@ -34,13 +35,9 @@ LockerListPanel::LockerListPanel(QWidget *parent) : QWidget(parent)
 {
     AdvEdit_Ygid = ui::lineEdit(this, "AdvEdit_Ygid", ui::kNotSaved);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("显示所有衣柜"));
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygxx);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_ID"), QStringLiteral("衣柜编号"), 80);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_Mc"), QStringLiteral("衣柜名称"), 110);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_Yj"), QStringLiteral("押金"), 70);
-    DBGridEh1->addColumn(QStringLiteral("ztsm"), QStringLiteral("衣柜状态"), 70);
-    DBGridEh1->addColumn(QStringLiteral("Ygxx_bz"), QStringLiteral("备注"), 120);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygxx,
+                                {{"Ygxx_ID", "衣柜编号", 80}, {"Ygxx_Mc", "衣柜名称", 110}, {"Ygxx_Yj", "押金", 70},
+                                 {"ztsm", "衣柜状态", 70}, {"Ygxx_bz", "备注", 120}});
     QHBoxLayout *bar = ui::row({ui::label(this, QStringLiteral("衣柜编号：")), AdvEdit_Ygid, CheckBox1});
     bar->setStretchFactor(AdvEdit_Ygid, 1);
     QVBoxLayout *v = ui::column({bar, DBGridEh1});

@@ -50,8 +50,12 @@ TF_Hygl_Yggl::TF_Hygl_Yggl(QWidget *parent) : TListPage(kFormName, parent)
                          {"ToolButton_Cz", QStringLiteral("衣柜出租"), [this] { act(Action::Rent); }},
                          {"ToolButton_Tg", QStringLiteral("会员退柜"), [this] { act(Action::Return); }},
                          {"ToolButton_Hg", QStringLiteral("会员换柜"), [this] { act(Action::Change); }}}};
+    spec.order = lists::exportPrintExit(4);
     spec.printed = [this] { return activeGrid(); };
-    spec.rowMenu = false; // each tab's grid has its own menu (buildGridMenus)
+    // The lockers' menu: 衣柜出租 衣柜续费 会员退柜 会员换柜; the rentals'
+    // grid has its own (buildGridMenus).
+    using P = lists::Place;
+    spec.menu = {P::ownButton(1), P::ownButton(0), P::ownButton(2), P::ownButton(3)};
     const lists::ListBar bar = lists::listBar(this, DBGridEh1, spec);
     setLayout(ui::column({bar.row, ui::stretched(PageControl1)}));
     buildGridMenus();
@@ -144,14 +148,6 @@ QWidget *TF_Hygl_Yggl::buildJournalPage()
 // The kit's 设置显示列 / 导出 / 打印 with the page's actions.
 void TF_Hygl_Yggl::buildGridMenus()
 {
-    QMenu *menu1 = AddGridMenu(DBGridEh1, [this] { return windowTitle(); });
-    QAction *first = menu1->actions().value(1);
-    for (const auto &[text, a] : {std::pair{"衣柜出租", Action::Rent}, std::pair{"衣柜续费", Action::Renew},
-                                  std::pair{"会员退柜", Action::Return}, std::pair{"会员换柜", Action::Change}}) {
-        auto *act = new QAction(QString::fromUtf8(text), menu1);
-        menu1->insertAction(first, act);
-        connect(act, &QAction::triggered, this, [this, a = a] { this->act(a); });
-    }
     QMenu *menu2 = AddGridMenu(DBGridEh2, [this] { return windowTitle(); });
     auto *reprint = menu2->addAction(QStringLiteral("补打小票"));
     connect(reprint, &QAction::triggered, this, [this] { ReprintClick(); });

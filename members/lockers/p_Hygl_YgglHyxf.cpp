@@ -2,6 +2,7 @@
 #include "members/logic/MoneyLogic.h"
 
 #include "contract/packets/MemberPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -50,13 +51,10 @@ TF_Hygl_YgglHyxf::TF_Hygl_YgglHyxf(const Input &in, QWidget *parent)
                                            {QStringLiteral("备注信息："), AdvEdit_Bz},
                                            {QStringLiteral("滞纳金："), AdvEdit_Znj}}));
 
-    auto *grid = ui::named(new DataGrid(this), "DBGridEh1");
-    grid->setDataSet(&CDS_Yhjfjl);
-    grid->addColumn(QStringLiteral("Yhjfjl_ksrq"), QStringLiteral("开始日期"), 90);
-    grid->addColumn(QStringLiteral("Yhjfjl_jsrq"), QStringLiteral("结束日期"), 90);
-    grid->setFooterSum(grid->addColumn(QStringLiteral("Yhjfjl_zj"), QStringLiteral("租金"), 70));
-    grid->setFooterSum(grid->addColumn(QStringLiteral("Yhjfjl_yj"), QStringLiteral("押金"), 70));
-    grid->addColumn(QStringLiteral("Yhjfjl_bz"), QStringLiteral("备注"), 140);
+    DataGrid *grid = lists::listGrid(this, "DBGridEh1", &CDS_Yhjfjl,
+                                     {{"Yhjfjl_ksrq", "开始日期", 90}, {"Yhjfjl_jsrq", "结束日期", 90},
+                                      {"Yhjfjl_zj", "租金", 70, lists::Foot::Sum},
+                                      {"Yhjfjl_yj", "押金", 70, lists::Foot::Sum}, {"Yhjfjl_bz", "备注", 140}});
     GroupBox_Ls = ui::group(this, QStringLiteral("历史租用记录"), ui::column({grid}), "GroupBox_Ls");
 
     CheckBox2 = printOption(this, kSection, QStringLiteral("保存后打印续费小票"));

@@ -5,6 +5,7 @@
 #include "contract/packets/MemberPacket.h"
 #include "core/devices/IC4442.h"
 #include "core/devices/U_Face.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -386,11 +387,8 @@ QWidget *TF_Hygl_HyxxAdd::buildChatPanel()
     AdvEdit_WxSelect = ui::lineEdit(Panel1, "AdvEdit_WxSelect", ui::kNotSaved);
     SpeedButton9 = ui::button(Panel1, "SpeedButton9", QStringLiteral("查询"));
     SpeedButton10 = ui::button(Panel1, "SpeedButton10", QStringLiteral("关闭"));
-    DBGridEh3 = ui::named(new DataGrid(Panel1), "DBGridEh3");
-    DBGridEh3->setDataSet(&Cds_WxSelect);
-    DBGridEh3->addColumn(QStringLiteral("NickName"), QStringLiteral("微信昵称"), 140);
-    DBGridEh3->addColumn(QStringLiteral("Address"), QStringLiteral("地址"), 200);
-    DBGridEh3->setFooterText(0, QStringLiteral("记录数："));
+    DBGridEh3 = lists::listGrid(Panel1, "DBGridEh3", &Cds_WxSelect,
+                                {{"NickName", "微信昵称", 140, lists::Foot::Caption}, {"Address", "地址", 200}});
     DBGridEh3->setFooterVisible(true);
     p1->addWidget(ui::label(Panel1, QStringLiteral("输入微信昵称：")), 0, 0);
     p1->addWidget(AdvEdit_WxSelect, 0, 1);

@@ -36,14 +36,14 @@ namespace {
 
 const QString kFormName = QStringLiteral("F_Hygl_Hyjf");
 
-// The grid on the dataset with its columns: field, title, width.
-DataGrid *showing(DataGrid *g, DataSet *ds, const std::initializer_list<std::tuple<const char *, const char *, int>> &cols)
-{
-    g->setDataSet(ds);
-    for (const auto &[field, title, width] : cols)
-        g->addColumn(QLatin1String(field), QString::fromUtf8(title), width);
-    return g;
-}
+// Each tab's 导出 打印 退出, by tab.
+const lists::EditListBarNames kTabBars[5] = {
+    {nullptr, nullptr, nullptr, "ToolButton_Dy1", "ToolButton_Tc1", "ToolButton_Dc1"},
+    {nullptr, nullptr, nullptr, "ToolButton_Dy2", "ToolButton_Tc2", "ToolButton_Dc2"},
+    {nullptr, nullptr, nullptr, "ToolButton_Dy3", "ToolButton_Tc3", "ToolButton_Dc3"},
+    {nullptr, nullptr, nullptr, "ToolButton_Dy4", "ToolButton_Tc4", "ToolButton_Dc4"},
+    {nullptr, nullptr, nullptr, "ToolButton_Dy5", "ToolButton_Tc5", "ToolButton_Dc5"},
+};
 
 // Runs a query under the busy cursor.
 bool busyQuery(const QString &sql, DataSet &ds)
@@ -70,35 +70,23 @@ TF_Hygl_Hyjf::TF_Hygl_Hyjf(QWidget *parent) : TListPage(kFormName, parent)
 
 // The bar is made on its page where the page's controls are made, so that
 // it takes its place in the page's tab order though the page's layout is set
-// after all of them.
-QWidget *TF_Hygl_Hyjf::toolbar(QWidget *page, const QStringList &extra, DataGrid *g,
-                               const std::function<void(int)> &onExtra)
+// after all of them: 导出 打印 退出, then the tab's own buttons, which the
+// grid menu (where the tab has one) holds too; print and export take the
+// grid, under the tab's caption.
+QHBoxLayout *TF_Hygl_Hyjf::toolbar(QWidget *page, int tab, DataGrid *g, std::vector<lists::OwnButton> own, bool menu)
 {
-    auto *bar = new QWidget(page);
-    QToolButton *exportButton = ui::toolButton(bar, nullptr, QStringLiteral("导出"));
-    QToolButton *printButton = ui::toolButton(bar, nullptr, QStringLiteral("打印"));
-    QToolButton *exitButton = ui::toolButton(bar, nullptr, QStringLiteral("退出"));
-    QHBoxLayout *h = ui::on(bar, ui::row({exportButton, printButton, exitButton}));
-    h->setContentsMargins(0, 0, 0, 0);
-    connect(exportButton, &QToolButton::clicked, this, [g] { SaveExcel(g); });
-    connect(printButton, &QToolButton::clicked, this, [this, g] { PrintGrid(g, PageControl1->tabText(PageControl1->currentIndex())); });
-    connect(exitButton, &QToolButton::clicked, this, &QWidget::close);
-    for (int i = 0; i < extra.size(); ++i) {
-        QToolButton *b = ui::toolButton(bar, nullptr, extra.at(i));
-        h->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [onExtra, i] { onExtra(i); });
-    }
-    h->addStretch();
-    return bar;
+    lists::BarSpec spec{kTabBars[tab], {}, std::move(own)};
+    spec.order = lists::exportPrintExit(int(spec.own.size()));
+    spec.printTitle = [this] { return PageControl1->tabText(PageControl1->currentIndex()); };
+    spec.rowMenu = menu;
+    return lists::listBar(page, g, spec).row;
 }
 
 QWidget *TF_Hygl_Hyjf::membersPage()
 {
     auto *page = new QWidget;
-    const QList<std::function<void()>> actions = {[this] { RenewClick(); }, [this] { RefundClick(); },
-                                                  [this] { TopUpClick(); }, [this] { StoredRefundClick(); }};
-    DBGridEh1 = showing(ui::named(new DataGrid(page), "DBGridEh1"), &CDS_Hyxx,
-                        {{"M_Hykh", "会员卡号", 90},   {"M_Hymc", "会员姓名", 80},  {"Hylx_Mc", "会员类型", 80},
+    DBGridEh1 = lists::listGrid(page, "DBGridEh1", &CDS_Hyxx,
+                        {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 80, lists::Foot::Count},  {"Hylx_Mc", "会员类型", 80},
                          {"M_Xb", "性别", 40},         {"M_Jrrq", "加入时间", 80},   {"M_Kkrq", "开卡时间", 80},
                          {"M_Dqrq", "到期时间", 80},   {"Cssm", "有效次数", 60},     {"M_Xfje", "累计消费", 70},
                          {"M_Skcs", "健身次数", 60},   {"M_Money", "卡内余额", 70},  {"M_Jf", "会员积分", 60},
@@ -107,11 +95,11 @@ QWidget *TF_Hygl_Hyjf::membersPage()
                          {"M_Xxly", "信息来源", 80},   {"M_Hjgw", "会籍顾问", 70},   {"M_Bz", "备注", 100},
                          {"M_Zjhm", "证件号码", 120},  {"M_Lxdz", "联系地址", 120},  {"M_JsrMc", "介绍人", 70},
                          {"Chain_Name", "所属分店", 80}});
-    DBGridEh1->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh1->setFooterCount(1);
-    const QStringList names = {QStringLiteral("会籍续费"), QStringLiteral("会籍退费"), QStringLiteral("储值交费"),
-                               QStringLiteral("储值退费")};
-    QWidget *bar = toolbar(page, names, DBGridEh1, [actions](int i) { actions.at(i)(); });
+    QHBoxLayout *bar = toolbar(page, 0, DBGridEh1,
+                               {{"ToolButton_Hjxf", QStringLiteral("会籍续费"), [this] { RenewClick(); }},
+                                {"ToolButton_Hjtf", QStringLiteral("会籍退费"), [this] { RefundClick(); }},
+                                {"ToolButton_Czjf", QStringLiteral("储值交费"), [this] { TopUpClick(); }},
+                                {"ToolButton_Cztf", QStringLiteral("储值退费"), [this] { StoredRefundClick(); }}});
     AdvEdit1 = ui::lineEdit(page, "AdvEdit1", ui::kNotSaved);
     auto *query = ui::button(page, "Button1", QStringLiteral("查询"));
     CheckBox1 = ui::checkBox(page, "CheckBox1", QStringLiteral("显示所有会员"));
@@ -122,13 +110,6 @@ QWidget *TF_Hygl_Hyjf::membersPage()
                  ui::stretch()}),
         ui::stretched(DBGridEh1, 1),
     }));
-    QMenu *menu = AddGridMenu(DBGridEh1, [this] { return PageControl1->tabText(0); });
-    QAction *before = menu->actions().value(1);
-    for (int i = 0; i < names.size(); ++i) {
-        auto *a = new QAction(names.at(i), menu);
-        menu->insertAction(before, a);
-        connect(a, &QAction::triggered, this, [actions, i] { actions.at(i)(); });
-    }
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryMembers);
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryMembers);
     connect(CheckBox1, &QCheckBox::clicked, this, &TF_Hygl_Hyjf::QueryMembers);
@@ -139,17 +120,14 @@ QWidget *TF_Hygl_Hyjf::membersPage()
 QWidget *TF_Hygl_Hyjf::debtsPage()
 {
     auto *page = new QWidget;
-    DBGridEh2 = showing(ui::named(new DataGrid(page), "DBGridEh2"), &CDS_Hyqk,
-                        {{"M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"Hylx_Mc", "会员类型", 80},
-                         {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80}, {"M_Lxdh", "联系电话", 90},
-                         {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70},  {"Ssje", "实收金额", 70},
-                         {"Yhje", "优惠金额", 70},   {"qkje", "欠款金额", 70}});
+    DBGridEh2 = lists::listGrid(page, "DBGridEh2", &CDS_Hyqk,
+                        {{"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 80, lists::Foot::Count},
+                         {"Hylx_Mc", "会员类型", 80}, {"M_Kkrq", "开卡时间", 80}, {"M_Dqrq", "到期时间", 80},
+                         {"M_Lxdh", "联系电话", 90}, {"M_Money", "卡内余额", 70}, {"Ysje", "应收金额", 70, lists::Foot::Sum},
+                         {"Ssje", "实收金额", 70, lists::Foot::Sum}, {"Yhje", "优惠金额", 70, lists::Foot::Sum},
+                         {"qkje", "欠款金额", 70, lists::Foot::Sum}});
     ShowAsMoney(DBGridEh2, {QStringLiteral("Ysje"), QStringLiteral("Ssje"), QStringLiteral("Yhje"), QStringLiteral("qkje")});
-    DBGridEh2->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh2->setFooterCount(1);
-    for (int c = 7; c <= 10; ++c)
-        DBGridEh2->setFooterSum(c);
-    QWidget *bar = toolbar(page, {QStringLiteral("会员还款")}, DBGridEh2, [this](int) { RepayClick(); });
+    QHBoxLayout *bar = toolbar(page, 1, DBGridEh2, {{"ToolButton_Hyhk", QStringLiteral("会员还款"), [this] { RepayClick(); }}});
     QLabel *note = ui::label(page, QStringLiteral("会员只有在购买会籍或会籍续费时才会有欠款情况，其它交费不会产生欠款。"));
     AdvEdit2 = ui::lineEdit(page, "AdvEdit2", ui::kNotSaved);
     auto *query = ui::button(page, "Button2", QStringLiteral("查询"));
@@ -157,17 +135,13 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
     QHBoxLayout *search = ui::row(
         {ui::label(page, QStringLiteral("请输入会员编码或名称：")), AdvEdit2, query, CheckBox3, ui::stretch()});
     QLabel *detailCaption = ui::label(page, QStringLiteral("该会员所有交费明细"));
-    DBGridEh3 = showing(ui::named(new DataGrid(page), "DBGridEh3"), &CDS_HyqkMx,
+    DBGridEh3 = lists::listGrid(page, "DBGridEh3", &CDS_HyqkMx,
                         {{"Hylxjfjl_rq", "交费日期", 130},  {"Hylxjfjl_Hylx", "会员类型", 80}, {"Hylxjfjl_Ysje", "应收金额", 70},
                          {"Hylxjfjl_Ssje", "实收金额", 70}, {"Hylxjfjl_Yhje", "优惠金额", 70}, {"qkje", "欠款金额", 70},
                          {"Hylxjfjl_Fkfs", "付款方式", 70}, {"U_Name", "操作员", 70},          {"Hylxjfjl_Bz", "备注", 160}});
     ShowAsMoney(DBGridEh3, {QStringLiteral("qkje")});
     page->setLayout(ui::column(
         {bar, note, search, ui::stretched(DBGridEh2, 2), detailCaption, ui::stretched(DBGridEh3, 1)}));
-    QMenu *menu = AddGridMenu(DBGridEh2, [this] { return PageControl1->tabText(1); });
-    auto *repay = new QAction(QStringLiteral("会员还款"), menu);
-    menu->insertAction(menu->actions().value(1), repay);
-    connect(repay, &QAction::triggered, this, &TF_Hygl_Hyjf::RepayClick);
     connect(AdvEdit2, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryDebts);
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryDebts);
     connect(CheckBox3, &QCheckBox::clicked, this, &TF_Hygl_Hyjf::OnlyDebtorsClick);
@@ -179,16 +153,13 @@ QWidget *TF_Hygl_Hyjf::debtsPage()
 QWidget *TF_Hygl_Hyjf::journalPage()
 {
     auto *page = new QWidget;
-    DBGridEh5 = showing(ui::named(new DataGrid(page), "DBGridEh5"), &CDS_Hyjftj,
-                        {{"Hyjfjl_Rq", "交费日期", 130},  {"Hyjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
-                         {"M_Lxdh", "联系电话", 90},      {"jfsm", "交费类型", 80},         {"Hyjfjl_Jfje", "交费金额", 70},
-                         {"Hyjfjl_Yhje", "优惠金额", 70}, {"Hyjfjl_Fkfs", "付款方式", 70},  {"Chain_Name", "交费分店", 80},
-                         {"U_Name", "操作员", 70},        {"Hyjfjl_Bz", "备注", 160}});
-    DBGridEh5->setFooterText(0, QStringLiteral("记录数："));
-    DBGridEh5->setFooterCount(1);
-    DBGridEh5->setFooterSum(5);
-    DBGridEh5->setFooterSum(6);
-    QWidget *bar = toolbar(page, {}, DBGridEh5, {});
+    DBGridEh5 = lists::listGrid(page, "DBGridEh5", &CDS_Hyjftj,
+                        {{"Hyjfjl_Rq", "交费日期", 130, lists::Foot::Caption}, {"Hyjfjl_M_Hykh", "会员卡号", 90, lists::Foot::Count},
+                         {"M_Hymc", "会员姓名", 80}, {"M_Lxdh", "联系电话", 90}, {"jfsm", "交费类型", 80},
+                         {"Hyjfjl_Jfje", "交费金额", 70, lists::Foot::Sum}, {"Hyjfjl_Yhje", "优惠金额", 70, lists::Foot::Sum},
+                         {"Hyjfjl_Fkfs", "付款方式", 70}, {"Chain_Name", "交费分店", 80}, {"U_Name", "操作员", 70},
+                         {"Hyjfjl_Bz", "备注", 160}});
+    QHBoxLayout *bar = toolbar(page, 2, DBGridEh5, {});
     DateTimePicker1 = NewDatePicker(page, "DateTimePicker1");
     DateTimePicker2 = NewDatePicker(page, "DateTimePicker2");
     auto *range = ui::button(page, "SpeedButton3", QStringLiteral("…"));
@@ -218,7 +189,6 @@ QWidget *TF_Hygl_Hyjf::journalPage()
         ui::stretched(DBGridEh5, 1),
     }));
     range->setMenu(CreateDateMenu(range, DateTimePicker1, DateTimePicker2, query));
-    AddGridMenu(DBGridEh5, [this] { return PageControl1->tabText(2); });
     connect(AdvEdit3, &QLineEdit::returnPressed, this, &TF_Hygl_Hyjf::QueryJournal);
     connect(query, &QPushButton::clicked, this, &TF_Hygl_Hyjf::QueryJournal);
     connect(AdvComboBox3, qOverload<int>(&QComboBox::activated), this, [this] { QueryJournal(); });
@@ -229,11 +199,10 @@ QWidget *TF_Hygl_Hyjf::journalPage()
 QWidget *TF_Hygl_Hyjf::rankingPage()
 {
     auto *page = new QWidget;
-    DBGridEh4 = showing(ui::named(new DataGrid(page), "DBGridEh4"), &CDS_Xfph,
-                        {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80}, {"cs", "续费次数", 70}, {"je", "续费金额", 80}});
-    DBGridEh4->setFooterSum(2, 0);
-    DBGridEh4->setFooterSum(3);
-    QWidget *bar = toolbar(page, {}, DBGridEh4, {});
+    DBGridEh4 = lists::listGrid(page, "DBGridEh4", &CDS_Xfph,
+                                {{"Hylxjfjl_M_Hykh", "会员卡号", 90}, {"M_Hymc", "会员姓名", 80},
+                                 {"cs", "续费次数", 70, lists::Foot::Sum, 0}, {"je", "续费金额", 80, lists::Foot::Sum}});
+    QHBoxLayout *bar = toolbar(page, 3, DBGridEh4, {}, false);
     DateTimePicker3 = NewDatePicker(page, "DateTimePicker3");
     DateTimePicker4 = NewDatePicker(page, "DateTimePicker4");
     auto *range = ui::button(page, "SpeedButton4", QStringLiteral("…"));
@@ -254,10 +223,8 @@ QWidget *TF_Hygl_Hyjf::rankingPage()
 QWidget *TF_Hygl_Hyjf::analysisPage()
 {
     auto *page = new QWidget;
-    DBGridEh6 = showing(ui::named(new DataGrid(page), "DBGridEh6"), &CDS_Xffx,
-                        {{"rq", "日期", 100}, {"je", "续费金额", 90}});
-    DBGridEh6->setFooterSum(1);
-    QWidget *bar = toolbar(page, {}, DBGridEh6, {});
+    DBGridEh6 = lists::listGrid(page, "DBGridEh6", &CDS_Xffx, {{"rq", "日期", 100}, {"je", "续费金额", 90, lists::Foot::Sum}});
+    QHBoxLayout *bar = toolbar(page, 4, DBGridEh6, {}, false);
     DateTimePicker5 = NewDatePicker(page, "DateTimePicker5");
     DateTimePicker6 = NewDatePicker(page, "DateTimePicker6");
     auto *range = ui::button(page, "SpeedButton5", QStringLiteral("…"));

@@ -7,6 +7,7 @@
 // members/logic/MoneyLogic.h; the dialogs those of MoneyDialogs.h and the
 // renewal's.
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/ui/chart/BarChart.h"
@@ -18,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLineEdit;
 class QTabWidget;
 class QToolButton;
@@ -62,7 +64,7 @@ private:
     QWidget *journalPage();
     QWidget *rankingPage();
     QWidget *analysisPage();
-    QWidget *toolbar(QWidget *page, const QStringList &extra, DataGrid *grid, const std::function<void(int)> &onExtra);
+    QHBoxLayout *toolbar(QWidget *page, int tab, DataGrid *grid, std::vector<lists::OwnButton> own, bool menu = true);
     void render();
     void requery(DataSet &ds, const std::function<void()> &query, const QString &card);
     QString currentCard(const DataSet &ds) const;

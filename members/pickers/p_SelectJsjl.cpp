@@ -1,5 +1,6 @@
 #include "members/pickers/p_SelectJsjl.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
@@ -27,13 +28,10 @@ TF_SelectJsjl::TF_SelectJsjl(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("选择健身教练"));
     resize(520, 380);
 
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygxx);
     // Only the name is loaded; the other columns stay empty.
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygxx,
+                                {{"Personnel_Mc", "员工姓名", 90}, {"Personnel_Zw", "员工职务", 90},
+                                 {"Personnel_Lxdh", "联系电话", 110}, {"Personnel_Bz", "备注", 120}});
 
     m_state.keep = IniFile(apppaths::sysSetupIni()).readBool(kSection, kKey, false);
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("下次自动选择所选教练"));

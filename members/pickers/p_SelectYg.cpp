@@ -1,6 +1,7 @@
 #include "members/pickers/p_SelectYg.h"
 #include "core/net/BusyCursor.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
 #include "core/lists/ScreenKit.h"
@@ -24,13 +25,10 @@ TF_SelectYg::TF_SelectYg(QWidget *parent) : QDialog(parent)
 
     auto *caption = ui::label(this, QStringLiteral("员工姓名或简码："));
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Ygxx);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Zw"), QStringLiteral("员工职务"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdh"), QStringLiteral("联系电话"), 110);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Lxdz"), QStringLiteral("联系地址"), 150);
-    DBGridEh1->addColumn(QStringLiteral("Personnel_Bz"), QStringLiteral("备注"), 120);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Ygxx,
+                                {{"Personnel_Mc", "员工姓名", 90}, {"Personnel_Zw", "员工职务", 90},
+                                 {"Personnel_Lxdh", "联系电话", 110}, {"Personnel_Lxdz", "联系地址", 150},
+                                 {"Personnel_Bz", "备注", 120}});
 
     const ui::Foot foot =
         pickers::searchPickerLayout(this, caption, AdvEdit1, DBGridEh1, QStringLiteral("选中"), [this] { Button1Click(); });

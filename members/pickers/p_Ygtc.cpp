@@ -1,5 +1,6 @@
 #include "members/pickers/p_Ygtc.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -44,13 +45,10 @@ TF_Ygtc::TF_Ygtc(QWidget *parent) : QDialog(parent)
     auto *hint = ui::label(group, QStringLiteral("在下面列表中选中提成的员工并输入提成金额"));
     auto *caption = ui::label(group, QStringLiteral("员工姓名或简码："));
     AdvEdit1 = ui::lineEdit(group, "AdvEdit1", ui::kNotSaved);
-    DBGridEh1 = ui::named(new DataGrid(group), "DBGridEh1");
+    DBGridEh1 = lists::listGrid(group, "DBGridEh1", &CDS_Personnel,
+                                {{"Personnel_Mc", "员工姓名", 150, lists::Foot::Count}, {"Tc_Je", "提成金额", 120}});
     DBGridEh1->setTag(1); // editable cells
-    DBGridEh1->setDataSet(&CDS_Personnel);
-    const int mc = DBGridEh1->addColumn(QStringLiteral("Personnel_Mc"), QStringLiteral("员工姓名"), 150);
-    DBGridEh1->setFooterCount(mc);
-    DBGridEh1->addColumn(QStringLiteral("Tc_Je"), QStringLiteral("提成金额"), 120);
-    DBGridEh1->setColumnReadOnly(mc, true); // the name shows but never edits
+    DBGridEh1->setColumnReadOnly(0, true); // the name shows but never edits
     auto *g = ui::column({hint, ui::row({caption, AdvEdit1})});
     g->addWidget(DBGridEh1, 1);
     group->setLayout(g);

@@ -3,6 +3,7 @@
 
 #include "contract/Rules.h"
 #include "contract/ServerProxy.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -247,13 +248,9 @@ QGroupBox *TF_Hyxf_Dhsp::buildGoodsBox()
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     Button1 = ui::button(this, "Button1", QStringLiteral("添加兑换"), [this] { Button1Click(); });
     Button1->setAutoDefault(false);
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Spxx);
-    DBGridEh1->addColumn(QStringLiteral("Goods_ID"), QStringLiteral("商品编码"), 90);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Mc"), QStringLiteral("商品名称"), 140);
-    DBGridEh1->addColumn(QStringLiteral("Goods_Dhjf"), QStringLiteral("兑换积分"), 70);
-    DBGridEh1->addColumn(QStringLiteral("kcsl"), QStringLiteral("库存数量"), 70);
-    DBGridEh1->setFooterCount(0);
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Spxx,
+                                {{"Goods_ID", "商品编码", 90, lists::Foot::Count}, {"Goods_Mc", "商品名称", 140},
+                                 {"Goods_Dhjf", "兑换积分", 70}, {"kcsl", "库存数量", 70}});
     QHBoxLayout *filterRow = ui::row({ui::label(this, QStringLiteral("商品编码或名称：")), AdvEdit1, Button1});
     filterRow->setStretchFactor(AdvEdit1, 1);
     QVBoxLayout *content = ui::column({filterRow, DBGridEh1});
@@ -263,13 +260,9 @@ QGroupBox *TF_Hyxf_Dhsp::buildGoodsBox()
 
 QGroupBox *TF_Hyxf_Dhsp::buildLinesBox()
 {
-    DBGridEh2 = ui::named(new DataGrid(this), "DBGridEh2");
-    DBGridEh2->setDataSet(&CDS_Dhjl);
-    DBGridEh2->addColumn(QStringLiteral("Spmc"), QStringLiteral("商品名称"), 140);
-    DBGridEh2->addColumn(QStringLiteral("sl"), QStringLiteral("兑换数量"), 70);
-    DBGridEh2->addColumn(QStringLiteral("jf"), QStringLiteral("所需积分"), 70);
-    DBGridEh2->addColumn(QStringLiteral("bz"), QStringLiteral("备注"), 220);
-    DBGridEh2->setFooterSum(2, 0);
+    DBGridEh2 = lists::listGrid(this, "DBGridEh2", &CDS_Dhjl,
+                                {{"Spmc", "商品名称", 140}, {"sl", "兑换数量", 70}, {"jf", "所需积分", 70, lists::Foot::Sum, 0},
+                                 {"bz", "备注", 220}});
     Button2 = ui::button(this, "Button2", QStringLiteral("删除"), [this] { Button2Click(); });
     Button3 = ui::button(this, "Button3", QStringLiteral("保存"), [this] { Button3Click(); });
     Button4 = ui::button(this, "Button4", QStringLiteral("退出"), [this] { reject(); });

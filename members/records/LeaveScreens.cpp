@@ -229,6 +229,9 @@ TF_Hygl_Hyqj::TF_Hygl_Hyqj(QWidget *parent) : TListPage(kPageName, parent)
                         {{"ToolButton_Xj", QStringLiteral("销假"), [this] { endClick(); }},
                          {"ToolButton_Plqj", QStringLiteral("批量请假"), [this] { batchClick(); }, false}}};
     spec.pushButtons = true;
+    using P = lists::Place;
+    spec.order = {P::Add, P::ownButton(0), P::Remove, P::ownButton(1), P::Export, P::Print, P::Exit};
+    spec.menu = {P::Add, P::ownButton(0), P::Remove};
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
     m_search = records::searchBar(this, QStringLiteral("开始日期："), QStringLiteral("请输入会员编码或名称："),
                                   [this] { BitBtn1Click(); });
@@ -321,13 +324,10 @@ TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
     auto *go = ui::button(this, "Button1", QStringLiteral("请假"), [this] { leaveClick(); });
     auto *exit = ui::button(this, "Button2", QStringLiteral("退出"), [this] { reject(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("全部选择"));
-    DBGridEh1 = ui::named(new DataGrid(this), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hyxx);
-    const QList<std::pair<const char *, const char *>> columns = {
-        {"xz", "选择"},         {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"}, {"M_Jrrq", "加入时间"},
-        {"M_Kkrq", "开卡时间"}, {"M_Dqrq", "到期时间"}, {"Cssm", "有效次数"},   {"M_Skcs", "健身次数"},  {"M_Lxdh", "联系电话"}};
-    for (const auto &[field, title] : columns)
-        DBGridEh1->addColumn(QString::fromLatin1(field), QString::fromUtf8(title));
+    DBGridEh1 = lists::listGrid(this, "DBGridEh1", &CDS_Hyxx,
+                                {{"xz", "选择"}, {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"},
+                                 {"M_Jrrq", "加入时间"}, {"M_Kkrq", "开卡时间"}, {"M_Dqrq", "到期时间"}, {"Cssm", "有效次数"},
+                                 {"M_Skcs", "健身次数"}, {"M_Lxdh", "联系电话"}});
     DBGridEh1->setTag(1);
     auto *v = ui::column({ui::row({go, exit, CheckBox1, ui::stretch()})});
     v->addWidget(DBGridEh1, 1);

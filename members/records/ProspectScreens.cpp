@@ -110,6 +110,8 @@ TF_Hygl_Yxhy::TF_Hygl_Yxhy(QWidget *parent) : TListPage(kPageName, parent)
                         {[this] { addClick(); }, [this] { editClick(); }, [this] { deleteClick(); }},
                         {{"ToolButton_Zz", QStringLiteral("转正"), [this] { convertClick(); }}}};
     spec.pushButtons = true;
+    using P = lists::Place;
+    spec.order = {P::Add, P::Edit, P::Remove, P::ownButton(0), P::Export, P::Print, P::Exit};
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
     // The page's keys, shown on their buttons; each key presses its button
     // wherever the focus is on the page (the list, the search box), so that

@@ -2,6 +2,7 @@
 
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
@@ -229,10 +230,8 @@ QGroupBox *TF_Hygl_Plzk::buildNumberGroup()
     QPushButton *gen = ui::button(g1, "Button1", QStringLiteral("生成编号"), [this] { Button1Click(); });
     AdvEdit4 = ui::lineEdit(g1, "AdvEdit4", packets::memberFields(), "M_Idkh");
     m_swipeLabel = ui::label(g1, QStringLiteral("请刷ID卡："));
-    DBGridEh1 = ui::named(new DataGrid(g1), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Plzk);
-    DBGridEh1->addColumn(QStringLiteral("hykh"), QStringLiteral("会员编号"), 120);
-    m_idColumn = DBGridEh1->addColumn(QStringLiteral("M_ID"), QStringLiteral("ID卡内号"), 120);
+    DBGridEh1 = lists::listGrid(g1, "DBGridEh1", &CDS_Plzk, {{"hykh", "会员编号", 120}, {"M_ID", "ID卡内号", 120}});
+    m_idColumn = 1;
     int r = 0;
     l1->addWidget(m_idNote, r++, 0, 1, 2);
     for (const auto &[label, box] : QList<QPair<QString, QWidget *>>{{QStringLiteral("编号前缀："), AdvEdit_Qz},

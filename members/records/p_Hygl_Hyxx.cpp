@@ -95,6 +95,8 @@ TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
                      QStringLiteral("导出会员")};
     spec.mayPrint = [] { return Check_Qx(qx::Hygl, qx::item::Hygl_Dcdy); };
     spec.exitHint = QStringLiteral("快捷键是：Esc");
+    using P = lists::Place;
+    spec.order = {P::Add, P::Edit, P::Remove, P::Export, P::ownButton(0), P::Print, P::Exit, P::ownButton(1), P::ownButton(2)};
     spec.rowMenu = false; // the page's own menu, below
     const lists::ListBar tools = lists::listBar(this, DBGridEh1, spec);
     QHBoxLayout *bar = tools.row;

@@ -365,8 +365,10 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
                                  {"txbz", "提醒内容", 240}});
     lists::BarSpec spec{{nullptr, nullptr, nullptr, "Button_Dy", "Button_Tc", "Button_Dc"},
                         {},
-                        {{"Button_Cx", QStringLiteral("查询"), [this] { Button_CxClick(); }},
+                        {{"Button_Cx", QStringLiteral("查询"), [this] { Button_CxClick(); }, false},
                          {"Button_Gjcx", QStringLiteral("高级查询"), [this] { Button_GjcxClick(); }, false}}};
+    spec.order = {lists::Place::ownButton(0), lists::Place::ownButton(1), lists::Place::Export, lists::Place::Print,
+                  lists::Place::Exit};
     spec.pushButtons = true;
     spec.row = ui::row({RadioButton1, RadioButton2, RadioButton3, RadioButton4, ui::spacing(12)});
     const lists::ListBar bar = lists::listBar(queryPage, DBGridEh1, spec);

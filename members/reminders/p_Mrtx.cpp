@@ -1,5 +1,6 @@
 #include "members/reminders/p_Mrtx.h"
 
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
@@ -66,15 +67,16 @@ TF_Mrtx::TF_Mrtx(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 6; ++i) {
         const Tab &t = tabs[i];
         m_state.days[i] = t.before ? t.preset : 0;
-        auto *grid = ui::named(new DataGrid, QByteArray("DBGridEh" + QByteArray::number(i + 1)).constData());
-        grid->setDataSet(lists[i]);
+        QVector<lists::Column> columns;
         if (t.common)
             for (const auto &[field, title, width] : kCommon)
                 if (t.typeColumn || qstrcmp(field, "Hylx_Mc") != 0)
-                    grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
+                    columns.append({field, title, width});
         for (const auto &[field, title, width] : t.extra)
-            grid->addColumn(QString::fromLatin1(field), QString::fromUtf8(title), width);
-        grid->setFooterCount(1); // 会员姓名
+            columns.append({field, title, width});
+        if (columns.size() > 1)
+            columns[1].foot = lists::Foot::Count; // 会员姓名
+        DataGrid *grid = lists::listGrid(nullptr, QByteArray("DBGridEh" + QByteArray::number(i + 1)).constData(), lists[i], columns);
         grids[i] = grid;
         auto *page = new QWidget;
         if (t.before)

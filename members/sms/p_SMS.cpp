@@ -2,6 +2,7 @@
 #include "core/net/BusyCursor.h"
 
 #include "contract/ColumnSizes.h"
+#include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/lists/ScreenKit.h"
@@ -165,26 +166,16 @@ void TF_SMS::buildMembersPage(QWidget *page)
     Button_Query = ui::button(page, "Button_Query", QStringLiteral("查询"));
     Button_Gjcx = ui::button(page, "Button_Gjcx", QStringLiteral("高级查询"));
     Button_Qf = ui::button(page, "Button_Qf", QStringLiteral("群发短信"));
-    DBGridEh1 = ui::named(new DataGrid(page), "DBGridEh1");
-    DBGridEh1->setDataSet(&CDS_Hyxx);
-    const struct {
-        const char *field, *title;
-    } columns[] = {
-        {"M_Hykh", "会员卡号"}, {"M_Hymc", "会员姓名"}, {"Hylx_Mc", "会员类型"}, {"M_Xb", "性别"},
-        {"M_Lxdh", "联系电话"}, {"M_Jrrq", "加入时间"}, {"M_Kkrq", "开卡时间"}, {"M_Dqrq", "到期时间"},
-        {"Cssm", "有效次数"}, {"M_Xfje", "累计消费"}, {"M_Skcs", "健身次数"}, {"M_Money", "卡内余额"},
-        {"M_Jf", "会员积分"}, {"ztsm", "会员状态"}, {"Csrq", "会员生日"}, {"M_Jsjl", "健身教练"},
-        {"M_Ygbh", "衣柜编号"}, {"M_Jsxq", "健身需求"}, {"M_Xxly", "信息来源"}, {"M_Hjgw", "会籍顾问"},
-        {"M_Bz", "备注"}, {"M_Zjhm", "证件号码"}, {"M_Lxdz", "联系地址"}, {"M_JsrMc", "介绍人"},
-        {"Chain_Name", "所属分店"},
-    };
-    for (const auto &c : columns) {
-        const int col = DBGridEh1->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 90);
-        if (col == 0)
-            DBGridEh1->setFooterText(col, QStringLiteral("记录数："));
-        else if (col == 1)
-            DBGridEh1->setFooterCount(col);
-    }
+    DBGridEh1 = lists::listGrid(page, "DBGridEh1", &CDS_Hyxx, {
+        {"M_Hykh", "会员卡号", 90, lists::Foot::Caption}, {"M_Hymc", "会员姓名", 90, lists::Foot::Count},
+        {"Hylx_Mc", "会员类型", 90}, {"M_Xb", "性别", 90},
+        {"M_Lxdh", "联系电话", 90}, {"M_Jrrq", "加入时间", 90}, {"M_Kkrq", "开卡时间", 90}, {"M_Dqrq", "到期时间", 90},
+        {"Cssm", "有效次数", 90}, {"M_Xfje", "累计消费", 90}, {"M_Skcs", "健身次数", 90}, {"M_Money", "卡内余额", 90},
+        {"M_Jf", "会员积分", 90}, {"ztsm", "会员状态", 90}, {"Csrq", "会员生日", 90}, {"M_Jsjl", "健身教练", 90},
+        {"M_Ygbh", "衣柜编号", 90}, {"M_Jsxq", "健身需求", 90}, {"M_Xxly", "信息来源", 90}, {"M_Hjgw", "会籍顾问", 90},
+        {"M_Bz", "备注", 90}, {"M_Zjhm", "证件号码", 90}, {"M_Lxdz", "联系地址", 90}, {"M_JsrMc", "介绍人", 90},
+        {"Chain_Name", "所属分店", 90},
+    });
     QVBoxLayout *v =
         ui::on(page, ui::column({ui::row({caption, Edit1, Button_Query, Button_Gjcx, Button_Qf, ui::stretch()}), DBGridEh1}));
     v->setStretch(1, 1);
@@ -265,15 +256,10 @@ void TF_SMS::buildLogPage(QWidget *page)
     Button_LogQuery = ui::button(page, "Button_LogQuery", QStringLiteral("查询"));
     Button_LogExport = ui::button(page, "Button_LogExport", QStringLiteral("导出"));
     Button_LogClear = ui::button(page, "Button_LogClear", QStringLiteral("清除"));
-    dxDBGrid1 = ui::named(new DataGrid(page), "dxDBGrid1");
-    dxDBGrid1->setDataSet(&CDS_Record);
-    dxDBGrid1->setFooterText(dxDBGrid1->addColumn(QStringLiteral("Date_Time"), QStringLiteral("日期"), 140),
-                             QStringLiteral("记录数："));
-    dxDBGrid1->setFooterCount(dxDBGrid1->addColumn(QStringLiteral("Tel"), QStringLiteral("电话号码"), 120));
-    dxDBGrid1->addColumn(QStringLiteral("nr"), QStringLiteral("发送内容"), 260);
-    dxDBGrid1->addColumn(QStringLiteral("zt"), QStringLiteral("发送状态"), 120);
-    dxDBGrid1->addColumn(QStringLiteral("U_Name"), QStringLiteral("操作员"), 80);
-    dxDBGrid1->addColumn(QStringLiteral("bz"), QStringLiteral("短信类型"), 90);
+    dxDBGrid1 = lists::listGrid(page, "dxDBGrid1", &CDS_Record,
+                                {{"Date_Time", "日期", 140, lists::Foot::Caption}, {"Tel", "电话号码", 120, lists::Foot::Count},
+                                 {"nr", "发送内容", 260}, {"zt", "发送状态", 120}, {"U_Name", "操作员", 80},
+                                 {"bz", "短信类型", 90}});
     QVBoxLayout *v = ui::on(page, ui::column({ui::row({from, DateTimePicker1, to, DateTimePicker2, Button_Date, what, Edit2,
                                                         Button_LogQuery, Button_LogExport, Button_LogClear}),
                                                dxDBGrid1}));

@@ -1,5 +1,5 @@
-// The list pages' declared bar: which button runs what, the one order of
-// the bar and of the grid menu whatever buttons a page has, the names each
+// The list pages' declared bar: which button runs what, the default order
+// of the bar and of the grid menu and the order a page declares, the names each
 // list keeps, print under the page's title and the right over print and
 // export; and the column table.
 
@@ -42,6 +42,16 @@ QAction *menuAction(QMenu *menu, const QString &text)
         if (a->text() == text)
             return a;
     return nullptr;
+}
+
+// The leave page's bar: 添加 and 删除 of the standard row actions, and
+// 销假 and 批量请假 (kept off the menu) of its own; each says what it ran.
+lists::BarSpec leaveBar(QStringList &ran)
+{
+    return {{"ToolButton_Add", nullptr, "ToolButton_Delete", "ToolButton_Print", "ToolButton_Exit", "ToolButton_Export"},
+            {[&ran] { ran << QStringLiteral("add"); }, {}, [&ran] { ran << QStringLiteral("remove"); }},
+            {{"ToolButton_Xj", QStringLiteral("销假"), [&ran] { ran << QStringLiteral("end"); }},
+             {"ToolButton_Plqj", QStringLiteral("批量请假"), [&ran] { ran << QStringLiteral("batch"); }, false}}};
 }
 
 void giveARow(DataSet &ds)
@@ -133,11 +143,7 @@ private slots:
         QWidget page;
         auto *grid = new DataGrid(&page);
         QStringList ran;
-        lists::BarSpec spec{{"ToolButton_Add", nullptr, "ToolButton_Delete", "ToolButton_Print", "ToolButton_Exit",
-                             "ToolButton_Export"},
-                            {[&] { ran << QStringLiteral("add"); }, {}, [&] { ran << QStringLiteral("remove"); }},
-                            {{"ToolButton_Xj", QStringLiteral("销假"), [&] { ran << QStringLiteral("end"); }},
-                             {"ToolButton_Plqj", QStringLiteral("批量请假"), [&] { ran << QStringLiteral("batch"); }, false}}};
+        lists::BarSpec spec = leaveBar(ran);
         spec.pushButtons = true;
         spec.captions[5] = QStringLiteral("导出会员");
         const lists::ListBar b = lists::listBar(&page, grid, spec);
@@ -159,6 +165,41 @@ private slots:
                                                  QStringLiteral("销假"), QStringLiteral("导出"), QStringLiteral("打印")}));
         menuAction(b.menu, QStringLiteral("删除"))->trigger();
         QCOMPARE(ran.last(), QStringLiteral("remove"));
+    }
+
+    // A page that declares its order keeps it, on the bar and in the menu,
+    // which may differ from the bar's.
+    void aDeclaredOrderHolds()
+    {
+        QWidget page;
+        auto *grid = new DataGrid(&page);
+        QStringList ran;
+        lists::BarSpec spec = leaveBar(ran);
+        using P = lists::Place;
+        spec.order = {P::Add, P::ownButton(0), P::Remove, P::ownButton(1), P::Export, P::Print, P::Exit};
+        spec.menu = {P::Add, P::ownButton(0), P::Remove};
+        const lists::ListBar b = lists::listBar(&page, grid, spec);
+        page.setLayout(b.row);
+        QCOMPARE(texts(b.row), (QStringList{QStringLiteral("ToolButton_Add=添加"), QStringLiteral("ToolButton_Xj=销假"),
+                                            QStringLiteral("ToolButton_Delete=删除"), QStringLiteral("ToolButton_Plqj=批量请假"),
+                                            QStringLiteral("ToolButton_Export=导出"), QStringLiteral("ToolButton_Print=打印"),
+                                            QStringLiteral("ToolButton_Exit=退出")}));
+        QCOMPARE(menuTexts(b.menu), (QStringList{QStringLiteral("设置显示列"), QStringLiteral("添加"), QStringLiteral("销假"),
+                                                 QStringLiteral("删除"), QStringLiteral("导出"), QStringLiteral("打印")}));
+        menuAction(b.menu, QStringLiteral("销假"))->trigger();
+        QCOMPARE(ran, QStringList{QStringLiteral("end")});
+
+        // The query pages' order, their own buttons after it.
+        QWidget report;
+        auto *reportGrid = new DataGrid(&report);
+        lists::BarSpec query{{nullptr, nullptr, nullptr, "Button_Print", "Button_Exit", "Button_Export"},
+                             {},
+                             {{"Button_Xf", QStringLiteral("衣柜续费"), [] {}}}};
+        query.order = lists::exportPrintExit(1);
+        const lists::ListBar q = lists::listBar(&report, reportGrid, query);
+        report.setLayout(q.row);
+        QCOMPARE(texts(q.row), (QStringList{QStringLiteral("Button_Export=导出"), QStringLiteral("Button_Print=打印"),
+                                            QStringLiteral("Button_Exit=退出"), QStringLiteral("Button_Xf=衣柜续费")}));
     }
 
     // The page's right guards print and export on the bar and in the menu.

@@ -38,6 +38,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
 #include "tests/support/PacketBuilders.h"
+#include "tests/support/PrintedCells.h"
 #include "tests/support/TestServer.h"
 
 #include <QComboBox>
@@ -486,6 +487,23 @@ private Q_SLOTS:
         control<QComboBox>(&page, "AdvComboBox2")->setCurrentText(QStringLiteral("二店"));
         page.Query();
         QCOMPARE(page.state().summary.methodLine, QStringLiteral("现金：50元  "));
+    }
+
+    // The payments tab prints every phone number and time whole.
+    void businessReportPaymentsPrintWholeCells()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13912345678' where M_Hykh in ('V01', 'V02')")));
+        const auto restore = qScopeGuard([] {
+            Exec_SQL(QStringLiteral("update Member set M_Lxdh='1391' where M_Hykh='V01';"
+                                    "update Member set M_Lxdh='1392' where M_Hykh='V02'"));
+        });
+        TF_Tjbb_Yybb page;
+        auto *tabs = control<QTabWidget>(&page, "PageControl1");
+        tabs->setCurrentIndex(1);
+        page.PeriodClick(0);
+        QVERIFY(page.CDS_Jfqk.recordCount() > 0);
+        const QStringList cut = cutPrintedCells(control<DataGrid>(&page, "DBGridEh1"), tabs->tabText(1));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 12).join(QStringLiteral(" | "))));
     }
 
     void businessReportEmptyPeriodAndFailure()

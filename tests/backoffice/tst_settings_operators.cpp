@@ -7,6 +7,7 @@
 
 #include "backoffice/backoffice.h"
 #include "backoffice/logic/OperatorLogic.h"
+#include "backoffice/settings/p_Xtcs_Czy.h"
 #include "backoffice/settings/p_Xtcs_CzyAdd.h"
 #include "backoffice/settings/p_Xtcs_QxAdd.h"
 #include "backoffice/settings/p_Xtsc_Qx.h"
@@ -23,6 +24,7 @@
 #include "tests/support/DialogDriving.h"
 #include "tests/support/TestServer.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -204,6 +206,26 @@ private Q_SLOTS:
         page.SpeedButton8Click();
         QCOMPARE(value(QStringLiteral("select count(*) from U_Qx where Qx_Name='临时组'")), QStringLiteral("0"));
         QVERIFY(!page.CDS_Qx.locate(QStringLiteral("Qx_Name"), QStringLiteral("临时组")));
+    }
+
+    // The operator list's 删除 keeps the built-in operator and deletes
+    // another once asked.
+    void operatorListDeletesAllButTheBuiltIn()
+    {
+        exec(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, Qx_Name) values ('d1', 'erin', '01', '总店', '系统管理员')"));
+        TF_Xtcs_Czy list;
+        auto *remove = list.findChild<QAbstractButton *>(QStringLiteral("SpeedButton8"));
+        QVERIFY(remove && list.CDS_Czy.locate(QStringLiteral("ID"), QStringLiteral("01")));
+        remove->click();
+        QCOMPARE(sink.texts(), QStringList{operators::builtInOperator()});
+        QCOMPARE(value(QStringLiteral("select count(*) from Users where ID='01'")), QStringLiteral("1"));
+        sink.clear();
+        sink.pushAnswer(MsgYes);
+        QVERIFY(list.CDS_Czy.locate(QStringLiteral("ID"), QStringLiteral("d1")));
+        remove->click();
+        QCOMPARE(sink.texts(), QStringList{operators::deleteOperatorQuestion()});
+        QCOMPARE(value(QStringLiteral("select count(*) from Users where ID='d1'")), QStringLiteral("0"));
+        QVERIFY(!list.CDS_Czy.locate(QStringLiteral("ID"), QStringLiteral("d1")));
     }
 
     void operatorChecksInOrder_data()

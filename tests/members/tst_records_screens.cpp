@@ -28,6 +28,7 @@
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/MemberScreensCase.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/PrintedCells.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -638,6 +641,32 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, (QStringList{QStringLiteral("0.00"), QStringLiteral("88.09")}));
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0 where M_Hykh='S02'")));
+    }
+
+    // The member list's 25 columns print whole on the page: the amounts,
+    // the phone numbers and the titles, which the screen's widths cut.
+    void memberListPrintsWholeCells()
+    {
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=310.80, M_Lxdh='13900001234', "
+                                        "M_Bz='会员备注写得很长很长很长很长' where M_Hykh='S02'")));
+        auto list = listWithAll();
+        auto *grid = control<DataGrid>(list.get(), "DBGridEh1");
+        QCOMPARE(grid->displayedColumns().size(), 25);
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+        const QStringList cut = cutPrintedCells(grid, list->windowTitle(), &orientation);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 12).join(QStringLiteral(" | "))));
+        QCOMPARE(orientation, QPageLayout::Landscape); // too wide for the upright page
+        // The preview 打印 opens lays the page out so too.
+        QPageLayout::Orientation previewed = QPageLayout::Portrait;
+        lists::setDialogRunner([&previewed](QDialog *d) {
+            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(d))
+                previewed = preview->printer()->pageLayout().orientation();
+            return int(QDialog::Rejected);
+        });
+        control<QAbstractButton>(list.get(), "ToolButton_Print")->click();
+        lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
+        QCOMPARE(previewed, QPageLayout::Landscape);
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0, M_Lxdh=null, M_Bz=null where M_Hykh='S02'")));
     }
 
     void captureDialogStartsOnDoubleClick()

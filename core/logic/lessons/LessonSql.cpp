@@ -112,6 +112,11 @@ QStringList deletePurchaseStatements(const DeletedPurchase &p)
     };
 }
 
+QString purchaseLeftSql(int id)
+{
+    return QStringLiteral("select count(*) as n from Sjgl where ID=%1").arg(id);
+}
+
 QString usedPurchaseRefusal()
 {
     return QStringLiteral("该私教购买记录已经消费过，不能删除！");

@@ -43,6 +43,9 @@ struct DeletedPurchase {
 // lesson was taken from (Sjgl_Sysl not below Sjgl_Sl, as stored) is
 // deleted: deleting a used one would pay back lessons the member had.
 QStringList deletePurchaseStatements(const DeletedPurchase &p);
+// Whether the purchase is still there after that batch (a count "n"): the
+// batch leaves one that was used since the page read it.
+QString purchaseLeftSql(int id);
 // The refusal for a purchase lessons were taken from.
 QString usedPurchaseRefusal();
 QString deletePurchaseLog(const QString &card, const QString &coach);
