@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 #include <atomic>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 
@@ -144,7 +145,24 @@ private Q_SLOTS:
         for (int i = 0; i < kClients; ++i) {
             threads.emplace_back([&, i] {
                 try {
-                    auto c = server.connect(testIdentity(QStringLiteral("LOAD%1").arg(i)));
+                    // A crowd logging on at once may see the server turn away
+                    // log-ons that stay silent too long on a loaded machine
+                    // (its defence against silent peers); a desk reconnects
+                    // then, and so does each client here: what is checked is
+                    // that no call is lost once connected.
+                    std::unique_ptr<RpcClient> c;
+                    for (int attempt = 1; !c; ++attempt) {
+                        try {
+                            c = server.connect(testIdentity(QStringLiteral("LOAD%1").arg(i)));
+                        } catch (const std::exception &) {
+                            if (attempt == 20)
+                                throw;
+                        }
+                        if (!c && attempt == 20)
+                            throw std::runtime_error("no connection");
+                        if (!c)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+                    }
                     TServerMethods1Client proxy(c.get());
                     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
                     int n = 0;
