@@ -3,7 +3,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"

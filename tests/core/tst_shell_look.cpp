@@ -9,7 +9,7 @@
 #include "core/public/Login.h"
 #include "core/shell/AppLook.h"
 #include "core/shell/Login.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/MessageBoxSink.h"
 #include "tests/support/ClientSession.h"

@@ -6,7 +6,7 @@
 #include "core/public/Login.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/SmsWorkers.h"
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 #include "core/sms/U_SMS.h"
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
 #include "platform/base/ini/IniFile.h"

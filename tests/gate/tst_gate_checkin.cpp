@@ -21,7 +21,7 @@
 #include "core/public/Login.h"
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "core/shell/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"

@@ -16,7 +16,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "members/logic/FrontDeskLogic.h"
