@@ -99,7 +99,7 @@ CORE_FREE_HEADERS = (
     "core/public/AppPaths.h", "core/public/Login.h",
     "core/receipts/U_Receipts.h", "core/public/U_Record.h",
     "core/shared/SystemCell.h", "core/shared/U_Public.h",
-    "core/public/Permissions.h", "core/public/Setup.h",
+    "core/public/Permissions.h", "core/public/Setup.h", "core/public/ShellHooks.h",
     "core/sms/SmsRecord.h", "core/sms/SmsSettings.h", "core/sms/U_SMS.h",
 )
 # Value types of QtGui that headers of the part may carry (the colours of the

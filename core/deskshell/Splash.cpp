@@ -3,6 +3,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Setup.h"
+#include "core/shell/SetSetup.h"
 #include "core/public/ShellHooks.h"
 #include "core/shell/Startup.h"
 

@@ -366,12 +366,6 @@ QByteArray photoBytes(const QLabel *label)
     return bytes;
 }
 
-QString photoPath(const QString &hykh, const QString &zt)
-{
-    const QString folder = zt == QLatin1String("hy") ? QStringLiteral("Picture") : QStringLiteral("Personnel");
-    return apppaths::fileIn(folder, hykh.trimmed(), QStringLiteral(".jpg"));
-}
-
 } // namespace photo
 
 bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString *why)

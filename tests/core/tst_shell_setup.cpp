@@ -8,6 +8,7 @@
 #include "core/public/Login.h"
 #include "core/net/NetTime.h"
 #include "core/public/Setup.h"
+#include "core/shell/SetSetup.h"
 #include "core/public/ShellHooks.h"
 #include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"

@@ -17,6 +17,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/public/Setup.h"
+#include "core/shell/ScreenHooks.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "members/logic/FrontDeskLogic.h"
@@ -258,6 +259,7 @@ class TstSavedOnce : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        shell::wireScreenHooks(); // the call path's waiting window
         QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         QVERIFY(throughRelay());
         lists::setDialogRunner([this](QDialog *d) -> int {
