@@ -30,8 +30,8 @@ modules.
 Core's widget-free library, core_base, is its folders (CORE_BASE_FOLDERS:
 core/net/, core/state/, core/public/, core/sms/). The build holds it and the
 logic libraries above it to their part: they link no widget module and
-compile without its headers, so that a widget in one of their files does
-not build (scripts/check-widget-plant.py shows it). What the build cannot
+compile without the widget modules' headers, so that a widget in one of
+their files does not build (scripts/check-widget-plant.py shows it). What the build cannot
 see is checked here: a logic file includes nothing of core but core/logic/
 and the headers of core_base (not the widget builder core/lists/UiBuilder.h,
 not a dialog, whose declarations alone would compile), and no header of Qt's

@@ -75,7 +75,7 @@ def run(entry, source, output):
 
 def main():
     if len(sys.argv) != 2:
-        print(__doc__.strip().splitlines()[-3], file=sys.stderr)
+        print("usage: check-widget-plant.py BUILD_DIR", file=sys.stderr)
         return 2
     with open(os.path.join(sys.argv[1], "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
