@@ -3,8 +3,11 @@
 # alone is all of QtCore). Each kind of target gets one precompiled set,
 # built once by a holder target and reused by every target of that kind:
 #   core          Qt Core and Network (platform_base, contract, server, ...)
+#   gui           core's headers, with Qt GUI linked and no widget module
+#                 (core_base and the logic libraries)
 #   widgets       core plus the widget modules (platform_ui and above)
 #   test          core plus QtTest (the tests of the widget-free libraries)
+#   test_gui      gui plus QtTest (the tests of the logic libraries)
 #   test_widgets  widgets plus QtTest
 # GCC takes a precompiled header only where every macro defined when it
 # was built is defined alike: a holder links only the Qt modules of its
@@ -21,6 +24,7 @@ set(PRANA_PCH_HEADERS_core
   <QByteArray> <QCoreApplication> <QCryptographicHash> <QDate> <QDateTime> <QDir>
   <QFile> <QFileInfo> <QHash> <QList> <QLocale> <QMutex> <QObject>
   <QRegularExpression> <QSet> <QString> <QStringList> <QTime> <QVariant> <QVector>)
+set(PRANA_PCH_HEADERS_gui ${PRANA_PCH_HEADERS_core})
 set(PRANA_PCH_HEADERS_widgets ${PRANA_PCH_HEADERS_core}
   <QApplication> <QCheckBox> <QComboBox> <QDateEdit> <QDateTimeEdit> <QDialog>
   <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QKeyEvent> <QLabel>
@@ -28,12 +32,15 @@ set(PRANA_PCH_HEADERS_widgets ${PRANA_PCH_HEADERS_core}
   <QSpinBox> <QStackedWidget> <QTabWidget> <QTableView> <QTimeEdit> <QTimer>
   <QToolButton> <QTreeWidget> <QVBoxLayout> <QWidget>)
 set(PRANA_PCH_HEADERS_test ${PRANA_PCH_HEADERS_core} <QTemporaryDir> <QtTest>)
+set(PRANA_PCH_HEADERS_test_gui ${PRANA_PCH_HEADERS_gui} <QTemporaryDir> <QtTest>)
 set(PRANA_PCH_HEADERS_test_widgets ${PRANA_PCH_HEADERS_widgets} <QTemporaryDir> <QtTest>)
 
 set(PRANA_PCH_QT_core Qt6::Core Qt6::Network)
+set(PRANA_PCH_QT_gui ${PRANA_PCH_QT_core} Qt6::Gui)
 set(PRANA_PCH_QT_widgets ${PRANA_PCH_QT_core} Qt6::Gui Qt6::Widgets Qt6::PrintSupport
   Qt6::Multimedia Qt6::MultimediaWidgets Qt6::Charts)
 set(PRANA_PCH_QT_test ${PRANA_PCH_QT_core} Qt6::Test)
+set(PRANA_PCH_QT_test_gui ${PRANA_PCH_QT_gui} Qt6::Test)
 set(PRANA_PCH_QT_test_widgets ${PRANA_PCH_QT_widgets} Qt6::Test)
 
 # The compiler cache takes a compile that uses a precompiled header only
@@ -65,27 +72,27 @@ endfunction()
 
 # prana_pch_for(<target> program|test <libraries...>): the kind that fits
 # a program or a test linking <libraries>: a widget kind when one of them
-# is of a widget kind.
+# is of a widget kind, else a gui kind when one of them is of a gui kind.
 function(prana_pch_for target role)
-  set(widgets FALSE)
+  set(level core)
   foreach(lib ${ARGN})
     if(TARGET ${lib})
       get_target_property(lib_kind ${lib} PRANA_PCH_KIND)
       if(lib_kind MATCHES "widgets")
-        set(widgets TRUE)
+        set(level widgets)
+      elseif(lib_kind MATCHES "gui" AND NOT level STREQUAL "widgets")
+        set(level gui)
       endif()
     endif()
   endforeach()
   if(role STREQUAL "test")
-    set(kind test)
-    if(widgets)
-      set(kind test_widgets)
+    if(level STREQUAL "core")
+      set(kind test)
+    else()
+      set(kind test_${level})
     endif()
   else()
-    set(kind core)
-    if(widgets)
-      set(kind widgets)
-    endif()
+    set(kind ${level})
   endif()
   prana_pch(${target} ${kind})
 endfunction()

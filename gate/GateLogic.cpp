@@ -7,7 +7,7 @@
 #include "core/public/Login.h"
 #include "core/receipts/U_Print.h"
 #include "core/shell/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/state/AppState.h"
 #include "members/logic/FrontDeskLogic.h"

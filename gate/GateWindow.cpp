@@ -14,7 +14,7 @@
 #include "core/shared/TF_Hyxf_Mm.h"
 #include "core/shared/p_SelectHy.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/state/AppState.h"
 #include "gate/TF_Xtcs.h"

@@ -4,7 +4,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/state/AppState.h"
 #include "gate/GateLogic.h"

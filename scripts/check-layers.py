@@ -6,15 +6,14 @@
     contract/      -> platform/base, contract/            (no widgets)
     server/        -> platform/base, contract/, server/   (no widgets)
     core/logic/    -> platform/base, contract/, core/logic/ (no widgets)
+    core_base      -> platform/base, contract/, core/logic/, core_base
+                      (no widgets; of Qt's GUI module only CORE_BASE_GUI)
     core/          -> platform/, contract/, core/ but core_shell
     core_shell     -> platform/, contract/, core/
-    members_logic  -> platform/base, contract/, core's widget-free part,
-                      members_logic                       (no widgets)
-    backoffice_logic -> platform/base, contract/, core's widget-free part,
-                      backoffice_logic                    (no widgets)
-    core's widget-free part (headers)
-                   -> platform/base, contract/, the part  (no widgets
-                                                           but QColor)
+    members_logic  -> platform/base, contract/, core/logic/, the headers
+                      of core_base, members_logic         (no widgets)
+    backoffice_logic -> platform/base, contract/, core/logic/, the headers
+                      of core_base, backoffice_logic      (no widgets)
     members/       -> platform/, contract/, core/, members/
     backoffice/    -> platform/, contract/, core/, members/, backoffice/
     gate/          -> platform/, contract/, core/ but core_shell,
@@ -28,13 +27,17 @@ core/lists/UiBuilder.h), then from the source root; what is not a file of
 the tree (Qt, the system, generated files) is only looked up in Qt's
 modules.
 
-Core's widget-free part is named below (CORE_FREE_FOLDERS: the headers of
-core/logic/, core/net/, core/state/; CORE_FREE_HEADERS: the headers of the
-other folders that logic files need). A logic file includes nothing else of
-core (not the widget builder core/lists/UiBuilder.h, not a dialog); a header
-of the part includes nothing outside the part, so that nothing else reaches
-a logic file through it. Its .cpp files build into core and follow core's
-rule.
+Core's widget-free library, core_base, is its folders (CORE_BASE_FOLDERS:
+core/net/, core/state/, core/public/, core/sms/). The build holds it and the
+logic libraries above it to their part: they link no widget module and
+compile without the widget modules' headers, so that a widget in one of
+their files does not build (scripts/check-widget-plant.py shows it). What the build cannot
+see is checked here: a logic file includes nothing of core but core/logic/
+and the headers of core_base (not the widget builder core/lists/UiBuilder.h,
+not a dialog, whose declarations alone would compile), and no header of Qt's
+GUI module, which core_base links; a file of core_base includes nothing of
+core outside core/logic/ and core_base, and of Qt's GUI module only the few
+headers of CORE_BASE_GUI.
 
 "No widgets" means no header of Qt's widget, GUI, printing, chart or
 OpenGL modules (<QWidget>, <QtWidgets/...>, <QImage>, ...): the server and
@@ -85,27 +88,17 @@ LOGIC_LIBRARIES = {
     "members_logic": "members/logic/",
     "backoffice_logic": "backoffice/logic/",
 }
-LOGIC_ALLOWED = ("platform/base/", "contract/")
+LOGIC_ALLOWED = ("platform/base/", "contract/", "core/logic/")
 GATE_LOGIC = ("members_logic",)
 
-# The widget-free part of core, all that a logic file may include of core:
-# the headers of these folders and these headers of the mixed folders. The
-# headers of the part are held to it in turn (they include, of the project,
-# only platform/base/, contract/ and the part, and no widget header but the
-# GUI value types below), so that nothing widget-bound reaches a logic file
-# through them. Their .cpp files build into core and are not held.
-CORE_FREE_FOLDERS = ("core/logic/", "core/net/", "core/state/")
-CORE_FREE_HEADERS = (
-    "core/public/AppPaths.h", "core/public/Login.h",
-    "core/receipts/U_Receipts.h", "core/receipts/U_Record.h",
-    "core/shared/SystemCell.h", "core/shared/U_Public.h",
-    "core/shell/Permissions.h", "core/shell/Setup.h",
-    "core/sms/SmsRecord.h", "core/sms/SmsSettings.h", "core/sms/U_SMS.h",
-)
-# Value types of QtGui that headers of the part may carry (the colours of the
-# system parameters and of the member list's rows); logic files themselves
-# include none.
-CORE_FREE_GUI_VALUES = ("QColor", "QtGui/QColor")
+# core_base, the widget-free library of core: its folders. A logic file may
+# include their headers; a file of them only files of them (and what its
+# rule above allows).
+CORE_BASE_FOLDERS = ("core/net/", "core/state/", "core/public/", "core/sms/")
+# The headers of Qt's GUI module that files of core_base may include: the
+# colours of the system parameters, the application object and the wait
+# cursor. Logic files include none.
+CORE_BASE_GUI = ("QColor", "QtGui/QColor", "QCursor", "QGuiApplication")
 
 # The desk's shell's folder. Files of DESK_SHELL_FREE outside it include
 # none of its files; neither does a file of a logic library.
@@ -189,9 +182,9 @@ def resolve(root, rel, quote, target):
     return None
 
 
-def core_free(path):
-    """Whether a file is a header of the widget-free part of core."""
-    return path in CORE_FREE_HEADERS or (path.startswith(CORE_FREE_FOLDERS) and path.endswith((".h", ".hpp")))
+def core_base_header(path):
+    """Whether a file is a header of core_base."""
+    return path.startswith(CORE_BASE_FOLDERS) and path.endswith((".h", ".hpp"))
 
 
 def strip_block_comments(lines):
@@ -238,17 +231,17 @@ def check(root, qt):
                 path = os.path.join(folder, name)
                 rel = os.path.relpath(path, root).replace(os.sep, "/")
                 allowed_files = set()
-                free_core = False  # may include the widget-free part of core
+                free_core = False  # may include the headers of core_base
                 gui_values = ()    # GUI headers allowed although widget-free
                 if rel in logic:
                     library = logic[rel]
                     prefix, allowed, widget_free = library, LOGIC_ALLOWED, True
                     allowed_files = {f for f, other in logic.items() if other == library}
                     free_core = True
-                elif core_free(rel) and not rel.startswith("core/logic/"):
-                    prefix, allowed, widget_free = "the widget-free part of core", LOGIC_ALLOWED, True
+                elif rel.startswith(CORE_BASE_FOLDERS):
+                    prefix, allowed, widget_free = "core_base", LOGIC_ALLOWED, True
                     free_core = True
-                    gui_values = CORE_FREE_GUI_VALUES
+                    gui_values = CORE_BASE_GUI
                 else:
                     rule = rule_for(rel)
                     if rule is None:
@@ -273,10 +266,10 @@ def check(root, qt):
                             faults.append("%s  (%s includes nothing of the desk's shell, core_shell: %s)"
                                           % (where, prefix, found))
                         elif not found.startswith(allowed) and found not in allowed_files \
-                                and not (free_core and core_free(found)):
+                                and not (free_core and core_base_header(found)):
                             also = []
                             if free_core:
-                                also.append("the widget-free part of core (CORE_FREE_FOLDERS, CORE_FREE_HEADERS)")
+                                also.append("the headers of core_base (CORE_BASE_FOLDERS)")
                             if allowed_files:
                                 also.append("the files of %s" % (prefix if rel in logic else ", ".join(GATE_LOGIC)))
                             faults.append("%s  (%s may include only %s)"

@@ -15,7 +15,7 @@ import sweep  # noqa: E402
 
 ROOTS = ["app", "backoffice", "core", "gate", "members", "server"]
 # The shell's check and the log-in that fills the strings.
-EXEMPT_FILES = {"core/shell/Permissions.cpp", "core/shell/Login.cpp"}
+EXEMPT_FILES = {"core/public/Permissions.cpp", "core/shell/Login.cpp"}
 
 NUMBERED_CHECK = re.compile(r"\b(?:Check_Qx|Qx_Allowed)\s*\(\s*[^,()]+,\s*\d")
 OWN_CONSTANT = re.compile(r"\bconstexpr\s+int\s+(k(?:Qx|\w*Item)\w*)\s*=")

@@ -9,7 +9,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 
 #include <QApplication>
 #include <QPushButton>

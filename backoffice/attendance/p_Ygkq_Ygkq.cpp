@@ -8,7 +8,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/NetTime.h"
+#include "core/net/NetTime.h"
 #include "core/state/AppState.h"
 #include "members/logic/FrontDeskLogic.h"
 #include "members/pickers/p_SelectYg.h"

@@ -8,7 +8,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/logic/LockerLogic.h"
 #include "platform/base/ui/MessageSink.h"

@@ -1,7 +1,7 @@
 #include "backoffice/logic/OperatorLogic.h"
 
 #include "core/logic/sql/SqlQuote.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 
 namespace operators {
 

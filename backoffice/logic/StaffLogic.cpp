@@ -3,7 +3,6 @@
 #include "contract/packets/StaffPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/public/AppPaths.h"
-#include "core/shared/U_Public.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/grid/DataGrid.h"
 

@@ -13,7 +13,7 @@
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "platform/ui/grid/DataGrid.h"
 
 #include <QComboBox>

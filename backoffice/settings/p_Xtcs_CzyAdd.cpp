@@ -10,7 +10,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -4,7 +4,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>

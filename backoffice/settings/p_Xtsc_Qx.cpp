@@ -5,7 +5,7 @@
 #include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 

@@ -8,7 +8,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"

@@ -4,7 +4,7 @@
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/U_Public.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 #include "core/sms/SmsWorkers.h"
 
 void wireCoreHooks()

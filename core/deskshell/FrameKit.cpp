@@ -2,7 +2,7 @@
 
 #include "core/lists/UiBuilder.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 
 #include <QGridLayout>
 #include <QIcon>

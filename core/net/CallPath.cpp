@@ -6,8 +6,8 @@
 
 #include "contract/ServerMethodTable.h"
 #include "core/net/DeploySettings.h"
-#include "core/shell/WaitWindow.h"
 #include "core/public/AppPaths.h"
+#include "core/public/ShellHooks.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "platform/base/config/PrivateFile.h"
@@ -15,7 +15,6 @@
 #include "platform/base/ui/MessageSink.h"
 #include "platform/base/wire/Codec.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -26,9 +25,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
-#include <QWidget>
-#include <QWindow>
-#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <utility>
@@ -69,7 +65,7 @@ struct ServerWaitState {
     int depth = 0;
     QDateTime since;
     bool stopped = false;
-    WaitWindow *window = nullptr;
+    bool windowShown = false;
 };
 thread_local ServerWaitState t_wait;
 
@@ -77,12 +73,8 @@ thread_local ServerWaitState t_wait;
 // the operator may use while the desk waits.
 bool ofWaitWindow(QObject *watched)
 {
-    QWidget *window = t_wait.window;
-    if (!window)
-        return false;
-    if (auto *w = qobject_cast<QWidget *>(watched))
-        return w == window || window->isAncestorOf(w);
-    return watched == static_cast<QObject *>(window->windowHandle());
+    const auto &owns = shell::hooks().ofWaitWindow;
+    return t_wait.windowShown && owns && owns(watched);
 }
 
 // While the desk waits for a reply its window keeps painting, but what the
@@ -127,11 +119,11 @@ protected:
 void showWaiting()
 {
     const QString text = waitingText(t_wait.since.isValid() ? t_wait.since.msecsTo(Clock::now()) : 0);
-    if (text.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    const auto &show = shell::hooks().showWaitWindow;
+    if (text.isEmpty() || !show)
         return;
-    if (!t_wait.window)
-        t_wait.window = new WaitWindow([] { t_wait.stopped = true; });
-    t_wait.window->showText(text);
+    show(text, [] { t_wait.stopped = true; });
+    t_wait.windowShown = true;
 }
 
 bool paintWhileWaiting()
@@ -164,7 +156,8 @@ public:
     ~ServerWait()
     {
         if (m_ui && --t_wait.depth == 0) {
-            delete std::exchange(t_wait.window, nullptr);
+            if (std::exchange(t_wait.windowShown, false) && shell::hooks().closeWaitWindow)
+                shell::hooks().closeWaitWindow();
             t_wait.since = QDateTime();
             t_wait.stopped = false;
         }
@@ -206,14 +199,9 @@ void scheduleSettledDrop(int afterMs = 0)
 // A save kept without a caption is named by the window it was made from.
 QString windowCaption()
 {
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            w = QApplication::activeWindow();
-        if (w && !w->windowTitle().isEmpty())
-            return QStringLiteral("“%1”").arg(w->windowTitle());
-    }
-    return QStringLiteral("操作");
+    const auto &active = shell::hooks().activeWindowTitle;
+    const QString title = active ? active() : QString();
+    return title.isEmpty() ? QStringLiteral("操作") : QStringLiteral("“%1”").arg(title);
 }
 
 // The operator is told what became of the settled saves, then the screens

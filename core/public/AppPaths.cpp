@@ -64,3 +64,13 @@ QString fileIn(const QString &folder, const QString &stem, const QString &suffix
 }
 
 } // namespace apppaths
+
+namespace photo {
+
+QString photoPath(const QString &hykh, const QString &zt)
+{
+    const QString folder = zt == QLatin1String("hy") ? QStringLiteral("Picture") : QStringLiteral("Personnel");
+    return apppaths::fileIn(folder, hykh.trimmed(), QStringLiteral(".jpg"));
+}
+
+} // namespace photo

@@ -29,3 +29,10 @@ QString safeFileName(const QString &text);
 QString fileIn(const QString &folder, const QString &stem, const QString &suffix);
 
 } // namespace apppaths
+
+namespace photo {
+// The photo file of a member (zt "hy", by card number) or staff member
+// (any other zt, by name) beside the program; empty when the name cannot
+// be a file name.
+QString photoPath(const QString &hykh, const QString &zt);
+} // namespace photo

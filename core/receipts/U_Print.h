@@ -4,7 +4,7 @@
 // Text goes to the printer as GBK; a line ends with a single line feed and
 // the paper is 32 columns of GBK bytes wide.
 
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "platform/base/text/Gbk.h"
 #include "platform/ui/print/RawPrinter.h"
 

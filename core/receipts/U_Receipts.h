@@ -14,7 +14,7 @@
 // Show_Print: the template variants preview the report (true) or print it
 // at once without dialogs (false); the receipt-printer variants ignore it.
 
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
@@ -371,12 +371,6 @@ QByteArray photoBytes(const QLabel *label)
     buffer.open(QIODevice::WriteOnly);
     pm.save(&buffer, "JPG");
     return bytes;
-}
-
-QString photoPath(const QString &hykh, const QString &zt)
-{
-    const QString folder = zt == QLatin1String("hy") ? QStringLiteral("Picture") : QStringLiteral("Personnel");
-    return apppaths::fileIn(folder, hykh.trimmed(), QStringLiteral(".jpg"));
 }
 
 } // namespace photo

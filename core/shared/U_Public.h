@@ -14,6 +14,7 @@
 // throws.
 
 #include "core/logic/PublicText.h"
+#include "core/public/AppPaths.h" // photo::photoPath
 #include "core/logic/UpperMoney.h"
 #include "core/shared/SystemCell.h"
 
@@ -113,10 +114,6 @@ bool hasPhoto(const QLabel *label);
 // The kept file bytes; for a picture put on the label by other means
 // (setPixmap), that picture as JPEG. Empty when there is none.
 QByteArray photoBytes(const QLabel *label);
-// The photo file of a member (zt "hy", by card number) or staff member
-// (any other zt, by name) beside the program; empty when the name cannot
-// be a file name.
-QString photoPath(const QString &hykh, const QString &zt);
 } // namespace photo
 
 // Writes (or, with no picture, deletes) the local photo file and stores the

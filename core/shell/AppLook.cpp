@@ -1,5 +1,7 @@
 #include "core/shell/AppLook.h"
 
+#include "core/shell/ScreenHooks.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -63,6 +65,7 @@ void setUpApplication()
 {
     installQtTranslations();
     installPasswordLook();
+    wireScreenHooks();
 }
 
 } // namespace shell

@@ -16,7 +16,8 @@ QString qtTranslationsDir();
 bool installQtTranslations();
 // Password boxes show "*" instead of the platform's dot, in every window.
 void installPasswordLook();
-// Both; each program's main calls it right after making the application.
+// Both, and the windows of the shell's hooks (wireScreenHooks); each
+// program's main calls it right after making the application.
 void setUpApplication();
 
 } // namespace shell

@@ -2,8 +2,9 @@
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
-#include "core/shell/Setup.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/Setup.h"
+#include "core/shell/SetSetup.h"
+#include "core/public/ShellHooks.h"
 #include "core/shell/Startup.h"
 
 #include <QApplication>

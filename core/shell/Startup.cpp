@@ -4,7 +4,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/DeploySettings.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
 

@@ -1,15 +1,15 @@
 #include "core/sms/U_SMS.h"
 
 #include "core/public/AppPaths.h"
+#include "core/public/ShellHooks.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/SmsWorkers.h"
-#include "core/sms/TF_Send_SMS.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/text/Gbk.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <cmath>
@@ -41,7 +41,7 @@ QString bufferText(const QByteArray &buffer, int length)
 
 bool onUiThread()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance())
+    return QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication")
            && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
@@ -269,17 +269,15 @@ void SMS_Send_ts(const Thyxx_SMS &rec)
     const bool withoutDialog = SmsSendWithoutDialog();
     const QString text = SMS_FillTemplate(rec);
 
-    if (!onUiThread()) {
-        // No windows off the UI thread: the checks decide silently.
+    const auto &dialog = shell::hooks().smsSendDialog;
+    if (!onUiThread() || !dialog) {
+        // No windows off the UI thread, nor in a program without them: the
+        // checks decide silently.
         if (SmsCheckText(text).result != SmsTextCheck::Ok)
             return;
         SmsWorkers::startSend(rec.lxdh, text, rec.Sms_lx);
         return;
     }
 
-    TF_Send_SMS dialog({rec.Sms_lx, rec.hykh, rec.hymc, rec.lxdh, text});
-    if (withoutDialog || !rec.Send_zt)
-        dialog.Button1Click();
-    else
-        dialog.exec();
+    dialog(rec, text, rec.Send_zt && !withoutDialog);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The system parameters of this client: what Set_Setup loads (the studio's
 // Xtcs row, this PC's switches, the base member query, the chart colours)
-// and the text-message settings. The globals of core/shell/Setup.h and
+// and the text-message settings. The globals of core/public/Setup.h and
 // core/sms/SmsSettings.h are references to these fields.
 //
 // Frames that follow a parameter (the front desk's swipe-only mode, its

@@ -7,7 +7,7 @@
 #include "core/net/CallPath.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "members/frontdesk/DeskActions.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lessons/LessonActions.h"

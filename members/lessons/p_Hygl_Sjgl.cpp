@@ -8,7 +8,7 @@
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/lessons/LessonDialogs.h"
 #include "members/logic/LessonLogic.h"
 #include "members/lessons/p_Hygl_SjglAdd.h"

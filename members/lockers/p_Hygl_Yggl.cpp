@@ -15,7 +15,7 @@
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"

@@ -8,10 +8,10 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
-#include "core/receipts/U_Receipts.h"
-#include "core/shared/U_Public.h"
-#include "core/shell/Permissions.h"
-#include "core/shell/Setup.h"
+#include "core/public/ShellHooks.h"
+#include "core/public/U_Record.h"
+#include "core/public/Permissions.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "core/state/AppState.h"
@@ -360,7 +360,8 @@ void CheckinUi::printTicket(const CheckinMember &m, const CheckinResult &r, cons
     p.sycs = r.visitsLeft;
     p.dqrq = m.dqrq;
     p.P_sl = qMax(1, choice.copies);
-    PrintJsdj_Xp(p, true);
+    if (const auto &print = shell::hooks().printCheckinTicket)
+        print(p);
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // term rules themselves are the shared ones of core/logic/packets.
 
 #include "contract/packets/RenewalPacket.h"
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "core/sms/SmsRecord.h"
 #include "platform/base/data/DataSet.h"
 

@@ -5,7 +5,7 @@
 // controls into a MemberForm and hands it to these routines, so the rules
 // can be tested without a window.
 
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "core/sms/SmsRecord.h"
 #include "platform/base/data/DataSet.h"
 

@@ -5,7 +5,7 @@
 #include "contract/packets/LessonPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/logic/sql/SqlQuote.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/MoneyLogic.h"
 
 #include <QDate>

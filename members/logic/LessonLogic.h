@@ -4,7 +4,7 @@
 // and the desk's lists are in core/logic/lessons/LessonSql.h.
 
 #include "core/logic/lessons/LessonSql.h"
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QString>

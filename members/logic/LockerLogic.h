@@ -5,7 +5,7 @@
 // CDS_Ygcz as each dialog fills it, the return's total and the receipt
 // records (also rebuilt from a journal row for a reprint).
 
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "platform/base/data/DataSet.h"
 
 #include <QDate>

@@ -6,7 +6,7 @@
 // and the window's queries. The screens read their boxes into the inputs
 // below and act on what these routines return.
 
-#include "core/receipts/U_Record.h"
+#include "core/public/U_Record.h"
 #include "core/net/CallPath.h"
 #include "members/logic/HyjfQueries.h"
 #include "core/sms/SmsRecord.h"

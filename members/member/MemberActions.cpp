@@ -5,7 +5,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/member/p_Hygl_Hjxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 

@@ -1,7 +1,7 @@
 // Where the joining and renewal dialogs plug into the client: the front
 // desk's "添加会员", "修改会员" and "会籍续费" buttons.
 
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/members.h"

@@ -11,7 +11,7 @@
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/logic/HyxxAddLogic.h"

@@ -6,7 +6,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/records/RecordSearchBar.h"

@@ -8,7 +8,7 @@
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/logic/HyjfQueries.h"
 #include "core/lists/PickerKit.h"

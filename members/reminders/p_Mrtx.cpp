@@ -7,7 +7,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/reminders/ReminderUnion.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ini/IniFile.h"

@@ -10,7 +10,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/SmsWorkers.h"
 #include "core/sms/U_SMS.h"

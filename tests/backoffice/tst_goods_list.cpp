@@ -13,7 +13,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/deskshell/p_Ys_Set.h"
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientQueries.h"

@@ -6,7 +6,7 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/lists/ListKit.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
 #include "platform/base/ui/MessageSink.h"

@@ -26,7 +26,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/deskshell/MainWindow.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"

@@ -6,7 +6,7 @@
 #include "backoffice/reports/ReportsKit.h"
 #include "backoffice/reports/ReportsLogic.h"
 #include "contract/packets/BusinessReportPacket.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "tests/support/ClientStateFixture.h"
 
 #include <QBarCategoryAxis>

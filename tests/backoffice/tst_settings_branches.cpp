@@ -14,7 +14,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Login.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
 #include "core/state/AppState.h"
 #include "platform/base/ini/IniFile.h"

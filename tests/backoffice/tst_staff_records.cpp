@@ -9,7 +9,7 @@
 #include "backoffice/staff/p_Xtsc_Personnel.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "backoffice/staff/p_Ygxx_Xzzw.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"

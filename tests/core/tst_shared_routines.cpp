@@ -3,7 +3,7 @@
 // category trees with their key lists.
 
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "platform/base/Clock.h"
 #include "platform/base/data/DataSet.h"
 #include "tests/support/ClientStateFixture.h"

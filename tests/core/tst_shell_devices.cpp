@@ -1,7 +1,7 @@
 // The simulated fingerprint engine (templates, files, text form, events)
 // and the SNTP client against a local stand-in time server.
 
-#include "core/shell/NetTime.h"
+#include "core/net/NetTime.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 
 #include <QSignalSpy>

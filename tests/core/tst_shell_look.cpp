@@ -9,7 +9,7 @@
 #include "core/public/Login.h"
 #include "core/shell/AppLook.h"
 #include "core/shell/Login.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/MessageBoxSink.h"
 #include "tests/support/ClientSession.h"
@@ -83,6 +83,15 @@ class TstShellLook : public QObject {
         QCOMPARE(c.window, QApplication::palette().color(QPalette::Window));
     }
 
+    static QList<QWidget *> findWaitWindows()
+    {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_Wait"))
+                found << w;
+        return found;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -125,6 +134,30 @@ private Q_SLOTS:
             e->setText(QStringLiteral("xy"));
             QCOMPARE(e->displayText(), QStringLiteral("**"));
         }
+    }
+
+    // Setting up the application gives the widget-free call path its
+    // waiting window: shown with its text, the one window that takes input,
+    // its "停止等待" reaching the call path, gone when closed.
+    void setUpGivesTheCallPathItsWaitingWindow()
+    {
+        const shell::Hooks &h = shell::hooks();
+        QVERIFY(h.showWaitWindow && h.closeWaitWindow && h.ofWaitWindow && h.activeWindowTitle);
+        QVERIFY(h.smsSendDialog && h.printCheckinTicket);
+        bool stopped = false;
+        h.showWaitWindow(QStringLiteral("已等待2秒"), [&stopped] { stopped = true; });
+        h.showWaitWindow(QStringLiteral("已等待3秒"), [] {});
+        const QList<QWidget *> windows = findWaitWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows.first()->findChild<QLabel *>(QStringLiteral("Label_Wait"))->text(), QStringLiteral("已等待3秒"));
+        auto *stop = windows.first()->findChild<QPushButton *>(QStringLiteral("Button_Stop"));
+        QVERIFY(h.ofWaitWindow(stop));
+        QDialog other;
+        QVERIFY(!h.ofWaitWindow(&other));
+        stop->click();
+        QVERIFY(stopped); // the first wait's stop, kept while the window stays
+        h.closeWaitWindow();
+        QVERIFY(findWaitWindows().isEmpty());
     }
 
     // The real message boxes, over the log-in and over any dialog that

@@ -2,7 +2,7 @@
 // the denial message.
 
 #include "core/public/Login.h"
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QtTest>

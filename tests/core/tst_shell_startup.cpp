@@ -4,7 +4,7 @@
 
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 #include "core/shell/SingleInstance.h"
 #include "core/shell/Splash.h"
 #include "core/shell/Startup.h"

@@ -4,9 +4,10 @@
 #include "core/net/CallPath.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
+#include "core/shell/ScreenHooks.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/SmsWorkers.h"
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 #include "core/sms/U_SMS.h"
 #include "platform/base/devices/sms/SimulatedSmsGateway.h"
 #include "platform/base/ini/IniFile.h"
@@ -77,6 +78,7 @@ class TstSmsDialog : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        shell::wireScreenHooks(); // the send dialog of SMS_Send_ts
         setMessageSink(&sink);
         apppaths::setBaseDir(tmp.path());
         QVERIFY(connectClient(server));

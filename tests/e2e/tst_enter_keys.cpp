@@ -41,7 +41,7 @@
 #include "core/shell/Splash.h"
 #include "core/shell/Startup.h"
 #include "core/deskshell/p_Ys_Set.h"
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 #include "gate/TF_Xtcs.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"

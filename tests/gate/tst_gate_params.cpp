@@ -3,7 +3,7 @@
 // change, the one its own settings dialog makes included. No server.
 
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/state/AppState.h"
 #include "gate/GateWindow.h"
 #include "gate/TF_Xtcs.h"

@@ -3,7 +3,7 @@
 
 #include "core/logic/PrinterName.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/sms/SmsSettings.h"
 #include "gate/GateLogic.h"
 #include "gate/TF_Xtcs.h"

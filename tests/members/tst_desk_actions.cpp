@@ -16,7 +16,7 @@
 #include "core/shared/U_Public.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/frontdesk/DeskActions.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/lockers/p_Xzyg.h"

@@ -15,9 +15,10 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
+#include "core/shell/ScreenHooks.h"
 #include "core/sms/SmsSettings.h"
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 #include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "members/frontdesk/p_Hyxf.h"
@@ -125,6 +126,7 @@ class TstFrontdeskDesk : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        shell::wireScreenHooks(); // the text-message dialog of a check-in
         registerMemberScreens();
         QVERIFY(tmp.isValid());
         apppaths::setBaseDir(tmp.path());

@@ -9,7 +9,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/state/AppState.h"
 #include "members/frontdesk/TF_Hyxf_Jsdj.h"
 #include "core/shared/TF_Hyxf_Mm.h"

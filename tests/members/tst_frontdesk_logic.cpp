@@ -2,7 +2,7 @@
 // file walk, without a server (the look-up query is tried on a server with
 // the member records' rules).
 
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/FrontDeskLogic.h"
 #include "platform/base/Clock.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"

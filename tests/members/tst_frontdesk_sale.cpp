@@ -14,9 +14,10 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
+#include "core/shell/ScreenHooks.h"
 #include "core/sms/SmsSettings.h"
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 #include "members/logic/HyxfSaleLogic.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/frontdesk/p_Hyxf_Spxs.h"
@@ -141,6 +142,7 @@ class TstFrontdeskSale : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        shell::wireScreenHooks(); // the text-message dialog of a sale
         QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡'")));
         IniFile ini(apppaths::sysSetupIni());

@@ -11,7 +11,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/LessonLogic.h"
 #include "members/lessons/LessonDialogs.h"
 #include "members/lessons/p_Hygl_Sjgl.h"

@@ -14,7 +14,7 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/member/p_Hygl_HyxxAdd.h"
 #include "members/pickers/p_Fkts.h"

@@ -11,7 +11,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/members.h"
 #include "members/money/CardDialogs.h"
 #include "members/money/MoneyDialogs.h"

@@ -7,7 +7,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/FrontDeskLogic.h"
 #include "members/logic/MoneyLogic.h"
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"

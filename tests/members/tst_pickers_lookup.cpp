@@ -9,7 +9,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "contract/packets/CommissionPacket.h"
 #include "core/shared/p_SelectHy.h"
 #include "members/pickers/p_SelectJsjl.h"

@@ -9,7 +9,7 @@
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/members.h"
 #include "members/points/PointsDialogs.h"

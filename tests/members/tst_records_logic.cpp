@@ -5,7 +5,7 @@
 // import from .xls and .xlsx files made here.
 
 #include "core/public/AppPaths.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "members/logic/FrontDeskLogic.h"
 #include "members/logic/LeaveLogic.h"
 #include "members/logic/RecordsLogic.h"

@@ -7,7 +7,7 @@
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shared/SystemCell.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
 #include "core/shell/ShellRegistry.h"
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/members.h"

@@ -16,7 +16,8 @@
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
-#include "core/shell/Setup.h"
+#include "core/public/Setup.h"
+#include "core/shell/ScreenHooks.h"
 #include "core/state/AppState.h"
 #include "platform/base/Clock.h"
 #include "members/logic/FrontDeskLogic.h"
@@ -299,6 +300,7 @@ class TstSavedOnce : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        shell::wireScreenHooks(); // the call path's waiting window
         QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
         QVERIFY(throughRelay());
         lists::setDialogRunner([this](QDialog *d) -> int {

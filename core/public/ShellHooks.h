@@ -7,8 +7,13 @@
 // System parameters are not pushed through here: frames follow them through
 // SystemParams::changed() (core/state/SystemParams.h).
 
+#include "core/public/U_Record.h"
+#include "core/sms/SmsRecord.h"
+
 #include <QString>
 #include <functional>
+
+class QObject;
 
 namespace shell {
 
@@ -36,6 +41,24 @@ struct Hooks {
     // After a shift change: closes the tab pages that the operator now
     // signed in may not open. Set by the desk's main window while it exists.
     std::function<void()> closePagesNotAllowed;
+
+    // The windows the call path and the widget-free logic show, which core
+    // fills (shell::wireScreenHooks, core/shell/ScreenHooks.h) in a program
+    // with widgets; empty, none is shown.
+    // The call path's waiting window on the UI thread: shown, or its text
+    // changed, with `text`; `stop` runs when the operator presses "停止等待".
+    std::function<void(const QString &text, std::function<void()> stop)> showWaitWindow;
+    std::function<void()> closeWaitWindow;
+    // Whether `watched` is the waiting window or belongs to it.
+    std::function<bool(QObject *watched)> ofWaitWindow;
+    // The title of the window the operator works in, the active dialog
+    // first; empty when there is none.
+    std::function<QString()> activeWindowTitle;
+    // The send dialog of a templated text message `rec` filled to `text`,
+    // on the UI thread; `ask` false sends it at once, as its "发送" does.
+    std::function<void(const Thyxx_SMS &rec, const QString &text, bool ask)> smsSendDialog;
+    // The check-in ticket on the receipt printer.
+    std::function<void(const TPrint_Jsdj &ticket)> printCheckinTicket;
 };
 
 Hooks &hooks();

@@ -1,4 +1,4 @@
-#include "core/sms/TF_Send_SMS.h"
+#include "core/shared/TF_Send_SMS.h"
 
 #include "core/lists/UiBuilder.h"
 #include "core/public/AppPaths.h"

@@ -1,4 +1,4 @@
-#include "core/shell/ShellHooks.h"
+#include "core/public/ShellHooks.h"
 
 #include <QMutex>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "core/shell/Permissions.h"
+#include "core/public/Permissions.h"
 
 #include "core/public/Login.h"
 #include "platform/base/ui/MessageSink.h"

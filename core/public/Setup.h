@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QString>
 
-class QDateTimeEdit;
 
 // The values belong to the system parameters (core/state/SystemParams.h);
 // these names refer to its fields. Frames that follow them connect to
@@ -41,13 +40,11 @@ extern QString &Member_SQL;
 // Bar colours of the statistics charts, taken in turn.
 extern QColor (&ys)[9];
 QColor chartColor(int bar); // ys[bar % 9]
+void setChartColors();      // ys back to the nine default colours
 
-// Puts every parameter of Set_Setup back to false / 0 (as before Set_Setup).
+// Puts every parameter of Set_Setup (core/shell/SetSetup.h) back to false / 0
+// (as before Set_Setup).
 void ResetSetup();
-// Loads parameters and switches, builds Member_SQL, starts the clock worker
-// when the attendance rules ask for network time; then tells the frames
-// (appState().params().announce()).
-void Set_Setup();
 // Copies the parameters from the first row of a dataset holding the
 // seventeen Xtcs columns (also used by the other-settings dialog, which
 // announces the change itself when its refresh is complete).
@@ -60,13 +57,10 @@ QString XtcsColumnsSql();
 // operator "01" or with Xtcs_ShowHyxx off, else " and Member.Chain_ID='..' ".
 QString MemberChainScope();
 
-// The program's own date and time formats. SetDateFormat makes every date
-// and time editor of the program use them (whatever the machine's locale;
-// the machine's regional settings are left alone).
+// The program's own date and time formats (the date and time editors take
+// them through SetDateFormat, core/shell/SetSetup.h).
 extern const QString ShortDateFormat;  // "yyyy-MM-dd"
 extern const QString LongDateFormat;   // "yyyy-MM-dd"
 extern const QString LongTimeFormat;   // "HH:mm:ss"
-void SetDateFormat();
-void ApplyDateFormat(QDateTimeEdit *edit);
 QString FormatDate(const QDate &d);
 QString FormatDateTime(const QDateTime &t); // "yyyy-MM-dd HH:mm:ss"

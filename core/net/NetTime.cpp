@@ -1,4 +1,4 @@
-#include "core/shell/NetTime.h"
+#include "core/net/NetTime.h"
 
 #include "core/net/DeploySettings.h"
 #include "platform/base/Clock.h"
