@@ -6,6 +6,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/shell/Permissions.h"
 #include "core/shell/ShellRegistry.h"
@@ -80,8 +81,8 @@ void TF_Xtcs_Czy::SpeedButton8Click()
     }
     if (!msg::ask(QStringLiteral("是否要删除该操作员信息吗?")))
         return;
-    SameSave same(keptSave(QStringLiteral("operatordelete:") + id, QStringLiteral("操作员删除")));
-    if (!Exec_SQL(QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id))))
+    const Saving saving(QStringLiteral("操作员删除"), QStringLiteral("operatordelete:") + id);
+    if (!Exec_SQL(QStringLiteral("delete from Users where ID=%1").arg(QuotedStr(id)), saving))
         return; // the call path has told why; the row stays
     if (CDS_Czy.locate(QStringLiteral("ID"), id))
         CDS_Czy.deleteRecord();

@@ -2,6 +2,7 @@
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shell/Setup.h"
 #include "core/shell/ShellHooks.h"
 #include "core/shell/Startup.h"
@@ -50,7 +51,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Hydq) {
         h.Update_Hydq();
     } else {
-        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
+        const Saving saving(QStringLiteral("会员到期更新"), QStringLiteral("memberexpiries"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
     }
     processEvents();
@@ -59,7 +60,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Ygdq) {
         h.Update_Ygdq();
     } else {
-        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
+        const Saving saving(QStringLiteral("衣柜到期更新"), QStringLiteral("lockerexpiries"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
     }
     processEvents();

@@ -5,6 +5,7 @@
 #include "contract/Rules.h"
 #include "contract/packets/CheckinPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -469,7 +470,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
     {
-        SameSave same(kept);
+        const Saving saving(kept);
         if (!Update_HySk(packet, &message))
             return CheckinOutcome::Refused;
     }

@@ -11,6 +11,7 @@
 #include "core/devices/TF_ScanPay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡'"), Saving::background()));
         IniFile ini(apppaths::sysSetupIni());
         ini.writeBool(QStringLiteral("xp"), QStringLiteral("CheckBox_Dyxp"), true);
         ini.writeInteger(QStringLiteral("xp"), QStringLiteral("RadioButton_Xp"), 0);
@@ -308,7 +309,7 @@ private Q_SLOTS:
         ClientStateFixture keep;
         hyxf_SMS = true;
         hyxf_nr = QStringLiteral("<会员姓名>退货<消费金额>元，余额<卡内余额>元");
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13800000001' where M_Hykh='S01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13800000001' where M_Hykh='S01'"), Saving::background()));
         f->SelectHyxx(QStringLiteral("S01"), true);
         const double before = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble();
         QStringList messages;
@@ -341,7 +342,7 @@ private Q_SLOTS:
     {
         useSimulatedScanPay(ScanPayKind::Wx);
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Lkcxs = 0, Fkfs = '现金' + char(13) + char(10) + '微信';"
-                                        "update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+                                        "update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("S01");
         in.name = QStringLiteral("买家");
@@ -353,7 +354,7 @@ private Q_SLOTS:
         control<QRadioButton>(&d, "RadioButton4")->click();
         auto *methods = control<QComboBox>(&d, "AdvComboBox_Fkfs");
         methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 1 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 1 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         int scans = 0;
         onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
             ++scans;
@@ -366,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(vxpay::SimulatedLibrary::charges().size(), 1);
         const QString orderNo = vxpay::SimulatedLibrary::charges().value(0).orderNo;
 
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         QTimer *stray = onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
             ++scans;
             s->reject();
@@ -389,7 +390,7 @@ private Q_SLOTS:
     // charged 151.10 and printed so.
     void cartLineTakesOnlyNumbers()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         const QString booked = QStringLiteral("select (select count(*) from Hyjfjl), (select count(*) from Consumption), "
                                               "(select Stock_Sl from Stock where Goods_ID = 'T1' and Chain_ID = '01')");
         const QString before = queryRow(booked);
@@ -525,8 +526,8 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) "
-            "values ('M1', '垫子', '张', 0, 88.88, 1)")));
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('M1', '01', '总店', 10)")));
+            "values ('M1', '垫子', '张', 0, 88.88, 1)"), Saving::background()));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('M1', '01', '总店', 10)"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("S01");
         in.name = QStringLiteral("买家");
