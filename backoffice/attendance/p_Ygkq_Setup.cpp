@@ -224,7 +224,7 @@ void TF_Ygkq_Setup::Button1Click()
     const Packet items = CDS_Xm.toPacket();
     // The items and the rules are one save: made again, both calls carry
     // the ids they carried the first time.
-    const Saving saving(QStringLiteral("考勤设置保存"), QStringLiteral("attendancesettings"));
+    const Saving saving(QStringLiteral("考勤设置保存"));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Xm(res, items); }))
         return;
     // The items are stored; a failed rules statement keeps the dialog open
@@ -278,7 +278,7 @@ void TF_Ygqk_Qjlx::SaveClick()
     if (!serverReachable())
         return;
     const Packet types = CDS_Qjlx.toPacket();
-    const Saving saving(QStringLiteral("请假类型保存"), QStringLiteral("leavetypes"));
+    const Saving saving(QStringLiteral("请假类型保存"));
     if (CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Qjlx(res, types); }))
         accept();
 }

@@ -290,7 +290,7 @@ void TF_Spgl_Spjh::SaveClick()
     }
     const Packet p = goods::purchasePacket(m_state.lines);
     const bool isReturn = m_state.mode == Mode::Return;
-    const Saving saving(isReturn ? QStringLiteral("商品退货") : QStringLiteral("商品进货"), isReturn ? QStringLiteral("goodsreturn") : QStringLiteral("goodspurchase"));
+    const Saving saving(isReturn ? QStringLiteral("商品退货") : QStringLiteral("商品进货"));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) {
             return isReturn ? s.Update_Goods_Th(r, p, Chain_ID, Chain_Name, U_Name)
                             : s.Update_Goods_Jh(r, p, Chain_ID, Chain_Name, U_Name);

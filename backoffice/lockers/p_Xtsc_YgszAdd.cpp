@@ -91,7 +91,7 @@ void TF_Xtsc_YgszAdd::Button1Click()
     BusyCursor busy;
     lockersettings::fillRangePacket(CDS, m_form, Chain_ID);
     const Packet packet = CDS.toPacket();
-    const Saving saving(QStringLiteral("衣柜添加"), QStringLiteral("lockerrange"));
+    const Saving saving(QStringLiteral("衣柜添加"));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

@@ -89,7 +89,7 @@ void TF_Log::SpeedButton8Click()
 {
     if (!msg::ask(QStringLiteral("是否要删除所有日志吗?"), QStringLiteral("系统提示")))
         return;
-    const Saving saving(QStringLiteral("日志清除"), QStringLiteral("logclear"));
+    const Saving saving(QStringLiteral("日志清除"));
     if (!Exec_SQL(QStringLiteral("delete from UseLog"), saving))
         return;
     if (CDS_Log.active())

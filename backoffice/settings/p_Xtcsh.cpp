@@ -144,7 +144,7 @@ void TF_Xtcsh::Button1Click()
         BusyCursor busy;
         const QString names = initboxes::join(m_state.ticked);
         // Everything or nothing: the server names the box that failed.
-        const Saving saving(QStringLiteral("系统初始化"), QStringLiteral("initialise"));
+        const Saving saving(QStringLiteral("系统初始化"));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 r = names;
                 return s.Update_Xtcsh(r);

@@ -340,7 +340,7 @@ void TF_Xtsz_Qtsz::Button1Click()
         return;
     read();
     // A refused update stops here: nothing else written, nothing announced.
-    const Saving saving(QStringLiteral("其他设置保存"), QStringLiteral("othersettings"));
+    const Saving saving(QStringLiteral("其他设置保存"));
     if (!Exec_SQL(othersettings::updateSql(m_state.xtcs), saving))
         return;
     if (!Save_Ic())

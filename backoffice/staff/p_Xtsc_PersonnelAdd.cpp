@@ -237,7 +237,7 @@ void TF_Xtsc_PersonnelAdd::Button1Click()
     }
     staff::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add, m_state.oldName);
     const Packet packet = CDS.toPacket();
-    const Saving saving(QStringLiteral("员工信息保存"), QStringLiteral("staff:") + m_state.oldName);
+    const Saving saving(QStringLiteral("员工%1信息保存").arg(m_state.oldName));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Personnel(res, packet); }))
         return;
     // The row is saved: the files follow whatever happens to them, and the

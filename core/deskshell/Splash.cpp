@@ -51,7 +51,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Hydq) {
         h.Update_Hydq();
     } else {
-        const Saving saving(QStringLiteral("会员到期更新"), QStringLiteral("memberexpiries"));
+        const Saving saving(QStringLiteral("会员到期更新"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
     }
     processEvents();
@@ -60,7 +60,7 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
     if (h.Update_Ygdq) {
         h.Update_Ygdq();
     } else {
-        const Saving saving(QStringLiteral("衣柜到期更新"), QStringLiteral("lockerexpiries"));
+        const Saving saving(QStringLiteral("衣柜到期更新"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
     }
     processEvents();

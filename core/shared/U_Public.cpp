@@ -301,13 +301,13 @@ bool Get_Ygznj(const QString &ygid, const QString &hykh, double &znj)
 
 bool Update_Hydq()
 {
-    const Saving saving(QStringLiteral("会员到期更新"), QStringLiteral("memberexpiries"));
+    const Saving saving(QStringLiteral("会员到期更新"));
     return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); }, wrapperOptions());
 }
 
 bool Update_Ygdq()
 {
-    const Saving saving(QStringLiteral("衣柜到期更新"), QStringLiteral("lockerexpiries"));
+    const Saving saving(QStringLiteral("衣柜到期更新"));
     return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); }, wrapperOptions());
 }
 

@@ -354,7 +354,7 @@ void TF_SMS::LoginClick()
             AdvEdit2->setFocus();
         return;
     }
-    const Saving saving(QStringLiteral("短信账号保存"), QStringLiteral("smsaccount"));
+    const Saving saving(QStringLiteral("短信账号保存"));
     if (!Exec_SQL(smscentre::accountStatement(name, password, net), saving))
         return;
     smscentre::applyAccount(name, password, net);
@@ -392,7 +392,7 @@ void TF_SMS::PasswordClick()
 
 void TF_SMS::AutoLoginClick(bool on)
 {
-    const Saving saving(QStringLiteral("短信自动登录设置"), QStringLiteral("smsautologin"));
+    const Saving saving(QStringLiteral("短信自动登录设置"));
     if (Exec_SQL(smscentre::autoLoginStatement(on), saving))
         m_state.settings.autoLogin = on;
     render(); // a failed write shows the stored value again
@@ -581,7 +581,7 @@ void TF_SMS::LogClearClick()
 {
     if (!msg::ask(QStringLiteral("是否要清除所有的短信记录?")))
         return;
-    const Saving saving(QStringLiteral("短信记录清除"), QStringLiteral("smsclearlog"));
+    const Saving saving(QStringLiteral("短信记录清除"));
     if (Exec_SQL(smscentre::clearLogStatement(), saving))
         CDS_Record.close();
 }

@@ -291,7 +291,7 @@ void TF_SMS_Pass::Button1Click()
     // on whether or not the row below is written.
     smscentre::applyPassword(fresh);
     m_result.password = fresh;
-    const Saving saving(QStringLiteral("短信密码修改"), QStringLiteral("smspassword"));
+    const Saving saving(QStringLiteral("短信密码修改"));
     if (!Exec_SQL(smscentre::passwordStatement(fresh), saving))
         return; // the call path said why; the dialog stays open
     msg::info(smscentre::passwordChangeAnswer(0));

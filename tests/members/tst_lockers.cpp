@@ -344,7 +344,10 @@ private Q_SLOTS:
         DataSet cds;
         lockerscreens::fillRental(cds, lockerscreens::temporaryRentRow(QStringLiteral("L4"), QStringLiteral("M3"), 20,
                                                                        QString(), QDate(2026, 12, 14)));
-        QVERIFY(lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, cds));
+        {
+            const Saving saving(QStringLiteral("会员M3租用衣柜"));
+            QVERIFY(lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, cds));
+        }
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_Dqrq from Ygxx where Ygxx_ID='L4' and Chain_ID='01'")), QStringLiteral("临时租用"));
 
         TF_Yggl_HytgTemp dlg({QStringLiteral("L4"), QStringLiteral("M3")});
