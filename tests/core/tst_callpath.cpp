@@ -1,6 +1,7 @@
 // The client's call path against a real Pranaserver: the probe and its one
 // silent reconnect, the three failure messages, datasets loaded from query
-// results, quoting, and calls from a worker thread.
+// results, quoting, calls from a worker thread, and a saving call made
+// with no save named, which is not sent.
 
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
