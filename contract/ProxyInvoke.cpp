@@ -24,7 +24,7 @@ QVector<WireValue> TServerMethods1Client::invoke(int index, const QVector<WireVa
     const MethodSpec &spec = methods::table().at(index);
     if (m_commands[index].isEmpty())
         m_commands[index] = methods::kClassPrefix + QLatin1String(spec.name);
-    const quint64 requestId = methods::isSaving(spec) ? m_connection->takeRequestId() : 0;
+    const quint64 requestId = methods::isSaving(spec) ? m_connection->takeRequestId(spec.name) : 0;
     const QVector<WireValue> reply = m_connection->call(m_commands[index], params, requestId);
     // Every parameter comes back, then the status (or the return value).
     if (reply.size() != spec.params.size() + 1)

@@ -3,6 +3,7 @@
 #include "contract/packets/LockerPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Print.h"
@@ -225,7 +226,7 @@ bool send(const DataSet &packet, bool rental)
     // The member at the door presses again after a reply the link lost:
     // the same hand-out (or return), booked once.
     const QString card = packet.asString(QStringLiteral("M_Hykh")).trimmed();
-    SameSave same(keptSave(doorKey(rental, card), (rental ? QStringLiteral("会员%1租用衣柜") : QStringLiteral("会员%1退还衣柜")).arg(card)));
+    const Saving saving((rental ? QStringLiteral("会员%1租用衣柜") : QStringLiteral("会员%1退还衣柜")).arg(card), doorKey(rental, card));
     return CallServer([&](TServerMethods1Client &s, QString &r) {
         return rental ? s.Update_Ygcz(r, p) : s.Update_Hytg(r, p);
     });

@@ -6,6 +6,7 @@
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
 #include "core/lists/PickerKit.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QComboBox>
@@ -114,8 +115,8 @@ void TF_Ygkq_SbsjAdd::Button1Click()
         focus->setFocus();
         return;
     }
-    SameSave same(keptSave(QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString()), QStringLiteral("上班时间保存")));
-    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString())))
+    const Saving saving(QStringLiteral("上班时间保存"), QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString()));
+    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString()), saving))
         accept();
 }
 
@@ -182,8 +183,8 @@ void TF_Ygkq_Sbsj::DeleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID"))), QStringLiteral("上班时间删除")));
-    if (!Exec_SQL(attendance::periodDeleteSql(CDS_Sbsd.asInteger(QStringLiteral("ID")))))
+    const Saving saving(QStringLiteral("上班时间删除"), QStringLiteral("workperioddelete:") + QString::number(CDS_Sbsd.asInteger(QStringLiteral("ID"))));
+    if (!Exec_SQL(attendance::periodDeleteSql(CDS_Sbsd.asInteger(QStringLiteral("ID"))), saving))
         return;
     CDS_Sbsd.deleteRecord();
 }

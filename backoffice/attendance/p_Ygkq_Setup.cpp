@@ -8,6 +8,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/lists/PickerKit.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -222,12 +223,12 @@ void TF_Ygkq_Setup::Button1Click()
     const Packet items = CDS_Xm.toPacket();
     // The items and the rules are one save: made again, both calls carry
     // the ids they carried the first time.
-    SameSave same(keptSave(QStringLiteral("attendancesettings"), QStringLiteral("考勤设置保存")));
+    const Saving saving(QStringLiteral("考勤设置保存"));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Xm(res, items); }))
         return;
     // The items are stored; a failed rules statement keeps the dialog open
     // with its message so that the rules can be saved again.
-    if (!Exec_SQL(attendance::rulesSaveSql(m_state.form)))
+    if (!Exec_SQL(attendance::rulesSaveSql(m_state.form), saving))
         return;
     accept();
 }
@@ -273,7 +274,7 @@ void TF_Ygqk_Qjlx::SaveClick()
     if (!serverReachable())
         return;
     const Packet types = CDS_Qjlx.toPacket();
-    SameSave same(keptSave(QStringLiteral("leavetypes"), QStringLiteral("请假类型保存")));
+    const Saving saving(QStringLiteral("请假类型保存"));
     if (CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Kq_Qjlx(res, types); }))
         accept();
 }

@@ -6,6 +6,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/net/NetTime.h"
@@ -257,8 +258,8 @@ void TF_Ygkq_Ygkq::Select_Ygxx(const QString &name)
     }
     const attendance::PunchRecord r = attendance::judgePunch(m_state.staffName, m_state.moment, m_state.period,
                                                              m_state.mode, attendance::rulesFrom(CDS));
-    SameSave same(keptSave(QStringLiteral("punch:") + m_state.staffName, QStringLiteral("员工%1考勤").arg(m_state.staffName)));
-    if (!Exec_SQL(attendance::punchInsertSql(r, U_Name, Chain_ID))) {
+    const Saving saving(QStringLiteral("员工%1考勤").arg(m_state.staffName));
+    if (!Exec_SQL(attendance::punchInsertSql(r, U_Name, Chain_ID), saving)) {
         // Nothing stored: no prompt of success and no list row, so the
         // same person may try again.
         m_state.prompt = QStringLiteral("提示信息：登记失败，请重新登记！");

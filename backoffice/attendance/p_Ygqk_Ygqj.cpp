@@ -7,6 +7,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/lists/PickerKit.h"
 #include "platform/base/Clock.h"
@@ -287,8 +288,8 @@ void TF_Ygkq_YgqjAdd::Button1Click()
     const staffleave::LeaveEntry &e = m_state.entry;
     if (!noOverlap(e.name, Chain_ID, staffleave::momentText(e.start), staffleave::momentText(e.end), -1))
         return;
-    SameSave same(keptSave(QStringLiteral("staffleave:") + e.name, QStringLiteral("员工%1请假").arg(e.name)));
-    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID)))
+    const Saving saving(QStringLiteral("员工%1请假").arg(e.name));
+    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID), saving))
         accept();
 }
 
@@ -345,8 +346,8 @@ void TF_Ygkq_Ygxj::Button1Click()
     if (endText > l.end && !noOverlap(l.name, l.chainId, l.start, endText, l.id))
         return;
     const double days = staffleave::Get_Qjts(QDateTime::fromString(l.start, kMomentForm), end, Get_Gzr());
-    SameSave same(keptSave(QStringLiteral("staffleaveend:") + QString::number(l.id), QStringLiteral("员工%1销假").arg(l.name)));
-    if (Exec_SQL(staffleave::endSql(l.id, end, days)))
+    const Saving saving(QStringLiteral("员工%1销假").arg(l.name), QStringLiteral("staffleaveend:") + QString::number(l.id));
+    if (Exec_SQL(staffleave::endSql(l.id, end, days), saving))
         accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "contract/packets/GoodsPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
 
@@ -20,9 +21,9 @@ bool Add_Tree_Child_Node(const QString &, const QString &table, const QString &p
     record->Caption = QStringLiteral("新类型");
     record->Folder_Type = true;
     QTreeWidgetItem *node = AddTreeNode(tree, parentNode, record);
-    SameSave same(keptSave(QStringLiteral("category:") + number, QStringLiteral("商品类别添加")));
+    const Saving saving(QStringLiteral("商品类别添加"), QStringLiteral("category:") + number);
     if (!Exec_SQL(QStringLiteral("insert into %1 (Father_Num,Child_Num,NoteName,Folder,FileType) values (%2,%3,%4,0,0)")
-                      .arg(table, QuotedStr(parentNum), QuotedStr(number), QuotedStr(record->Caption)))) {
+                      .arg(table, QuotedStr(parentNum), QuotedStr(number), QuotedStr(record->Caption)), saving)) {
         delete node;
         SystemCell::Node = nullptr;
         SystemCell::P_Node = nullptr;
@@ -50,8 +51,8 @@ void Del_Tree_Node(const QString &connection, const QString &table, QTreeWidgetI
 
 bool Del_Tree_Record(const QString &, const QString &table, int id)
 {
-    SameSave same(keptSave(QStringLiteral("categorydelete:%1").arg(id), QStringLiteral("商品类别删除")));
-    return Exec_SQL(QStringLiteral("delete from %1 where ID=%2").arg(table).arg(id));
+    const Saving saving(QStringLiteral("商品类别删除"), QStringLiteral("categorydelete:%1").arg(id));
+    return Exec_SQL(QStringLiteral("delete from %1 where ID=%2").arg(table).arg(id), saving);
 }
 
 bool Update_NodeName(QTreeWidgetItem *node, QTreeWidget *, const QString &name, const QString &table)
@@ -59,6 +60,6 @@ bool Update_NodeName(QTreeWidgetItem *node, QTreeWidget *, const QString &name, 
     const TTree_NodeDate *d = NodeData(node);
     if (!d)
         return false;
-    SameSave same(keptSave(QStringLiteral("categoryname:%1").arg(d->Auto_ID), QStringLiteral("商品类别名称修改")));
-    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID));
+    const Saving saving(QStringLiteral("商品类别名称修改"), QStringLiteral("categoryname:%1").arg(d->Auto_ID));
+    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID), saving);
 }

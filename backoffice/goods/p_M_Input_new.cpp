@@ -3,6 +3,7 @@
 
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "platform/base/ui/MessageSink.h"
 
@@ -109,7 +110,7 @@ goods::CallResult TF_M_Input_new::saveRow(const Packet &p)
     quiet.unshown = &r.reason;
     // One row's item, kept by its number: the import run again repeats it.
     const QString id = p.rows.value(0).value(p.fieldIndex(QStringLiteral("Goods_ID"))).toString();
-    SameSave same(keptSave(QStringLiteral("goodsimport:") + id, QStringLiteral("商品%1导入").arg(id)));
+    const Saving saving(QStringLiteral("商品%1导入").arg(id));
     r.ok = CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Goods(res, p); }, quiet);
     return r;
 }

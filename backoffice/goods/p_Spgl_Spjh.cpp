@@ -6,6 +6,7 @@
 #include "core/lists/PickerKeys.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
@@ -276,7 +277,7 @@ void TF_Spgl_Spjh::SaveClick()
     }
     const Packet p = goods::purchasePacket(m_state.lines);
     const bool isReturn = m_state.mode == Mode::Return;
-    SameSave same(keptSave(isReturn ? QStringLiteral("goodsreturn") : QStringLiteral("goodspurchase"), isReturn ? QStringLiteral("商品退货") : QStringLiteral("商品进货")));
+    const Saving saving(isReturn ? QStringLiteral("商品退货") : QStringLiteral("商品进货"));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) {
             return isReturn ? s.Update_Goods_Th(r, p, Chain_ID, Chain_Name, U_Name)
                             : s.Update_Goods_Jh(r, p, Chain_ID, Chain_Name, U_Name);

@@ -9,6 +9,7 @@
 #include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/SystemCell.h"
@@ -301,7 +302,7 @@ void TF_Spgl_Spxx::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该商品信息?")))
         return;
     const QString id = CDS_Spxx.asString(QStringLiteral("Goods_ID"));
-    SameSave same(keptSave(QStringLiteral("goodsdelete:") + id, QStringLiteral("商品%1删除").arg(id)));
+    const Saving saving(QStringLiteral("商品%1删除").arg(id));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Delete_Goods(r, id, U_Name); }))
         return;
     if (CDS_Spxx.locate(QStringLiteral("Goods_ID"), id))
@@ -316,8 +317,8 @@ void TF_Spgl_Spxx::ToggleDisabled()
     // The state the operator chose from what the list shows, not a flip of
     // what is stored: two desks stopping one item both leave it stopped.
     const bool now = !CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool();
-    SameSave same(keptSave(QStringLiteral("goodsstate:") + id, QStringLiteral("商品%1状态更改").arg(id)));
-    if (!Exec_SQL(QStringLiteral("update Goods set Goods_zt=%1 where Goods_ID=%2").arg(now ? 1 : 0).arg(QuotedStr(id))))
+    const Saving saving(QStringLiteral("商品%1状态更改").arg(id));
+    if (!Exec_SQL(QStringLiteral("update Goods set Goods_zt=%1 where Goods_ID=%2").arg(now ? 1 : 0).arg(QuotedStr(id)), saving))
         return;
     CDS_Spxx.edit();
     CDS_Spxx.setValue(QStringLiteral("Goods_zt"), now);
@@ -351,7 +352,7 @@ void TF_Spgl_Spxx::DropOnNode(QTreeWidgetItem *node)
     const Packet p = goods::retypePacket(ids);
     const QString target = d->Num;
     const QString caption = node->text(0);
-    SameSave same(keptSave(QStringLiteral("goodsretype:") + target, QStringLiteral("商品类别更改")));
+    const Saving saving(QStringLiteral("商品类别更改"), QStringLiteral("goodsretype:") + target);
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Spxx_lb(res, target, p); })) {
         CDS_Spxx.moveTo(keep);
         return;

@@ -6,6 +6,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
@@ -282,7 +283,7 @@ void TF_Spgl_SpxxAdd::SaveClick()
         return;
     }
     const Packet p = goods::goodsPacket(m_state.form, {Chain_ID, Chain_Name, U_Name});
-    SameSave same(keptSave(QStringLiteral("goods:") + (m_state.form.isNew ? QString() : m_state.form.id), QStringLiteral("商品信息保存")));
+    const Saving saving(QStringLiteral("商品信息保存"), QStringLiteral("goods:") + (m_state.form.isNew ? QString() : m_state.form.id));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Goods(res, p); }))
         return; // the call path told why; the dialog keeps the input
     accept();

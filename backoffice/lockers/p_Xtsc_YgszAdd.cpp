@@ -5,6 +5,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -90,7 +91,7 @@ void TF_Xtsc_YgszAdd::Button1Click()
     BusyCursor busy;
     lockersettings::fillRangePacket(CDS, m_form, Chain_ID);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("lockerrange"), QStringLiteral("衣柜添加")));
+    const Saving saving(QStringLiteral("衣柜添加"));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

@@ -6,6 +6,7 @@
 #include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/public/Permissions.h"
@@ -92,8 +93,8 @@ void TF_Xtsz_Ygsz::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该衣柜信息?")))
         return;
     // A rented locker is refused by the server with its reason; the row stays.
-    SameSave same(keptSave(QStringLiteral("lockerdelete:") + id, QStringLiteral("衣柜删除")));
-    if (!Exec_SQL(lockersettings::deleteSql(id, Chain_ID)))
+    const Saving saving(QStringLiteral("衣柜%1删除").arg(id));
+    if (!Exec_SQL(lockersettings::deleteSql(id, Chain_ID), saving))
         return;
     if (CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), id))
         CDS_Ygxx.deleteRecord();

@@ -6,6 +6,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -79,7 +80,7 @@ void TF_Xtsz_YgszMod::Button1Click()
     BusyCursor busy;
     lockersettings::fillEditPacket(CDS, m_state.form, Chain_ID);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("lockeredit:") + m_state.form.oldId, QStringLiteral("衣柜信息修改")));
+    const Saving saving(QStringLiteral("衣柜%1信息修改").arg(m_state.form.oldId));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Ygxx(r, packet); }))
         accept();
 }

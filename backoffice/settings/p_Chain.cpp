@@ -5,6 +5,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -94,8 +95,8 @@ void TF_Chain::SpeedButton8Click()
     }
     if (!msg::ask(chains::deleteQuestion()))
         return;
-    SameSave same(keptSave(QStringLiteral("branchdelete:") + id, QStringLiteral("分店删除")));
-    if (!Exec_SQL(chains::deleteSql(id)))
+    const Saving saving(QStringLiteral("分店删除"), QStringLiteral("branchdelete:") + id);
+    if (!Exec_SQL(chains::deleteSql(id), saving))
         return; // the call path has told why; the row stays
     DataSet left;
     if (!Select_SQL(chains::stillThereSql(id), left))

@@ -5,6 +5,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/ini/IniFile.h"
 #include "platform/base/ui/MessageSink.h"
@@ -120,7 +121,7 @@ void TF_ChainAdd::Button1Click()
         BusyCursor busy;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
-        SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName, QStringLiteral("分店信息保存")));
+        const Saving saving(QStringLiteral("分店%1信息保存").arg(m_state.oldName));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Chain(r, packet); }))
             return; // the call path has shown why; the dialog keeps what was typed
     }

@@ -5,6 +5,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
@@ -84,8 +85,8 @@ void TF_Log::SpeedButton8Click()
 {
     if (!msg::ask(QStringLiteral("是否要删除所有日志吗?"), QStringLiteral("系统提示")))
         return;
-    SameSave same(keptSave(QStringLiteral("logclear"), QStringLiteral("日志清除")));
-    if (!Exec_SQL(QStringLiteral("delete from UseLog")))
+    const Saving saving(QStringLiteral("日志清除"));
+    if (!Exec_SQL(QStringLiteral("delete from UseLog"), saving))
         return;
     if (CDS_Log.active())
         CDS_Log.emptyDataSet();

@@ -6,6 +6,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
@@ -80,8 +81,8 @@ void TF_Xtcs_Czy::SpeedButton8Click()
     }
     if (!msg::ask(operators::deleteOperatorQuestion()))
         return;
-    SameSave same(keptSave(QStringLiteral("operatordelete:") + id, QStringLiteral("操作员删除")));
-    if (!Exec_SQL(operators::deleteOperatorSql(id)))
+    const Saving saving(QStringLiteral("操作员删除"), QStringLiteral("operatordelete:") + id);
+    if (!Exec_SQL(operators::deleteOperatorSql(id), saving))
         return; // the call path has told why; the row stays
     if (CDS_Czy.locate(QStringLiteral("ID"), id))
         CDS_Czy.deleteRecord();

@@ -9,6 +9,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shared/U_Public.h"
 #include "core/public/Permissions.h"
 #include "platform/base/Clock.h"
@@ -183,8 +184,8 @@ void TF_Xtcs_CzyAdd::Button1Click()
     }
     const QString sql = editing ? operators::updateOperatorSql(id, m_state.form, stored)
                                 : operators::insertOperatorSql(id, m_state.form, stored);
-    SameSave same(keptSave(QStringLiteral("operator:") + m_state.id, QStringLiteral("操作员信息保存")));
-    if (!Exec_SQL(sql))
+    const Saving saving(QStringLiteral("操作员信息保存"), QStringLiteral("operator:") + m_state.id);
+    if (!Exec_SQL(sql, saving))
         return; // the call path has told why; the dialog stays open
     m_result.id = id;
     accept();

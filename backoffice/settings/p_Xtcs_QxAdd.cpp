@@ -5,6 +5,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Permissions.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -126,8 +127,8 @@ void TF_Xtcs_QxAdd::Button1Click()
         g.rights << operators::rightsString(m_state.ticks[m]);
     const QString sql = m_state.mode == Mode::Add ? operators::insertGroupSql(g)
                                                   : operators::updateGroupSql(m_state.id, g, m_state.oldName);
-    SameSave same(keptSave(QStringLiteral("group:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)), QStringLiteral("权限组保存")));
-    if (!Exec_SQL(sql))
+    const Saving saving(QStringLiteral("权限组保存"), QStringLiteral("group:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)));
+    if (!Exec_SQL(sql, saving))
         return; // the call path has told why (a name in use among them); the dialog stays open
     m_result.name = g.name;
     accept();

@@ -7,6 +7,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QCheckBox>
@@ -143,7 +144,7 @@ void TF_Xtcsh::Button1Click()
         BusyCursor busy;
         const QString names = initboxes::join(m_state.ticked);
         // Everything or nothing: the server names the box that failed.
-        SameSave same(keptSave(QStringLiteral("initialise"), QStringLiteral("系统初始化")));
+        const Saving saving(QStringLiteral("系统初始化"));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 r = names;
                 return s.Update_Xtcsh(r);

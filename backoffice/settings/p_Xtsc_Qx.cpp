@@ -6,6 +6,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/public/Permissions.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 #include "platform/ui/grid/DataGrid.h"
 
@@ -85,8 +86,8 @@ void TF_Xtsc_Qx::SpeedButton8Click()
     if (!msg::ask(QStringLiteral("是否要删除该权限组信息吗?")))
         return;
     // The statement re-checks, for an operator given the group meanwhile.
-    SameSave same(keptSave(QStringLiteral("groupdelete:") + name, QStringLiteral("权限组%1删除").arg(name)));
-    if (!Exec_SQL(operators::deleteGroupSql(id, name)))
+    const Saving saving(QStringLiteral("权限组%1删除").arg(name));
+    if (!Exec_SQL(operators::deleteGroupSql(id, name), saving))
         return;
     DataSet left;
     if (!Select_SQL(operators::groupCountSql(id), left))

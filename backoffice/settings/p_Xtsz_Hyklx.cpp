@@ -7,6 +7,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/public/Permissions.h"
 #include "core/shell/ShellRegistry.h"
@@ -96,8 +97,8 @@ void TF_Xtsz_Hyklx::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id, QStringLiteral("会员卡类型删除")));
-    if (!Exec_SQL(cardtypes::deleteStatement(id)))
+    const Saving saving(QStringLiteral("会员卡类型删除"), QStringLiteral("cardtypedelete:") + id);
+    if (!Exec_SQL(cardtypes::deleteStatement(id), saving))
         return; // the call path has told why; the row stays
     DataSet left;
     if (!Select_SQL(cardtypes::typeCountQuery(id), left))

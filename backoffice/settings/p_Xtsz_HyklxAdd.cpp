@@ -5,6 +5,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shared/U_Public.h"
 #include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -343,7 +344,7 @@ void TF_Xtsz_HyklxAdd::Button1Click()
 
     cardtypes::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("cardtype:") + (m_state.mode == Mode::Add ? QString() : m_state.form.id), QStringLiteral("会员卡类型保存")));
+    const Saving saving(QStringLiteral("会员卡类型保存"), QStringLiteral("cardtype:") + (m_state.mode == Mode::Add ? QString() : m_state.form.id));
     if (CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hylx(r, packet); }))
         accept();
 }

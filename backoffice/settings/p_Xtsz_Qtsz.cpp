@@ -8,6 +8,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Permissions.h"
 #include "core/public/ShellHooks.h"
@@ -339,8 +340,8 @@ void TF_Xtsz_Qtsz::Button1Click()
         return;
     read();
     // A refused update stops here: nothing else written, nothing announced.
-    SameSave same(keptSave(QStringLiteral("othersettings"), QStringLiteral("其他设置保存")));
-    if (!Exec_SQL(othersettings::updateSql(m_state.xtcs)))
+    const Saving saving(QStringLiteral("其他设置保存"));
+    if (!Exec_SQL(othersettings::updateSql(m_state.xtcs), saving))
         return;
     if (!Save_Ic())
         return;

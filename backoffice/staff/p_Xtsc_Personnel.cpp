@@ -8,6 +8,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shared/U_Public.h"
 #include "core/deskshell/MainWindow.h"
 #include "core/shell/ShellRegistry.h"
@@ -124,8 +125,8 @@ void TF_Xtsc_Personnel::DeleteClick()
         return;
     const QString name = CDS_Personnel.asString(QStringLiteral("Personnel_Mc"));
     // A failed delete keeps its row: the call path has told why.
-    SameSave same(keptSave(QStringLiteral("staffdelete:") + name, QStringLiteral("员工%1删除").arg(name)));
-    if (!Exec_SQL(staff::deleteSql(name)))
+    const Saving saving(QStringLiteral("员工%1删除").arg(name));
+    if (!Exec_SQL(staff::deleteSql(name), saving))
         return;
     CDS_Personnel.deleteRecord();
 }

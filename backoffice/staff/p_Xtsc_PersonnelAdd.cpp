@@ -9,6 +9,7 @@
 #include "core/lists/p_Image.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/PhotoActions.h"
 #include "core/shared/U_Public.h"
@@ -236,7 +237,7 @@ void TF_Xtsc_PersonnelAdd::Button1Click()
     }
     staff::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add, m_state.oldName);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("staff:") + m_state.oldName, QStringLiteral("员工信息保存")));
+    const Saving saving(QStringLiteral("员工%1信息保存").arg(m_state.oldName));
     if (!CallServer([&](TServerMethods1Client &s, QString &res) { return s.Update_Personnel(res, packet); }))
         return;
     // The row is saved: the files follow whatever happens to them, and the
@@ -266,10 +267,10 @@ void TF_Xtsc_PersonnelAdd::saveFiles(const QString &name)
         if (file.isEmpty())
             continue;
         ZKFPEngX1->SaveTemplate(file, tpl);
-        SameSave same(keptSave(QStringLiteral("stafffingerprint:%1:%2").arg(name).arg(finger), QStringLiteral("员工%1指纹保存").arg(name)));
+        const Saving saving(QStringLiteral("员工%1指纹保存").arg(name), QStringLiteral("stafffingerprint:%1:%2").arg(name).arg(finger));
         Exec_SQL(QStringLiteral("update Personnel set FingerPrint%1=%2 where Personnel_Mc=%3")
                      .arg(finger)
-                     .arg(QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)), QuotedStr(name)));
+                     .arg(QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)), QuotedStr(name)), saving);
     }
 }
 

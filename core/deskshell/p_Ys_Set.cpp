@@ -3,6 +3,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/ui/MessageSink.h"
 
 #include <QHBoxLayout>
@@ -96,8 +97,8 @@ void TF_Ys_Set::SpeedButton5Click()
     // Stored as the lists have always been: lines separated by CR LF.
     QString text = Memo1->toPlainText().trimmed();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    SameSave same(keptSave(QStringLiteral("valuelist:") + column, QStringLiteral("选项列表保存")));
-    if (!Exec_SQL(QStringLiteral("update Xtcs set %1 = %2").arg(column, QuotedStr(text))))
+    const Saving saving(QStringLiteral("选项列表保存"), QStringLiteral("valuelist:") + column);
+    if (!Exec_SQL(QStringLiteral("update Xtcs set %1 = %2").arg(column, QuotedStr(text)), saving))
         return; // the call path has told the operator; the dialog stays open
     msg::info(QStringLiteral("保存成功！"), QStringLiteral("系统信息"));
     accept();

@@ -6,6 +6,7 @@
 
 #include "contract/ServerMethodTable.h"
 #include "core/net/DeploySettings.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/ShellHooks.h"
 #include "core/state/AppState.h"
@@ -544,7 +545,10 @@ RpcClient &serverConnection()
 {
     static RpcClient con1;
     static const bool painted = (con1.setWhileWaiting(&paintWhileWaiting), true);
+    // Every saving call goes out under the name of its save, or not at all.
+    static const bool gated = (con1.setSavingGate(&keptsaves::checkNamed), true);
     (void)painted;
+    (void)gated;
     return con1;
 }
 
@@ -787,8 +791,9 @@ void setWrapperRefusalPrefix(const QString &prefix)
     appState().run().wrapperRefusalPrefix = prefix;
 }
 
-bool Exec_SQL(const QString &SQL_Str)
+bool Exec_SQL(const QString &SQL_Str, const Saving &)
 {
+    // The Saving alive at the call is the SameSave the call path carries.
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); }, wrapperOptions());
 }
 

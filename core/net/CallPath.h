@@ -180,6 +180,8 @@ private:
 
 // While one lives, the saving calls this thread makes belong to `save`:
 // the n-th of them carries the save's n-th kept id, or a new one it keeps.
+// Screens open it through the name of their save, Saving
+// (core/net/KeptSaves.h), without which no saving call is sent.
 class SameSave {
 public:
     explicit SameSave(RepeatableSave &save);
@@ -245,5 +247,9 @@ CallOutcome CallServerRefusable(const std::function<int(TServerMethods1Client &,
 CallOptions wrapperOptions();
 void setWrapperRefusalPrefix(const QString &prefix);
 
-bool Exec_SQL(const QString &SQL_Str);
+// A statement runs as the save `saving` names (core/net/KeptSaves.h): a
+// statement sent without a name would carry no kept id, so there is none.
+class Saving;
+bool Exec_SQL(const QString &SQL_Str, const Saving &saving);
+bool Exec_SQL(const QString &SQL_Str) = delete;
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);

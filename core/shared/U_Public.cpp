@@ -1,6 +1,7 @@
 #include "core/shared/U_Public.h"
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/public/Setup.h"
@@ -307,13 +308,13 @@ bool Get_Ygznj(const QString &ygid, const QString &hykh, double &znj)
 
 bool Update_Hydq()
 {
-    SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
+    const Saving saving(QStringLiteral("会员到期更新"));
     return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); }, wrapperOptions());
 }
 
 bool Update_Ygdq()
 {
-    SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
+    const Saving saving(QStringLiteral("衣柜到期更新"));
     return CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); }, wrapperOptions());
 }
 
@@ -399,7 +400,7 @@ bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString
         return fileFailure(QStringLiteral("照片文件\"%1\"无法删除！").arg(path));
     }
     const QString id = Hykh.trimmed();
-    SameSave same(keptSave(QStringLiteral("photo:%1:%2").arg(zt, id), QStringLiteral("照片保存")));
+    const Saving saving(QStringLiteral("照片保存"), QStringLiteral("photo:%1:%2").arg(zt, id));
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); }, wrapperOptions());
 }
 
@@ -449,7 +450,7 @@ QByteArray StreamToVariant(QIODevice &Stream)
 bool InsertLog(const QString &Content)
 {
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    SameSave same(keptSave(QStringLiteral("log:") + Content, QStringLiteral("操作日志")));
+    const Saving saving(QStringLiteral("操作日志"), QStringLiteral("log:") + Content);
     return Exec_SQL(QStringLiteral("insert into UseLog (Date_Time, U_Name, Content) values (%1, %2, %3)")
-                        .arg(QuotedStr(now), QuotedStr(U_Name), QuotedStr(Content)));
+                        .arg(QuotedStr(now), QuotedStr(U_Name), QuotedStr(Content)), saving);
 }

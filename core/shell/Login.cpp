@@ -3,6 +3,7 @@
 #include "contract/security/PasswordHash.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/public/Permissions.h"
@@ -360,9 +361,9 @@ void TF_ChangePassword::Button1Click()
         return;
     }
     const QString stored = security::hashPassword(newPassword);
-    SameSave same(keptSave(QStringLiteral("operatorpassword:") + ds.asString(QStringLiteral("ID")), QStringLiteral("操作员密码修改")));
+    const Saving saving(QStringLiteral("操作员密码修改"), QStringLiteral("operatorpassword:") + ds.asString(QStringLiteral("ID")));
     if (!Exec_SQL(QStringLiteral("update Users set U_Mm=%1 where ID=%2")
-                      .arg(QuotedStr(stored), QuotedStr(ds.asString(QStringLiteral("ID"))))))
+                      .arg(QuotedStr(stored), QuotedStr(ds.asString(QStringLiteral("ID")))), saving))
         return;
     msg::info(QStringLiteral("密码修改完成！"));
     accept();

@@ -5,6 +5,7 @@
 #include "core/public/Setup.h"
 #include "core/shell/SetSetup.h"
 #include "core/public/ShellHooks.h"
+#include "core/net/KeptSaves.h"
 #include "core/shell/Startup.h"
 
 #include <QApplication>
@@ -77,11 +78,11 @@ bool RunStartSequence(const std::function<void(const QString &)> &status)
             h.SMS_dl();
     };
     desk.updateMembers = hookOr(h.Update_Hydq, [] {
-        SameSave same(keptSave(QStringLiteral("memberexpiries"), QStringLiteral("会员到期更新")));
+        const Saving saving(QStringLiteral("会员到期更新"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Hydq(r); });
     });
     desk.updateLockers = hookOr(h.Update_Ygdq, [] {
-        SameSave same(keptSave(QStringLiteral("lockerexpiries"), QStringLiteral("衣柜到期更新")));
+        const Saving saving(QStringLiteral("衣柜到期更新"));
         CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_Ygdq(r); });
     });
     return RunStartSequence(status, desk);

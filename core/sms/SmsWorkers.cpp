@@ -2,6 +2,7 @@
 
 #include "core/logic/LunarCalendar.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/sms/SmsSettings.h"
@@ -220,7 +221,7 @@ bool Update_SMS(const TUpdate_SMS &Rec_SMS, const QString &operatorName)
         QStringLiteral("insert into SMS_Record (Date_Time, Tel, nr, M_Name, zt, U_Name, sl, bz) values (%1, %2, %3, %4, %5, %6, %7, %8)")
             .arg(QuotedStr(now), QuotedStr(Rec_SMS.Tel), QuotedStr(Rec_SMS.nr), QuotedStr(Rec_SMS.M_Name),
                  QuotedStr(Rec_SMS.zt), QuotedStr(operatorName), SqlNumber(Rec_SMS.sl), QuotedStr(Rec_SMS.bz));
-    return Exec_SQL(sql);
+    return Exec_SQL(sql, Saving::background());
 }
 
 bool LoadSmsSettings(bool *autoLogin)
@@ -366,7 +367,7 @@ int Send_Hysr(const QString &operatorName)
         SmsWorkers::pause(SmsWorkers::birthdayPause());
         // Marked even when the program is quitting: the message went out.
         const bool marked = Exec_SQL(QStringLiteral("update Member set SrSMS_ZT=%1 where M_Hykh=%2")
-                                         .arg(QuotedStr(year), QuotedStr(rec.hykh)));
+                                         .arg(QuotedStr(year), QuotedStr(rec.hykh)), Saving::background());
         if (!marked || !logged)
             break;
     }

@@ -4,6 +4,7 @@
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -135,7 +136,7 @@ bool cancelRedemption(TF_Hyxf &f)
         return false;
     const int id = f.CDS_Dhjf.asInteger(QStringLiteral("ID"));
     BusyCursor busy;
-    SameSave same(keptSave(QStringLiteral("redeemcancel:") + QString::number(id), QStringLiteral("兑换商品删除")));
+    const Saving saving(QStringLiteral("兑换商品删除"), QStringLiteral("redeemcancel:") + QString::number(id));
     return CallServer([id](TServerMethods1Client &s, QString &r) { return s.Update_DeleteDhsp(r, id); });
 }
 
@@ -191,9 +192,9 @@ bool chooseCoach(TF_Hyxf &f)
         return false;
     const TF_SelectJsjl::Result r = dlg.outcome();
     // Ticked: the member keeps the coach; otherwise only this visit has it.
-    SameSave same(keptSave(QStringLiteral("coach:") + f.shownCard(), QStringLiteral("会员%1健身教练设置").arg(f.shownCard())));
+    const Saving saving(QStringLiteral("会员%1健身教练设置").arg(f.shownCard()));
     if (r.keep && !Exec_SQL(QStringLiteral("update Member set M_Jsjl=") + QuotedStr(r.coach)
-                            + QStringLiteral(" where M_Hykh=") + QuotedStr(f.shownCard())))
+                            + QStringLiteral(" where M_Hykh=") + QuotedStr(f.shownCard()), saving))
         return false;
     f.showCoach(r.coach);
     return true;
@@ -201,8 +202,8 @@ bool chooseCoach(TF_Hyxf &f)
 
 bool clearCoach(TF_Hyxf &f)
 {
-    SameSave same(keptSave(QStringLiteral("coachclear:") + f.shownCard(), QStringLiteral("会员%1健身教练取消").arg(f.shownCard())));
-    if (!Exec_SQL(QStringLiteral("update Member set M_Jsjl='' where M_Hykh=") + QuotedStr(f.shownCard())))
+    const Saving saving(QStringLiteral("会员%1健身教练取消").arg(f.shownCard()));
+    if (!Exec_SQL(QStringLiteral("update Member set M_Jsjl='' where M_Hykh=") + QuotedStr(f.shownCard()), saving))
         return false;
     f.showCoach(QString());
     return true;
@@ -253,7 +254,7 @@ bool rentLocker(TF_Hyxf &f)
     }
     DataSet packet;
     lockerscreens::fillRental(packet, row);
-    SameSave same(keptSave(QStringLiteral("lockerrent:") + card, QStringLiteral("会员%1租用衣柜").arg(card)));
+    const Saving saving(QStringLiteral("会员%1租用衣柜").arg(card));
     if (!lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, packet))
         return false;
     if (c.longTerm)

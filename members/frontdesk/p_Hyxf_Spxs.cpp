@@ -10,6 +10,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -511,7 +512,7 @@ bool TF_Hyxf_Add::save(const QString &method, Money change)
     const Packet cart = sale::cartPacket(m_state.lines);
     QString billId;
     // A sale whose outcome the link left unknown is the same save when made again.
-    SameSave same(keptSave(QStringLiteral("sale:") + m_in.card, QStringLiteral("会员%1消费").arg(m_in.card)));
+    const Saving saving(QStringLiteral("会员%1消费").arg(m_in.card));
     const bool ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf(r, billId, head, cart); });
     if (ok)
         m_state.billId = billId;

@@ -7,6 +7,7 @@
 #include "core/logic/lessons/LessonSql.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/shared/U_Public.h"
 #include "members/logic/HyxxAddLogic.h"
 #include "members/logic/MoneyLogic.h"
@@ -89,8 +90,8 @@ void TF_Hygl_Bgsj::Button1Click()
     }
     const QString coach = AdvComboBox_Jsjl->currentText();
     const bool all = RadioButton2->isChecked();
-    SameSave same(keptSave(QStringLiteral("lessoncoach:") + m_state.hykh, QStringLiteral("会员%1私教教练更换").arg(m_state.hykh)));
-    if (!Exec_SQL(lessons::coachChangeSql(all ? QString() : m_state.hykh, m_state.coach, coach)))
+    const Saving saving(QStringLiteral("会员%1私教教练更换").arg(m_state.hykh));
+    if (!Exec_SQL(lessons::coachChangeSql(all ? QString() : m_state.hykh, m_state.coach, coach), saving))
         return;
     InsertLog(lessons::coachChangeLog(m_state.coach, coach));
     m_result = {coach, all};
@@ -131,8 +132,8 @@ void TF_Hygl_Ycdqrq::render()
 void TF_Hygl_Ycdqrq::Button1Click()
 {
     const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    SameSave same(keptSave(QStringLiteral("lessonexpiry:") + QString::number(m_state.id), QStringLiteral("私教到期日期更改")));
-    if (!Exec_SQL(lessons::expirySql(m_state.id, date)))
+    const Saving saving(QStringLiteral("私教到期日期更改"), QStringLiteral("lessonexpiry:") + QString::number(m_state.id));
+    if (!Exec_SQL(lessons::expirySql(m_state.id, date), saving))
         return;
     InsertLog(lessons::expiryLog(m_state.expiry, date));
     m_result = {date};
@@ -180,8 +181,8 @@ void TF_Hygl_SjxmAdd::Button1Click()
     if (!ui::checkNumbers({{AdvEdit_Xmdj, QStringLiteral("项目单价")}}))
         return;
     const QString price = SqlNumber(ui::amountOf(AdvEdit_Xmdj), 2);
-    SameSave same(keptSave(QStringLiteral("lessonitem:") + (m_state.mode == Mode::Edit ? QString::number(m_state.id) : QString()), QStringLiteral("私教项目保存")));
-    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price)))
+    const Saving saving(QStringLiteral("私教项目保存"), QStringLiteral("lessonitem:") + (m_state.mode == Mode::Edit ? QString::number(m_state.id) : QString()));
+    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price), saving))
         return;
     m_result = {name, price};
     accept();
@@ -246,7 +247,7 @@ void TF_Hygl_Sjxm::DeleteClick()
     }
     if (!msg::ask(QStringLiteral("是否要删除该项目信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("lessonitemdelete:") + QString::number(CDS_Sjxm.asInteger(QStringLiteral("ID"))), QStringLiteral("私教项目删除")));
-    if (Exec_SQL(lessons::itemDeleteSql(CDS_Sjxm.asInteger(QStringLiteral("ID")))))
+    const Saving saving(QStringLiteral("私教项目删除"), QStringLiteral("lessonitemdelete:") + QString::number(CDS_Sjxm.asInteger(QStringLiteral("ID"))));
+    if (Exec_SQL(lessons::itemDeleteSql(CDS_Sjxm.asInteger(QStringLiteral("ID"))), saving))
         reload(0);
 }

@@ -5,6 +5,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/lessons/LessonSql.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -247,8 +248,8 @@ void TF_Hygl_Sjgl::DeleteClick()
     const QString card = CDS_Mx.asString(QStringLiteral("Sjgl_Hykh"));
     const QString coach = CDS_Mx.asString(QStringLiteral("Sjgl_Ygmc"));
     const int id = CDS_Mx.asInteger(QStringLiteral("ID"));
-    SameSave same(keptSave(QStringLiteral("lessondelete:") + QString::number(id), QStringLiteral("会员%1私教购买记录删除").arg(card)));
-    if (!Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))))
+    const Saving saving(QStringLiteral("会员%1私教购买记录删除").arg(card), QStringLiteral("lessondelete:") + QString::number(id));
+    if (!Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';')), saving))
         return;
     // The statements held to an unused purchase: one used since the list
     // was read is still there.

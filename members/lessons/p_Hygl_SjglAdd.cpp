@@ -8,6 +8,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -303,7 +304,7 @@ bool TF_Hygl_SjglAdd::save(const lessons::PurchaseInput &in)
 {
     lessons::fillPurchasePacket(CDS, in, m_order.scan().orderNo(), U_Name, Chain_ID);
     const Packet packet = CDS.toPacket();
-    SameSave same(keptSave(QStringLiteral("lessonsale:") + in.card, QStringLiteral("会员%1购买私教").arg(in.card)));
+    const Saving saving(QStringLiteral("会员%1购买私教").arg(in.card));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjgl(r, packet); }))
         return false;
     m_order.booked();

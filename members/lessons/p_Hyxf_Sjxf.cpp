@@ -7,6 +7,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -180,7 +181,7 @@ void TF_Hyxf_Sjxf::Button1Click()
     lessons::fillUsePacket(CDS, in, U_Name, Chain_ID);
     const Packet packet = CDS.toPacket();
     QString left;
-    SameSave same(keptSave(QStringLiteral("lessonuse:") + in.card, QStringLiteral("会员%1私教消费").arg(in.card)));
+    const Saving saving(QStringLiteral("会员%1私教消费").arg(in.card));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Sjxf(r, packet); }, {}, &left))
         return;
     bool ok = false;

@@ -4,6 +4,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "members/lockers/p_Xzyg.h"
 #include "core/lists/PickerKit.h"
 #include "platform/base/ui/MessageSink.h"
@@ -62,7 +63,7 @@ void TF_Hygl_YgglHyhg::Button1Click()
         return;
     }
     fillChange(CDS, m_in.lockerId, m_in.card, m_state.newLocker, m_in.end);
-    SameSave same(keptSave(QStringLiteral("lockerchange:") + m_in.card, QStringLiteral("会员%1更换衣柜").arg(m_in.card)));
+    const Saving saving(QStringLiteral("会员%1更换衣柜").arg(m_in.card));
     if (sendLockerPacket(&TServerMethods1Client::Update_Hyhg, CDS))
         accept();
 }

@@ -5,6 +5,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
 #include "platform/base/ui/MessageSink.h"
@@ -119,7 +120,7 @@ void TF_Hygl_YgglHytg::Button1Click()
     const RentalRow row = returnRow(m_in.lockerId, m_in.card, ui::amountOf(AdvEdit_Zj), ui::amountOf(AdvEdit_Yj),
                                     ui::amountOf(AdvEdit_Znj), AdvEdit_Bz->text(), AdvComboBox_Fkfs->currentText());
     fillRental(CDS, row);
-    SameSave same(keptSave(QStringLiteral("lockerreturn:") + m_in.card, QStringLiteral("会员%1退还衣柜").arg(m_in.card)));
+    const Saving saving(QStringLiteral("会员%1退还衣柜").arg(m_in.card));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Hytg, CDS))
         return;
     m_result.receipt = returnReceipt(receiptMemberOf(m_in.card), row, m_in.lockerName, nowText());
@@ -176,7 +177,7 @@ void TF_Yggl_HytgTemp::Button1Click()
 {
     FormShow();
     fillRental(CDS, temporaryReturnRow(m_in.lockerId, m_in.card, m_state.deposit));
-    SameSave same(keptSave(QStringLiteral("lockerreturn:") + m_in.card, QStringLiteral("会员%1退还衣柜").arg(m_in.card)));
+    const Saving saving(QStringLiteral("会员%1退还衣柜").arg(m_in.card));
     if (sendLockerPacket(&TServerMethods1Client::Update_Hytg, CDS))
         accept();
 }

@@ -7,6 +7,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
 #include "core/lists/PickerKit.h"
@@ -133,7 +134,7 @@ void TF_Hygl_YgglHyxf::Button1Click()
                                method);
     row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
-    SameSave same(keptSave(QStringLiteral("lockerrenew:") + m_in.card, QStringLiteral("会员%1衣柜续费").arg(m_in.card)));
+    const Saving saving(QStringLiteral("会员%1衣柜续费").arg(m_in.card));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_order.booked();

@@ -4,6 +4,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -134,7 +135,7 @@ void TF_Xzyg2::Button1Click()
                             m_terms->method());
     row.fkbz = m_order.scan().orderNo();
     fillRental(CDS, row);
-    SameSave same(keptSave(QStringLiteral("lockerrent:") + m_state.hykh, QStringLiteral("会员%1租用衣柜").arg(m_state.hykh)));
+    const Saving saving(QStringLiteral("会员%1租用衣柜").arg(m_state.hykh));
     if (!sendLockerPacket(&TServerMethods1Client::Update_Ygcz, CDS))
         return;
     m_order.booked();

@@ -6,6 +6,7 @@
 #include "contract/Rules.h"
 #include "contract/packets/CheckinPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/Login.h"
 #include "core/public/ShellHooks.h"
@@ -471,7 +472,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
     {
-        SameSave same(kept);
+        const Saving saving(kept);
         if (!Update_HySk(packet, &message))
             return CheckinOutcome::Refused;
     }

@@ -3,6 +3,7 @@
 #include "contract/packets/LeavePacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 
 namespace leave {
 
@@ -67,7 +68,7 @@ Outcome recordLeave(const NewLeave &l, QString *refusal, QString *otherEnd, QStr
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString other, stored;
-    SameSave same(keptSave(QStringLiteral("leave:") + l.card, QStringLiteral("会员%1请假").arg(l.card)));
+    const Saving saving(QStringLiteral("会员%1请假").arg(l.card));
     const Outcome o = CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) {
             return s.Update_Hyqj(r, l.card, l.begin.toString(kDay), l.end.toString(kDay), l.remark, l.branch, other, stored);
@@ -86,7 +87,7 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
     if (!refusal->isEmpty())
         return Outcome::Refused;
     QString expiry;
-    SameSave same(keptSave(QStringLiteral("leaveend:") + QString::number(e.id), QStringLiteral("会员销假")));
+    const Saving saving(QStringLiteral("会员销假"), QStringLiteral("leaveend:") + QString::number(e.id));
     return CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxj(r, e.id, e.end.toString(kDay), expiry); },
         packets::kLeaveRefused, refusal);
@@ -94,8 +95,8 @@ Outcome endLeave(const LeaveEnd &e, QString *refusal)
 
 bool deleteLeave(int id)
 {
-    SameSave same(keptSave(QStringLiteral("leavedelete:") + QString::number(id), QStringLiteral("请假记录删除")));
-    return Exec_SQL(deleteStatement(id));
+    const Saving saving(QStringLiteral("请假记录删除"), QStringLiteral("leavedelete:") + QString::number(id));
+    return Exec_SQL(deleteStatement(id), saving);
 }
 
 QString listQuery(const QDate &from, const QDate &to, const QString &text)

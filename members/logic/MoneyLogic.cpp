@@ -8,6 +8,7 @@
 #include "core/logic/PacketRow.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/sms/U_SMS.h"
 
@@ -276,7 +277,7 @@ CallOutcome adjustPoints(const QString &card, int points, bool add, const QStrin
                          QString *refusal, int *balance)
 {
     int after = 0;
-    SameSave same(keptSave(QStringLiteral("points:") + card, QStringLiteral("会员%1积分调整").arg(card)));
+    const Saving saving(QStringLiteral("会员%1积分调整").arg(card));
     const CallOutcome o = CallServerRefusable(
         [&](TServerMethods1Client &s, QString &r) {
             return s.Update_Hyjf(r, card, points, add ? packets::PointsAdd : packets::PointsDeduct, remark, chainId, after);

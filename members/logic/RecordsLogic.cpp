@@ -5,6 +5,7 @@
 #include "contract/packets/CommissionPacket.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/text/Pinyin.h"
 #include "platform/base/xls/SpreadsheetReader.h"
@@ -385,7 +386,7 @@ ImportTotals importSheet(const xls::Sheet &sheet, const QVector<int> &mapping, c
                 QString expiry;
                 CallOptions quiet;
                 quiet.quiet = true;
-                SameSave same(keptSave(QStringLiteral("memberimport:") + r.card, QStringLiteral("会员%1导入").arg(r.card)));
+                const Saving saving(QStringLiteral("会员%1导入").arg(r.card));
                 if (!CallServer([&](TServerMethods1Client &s, QString &m) {
                         return s.Update_Member(m, r.member, locker, commissions, open, expiry);
                     },

@@ -8,6 +8,7 @@
 #include "contract/packets/CommissionPacket.h"
 #include "contract/packets/MemberPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -443,7 +444,7 @@ bool TF_Hygl_Hjxf::save(const renewal::RenewalInput &in)
     const Packet commissions = CDS_Ygtc.toPacket();
     QString serial;
     // A renewal whose outcome the link left unknown is the same save when made again.
-    SameSave same(keptSave(saveKey(), QStringLiteral("会员%1续费").arg(in.card)));
+    const Saving saving(QStringLiteral("会员%1续费").arg(in.card), saveKey());
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, renewalPacket, commissions); },
                     {}, &serial))
         return false;

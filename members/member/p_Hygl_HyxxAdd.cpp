@@ -11,6 +11,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/lists/p_Image.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -909,9 +910,9 @@ bool TF_Hygl_HyxxAdd::SaveZw(const QString &card)
         if (file.isEmpty() || !ZKFPEngX1->SaveTemplate(file, tpl))
             ok = false;
         const QString column = finger == 1 ? QStringLiteral("FingerPrint1") : QStringLiteral("FingerPrint2");
-        SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(card).arg(finger), QStringLiteral("会员%1指纹保存").arg(card)));
+        const Saving saving(QStringLiteral("会员%1指纹保存").arg(card), QStringLiteral("fingerprint:%1:%2").arg(card).arg(finger));
         if (!Exec_SQL(QStringLiteral("update Member set ") + column + QStringLiteral("=")
-                      + QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)) + QStringLiteral(" where M_Hykh=") + QuotedStr(card)))
+                      + QuotedStr(ZKFPEngX1->EncodeTemplate1(tpl)) + QStringLiteral(" where M_Hykh=") + QuotedStr(card), saving))
             ok = false;
     }
     return ok;
@@ -1083,7 +1084,7 @@ void TF_Hygl_HyxxAdd::Button1Click()
         // A join has no member yet: the one join of the dialog is the save, so
         // that a repeat with the form edited (another number typed) is
         // refused as changed rather than booked as a second member.
-        SameSave same(keptSave(f.addMode ? QStringLiteral("join") : QString(QStringLiteral("memberedit:") + f.card.trimmed()), (f.addMode ? QStringLiteral("会员%1入会") : QStringLiteral("会员%1资料修改")).arg(f.card.trimmed())));
+        const Saving saving((f.addMode ? QStringLiteral("会员%1入会") : QStringLiteral("会员%1资料修改")).arg(f.card.trimmed()), f.addMode ? QStringLiteral("join") : QString(QStringLiteral("memberedit:") + f.card.trimmed()));
         ok = CallServer([&](TServerMethods1Client &s, QString &r) {
             return s.Update_Member(r, member, locker, commissions, kkrq, dqrq);
         });

@@ -7,6 +7,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "members/logic/MoneyLogic.h"
 #include "core/lists/PickerKit.h"
@@ -87,7 +88,7 @@ void TF_Hygl_Hyhk::Button1Click()
     const Packet p = CDS.toPacket();
     {
         BusyCursor busy;
-        SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh, QStringLiteral("会员%1换卡").arg(m_state.member.hykh)));
+        const Saving saving(QStringLiteral("会员%1换卡").arg(m_state.member.hykh));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
     }
@@ -151,8 +152,8 @@ void TF_Hygl_Xgmm::Button1Click()
         return;
     }
     const QString stored = money::storedPasswordFor(AdvEdit_Mm1->text());
-    SameSave same(keptSave(QStringLiteral("cardpassword:") + m_in.hykh, QStringLiteral("会员%1密码修改").arg(m_in.hykh)));
-    if (!Exec_SQL(money::passwordStatement(m_in.hykh, stored)))
+    const Saving saving(QStringLiteral("会员%1密码修改").arg(m_in.hykh));
+    if (!Exec_SQL(money::passwordStatement(m_in.hykh, stored), saving))
         return;
     m_result.stored = stored;
     msg::info(QStringLiteral("密码修改完成！"));
@@ -302,8 +303,8 @@ void TF_Integral::EditRemarksClick()
 
 void TF_Integral::SaveRemarksClick()
 {
-    SameSave same(keptSave(QStringLiteral("pointsremarks:") + QString::number(m_add), QStringLiteral("积分备注保存")));
-    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText())))
+    const Saving saving(QStringLiteral("积分备注保存"), QStringLiteral("pointsremarks:") + QString::number(m_add));
+    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText()), saving))
         return;
     m_state.remarks = TextLines(Memo1->toPlainText().trimmed());
     m_state.editingRemarks = false;

@@ -8,6 +8,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/public/Permissions.h"
@@ -338,7 +339,7 @@ void TF_Hyxf_Dhsp::Button3Click()
     BusyCursor busy;
     const Packet header = points::headerPacket(Chain_ID, U_Name, Chain_Name, m_in.hykh.trimmed());
     const Packet lines = CDS_Dhjl.toPacket();
-    SameSave same(keptSave(QStringLiteral("redeem:") + m_in.hykh.trimmed(), QStringLiteral("会员%1积分兑换").arg(m_in.hykh.trimmed())));
+    const Saving saving(QStringLiteral("会员%1积分兑换").arg(m_in.hykh.trimmed()));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Dhsp(r, header, lines); }))
         return;
     QDialog::accept();

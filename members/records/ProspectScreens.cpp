@@ -4,6 +4,7 @@
 #include "core/lists/EditListBar.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
 #include "core/public/Permissions.h"
@@ -89,8 +90,8 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
     }
     const QString sql = m_state.mode == Mode::Add ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now())
                                                   : records::prospectUpdate(m_state.id, f);
-    SameSave same(keptSave(QStringLiteral("prospect:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)), QStringLiteral("意向会员保存")));
-    if (Exec_SQL(sql))
+    const Saving saving(QStringLiteral("意向会员保存"), QStringLiteral("prospect:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)));
+    if (Exec_SQL(sql, saving))
         accept();
 }
 
@@ -175,8 +176,8 @@ void TF_Hygl_Yxhy::deleteClick()
 {
     if (CDS_Yxhy.isEmpty() || !msg::ask(QStringLiteral("是否要删除该会员信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("prospectdelete:") + QString::number(CDS_Yxhy.asInteger(QStringLiteral("id"))), QStringLiteral("意向会员删除")));
-    if (Exec_SQL(records::prospectDelete(CDS_Yxhy.asInteger(QStringLiteral("id")))))
+    const Saving saving(QStringLiteral("意向会员删除"), QStringLiteral("prospectdelete:") + QString::number(CDS_Yxhy.asInteger(QStringLiteral("id"))));
+    if (Exec_SQL(records::prospectDelete(CDS_Yxhy.asInteger(QStringLiteral("id"))), saving))
         CDS_Yxhy.deleteRecord();
 }
 
@@ -193,8 +194,8 @@ void TF_Hygl_Yxhy::convertClick()
                                       CDS_Yxhy.asString(QStringLiteral("Temp_Yg"))};
     if (!memberactions::addMember(this, nullptr, &seed))
         return;
-    SameSave same(keptSave(QStringLiteral("prospectdelete:") + QString::number(id), QStringLiteral("意向会员删除")));
-    if (Exec_SQL(records::prospectDelete(id)) && CDS_Yxhy.locate(QStringLiteral("id"), QVariant(id)))
+    const Saving saving(QStringLiteral("意向会员删除"), QStringLiteral("prospectdelete:") + QString::number(id));
+    if (Exec_SQL(records::prospectDelete(id), saving) && CDS_Yxhy.locate(QStringLiteral("id"), QVariant(id)))
         CDS_Yxhy.deleteRecord();
 }
 

@@ -8,6 +8,7 @@
 #include "core/lists/p_Image.h"
 #include "core/logic/PublicText.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -418,7 +419,7 @@ void TF_Hygl_Plzk::BitBtn1Click()
         m.branch = Chain_ID;
         const Packet member = records::batchMemberPacket(m);
         QString open, expiry;
-        SameSave same(keptSave(QStringLiteral("batchcard:") + m.card, QStringLiteral("会员%1批量制卡").arg(m.card)));
+        const Saving saving(QStringLiteral("会员%1批量制卡").arg(m.card));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) {
                 return s.Update_Member(r, member, locker, commissions, open, expiry);
             })) {
@@ -651,7 +652,7 @@ void TF_Hygl_Zwcj::Button3Click()
     }
     reader->SaveTemplate(file, Save_ATemplate);
     // The dialog stays open when the server did not take the template.
-    SameSave same(keptSave(QStringLiteral("fingerprint:%1:%2").arg(m_state.card).arg(m_state.finger), QStringLiteral("会员%1指纹保存").arg(m_state.card)));
-    if (Exec_SQL(records::templateStatement(m_state.finger, reader->EncodeTemplate1(Save_ATemplate), m_state.card)))
+    const Saving saving(QStringLiteral("会员%1指纹保存").arg(m_state.card), QStringLiteral("fingerprint:%1:%2").arg(m_state.card).arg(m_state.finger));
+    if (Exec_SQL(records::templateStatement(m_state.finger, reader->EncodeTemplate1(Save_ATemplate), m_state.card), saving))
         accept();
 }

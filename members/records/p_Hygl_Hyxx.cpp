@@ -7,6 +7,7 @@
 #include "core/lists/MoneyColumns.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
@@ -264,7 +265,7 @@ void TF_Hygl_Hyxx::deleteClick()
         return;
     const QString c = card();
     const QString idCard = CDS_Hyxx.asString(QStringLiteral("M_Idkh"));
-    SameSave same(keptSave(QStringLiteral("memberdelete:") + c, QStringLiteral("会员%1删除").arg(c)));
+    const Saving saving(QStringLiteral("会员%1删除").arg(c));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Delete_Hyxx(r, c, U_Name); }))
         return;
     updateFaceReporting(c, idCard, QString(), 2);
@@ -292,8 +293,8 @@ void TF_Hygl_Hyxx::enableClick()
         return;
     }
     const QString c = card();
-    SameSave same(keptSave(QStringLiteral("memberenable:") + c, QStringLiteral("会员%1状态更改").arg(c)));
-    if (!Exec_SQL(sql))
+    const Saving saving(QStringLiteral("会员%1状态更改").arg(c));
+    if (!Exec_SQL(sql, saving))
         return;
     requeryAt(c);
     // The statement changes nothing where the state moved on meanwhile.
@@ -311,7 +312,7 @@ void TF_Hygl_Hyxx::openCardClick()
     }
     const QString c = card();
     QString open, expiry;
-    SameSave same(keptSave(QStringLiteral("cardopen:") + c, QStringLiteral("会员%1开卡").arg(c)));
+    const Saving saving(QStringLiteral("会员%1开卡").arg(c));
     if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Hykk(r, c, U_Name, open, expiry); }))
         return;
     CDS_Hyxx.edit();

@@ -5,6 +5,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
 #include "core/shared/U_Public.h"
@@ -214,8 +215,8 @@ void TF_Hygl_SjtxAdd::BitBtn1Click()
     r.card = m_state.card;
     r.operatorName = U_Name;
     r.chainId = Chain_ID;
-    SameSave same(keptSave(QStringLiteral("reminder:") + r.card, QStringLiteral("提醒信息保存")));
-    if (Exec_SQL(saveSql(r)))
+    const Saving saving(QStringLiteral("提醒信息保存"), QStringLiteral("reminder:") + r.card);
+    if (Exec_SQL(saveSql(r), saving))
         accept();
 }
 
@@ -531,8 +532,8 @@ void TF_Hygl_Sjtx::deleteClick()
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(CDS_Sjtx.asInteger(QStringLiteral("ID"))), QStringLiteral("提醒信息删除")));
-    if (Exec_SQL(deleteSql(CDS_Sjtx.asInteger(QStringLiteral("ID")))))
+    const Saving saving(QStringLiteral("提醒信息删除"), QStringLiteral("reminderdelete:") + QString::number(CDS_Sjtx.asInteger(QStringLiteral("ID"))));
+    if (Exec_SQL(deleteSql(CDS_Sjtx.asInteger(QStringLiteral("ID"))), saving))
         CDS_Sjtx.deleteRecord();
 }
 
@@ -592,8 +593,8 @@ void deleteAtDesk(TF_Hyxf &f)
         return;
     if (!msg::ask(QStringLiteral("是否要删除该提醒信息?")))
         return;
-    SameSave same(keptSave(QStringLiteral("reminderdelete:") + QString::number(f.CDS_Hytx.asInteger(QStringLiteral("ID"))), QStringLiteral("提醒信息删除")));
-    if (Exec_SQL(deleteSql(f.CDS_Hytx.asInteger(QStringLiteral("ID")))))
+    const Saving saving(QStringLiteral("提醒信息删除"), QStringLiteral("reminderdelete:") + QString::number(f.CDS_Hytx.asInteger(QStringLiteral("ID"))));
+    if (Exec_SQL(deleteSql(f.CDS_Hytx.asInteger(QStringLiteral("ID"))), saving))
         f.CDS_Hytx.deleteRecord();
 }
 

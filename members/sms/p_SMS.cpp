@@ -8,6 +8,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/logic/sql/MemberSql.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "core/public/Setup.h"
@@ -339,8 +340,8 @@ void TF_SMS::LoginClick()
             AdvEdit2->setFocus();
         return;
     }
-    SameSave same(keptSave(QStringLiteral("smsaccount"), QStringLiteral("短信账号保存")));
-    if (!Exec_SQL(smscentre::accountStatement(name, password, net)))
+    const Saving saving(QStringLiteral("短信账号保存"));
+    if (!Exec_SQL(smscentre::accountStatement(name, password, net), saving))
         return;
     smscentre::applyAccount(name, password, net);
     m_state.settings.name = name;
@@ -377,8 +378,8 @@ void TF_SMS::PasswordClick()
 
 void TF_SMS::AutoLoginClick(bool on)
 {
-    SameSave same(keptSave(QStringLiteral("smsautologin"), QStringLiteral("短信自动登录设置")));
-    if (Exec_SQL(smscentre::autoLoginStatement(on)))
+    const Saving saving(QStringLiteral("短信自动登录设置"));
+    if (Exec_SQL(smscentre::autoLoginStatement(on), saving))
         m_state.settings.autoLogin = on;
     render(); // a failed write shows the stored value again
 }
@@ -387,8 +388,8 @@ void TF_SMS::AutoLoginClick(bool on)
 
 void TF_SMS::SwitchClick(Kind k, bool on)
 {
-    SameSave same(keptSave(QStringLiteral("smsswitch:") + QString::number(int(k)), QStringLiteral("短信开关设置")));
-    if (Exec_SQL(smscentre::switchStatement(k, on))) {
+    const Saving saving(QStringLiteral("短信开关设置"), QStringLiteral("smsswitch:") + QString::number(int(k)));
+    if (Exec_SQL(smscentre::switchStatement(k, on), saving)) {
         m_state.settings.on[int(k)] = on;
         smscentre::applySwitch(k, on);
     }
@@ -406,8 +407,8 @@ void TF_SMS::SaveTemplateClick(Kind k)
         selectIn(m, check.position, 1);
         return;
     }
-    SameSave same(keptSave(QStringLiteral("smstemplate:") + QString::number(int(k)), QStringLiteral("短信模板保存")));
-    if (!Exec_SQL(smscentre::templateStatement(k, text)))
+    const Saving saving(QStringLiteral("短信模板保存"), QStringLiteral("smstemplate:") + QString::number(int(k)));
+    if (!Exec_SQL(smscentre::templateStatement(k, text), saving))
         return;
     m_state.settings.templates[int(k)] = text.trimmed();
     smscentre::applyTemplate(k, text);
@@ -566,8 +567,8 @@ void TF_SMS::LogClearClick()
 {
     if (!msg::ask(QStringLiteral("是否要清除所有的短信记录?")))
         return;
-    SameSave same(keptSave(QStringLiteral("smsclearlog"), QStringLiteral("短信记录清除")));
-    if (Exec_SQL(smscentre::clearLogStatement()))
+    const Saving saving(QStringLiteral("短信记录清除"));
+    if (Exec_SQL(smscentre::clearLogStatement(), saving))
         CDS_Record.close();
 }
 

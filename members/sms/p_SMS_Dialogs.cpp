@@ -3,6 +3,7 @@
 #include "core/lists/ScreenKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/sms/SmsSettings.h"
 #include "core/sms/U_SMS.h"
 #include "members/logic/SmsCentreLogic.h"
@@ -290,8 +291,8 @@ void TF_SMS_Pass::Button1Click()
     // on whether or not the row below is written.
     smscentre::applyPassword(fresh);
     m_result.password = fresh;
-    SameSave same(keptSave(QStringLiteral("smspassword"), QStringLiteral("短信密码修改")));
-    if (!Exec_SQL(smscentre::passwordStatement(fresh)))
+    const Saving saving(QStringLiteral("短信密码修改"));
+    if (!Exec_SQL(smscentre::passwordStatement(fresh), saving))
         return; // the call path said why; the dialog stays open
     msg::info(smscentre::passwordChangeAnswer(0));
     accept();

@@ -16,6 +16,7 @@
 #include "backoffice/backoffice.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/public/Permissions.h"
@@ -45,7 +46,7 @@ namespace {
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 // The first row's values, joined by spaces.

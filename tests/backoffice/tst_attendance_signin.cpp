@@ -13,6 +13,7 @@
 #include "core/lists/ListKit.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/DeploySettings.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -43,7 +44,7 @@ namespace {
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 // A time-protocol server on its own thread (the client waits for it

@@ -10,6 +10,7 @@
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
 #include "contract/packets/CardTypePacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/ShellRegistry.h"
@@ -49,7 +50,7 @@ public:
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 bool loadType(const QString &id, DataSet &ds)

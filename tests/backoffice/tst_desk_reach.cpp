@@ -15,6 +15,7 @@
 #include "backoffice/backoffice.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/deskshell/MainWindow.h"
@@ -218,7 +219,7 @@ private Q_SLOTS:
         apppaths::setBaseDir(tmp.path());
         QVERIFY(connectClient(server));
         state.signInAdmin().useDataModule(&cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         registerMemberScreens();
         registerBackofficeScreens();
 

@@ -8,6 +8,7 @@
 #include "backoffice/goods/p_Spgl_Spxx.h"
 #include "backoffice/goods/p_Spgl_Stock.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shared/GoodsClassTree.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
         state.signInAdmin().useDataModule(&cm);
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods_Class (ID, Father_Num, Child_Num, NoteName) values (2, '00000001', '00000002', '饮料'),"
-            "(3, '00000002', '00000003', '果汁'), (4, '00000001', '00000004', '器材')")));
+            "(3, '00000002', '00000003', '果汁'), (4, '00000001', '00000004', '器材')"), Saving::background()));
     }
     void cleanupTestCase()
     {
@@ -80,7 +81,7 @@ private Q_SLOTS:
         // A category another desk adds meanwhile shows at the next start:
         // the pages copy what the program holds.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Goods_Class (ID, Father_Num, Child_Num, NoteName) "
-                                        "values (9, '00000001', '00000009', '别处的')")));
+                                        "values (9, '00000001', '00000009', '别处的')"), Saving::background()));
         TF_Spgl_Spxx page;
         page.show();
         QVERIFY(!hasNode(page.tree(), QStringLiteral("00000009")));

@@ -7,6 +7,7 @@
 #include "backoffice/goods/p_M_Input_new.h"
 #include "contract/packets/GoodsPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/ui/MessageSink.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         state.signInAdmin();
         QVERIFY(Exec_SQL(QStringLiteral("insert into Goods_Class (Father_Num, Child_Num, NoteName) values ('00000001', '00000002', '饮料');"
-                                        "insert into Goods (Goods_ID, Goods_Mc, Goods_Kcsp) values ('1002', '已有', 0)")));
+                                        "insert into Goods (Goods_ID, Goods_Mc, Goods_Kcsp) values ('1002', '已有', 0)"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanupTestCase()
@@ -83,6 +84,7 @@ private Q_SLOTS:
         QCOMPARE(cell(p, "zt").toBool(), true);
         QCOMPARE(cell(p, "Goods_Kcsp").toInt(), 0);
         // The server takes the packet as the import sends it.
+        const Saving saving = Saving::background();
         QVERIFY2(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }), qPrintable(sink.last().text));
         QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp, Goods_zt from Goods "
                                          "where Goods_ID='1009'")),
@@ -192,6 +194,7 @@ private Q_SLOTS:
         QCOMPARE(cell(p, "Goods_Xsje").toDouble(), 6.0);
         QCOMPARE(cell(p, "Goods_Rgfw").toBool(), false);
         // The server books the new item as the dialog sends it, with its opening stock here.
+        const Saving saving = Saving::background();
         QVERIFY(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }));
         QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp, Goods_Rgfw from Goods "
                                          "where Goods_ID='G1'")),
@@ -235,6 +238,7 @@ private Q_SLOTS:
         const goods::Operator op{QStringLiteral("01"), QStringLiteral("总店"), QStringLiteral("admin")};
         const Packet p = goods::goodsPacket(f, op);
         QCOMPARE(cell(p, "zt").toBool(), false);
+        const Saving saving = Saving::background();
         QVERIFY2(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Goods(r, p); }), qPrintable(sink.last().text));
         QCOMPARE(queryRow(QStringLiteral("select Goods_Mc, Goods_Lx, Goods_Jhje, Goods_Xsje, Goods_Kcsp from Goods where Goods_ID='G1'")),
                  QStringLiteral("毛巾|00000002|3|6|0"));

@@ -10,6 +10,7 @@
 #include "backoffice/goods/p_Spgl_Spxx.h"
 #include "backoffice/goods/p_Spgl_SpxxAdd.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/SystemCell.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
             "insert into Goods (Goods_ID, Goods_Mc, Goods_Mcjm, Goods_Lx, Goods_Kcsp, Goods_zt) values "
             "('A1', '橙汁', 'cz', '00000003', 0, 1), ('A2', '绿茶', 'lc', '00000004', 0, 1), ('A3', '可乐', 'kl', '00000002', 0, 1),"
             "('B1', 'O''Neil垫', 'oneild', '00000041', 0, 1), ('B2', '旧垫', 'jd', '00000041', 0, 0);"
-            "insert into StockChange (Goods_ID, Chain_ID, zt, sl) values ('B1', '01', 2, 1)")));
+            "insert into StockChange (Goods_ID, Chain_ID, zt, sl) values ('B1', '01', 2, 1)"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanup() { lists::setDialogRunner({}); }
@@ -108,7 +109,7 @@ private Q_SLOTS:
 
         // Another desk took the next number meanwhile (its row came in under
         // an older identity): the insert is refused and no node stays.
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Goods_Class (ID, Father_Num, Child_Num, NoteName) values (5, '00000001', '00000043', '别人的')")));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Goods_Class (ID, Father_Num, Child_Num, NoteName) values (5, '00000001', '00000043', '别人的')"), Saving::background()));
         sink.clear();
         const int nodes = tree->topLevelItem(0)->childCount();
         tree->setCurrentItem(tree->topLevelItem(0));
@@ -186,7 +187,7 @@ private Q_SLOTS:
 
         // Another desk stopped it since the list showed it in use: stopping
         // it here too leaves it stopped.
-        QVERIFY(Exec_SQL(QStringLiteral("update Goods set Goods_zt=0 where Goods_ID='B1'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Goods set Goods_zt=0 where Goods_ID='B1'"), Saving::background()));
         page.ToggleDisabled();
         QCOMPARE(queryValue(QStringLiteral("select Goods_zt from Goods where Goods_ID='B1'")).toInt(), 0);
         QCOMPARE(page.CDS_Spxx.value(QStringLiteral("Goods_zt")).toBool(), false);

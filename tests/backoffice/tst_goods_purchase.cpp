@@ -9,6 +9,7 @@
 #include "backoffice/goods/p_Spgl_Stock.h"
 #include "core/logic/goods/GoodsLogic.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
@@ -66,7 +67,7 @@ private Q_SLOTS:
             "insert into Chain (Chain_ID, Chain_Name, Chain_Stop) values ('02', '分店B', 0);"
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Jhje, Goods_zt) values "
             "('P1', 'O''Neil水', '瓶', 0, 2.5, 1), ('P2', '只在B店', '个', 0, 4, 1), ('P3', '服务', '次', 1, 0, 1);"
-            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P2', '02', '分店B', 6)")));
+            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P2', '02', '分店B', 6)"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanup()
@@ -245,7 +246,7 @@ private Q_SLOTS:
             "insert into Goods (Goods_ID, Goods_Mc, Goods_Kcsp, Goods_zt) values ('P4', '空', 0, 1);"
             "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P4', '01', '总店', 0);"
             "insert into StockChange (Goods_ID, Chain_ID, zt, ztsm, sl, dj, dzl, Date_Time) values "
-            "('P1', '01', 4, '会员消费', 2, 5, 0.8, '2026-12-14 11:00:00')")));
+            "('P1', '01', 4, '会员消费', 2, 5, 0.8, '2026-12-14 11:00:00')"), Saving::background()));
         TF_Spgl_Stock stock;
         TF_Spgl_Stock::State st;
         st.search = QStringLiteral("P");

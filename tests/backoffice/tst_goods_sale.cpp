@@ -4,6 +4,7 @@
 // member's open bills on account; the dialog's pick list taking Enter.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/lists/ListKit.h"
 #include "core/public/Setup.h"
@@ -49,6 +50,7 @@ bool save(const sale::Bill &b, const QVector<sale::CartLine> &lines, QString *bi
 {
     const Packet head = sale::headerPacket(b);
     const Packet cart = sale::cartPacket(lines);
+    const Saving saving = Saving::background();
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf(r, *billId, head, cart); });
 }
 
@@ -71,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values ('W1', '水', '瓶', 0, 12.34, 1), ('T1', '推拿', '次', 1, 99, 1);"
             "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W1', '01', '总店', 10);"
-            "insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K1', '会员', 0, 50)")));
+            "insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K1', '会员', 0, 50)"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanup() { lists::setDialogRunner({}); }
@@ -168,7 +170,7 @@ private Q_SLOTS:
 
     void headerPackets()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K3', '退货', 0, 0)")));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K3', '退货', 0, 0)"), Saving::background()));
         const sale::Bill back = bill(QStringLiteral("K3"), Money::yuan(30), QStringLiteral("储值卡"), 2);
         Packet p = sale::headerPacket(back);
         QCOMPARE(cell(p, "Ssje").toDouble(), -30.0);
@@ -237,7 +239,7 @@ private Q_SLOTS:
 
     void saleDialog()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K2', '会员2', 0, 10)")));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_zt, M_Money) values ('K2', '会员2', 0, 10)"), Saving::background()));
         ClientStateFixture keep;
         Xtcs_Hyxfjf = 1; // one point per yuan
         TF_Hyxf_Add::Input in;
@@ -289,7 +291,7 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values ('W2', '气泡水', '瓶', 0, 5, 1);"
-            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W2', '01', '总店', 10)")));
+            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('W2', '01', '总店', 10)"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("K1");
         in.dzl = 1;

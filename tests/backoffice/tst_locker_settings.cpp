@@ -11,6 +11,7 @@
 #include "backoffice/lockers/p_Xtsz_Ygsz.h"
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
@@ -67,7 +68,7 @@ private Q_SLOTS:
         state.signInAdmin();
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Member (M_Hykh, M_Hymc, M_Ygbh) values ('K1', '租客', 'A2');"
-            "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID) values ('X1', '分店柜', 10, 0, '02')")));
+            "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID) values ('X1', '分店柜', 10, 0, '02')"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanup() { lists::setDialogRunner({}); }
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(page.CDS_Ygxx.locate(QStringLiteral("Ygxx_ID"), QStringLiteral("A1")));
         QCOMPARE(page.CDS_Ygxx.asString("ztsm"), QStringLiteral("可用"));
 
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='K1', Ygxx_Dqrq='2027-01-01' where Ygxx_ID='A2'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='K1', Ygxx_Dqrq='2027-01-01' where Ygxx_ID='A2'"), Saving::background()));
         page.Query();
 
         // A number in use: the server's text, the dialog open, nothing changed.
@@ -223,7 +224,7 @@ private Q_SLOTS:
 
         // Listed free, rented since: not freed.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Ygbh) values ('K2', '新租客', 'A3');"
-                                        "update Ygxx set Ygxx_zt=1, Ygxx_Hykh='K2', Ygxx_Dqrq='2027-01-01' where Ygxx_ID='A3'")));
+                                        "update Ygxx set Ygxx_zt=1, Ygxx_Hykh='K2', Ygxx_Dqrq='2027-01-01' where Ygxx_ID='A3'"), Saving::background()));
         saveFromList(QStringLiteral("A3"));
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_bz from Ygxx where Ygxx_ID='A3'")), QStringLiteral("1,K2,"));
         QCOMPARE(queryRows(QStringLiteral("select M_Ygbh from Member where M_Hykh='K2'")), QStringLiteral("A3"));
@@ -231,7 +232,7 @@ private Q_SLOTS:
         // Listed rented, returned since: not marked rented again.
         page.Query();
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Ygbh='' where M_Hykh='K2';"
-                                        "update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='A3'")));
+                                        "update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='A3'"), Saving::background()));
         saveFromList(QStringLiteral("A3"));
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_zt, Ygxx_Hykh, Ygxx_bz from Ygxx where Ygxx_ID='A3'")), QStringLiteral("0,,"));
     }

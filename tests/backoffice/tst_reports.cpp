@@ -22,6 +22,7 @@
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/RenewalPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -111,6 +112,7 @@ QString barsText(const QVector<BarChart::Bar> &bars)
 
 bool call(const std::function<int(TServerMethods1Client &, QString &)> &f)
 {
+    const Saving saving = Saving::background();
     return CallServer(f);
 }
 
@@ -157,7 +159,7 @@ bool visit(const QString &card, const QString &when, const QString &coach = QStr
     QString sql = QStringLiteral("update Member_Sk set Sk_Rq = '%1'").arg(when);
     if (withExit)
         sql += QStringLiteral(", Tc_Rq = '%1'").arg(exitAt);
-    return Exec_SQL(sql + QStringLiteral(" where ID = ") + id);
+    return Exec_SQL(sql + QStringLiteral(" where ID = ") + id, Saving::background());
 }
 
 } // namespace
@@ -181,10 +183,10 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         // Each booking from a desk where its operator is signed in.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Qx_Name) values "
-                                        "('02', 'amy', '01', '系统管理员'), ('03', 'bob', '02', '系统管理员')")));
+                                        "('02', 'amy', '01', '系统管理员'), ('03', 'bob', '02', '系统管理员')"), Saving::background()));
         QVERIFY(signInOnServer(kAmy));
 
         // Renewals on 10 December: 顾问甲 300 (V01) and 200 of 300 (V03),
@@ -218,7 +220,7 @@ private Q_SLOTS:
         }));
         QVERIFY(Exec_SQL(QStringLiteral("update Hylxjfjl set Hylxjfjl_rq = '2026-12-10 10:00:00';"
                                         "update Hyjfjl set Hyjfjl_Rq = '2026-12-10 10:00:00' where Hyjfjl_zt in (1, 7);"
-                                        "update Sjgl set Sjgl_jrrq = '2026-12-10 10:00:00'")));
+                                        "update Sjgl set Sjgl_jrrq = '2026-12-10 10:00:00'"), Saving::background()));
         // Today: amy tops V01 up by 100 and sells it 30 in cash (a service
         // of 王教练) and 40 from the stored value at 01, and V02 50 in cash
         // (a service of 顾问甲) at 02; bob leaves V02 20 on account at 01.
@@ -407,14 +409,14 @@ private Q_SLOTS:
     {
         using namespace reports;
         const Period all{QStringLiteral("2025-01-01"), QStringLiteral("2026-12-31")};
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt) values ('v03', '2026-11-20 10:00:00', 0)")));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt) values ('v03', '2026-11-20 10:00:00', 0)"), Saving::background()));
         const auto grouped = [&](Traffic by) {
             DataSet ds;
             return Select_SQL(trafficSql(all, by), ds) ? rowsOf(ds, {"fz", "cs"}) : QString();
         };
         const QString byType = grouped(Traffic::CardType);
         const QString bySex = grouped(Traffic::Sex);
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Member_Sk where Sk_Rq = '2026-11-20 10:00:00'")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member_Sk where Sk_Rq = '2026-11-20 10:00:00'"), Saving::background()));
         QCOMPARE(byType, QStringLiteral("月卡,8"));
         QCOMPARE(bySex, QStringLiteral("女,6|男,2"));
     }
@@ -437,11 +439,11 @@ private Q_SLOTS:
             out.sort();
             return out.join(QLatin1Char('|'));
         };
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='O''Neil' where M_Hykh='V05'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='O''Neil' where M_Hykh='V05'"), Saving::background()));
         const QStringList found{cards(QStringLiteral("O'Neil"), QStringLiteral("'顾问甲'")),
                                 cards(QString(), QStringLiteral("'顾问甲','顾问乙'")), cards(QString(), QStringLiteral("'无'")),
                                 cards(QString(), QString())};
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='' where M_Hykh='V05'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hjgw='' where M_Hykh='V05'"), Saving::background()));
         QCOMPARE(found, (QStringList{QStringLiteral("V05"), QStringLiteral("V01|V02|V03"), QString(), QString()}));
     }
 
@@ -492,10 +494,10 @@ private Q_SLOTS:
     // The payments tab prints every phone number and time whole.
     void businessReportPaymentsPrintWholeCells()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13912345678' where M_Hykh in ('V01', 'V02')")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13912345678' where M_Hykh in ('V01', 'V02')"), Saving::background()));
         const auto restore = qScopeGuard([] {
             Exec_SQL(QStringLiteral("update Member set M_Lxdh='1391' where M_Hykh='V01';"
-                                    "update Member set M_Lxdh='1392' where M_Hykh='V02'"));
+                                    "update Member set M_Lxdh='1392' where M_Hykh='V02'"), Saving::background());
         });
         TF_Tjbb_Yybb page;
         auto *tabs = control<QTabWidget>(&page, "PageControl1");
@@ -674,10 +676,10 @@ private Q_SLOTS:
         // A payment booked under the card in another case is its member's:
         // the payments are summed per card as bytes before the look-up.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Ssje, "
-                                        "Hylxjfjl_Yhje) values ('v03', '2026-12-10 11:00:00', 50, 40, 0)")));
+                                        "Hylxjfjl_Yhje) values ('v03', '2026-12-10 11:00:00', 50, 40, 0)"), Saving::background()));
         page.Query(1);
         const QString withLowerCase = rowsOf(page.CDS_Ph[0], {"M_Hjgw", "rs", "Ysje", "Ssje", "Qkje"});
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Hylxjfjl where Hylxjfjl_rq = '2026-12-10 11:00:00'")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Hylxjfjl where Hylxjfjl_rq = '2026-12-10 11:00:00'"), Saving::background()));
         QCOMPARE(withLowerCase, QStringLiteral("顾问甲,3,650,540,110|顾问乙,1,300,300,0"));
         // Choosing one consultant restricts the figures to that one.
         control<QComboBox>(&page, "AdvComboBox1")->setCurrentText(QStringLiteral("顾问乙"));

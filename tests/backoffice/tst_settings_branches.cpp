@@ -11,6 +11,7 @@
 #include "backoffice/settings/p_Xtsc.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/Login.h"
@@ -36,7 +37,7 @@ namespace {
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 int count(const QString &sql)

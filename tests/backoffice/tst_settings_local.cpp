@@ -10,6 +10,7 @@
 #include "backoffice/logic/PrintSettingsLogic.h"
 #include "backoffice/settings/p_Xtsz_Qtsz.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/state/AppState.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
         const QString sql = othersettings::updateSql(f);
         QLocale::setDefault(keep);
         QVERIFY2(sql.contains(QStringLiteral("Xtcs_Hyxfjf=12.5,")), qPrintable(sql));
-        QVERIFY(Exec_SQL(sql));
+        QVERIFY(Exec_SQL(sql, Saving::background()));
         DataSet ds;
         QVERIFY(Select_SQL(QStringLiteral("select top 1 %1 from Xtcs").arg(othersettings::columnsSql()), ds));
         const othersettings::XtcsForm back = othersettings::formFromRow(ds);
@@ -179,7 +180,7 @@ private Q_SLOTS:
     void refusedUpdateChangesNothing()
     {
         // The server refuses the Xtcs update; nothing after it happens.
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hyxfjf=1")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hyxfjf=1"), Saving::background()));
         appState().params().setup.Xtcs_Hyxfjf = 1;
         TF_Xtsz_Qtsz dlg;
         dlg.findChild<QLineEdit *>(QStringLiteral("AdvEdit_Hyxfjf"))->setText(QStringLiteral("3"));

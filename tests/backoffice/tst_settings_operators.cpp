@@ -14,6 +14,7 @@
 #include "contract/security/PasswordHash.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/public/Permissions.h"
@@ -38,7 +39,7 @@ namespace {
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 QString value(const QString &sql)
@@ -183,7 +184,7 @@ private Q_SLOTS:
                                    QStringLiteral("insert into U_Qx (Qx_Name) values (NULL)"),
                                    QStringLiteral("insert into U_Qx (Qx_Name) values ('')")}) {
             sink.clear();
-            QVERIFY2(!Exec_SQL(sql), qPrintable(sql));
+            QVERIFY2(!Exec_SQL(sql, Saving::background()), qPrintable(sql));
             QVERIFY2(sink.last().text.contains(QStringLiteral("权限组名称不能为空！")), qPrintable(sink.last().text));
         }
         QCOMPARE(value(QStringLiteral("select count(*) from U_Qx where Qx_Name is null or ltrim(Qx_Name) = ''")), QStringLiteral("0"));

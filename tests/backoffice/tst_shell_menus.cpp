@@ -8,6 +8,7 @@
 #include "backoffice/backoffice.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/deskshell/MainWindow.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
     void paymentMethodsItemEditsTheStoredList()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs=%1").arg(QuotedStr(QStringLiteral("现金\r\n刷卡\r\n微信")))));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs=%1").arg(QuotedStr(QStringLiteral("现金\r\n刷卡\r\n微信"))), Saving::background()));
         QString title, shown;
         lists::setDialogRunner([&](QDialog *d) {
             d->show(); // loads the list of its Tag

@@ -13,6 +13,7 @@
 #include "platform/base/devices/fingerprint/SimulatedFingerprintEngine.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
 #include "platform/base/ui/MessageSink.h"
@@ -36,7 +37,7 @@ namespace {
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 QStringList names(DataSet &ds)

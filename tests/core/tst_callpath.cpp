@@ -1,8 +1,10 @@
 // The client's call path against a real Pranaserver: the probe and its one
 // silent reconnect, the three failure messages, datasets loaded from query
-// results, quoting, and calls from a worker thread.
+// results, quoting, calls from a worker thread, and a saving call made
+// with no save named, which is not sent.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/Login.h"
 #include "core/shell/Login.h"
 #include "platform/base/ui/MessageSink.h"
@@ -54,13 +56,55 @@ private Q_SLOTS:
     {
         const QString name = QStringLiteral("O'Neil'; drop table Users --");
         QVERIFY(Exec_SQL(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values (%1, '2026-01-01 10:00:00', 'x')")
-                             .arg(QuotedStr(name))));
+                             .arg(QuotedStr(name)), Saving::background()));
         DataSet ds;
         QVERIFY(Select_SQL(QStringLiteral("select U_Name from UseLog where U_Name = %1").arg(QuotedStr(name)), ds));
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.asString(QStringLiteral("U_Name")), name);
         QVERIFY(Select_SQL(QStringLiteral("select count(*) as n from Users"), ds));
         QVERIFY(ds.asInteger(QStringLiteral("n")) >= 1);
+    }
+
+    // A saving method sent with no save named is not sent at all: the
+    // operator reads a local prompt naming the method, and the server sees
+    // nothing. The same call goes out once a save is named around it, and
+    // a read or the sign-in needs no name.
+    void saveWithoutNameIsNotSent()
+    {
+        const QString insert =
+            QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values ('unnamed', '2026-01-01 10:00:00', 'x')");
+        const QString count = QStringLiteral("select count(*) as n from UseLog where U_Name = 'unnamed'");
+        const auto rows = [&] {
+            DataSet ds;
+            return Select_SQL(count, ds) ? ds.asInteger(QStringLiteral("n")) : -1;
+        };
+        const auto send = [&] { return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, insert); }); };
+        const auto adjust = [] {
+            return CallServer([](TServerMethods1Client &s, QString &r) {
+                int after = 0;
+                return s.Update_Hyjf(r, QStringLiteral("NOBODY"), 5, 1, QString(), QStringLiteral("01"), after);
+            });
+        };
+        {
+            // A test run stops at such a call; here it is the product's path.
+            const QByteArray testRun = qgetenv("PRANA_TEST");
+            qunsetenv("PRANA_TEST");
+            const bool sent = send();
+            const bool adjusted = adjust();
+            qputenv("PRANA_TEST", testRun);
+            QVERIFY(!sent);
+            QVERIFY(!adjusted);
+        }
+        QCOMPARE(sink.texts(), (QStringList{QStringLiteral("本地提示：\r这项保存没有名称，本机未发送（Exe_SQL）"),
+                                            QStringLiteral("本地提示：\r这项保存没有名称，本机未发送（Update_Hyjf）")}));
+        QCOMPARE(rows(), 0);
+        {
+            const Saving saving(QStringLiteral("日志保存"));
+            QVERIFY(send());
+        }
+        QCOMPARE(rows(), 1);
+        QVERIFY(signInOnServer());
+        QCOMPARE(sink.count(), 2);
     }
 
     void loadingClearsTheSortIndexSoRowsArriveInServerOrder()
@@ -94,7 +138,7 @@ private Q_SLOTS:
     void restartIsBridgedByOneSilentReconnect()
     {
         QVERIFY(server.restart());
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
         QCOMPARE(sink.count(), 0);
     }
 
@@ -103,14 +147,14 @@ private Q_SLOTS:
     // however recent the last answer, and bridged by the silent reconnect.
     void recentAnswerSparesTheProbeUntilThePeerHangsUp()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
         const RpcClient &con = serverConnection();
         QVERIFY(con.answeredWithin(600000));
         server.kill();
         QVERIFY(!con.answeredWithin(600000));
         QVERIFY(server.restart());
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
         QCOMPARE(sink.count(), 0);
     }
 
@@ -121,7 +165,7 @@ private Q_SLOTS:
     {
         // A call first: it makes the reconnect, where one is due.
         const auto signedIn = [&] {
-            return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"))
+            return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background())
                        ? openServerDatabase(server)->scalar(QStringLiteral("SELECT U_Name FROM Srv_Session WHERE AppID = ?"), {sGUID})
                        : QVariant();
         };
@@ -138,7 +182,7 @@ private Q_SLOTS:
     void workerThreadCallsAndHandsMessagesOver()
     {
         bool ok = true;
-        std::thread t([&] { ok = Exec_SQL(QStringLiteral("update NoSuchTable set a = 1")); });
+        std::thread t([&] { ok = Exec_SQL(QStringLiteral("update NoSuchTable set a = 1"), Saving::background()); });
         t.join();
         QVERIFY(!ok);
         QTRY_COMPARE(sink.count(), 1);
@@ -148,11 +192,11 @@ private Q_SLOTS:
     void stoppedServerShowsLocalPromptOnTwoLines()
     {
         server.stop();
-        QVERIFY(!Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(!Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
         QCOMPARE(sink.count(), 1);
         QCOMPARE(sink.last().text, QStringLiteral("本地提示：\r连接服务器失败！"));
         QVERIFY(server.restart());
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
     }
 
     // A quiet call shows nothing and hands over the message it would have

@@ -6,6 +6,7 @@
 #include "backoffice/settings/p_Log.h"
 #include "core/lists/p_Image.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/deskshell/p_Ys_Set.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ui/MessageSink.h"
@@ -34,7 +35,7 @@ int logRows()
 void addLog(const QString &user, const QString &at, const QString &content)
 {
     QVERIFY(Exec_SQL(QStringLiteral("insert into UseLog (U_Name, Date_Time, Content) values (%1, %2, %3)")
-                         .arg(QuotedStr(user), QuotedStr(at), QuotedStr(content))));
+                         .arg(QuotedStr(user), QuotedStr(at), QuotedStr(content)), Saving::background()));
 }
 
 } // namespace
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         const QString column = TF_Ys_Set::columnOfTag(tag);
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column)));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column), Saving::background()));
         {
             TF_Ys_Set dlg({tag});
             dlg.FormShow();
@@ -134,9 +135,9 @@ private Q_SLOTS:
 
     void logViewerFiltersByDateAndOperator()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("delete from UseLog")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from UseLog"), Saving::background()));
         QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
-                                        "values ('02', 'O''Neil', '01', 'x', '', '系统管理员')")));
+                                        "values ('02', 'O''Neil', '01', 'x', '', '系统管理员')"), Saving::background()));
         addLog(QStringLiteral("admin"), QStringLiteral("2024-03-30 23:59:59"), QStringLiteral("a"));
         addLog(QStringLiteral("admin"), QStringLiteral("2024-03-31 08:00:00"), QStringLiteral("b"));
         addLog(QStringLiteral("O'Neil"), QStringLiteral("2024-03-31 09:00:00"), QStringLiteral("c"));

@@ -4,6 +4,7 @@
 
 #include "core/logic/UpperMoney.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/receipts/U_Print.h"
 #include "core/receipts/U_Receipts.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
                            "Consumption_dzl, Consumption_yg) values ('B002', 'C001', 'G2', 3, 5, 1, '')"),
         };
         for (const QString &s : sql)
-            QVERIFY2(Exec_SQL(s), qPrintable(sink.texts().join(QLatin1Char('\n'))));
+            QVERIFY2(Exec_SQL(s, Saving::background()), qPrintable(sink.texts().join(QLatin1Char('\n'))));
     }
     void init()
     {

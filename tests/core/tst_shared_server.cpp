@@ -3,6 +3,7 @@
 // be reached, and photos that travel between two clients.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shared/U_Public.h"
@@ -88,7 +89,7 @@ private Q_SLOTS:
             "insert into Sjgl (Sjgl_Hykh, Sjgl_Sysl) values ('000123', 3);"
             "insert into Sjgl (Sjgl_Hykh, Sjgl_Sysl) values ('000123', 4);"
             "insert into Goods_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000001', '00000002', '饮料', 0, 0);"
-            "insert into Goods_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000002', '00000003', '果汁', 0, 0)")));
+            "insert into Goods_Class (Father_Num, Child_Num, NoteName, Folder, FileType) values ('00000002', '00000003', '果汁', 0, 0)"), Saving::background()));
     }
     void init() { sink.clear(); }
     void cleanupTestCase()
@@ -157,10 +158,10 @@ private Q_SLOTS:
     void jobTitlesStartWithTheTwoFixedOnes()
     {
         QComboBox combo;
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = ''")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = ''"), Saving::background()));
         QVERIFY(Load_YgZw(&combo));
         QCOMPARE(items(combo), (QStringList{u"教练"_qs, u"会籍顾问"_qs}));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = '前台' + char(13) + char(10) + '保洁'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Personnel_Zw = '前台' + char(13) + char(10) + '保洁'"), Saving::background()));
         QVERIFY(Load_YgZw(&combo));
         QCOMPARE(items(combo), (QStringList{u"教练"_qs, u"会籍顾问"_qs, u"前台"_qs, u"保洁"_qs}));
     }
@@ -214,7 +215,7 @@ private Q_SLOTS:
 
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt = 1, Xtcs_Ygdqje = 2;"
                                         "insert into Ygxx (Ygxx_ID, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('G1', 1, '01', '000123', '2000-01-01');"
-                                        "insert into Ygxx (Ygxx_ID, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('G2', 1, '01', '000123', '2999-01-01')")));
+                                        "insert into Ygxx (Ygxx_ID, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values ('G2', 1, '01', '000123', '2999-01-01')"), Saving::background()));
         double znj = -1;
         QVERIFY(Get_Ygznj(u"G1"_qs, u"000123"_qs, znj));
         QVERIFY(znj > 0);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(znj, 0.0);
         QCOMPARE(sink.count(), 1);
         QVERIFY(sink.last().text.startsWith(u"服务器返回提示！"_qs));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt = 0, Xtcs_Ygdqje = 0; update Ygxx set Ygxx_Hykh = ''; delete from Ygxx")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt = 0, Xtcs_Ygdqje = 0; update Ygxx set Ygxx_Hykh = ''; delete from Ygxx"), Saving::background()));
     }
 
     void operatorLog()

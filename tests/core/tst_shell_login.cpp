@@ -4,6 +4,7 @@
 
 #include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
             "values ('前台', '1111', '11110', '111111', '1', '', '000000000000');"
             "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('02', 'amy', '02', '东店', '', '前台');"
             "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('03', 'Admin', '01', '总店', 'x', '前台');"
-            "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('04', 'bob', '01', '总店', 'old clear', '')")));
+            "insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) values ('04', 'bob', '01', '总店', 'old clear', '')"), Saving::background()));
     }
     void init()
     {
@@ -100,7 +101,7 @@ private Q_SLOTS:
 
     void adminGetsEveryRightWhateverItsGroup()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Users set Qx_Name='前台' where ID='01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Users set Qx_Name='前台' where ID='01'"), Saving::background()));
         TF_Login dlg(0);
         loginAs(dlg, QStringLiteral("admin"), QString());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -122,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(sink.count(), 0);
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(Qx[i], qx::allRights());
-        QVERIFY(Exec_SQL(QStringLiteral("update Users set Qx_Name='系统管理员' where ID='01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Users set Qx_Name='系统管理员' where ID='01'"), Saving::background()));
     }
 
     void nameCaseCountsForAdmin()
@@ -215,10 +216,10 @@ private Q_SLOTS:
         loginAs(first, QStringLiteral("amy"), QString());
         QCOMPARE(U_Name, QStringLiteral("amy"));
         QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
-                                        "values ('09', 'ghost', '01', '总店', '', '')")));
+                                        "values ('09', 'ghost', '01', '总店', '', '')"), Saving::background()));
         TF_Login dlg(1);
         // Gone from the server after the list was loaded: czydl refuses.
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Users where U_Name='ghost'")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Users where U_Name='ghost'"), Saving::background()));
         sink.clear();
         loginAs(dlg, QStringLiteral("ghost"), QString());
         QCOMPARE(dlg.result(), 0);

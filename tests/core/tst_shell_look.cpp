@@ -4,6 +4,7 @@
 // blue; its wrong-password message must still be readable).
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
         shell::setTerminateHandler([](int) {});
         state.useDataModule(&cm);
         QVERIFY(connectClient(server));
-        QVERIFY(Exec_SQL(QStringLiteral("update Users set U_Mm='right' where U_Name='admin'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Users set U_Mm='right' where U_Name='admin'"), Saving::background()));
         shell::setUpApplication();
     }
     void cleanupTestCase()

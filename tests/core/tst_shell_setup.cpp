@@ -3,6 +3,7 @@
 // the branch scope, the clock worker's trigger and the date formats.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
             "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, M_Srzt, Chain_ID) "
             "values ('000003', '张三', '01', 3, 2, 0, '01');"
             "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, Chain_ID) values ('000004', '无类型', '99', 1, 0, '01');"
-            "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, Chain_ID) values ('000005', '无分店', '01', 1, 0, '77')")));
+            "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, Chain_ID) values ('000005', '无分店', '01', 1, 0, '77')"), Saving::background()));
     }
     void init()
     {
@@ -84,7 +85,7 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_UseID=1, Xtcs_Hytcsk=1, Xtcs_ShowHyxx=1, Xtcs_Hyxfjf=2.56789, "
                                         "Xtcs_Dhjf=100, Xtcs_Dhhj=7, Xtcs_Hydqtx=9, Xtcs_Ygdqtx=4, Xtcs_Hysrtx=5, "
-                                        "Xtcs_Lftx=21, Xtcs_Sjtx=0")));
+                                        "Xtcs_Lftx=21, Xtcs_Sjtx=0"), Saving::background()));
         // Frames hear of the parameters once, when every value is in place.
         const QStringList seen = announced([] {
             return QStringLiteral("%1 %2 %3").arg(Xtcs_Hytcsk).arg(!Member_SQL.isEmpty()).arg(CM->CDS_Czy.active());
@@ -203,9 +204,9 @@ private Q_SLOTS:
         QCOMPARE(cards(), QStringList());
         QVERIFY(Exec_SQL(QStringLiteral("insert into Chain (Chain_ID, Chain_Name) values ('0''2', '引号店');"
                                         "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_zt, Chain_ID) "
-                                        "values ('000006', '引号', '01', 1, 0, '0''2')")));
+                                        "values ('000006', '引号', '01', 1, 0, '0''2')"), Saving::background()));
         const QStringList found = cards();
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='000006'; delete from Chain where Chain_ID='0''2'")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='000006'; delete from Chain where Chain_ID='0''2'"), Saving::background()));
         QCOMPARE(found, QStringList{QStringLiteral("000006")});
     }
 
@@ -215,16 +216,16 @@ private Q_SLOTS:
         IniFile deploy(apppaths::file(QCoreApplication::applicationName() + QStringLiteral(".deploy.ini")));
         QVERIFY(deploy.writeString(QStringLiteral("time"), QStringLiteral("host"), QStringLiteral("127.0.0.1")));
         const int before = ClockWorkerStarts();
-        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=0"), Saving::background()));
         Set_Setup();
         QCOMPARE(ClockWorkerStarts(), before);
-        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=1")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=1"), Saving::background()));
         QElapsedTimer t;
         t.start();
         Set_Setup();
         QCOMPARE(ClockWorkerStarts(), before + 1);
         QVERIFY(Member_SQL.size() > 0);
-        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Kq_Setup set NetSj=0"), Saving::background()));
     }
 
     void dateEditorsUseTheProgramFormats()

@@ -3,6 +3,7 @@
 // Pranaserver where a connection is needed.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/ShellHooks.h"
 #include "core/shell/SingleInstance.h"
@@ -271,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(LinkData());
         QVERIFY(sGUID.startsWith(QStringLiteral("vemrix-")));
         QVERIFY(signInOnServer()); // as the login that follows does
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Qzkk = 0"), Saving::background()));
         QCOMPARE(ini().readString(QStringLiteral("user"), QStringLiteral("server_port")), server.portText());
         // Next start: straight through, no dialog.
         QVERIFY(LinkData());
@@ -309,7 +310,7 @@ private Q_SLOTS:
         ini().writeInteger(QStringLiteral("user"), QStringLiteral("SoftVer"), 0);
         QStringList labels;
         int ygdq = 0;
-        shell::hooks().Update_Hydq = [] { Exec_SQL(QStringLiteral("update NoSuchTable set a=1")); };
+        shell::hooks().Update_Hydq = [] { Exec_SQL(QStringLiteral("update NoSuchTable set a=1"), Saving::background()); };
         shell::hooks().Update_Ygdq = [&] { ++ygdq; };
         const bool ok = RunStartSequence([&](const QString &t) { labels << t; });
         shell::hooks().Update_Hydq = nullptr;

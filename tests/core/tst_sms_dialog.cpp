@@ -2,6 +2,7 @@
 // dialog's checks and counter, and its option that stops showing it.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/shell/ScreenHooks.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         sms::setGateway(gw);
         state.smsAccount(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("h:1"));
         setNoDialog(false);
-        QVERIFY(Exec_SQL(QStringLiteral("delete from SMS_Record")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from SMS_Record"), Saving::background()));
     }
     void cleanup()
     {

@@ -3,6 +3,7 @@
 
 #include "core/logic/LunarCalendar.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/sms/SmsSettings.h"
@@ -48,7 +49,7 @@ class TstSmsWorker : public QObject {
 
     static void exec(const QString &sql)
     {
-        if (!Exec_SQL(sql))
+        if (!Exec_SQL(sql, Saving::background()))
             qFatal("statement failed: %s", qPrintable(sql));
     }
 

@@ -17,6 +17,7 @@
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -452,7 +453,7 @@ private Q_SLOTS:
         state.signInAdmin().useDataModule(&cm).buildMemberSql();
         registerMemberScreens();
         registerBackofficeScreens();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         QString error;
         QVERIFY2(direct.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
         installRunner();

@@ -17,6 +17,7 @@
 #include "core/devices/p_Hyxx_Xzzw.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -156,10 +157,10 @@ private Q_SLOTS:
             "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) values "
             "('T7', '本店七号', 30, 0, '01', '', ''), ('T7', '东店七号', 80, 0, '02', '', ''),"
             "('X9', '东店九号', 50, 0, '02', '', ''),"
-            "('T8', '本店八号', 40, 1, '01', 'L02', '2026-03-10');")));
+            "('T8', '本店八号', 40, 1, '01', 'L02', '2026-03-10');"), Saving::background()));
         // The door's operator, signed in on the server as the door's login does.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Users (ID, U_Name, Chain_ID, Chain_Name, U_Mm, Qx_Name) "
-                                        "values ('07', '门卫', '01', '总店', '', '')")));
+                                        "values ('07', '门卫', '01', '总店', '', '')"), Saving::background()));
         QVERIFY(signInOnServer(QStringLiteral("门卫")));
         gate::Set_Setup();
         gate::setVoicePlayer(&player);
@@ -230,7 +231,7 @@ private Q_SLOTS:
     void messageSaysVisitsLeft()
     {
         ClientStateFixture keep;
-        QVERIFY(Exec_SQL("update SMS_SYS set jsdj=1, jsdj_nr='<会员卡号>剩余<可用次数>次'"));
+        QVERIFY(Exec_SQL("update SMS_SYS set jsdj=1, jsdj_nr='<会员卡号>剩余<可用次数>次'", Saving::background()));
         setXp("CheckBox_Sms", false);
         gate::SMS_dl();
         QVERIFY(!jsdj_SMS);
@@ -260,12 +261,12 @@ private Q_SLOTS:
         QFETCH(QString, prefix);
         if (checkin) {
             // A second swipe within the minimum interval: the server refuses.
-            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=10"));
+            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=10", Saving::background()));
             swipe("D01");
-            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=0"));
+            QVERIFY(Exec_SQL("update Xtcs set Xtcs_Sksj=0", Saving::background()));
             QCOMPARE(player.played, QStringList());
         } else {
-            QVERIFY(!Exec_SQL("update NoSuchTable set x=1"));
+            QVERIFY(!Exec_SQL("update NoSuchTable set x=1", Saving::background()));
         }
         QVERIFY(sink.count() >= 1);
         QVERIFY2(sink.last().text.startsWith(prefix), qPrintable(sink.last().text));
@@ -364,7 +365,7 @@ private Q_SLOTS:
             return queryRow("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=" + QuotedStr(card));
         };
         Xtcs_Hytcsk = true;
-        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1"));
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1", Saving::background()));
         if (entryFirst) {
             swipe(card);
             QCOMPARE(rows(), QStringLiteral("1|0"));
@@ -378,7 +379,7 @@ private Q_SLOTS:
         player.played.clear();
         swipe(card); // outside again: an entry, refused
         const gate::Banner entry = w->state().banner;
-        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0"));
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0", Saving::background()));
 
         QCOMPARE(exitMessages, QStringList());
         QCOMPARE(exitRows, QStringLiteral("2|1"));
@@ -409,12 +410,12 @@ private Q_SLOTS:
             return queryRow("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=" + QuotedStr(card));
         };
         QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) "
-                         "values (" + QuotedStr(card) + ", '停卡', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')"));
+                         "values (" + QuotedStr(card) + ", '停卡', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')", Saving::background()));
         Xtcs_Hytcsk = true;
-        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1"));
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 1", Saving::background()));
         swipe(card);
         QCOMPARE(rows(), QStringLiteral("1|0"));
-        QVERIFY(Exec_SQL(stop));
+        QVERIFY(Exec_SQL(stop, Saving::background()));
         player.played.clear();
         swipe(card); // the exit
         const QString status = label("Label_Hyzt");
@@ -426,7 +427,7 @@ private Q_SLOTS:
         player.played.clear();
         swipe(card); // outside again: an entry, refused
         const gate::Banner entry = w->state().banner;
-        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0"));
+        QVERIFY(Exec_SQL("update Xtcs set Xtcs_Hytcsk = 0", Saving::background()));
 
         QCOMPARE(sink.texts(), QStringList());
         QVERIFY(status != QStringLiteral("可用"));
@@ -448,7 +449,7 @@ private Q_SLOTS:
         Xtcs_Hyjsmm = true;
         QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) "
                          "values ('P01', '密码会员', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', "
-                         + QuotedStr(security::hashPassword(QStringLiteral("12 34"))) + ")"));
+                         + QuotedStr(security::hashPassword(QStringLiteral("12 34"))) + ")", Saving::background()));
         QStringList shown;
         bool openAfterWrong = false;
         bool titleWhole = false;
@@ -502,7 +503,7 @@ private Q_SLOTS:
     {
         ClientStateFixture keep;
         QVERIFY(Exec_SQL("update Users set Chain_ID = '02', Chain_Name = '东店', U_Mm = "
-                         + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + " where ID = '07'"));
+                         + QuotedStr(security::hashPassword(QStringLiteral("mm"))) + " where ID = '07'", Saving::background()));
         QVERIFY(signInOnServer()); // the door's connection held by another operator until its login
         auto desk = server.connect(testIdentity(QStringLiteral("DESK")));
         TServerMethods1Client proxy(desk.get());
@@ -520,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(QStringList({U_Name, U_ID, Chain_ID, Chain_Name}), QStringList({"门卫", "07", "02", "东店"}));
         QCOMPARE(Qx[1], QStringLiteral("stale")); // the door sets no rights
         QCOMPARE(proxy.czydl(text, QStringLiteral("门卫"), testIdentity(QStringLiteral("DESK")), 0), 5);
-        QVERIFY(Exec_SQL("update Users set Chain_ID = '01', Chain_Name = '总店', U_Mm = '' where ID = '07'"));
+        QVERIFY(Exec_SQL("update Users set Chain_ID = '01', Chain_Name = '总店', U_Mm = '' where ID = '07'", Saving::background()));
         QVERIFY(signInOnServer(QStringLiteral("门卫")));
     }
 
@@ -532,7 +533,7 @@ private Q_SLOTS:
         const QByteArray tpl = SimulatedFingerprintEngine::templateFor("f01");
         QVERIFY(Exec_SQL("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm, "
                          "FingerPrint2) values ('F01', '指纹', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '', "
-                         + QuotedStr(engine.EncodeTemplate1(tpl)) + ")"));
+                         + QuotedStr(engine.EncodeTemplate1(tpl)) + ")", Saving::background()));
         Xtsc_Zw = true;
         w->applySetup();
         QString title;
@@ -716,7 +717,7 @@ private Q_SLOTS:
         w->SpeedButton3Click();
         QCOMPARE(label("Label_Ygdq"), QStringLiteral("临时租用"));
         // The locker goes back elsewhere (the exit) before this Enter.
-        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='T7' and Chain_ID='01'"));
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='T7' and Chain_ID='01'", Saving::background()));
         const QString before = queryRows("select Hyjfjl_zt, Hyjfjl_Jfje from Hyjfjl where Hyjfjl_M_Hykh='L01' order by ID");
         sink.clear();
         w->SpeedButton3Click();
@@ -732,7 +733,7 @@ private Q_SLOTS:
     void swipeAfterAHandOutIsTheNextMember()
     {
         QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
-                         "values ('T6', '本店六号', 20, 0, '01', '', '')"));
+                         "values ('T6', '本店六号', 20, 0, '01', '', '')", Saving::background()));
         QVERIFY(enterkeys::showActive(w.get()));
         auto *card = control<QLineEdit>("AdvEdit_Cx");
         auto *locker = control<QLineEdit>("AdvEdit_Ygid");
@@ -817,7 +818,7 @@ private Q_SLOTS:
                                         "'01', '');"
                                         "insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
                                         "values (%2, '本店柜', 25, 0, '01', '', '')")
-                             .arg(QuotedStr(card), QuotedStr(locker))));
+                             .arg(QuotedStr(card), QuotedStr(locker)), Saving::background()));
         Relay relay(server.port());
         struct Direct { // the later tests talk to the server itself again
             TestServer &server;
@@ -873,13 +874,13 @@ private Q_SLOTS:
     void lockerTheMemberHoldsIsSaidSo()
     {
         QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
-                         "values ('T2', '本店五号', 20, 0, '01', '', '')"));
+                         "values ('T2', '本店五号', 20, 0, '01', '', '')", Saving::background()));
         swipe("Q02");
         auto *box = control<QLineEdit>("AdvEdit_Ygid");
         QVERIFY(box->isVisible());
         QCOMPARE(label("Label_Ygdq"), QString());
         const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q02', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'"));
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q02', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'", Saving::background()));
         box->setText("T2");
         sink.clear();
         w->SpeedButton3Click();
@@ -890,7 +891,7 @@ private Q_SLOTS:
         QCOMPARE(queryRows("select Ygxx_zt, Ygxx_Hykh from Ygxx where Ygxx_ID='T2'"), QStringLiteral("0,"));
         QCOMPARE(label("Label_Ygbh"), QString());
         // Held by another member: refused as a number that does not exist.
-        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q03', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'"));
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q03', Ygxx_Dqrq='" + today + "' where Ygxx_ID='T2'", Saving::background()));
         box->setText("T2");
         w->SpeedButton3Click();
         QCOMPARE(sink.last().text, QStringLiteral("衣柜编号不存在，请重新输入！"));
@@ -910,7 +911,7 @@ private Q_SLOTS:
             "insert into Member (M_Hykh, M_Hymc, M_Mcjm, M_Hylx, M_Cs, M_Ts, M_zt, M_Kkrq, M_Dqrq, Chain_ID, M_Mm) values "
             "('Z01', '张小雨', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', ''),"
             "('Z02', '赵晓阳', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', ''),"
-            "('Z03', '周欣怡', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')")));
+            "('Z03', '周欣怡', 'zxy', '01', -1, 30, 0, '2026-01-01', '2026-12-31', '01', '')"), Saving::background()));
         const auto booked = [] {
             return queryRows("select M_Hykh from Member_Sk where M_Hykh in ('Z01', 'Z02', 'Z03') order by ID");
         };
@@ -975,7 +976,7 @@ private Q_SLOTS:
     void lockerBoxAfterARefusal()
     {
         QVERIFY(Exec_SQL("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
-                         "values ('T3', '本店三号', 20, 0, '01', '', '')"));
+                         "values ('T3', '本店三号', 20, 0, '01', '', '')", Saving::background()));
         QVERIFY(enterkeys::showActive(w.get()));
         auto *card = control<QLineEdit>("AdvEdit_Cx");
         auto *locker = control<QLineEdit>("AdvEdit_Ygid");
@@ -983,7 +984,7 @@ private Q_SLOTS:
         enterkeys::typeAndEnter("Q01");
         QCOMPARE(label("Label_Hykh"), QStringLiteral("Q01"));
         // Rented to her elsewhere while the panel was up.
-        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q01', Ygxx_Dqrq='临时租用' where Ygxx_ID='T3'"));
+        QVERIFY(Exec_SQL("update Ygxx set Ygxx_zt=1, Ygxx_Hykh='Q01', Ygxx_Dqrq='临时租用' where Ygxx_ID='T3'", Saving::background()));
         const int q01 = visits("Q01");
         sink.clear();
         enterkeys::clickInto(locker);

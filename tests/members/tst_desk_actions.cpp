@@ -12,6 +12,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/shared/U_Public.h"
 #include "core/public/AppPaths.h"
@@ -302,7 +303,7 @@ private Q_SLOTS:
         // What a top-up elsewhere would have written.
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 250 where M_Hykh = 'D1';"
                                         "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje) "
-                                        "values ('D1', '2026-12-14 10:00:00', 4, 150)")));
+                                        "values ('D1', '2026-12-14 10:00:00', 4, 150)"), Saving::background()));
         answer = QDialog::Rejected;
         button(desk, QStringLiteral("Button14"))->click();
         QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_Hycz")});
@@ -330,7 +331,7 @@ private Q_SLOTS:
         // What the top-up would have written, and a change it does not make.
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 321.5, M_Jf = 77 where M_Hykh = 'D1';"
                                         "insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_Rq, Hyjfjl_zt, Hyjfjl_Jfje) "
-                                        "values ('D1', '2026-12-14 11:00:00', 4, 71.5)")));
+                                        "values ('D1', '2026-12-14 11:00:00', 4, 71.5)"), Saving::background()));
         answer = QDialog::Rejected;
         clickValue(desk, QStringLiteral("Label_Money"));
         QCOMPARE(opened, QStringList{QStringLiteral("TF_Hygl_Hycz")});
@@ -347,7 +348,7 @@ private Q_SLOTS:
         // "储值交费" opens the same dialog but looks the member up: cleared here.
         button(desk, QStringLiteral("Button14"))->click();
         QCOMPARE(desk.shownCard(), QString());
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Jf = 10 where M_Hykh = 'D1'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Jf = 10 where M_Hykh = 'D1'"), Saving::background()));
     }
 
     void coachShownOrKept()
@@ -408,7 +409,7 @@ private Q_SLOTS:
             method->setCurrentIndex(method->findText(QStringLiteral("微信")));
             x->Button1Click();
             if (breakLocker)
-                Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=2 where Ygxx_ID='K1'"));
+                Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=2 where Ygxx_ID='K1'"), Saving::background());
             return x->result();
         };
         TF_Hyxf desk;
@@ -429,7 +430,7 @@ private Q_SLOTS:
         QCOMPARE(desk.state().panel.ygbh, QString());
         QCOMPARE(queryRows(QStringLiteral("select count(*) from Hyjfjl where Hyjfjl_M_Hykh='D3'")), QStringLiteral("0"));
 
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0 where Ygxx_ID='K1'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0 where Ygxx_ID='K1'"), Saving::background()));
         breakLocker = false;
         QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
@@ -483,7 +484,7 @@ private Q_SLOTS:
             return x->result();
         };
         QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0, Ygxx_Hykh='', Ygxx_Dqrq='' where Ygxx_ID='K1';"
-                                        "update Member set M_Ygbh='' where M_Hykh='D3'")));
+                                        "update Member set M_Ygbh='' where M_Hykh='D3'"), Saving::background()));
         TF_Hyxf desk;
         desk.SelectHyxx(QStringLiteral("D1"), true);
         desk.findChild<QToolButton *>(QStringLiteral("SpeedButton3"))->click();

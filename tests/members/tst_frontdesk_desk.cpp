@@ -12,6 +12,7 @@
 #include "core/lists/ListKit.h"
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
         QVERIFY(connectClient(server));
         state.signInAdmin().useDataModule(&cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         rawprint::useRecorder(&printer);
         lists::setDialogRunner([this](QDialog *d) -> int {
             const auto act = answer.value(QString::fromLatin1(d->metaObject()->className()));
@@ -240,7 +241,7 @@ private Q_SLOTS:
             return queryRow(QStringLiteral("select count(*), sum(Sk_Zt) from Member_Sk where M_Hykh=") + QuotedStr(card));
         };
         Xtcs_Hytcsk = true;
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1"), Saving::background()));
         show(card);
         if (entryFirst) {
             f->Button8Click();
@@ -259,7 +260,7 @@ private Q_SLOTS:
         delete unsent.data();
         f->Button8Click(); // outside again: an entry, refused
         const QStringList afterEntry = sink.texts();
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"), Saving::background()));
 
         QCOMPARE(afterExit, QStringList());
         QCOMPARE(exitRows, QStringLiteral("2|1"));
@@ -294,14 +295,14 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Jrrq, M_Kkrq, M_Dqrq, "
                                         "M_zt, M_Money, M_Jf, M_Fkfs, M_Ssje, Chain_ID) values (")
                          + QuotedStr(card)
-                         + QStringLiteral(", '停卡', '01', -1, 365, '2026-01-01', '2026-01-01', '2026-12-31', 0, 0, 0, '现金', 0, '01')")));
+                         + QStringLiteral(", '停卡', '01', -1, 365, '2026-01-01', '2026-01-01', '2026-12-31', 0, 0, 0, '现金', 0, '01')"), Saving::background()));
         Xtcs_Hytcsk = true;
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1"), Saving::background()));
         auto *button = control<QPushButton>(f.get(), "Button8");
         show(card);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(rows(), QStringLiteral("1|0"));
-        QVERIFY(Exec_SQL(stop));
+        QVERIFY(Exec_SQL(stop, Saving::background()));
         show(card);
         const QString status = label("Label_Hyzt");
         QTest::mouseClick(button, Qt::LeftButton); // the exit
@@ -309,7 +310,7 @@ private Q_SLOTS:
         const QString exitRows = rows();
         QTest::mouseClick(button, Qt::LeftButton); // outside again: an entry, refused
         const QStringList afterEntry = sink.texts();
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"), Saving::background()));
 
         QVERIFY(status != QStringLiteral("可用"));
         QCOMPARE(afterExit, QStringList());

@@ -6,6 +6,7 @@
 #include "core/lists/ListKit.h"
 #include "contract/security/PasswordHash.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -97,7 +98,7 @@ private Q_SLOTS:
             "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('A03', '2026-03-08', '2026-03-12', 4);"
             "insert into Hyqj (Hyqj_Hykh, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('A04', '2026-03-05', '2026-03-10', 5);"
             "insert into Member_Sk (M_Hykh, Sk_Rq, Sk_Zt, Chain_Name) values ('A06', '2026-03-10 07:00:00', 0, '总店');"
-            "insert into Ygxx (Ygxx_ID, Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq) values ('G12', 1, 'A01', '2026-03-11');")));
+            "insert into Ygxx (Ygxx_ID, Ygxx_zt, Ygxx_Hykh, Ygxx_Dqrq) values ('G12', 1, 'A01', '2026-03-11');"), Saving::background()));
         f = std::make_unique<TF_Hyxf>();
         f->resize(1100, 640);
         setCheckinDialogs({nullptr, [this](const CheckinMember &, CheckinChoice &) { ++confirms; return true; }});

@@ -11,6 +11,7 @@
 #include "core/devices/TF_ScanPay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
@@ -144,7 +145,7 @@ private Q_SLOTS:
     {
         shell::wireScreenHooks(); // the text-message dialog of a sale
         QVERIFY(client.start(QDateTime(QDate(2026, 12, 14), QTime(10, 0)), kFixture));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Fkfs = '现金' + char(13) + char(10) + '银行卡'"), Saving::background()));
         IniFile ini(apppaths::sysSetupIni());
         ini.writeBool(QStringLiteral("xp"), QStringLiteral("CheckBox_Dyxp"), true);
         ini.writeInteger(QStringLiteral("xp"), QStringLiteral("RadioButton_Xp"), 0);
@@ -316,7 +317,7 @@ private Q_SLOTS:
         ClientStateFixture keep;
         hyxf_SMS = true;
         hyxf_nr = QStringLiteral("<会员姓名>退货<消费金额>元，余额<卡内余额>元");
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13800000001' where M_Hykh='S01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Lxdh='13800000001' where M_Hykh='S01'"), Saving::background()));
         f->SelectHyxx(QStringLiteral("S01"), true);
         const double before = queryValue(QStringLiteral("select M_Money from Member where M_Hykh='S01'")).toDouble();
         QStringList messages;
@@ -349,7 +350,7 @@ private Q_SLOTS:
     {
         useSimulatedScanPay(ScanPayKind::Wx);
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Lkcxs = 0, Fkfs = '现金' + char(13) + char(10) + '微信';"
-                                        "update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+                                        "update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("S01");
         in.name = QStringLiteral("买家");
@@ -361,7 +362,7 @@ private Q_SLOTS:
         control<QRadioButton>(&d, "RadioButton4")->click();
         auto *methods = control<QComboBox>(&d, "AdvComboBox_Fkfs");
         methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 1 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 1 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         int scans = 0;
         onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
             ++scans;
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(vxpay::SimulatedLibrary::charges().size(), 1);
         const QString orderNo = vxpay::SimulatedLibrary::charges().value(0).orderNo;
 
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         QTimer *stray = onModal<TF_ScanPay>([&scans](TF_ScanPay *s) {
             ++scans;
             s->reject();
@@ -397,7 +398,7 @@ private Q_SLOTS:
     // charged 151.10 and printed so.
     void cartLineTakesOnlyNumbers()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Stock set Stock_Sl = 5 where Goods_ID = 'T1' and Chain_ID = '01'"), Saving::background()));
         const QString booked = QStringLiteral("select (select count(*) from Hyjfjl), (select count(*) from Consumption), "
                                               "(select Stock_Sl from Stock where Goods_ID = 'T1' and Chain_ID = '01')");
         const QString before = queryRow(booked);
@@ -534,8 +535,8 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) "
-            "values ('M1', '垫子', '张', 0, 88.88, 1)")));
-        QVERIFY(Exec_SQL(QStringLiteral("insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('M1', '01', '总店', 10)")));
+            "values ('M1', '垫子', '张', 0, 88.88, 1)"), Saving::background()));
+        QVERIFY(Exec_SQL(QStringLiteral("insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('M1', '01', '总店', 10)"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("S01");
         in.name = QStringLiteral("买家");
@@ -581,7 +582,7 @@ private Q_SLOTS:
     void headerShowsMoneyToTheCent()
     {
         const QString keep = queryRow(QStringLiteral("select M_Money, M_Xfje from Member where M_Hykh='S01'"));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 461.9, M_Xfje = 151.1 where M_Hykh='S01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = 461.9, M_Xfje = 151.1 where M_Hykh='S01'"), Saving::background()));
         f->SelectHyxx(QStringLiteral("S01"), true);
         QCOMPARE(control<QLabel>(f.get(), "Label_Money")->text(), QStringLiteral("461.90元"));
         cart = {QString(), QString(), "RadioButton2", QString()};
@@ -590,7 +591,7 @@ private Q_SLOTS:
         QVERIFY2(header.contains(QStringLiteral("卡内余额：461.90元")), qPrintable(header.join(';')));
         QVERIFY2(header.contains(QStringLiteral("累计消费：151.10元")), qPrintable(header.join(';')));
         const QStringList was = keep.split(QLatin1Char('|'));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = %1, M_Xfje = %2 where M_Hykh='S01'").arg(was.value(0), was.value(1))));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Money = %1, M_Xfje = %2 where M_Hykh='S01'").arg(was.value(0), was.value(1)), Saving::background()));
         f->SelectHyxx(QStringLiteral("S01"), true);
     }
 
@@ -601,7 +602,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Goods (Goods_ID, Goods_Mc, Goods_dw, Goods_Kcsp, Goods_Xsje, Goods_zt) values "
             "('P1', '瑜伽砖', '块', 0, 30, 1), ('P2', '瑜伽带', '条', 0, 20, 1);"
-            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P1', '01', '总店', 10), ('P2', '01', '总店', 10)")));
+            "insert into Stock (Goods_ID, Chain_ID, Chain_Name, Stock_Sl) values ('P1', '01', '总店', 10), ('P2', '01', '总店', 10)"), Saving::background()));
         TF_Hyxf_Add::Input in;
         in.card = QStringLiteral("S01");
         in.dzl = 1;

@@ -8,6 +8,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -243,7 +244,7 @@ private Q_SLOTS:
         TF_Hygl_SjglAdd d(deskMember(QStringLiteral("K01"), 50));
         fill(d, QStringLiteral("王教练"), QStringLiteral("瑜伽"), 3, QStringLiteral("微信"));
         // The first save fails at the server: the member is away meanwhile.
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='K01-away' where M_Hykh='K01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='K01-away' where M_Hykh='K01'"), Saving::background()));
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
             control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
@@ -254,7 +255,7 @@ private Q_SLOTS:
         const QString orderNo = d.pendingOrderNo();
         QVERIFY(!orderNo.isEmpty());
         QVERIFY(sink.containsText(QStringLiteral("服务器返回提示！会员卡号[K01]不存在！")));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='K01' where M_Hykh='K01-away'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='K01' where M_Hykh='K01-away'"), Saving::background()));
 
         // A changed amount is refused without a scan.
         sink.clear();
@@ -416,10 +417,10 @@ private Q_SLOTS:
 
     void coachChange()
     {
-        QVERIFY(Exec_SQL(lessons::coachChangeSql(QStringLiteral("P01"), QStringLiteral("赵教练"), QStringLiteral("李教练"))));
+        QVERIFY(Exec_SQL(lessons::coachChangeSql(QStringLiteral("P01"), QStringLiteral("赵教练"), QStringLiteral("李教练")), Saving::background()));
         QCOMPARE(queryRows(QStringLiteral("select ID, Sjgl_Ygmc from Sjgl where ID in (402, 405, 406) order by ID")),
                  QStringLiteral("402,李教练|405,李教练|406,赵教练"));
-        QVERIFY(Exec_SQL(lessons::coachChangeSql(QString(), QStringLiteral("王教练"), QStringLiteral("钱教练"))));
+        QVERIFY(Exec_SQL(lessons::coachChangeSql(QString(), QStringLiteral("王教练"), QStringLiteral("钱教练")), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where Sjgl_Ygmc='王教练'")), QStringLiteral("0"));
         QCOMPARE(queryRows(QStringLiteral("select ID from Sjgl where Sjgl_Ygmc='钱教练' and ID in (401, 403, 404) order by ID")),
                  QStringLiteral("401|403|404"));
@@ -441,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(queryRow(QStringLiteral("select M_Money from Member where M_Hykh='D01'")), QStringLiteral("150"));
         QVERIFY(Exec_SQL(QStringLiteral("insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_zt, Hyjfjl_Jfje, Hyjfjl_djid) values "
                                         "('D01', 9, 46, %1); insert into Sjxf (Sjxf_Hykh, Sjxf_Sl) values ('D01', 1)")
-                             .arg(QuotedStr(lessonId))));
+                             .arg(QuotedStr(lessonId)), Saving::background()));
         const QString state = QStringLiteral("select (select count(*) from Sjgl where ID=%1), "
                                              "(select count(*) from Hyjfjl where Hyjfjl_djid=%2 and Hyjfjl_zt=7), "
                                              "(select count(*) from Hyjfjl where Hyjfjl_djid=%2 and Hyjfjl_zt=9), "
@@ -454,23 +455,23 @@ private Q_SLOTS:
         // Made to fail on its last statement, the batch changes nothing.
         QStringList broken = lessons::deletePurchaseStatements({id});
         broken.last() = QStringLiteral("delete from NoSuchTable where ID=1");
-        QVERIFY(!Exec_SQL(broken.join(QLatin1Char(';'))));
+        QVERIFY(!Exec_SQL(broken.join(QLatin1Char(';')), Saving::background()));
         QCOMPARE(queryRow(state), QStringLiteral("1|1|1|1|150"));
 
-        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';'))));
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({id}).join(QLatin1Char(';')), Saving::background()));
         QCOMPARE(queryRow(state), QStringLiteral("0|0|1|1|300"));
         // A used stored-value purchase keeps its money and its rows.
         QVERIFY(Exec_SQL(QStringLiteral("insert into Sjgl (ID, Sjgl_ID, Sjgl_Hykh, Sjgl_Sl, Sjgl_Sysl, Sjgl_Fkfs, Sjgl_Ssje) values "
                                         "(490, 'U490', 'D01', 5, 4, '储值卡', 250); insert into Hyjfjl (Hyjfjl_M_Hykh, Hyjfjl_zt, "
-                                        "Hyjfjl_Jfje, Hyjfjl_djid) values ('D01', 7, 250, 'U490')")));
-        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({490}).join(QLatin1Char(';'))));
+                                        "Hyjfjl_Jfje, Hyjfjl_djid) values ('D01', 7, 250, 'U490')"), Saving::background()));
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({490}).join(QLatin1Char(';')), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select (select count(*) from Sjgl where ID=490), (select count(*) from Hyjfjl where "
                                          "Hyjfjl_djid='U490'), (select M_Money from Member where M_Hykh='D01')")),
                  QStringLiteral("1|1|300"));
         // An unused cash purchase gives nothing back; a used one stays.
-        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({402}).join(QLatin1Char(';'))));
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({402}).join(QLatin1Char(';')), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=402")), QStringLiteral("0"));
-        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({401}).join(QLatin1Char(';'))));
+        QVERIFY(Exec_SQL(lessons::deletePurchaseStatements({401}).join(QLatin1Char(';')), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select count(*) from Sjgl where ID=401")), QStringLiteral("1"));
         QCOMPARE(queryRow(QStringLiteral("select M_Money from Member where M_Hykh='P01'")), QStringLiteral("0"));
     }
@@ -483,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QStringLiteral(
             "insert into Sjgl (ID, Sjgl_ID, Sjgl_Hykh, Sjgl_Ygmc, Sjgl_Xmmc, Sjgl_Sl, Sjgl_Sysl, Sjgl_Dqrq, Sjgl_Gmrq) values "
             "(501, 'F501', 'P01', '孙教练', '瑜伽', 1, 1, '', '2026-11-12'), (502, 'F502', 'P01', '孙教练', '普拉提', 1, 1, '', "
-            "'2026-11-15'), (503, 'F503', 'P02', '孙教练', '瑜伽', 1, 1, '', '2026-11-14')")));
+            "'2026-11-15'), (503, 'F503', 'P02', '孙教练', '瑜伽', 1, 1, '', '2026-11-14')"), Saving::background()));
         TF_Hygl_Sjgl p;
         control<QDateEdit>(&p, "DateTimePicker1")->setDate(QDate(2026, 11, 10));
         control<QDateEdit>(&p, "DateTimePicker2")->setDate(QDate(2026, 11, 20));
@@ -540,7 +541,7 @@ private Q_SLOTS:
         // the purchase, its money and its payment rows stay.
         p.CDS_Mx.first();
         const int used = p.CDS_Mx.asInteger(QStringLiteral("ID"));
-        QVERIFY(Exec_SQL(QStringLiteral("update Sjgl set Sjgl_Sysl=0 where ID=%1").arg(used)));
+        QVERIFY(Exec_SQL(QStringLiteral("update Sjgl set Sjgl_Sysl=0 where ID=%1").arg(used), Saving::background()));
         const int logs = queryRow(QStringLiteral("select count(*) from UseLog")).toInt();
         sink.clear();
         sink.pushAnswer(MsgYes);

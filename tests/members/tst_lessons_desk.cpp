@@ -6,6 +6,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         IniFile ini(apppaths::sysSetupIni());
         ini.writeBool(QStringLiteral("xp"), QStringLiteral("CheckBox_Dyxp"), true);
         ini.writeInteger(QStringLiteral("xp"), QStringLiteral("RadioButton_Xp"), 0);

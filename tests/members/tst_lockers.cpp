@@ -10,6 +10,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "members/logic/LockerLogic.h"
@@ -214,12 +215,12 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral("insert into Ygxx (Ygxx_ID, Ygxx_Mc, Ygxx_Yj, Ygxx_zt, Chain_ID, Ygxx_Hykh, Ygxx_Dqrq) "
                                         "values ('10', '十号', 10, 0, '01', '', ''), ('2', '二', 10, 0, '01', '', ''), "
-                                        "('1', '一', 10, 0, '01', '', '')")));
+                                        "('1', '一', 10, 0, '01', '', '')"), Saving::background()));
         {
             TF_Xzyg dlg;
             QCOMPARE(ids(dlg.list()->CDS_Ygxx), QStringLiteral("1,2,10,L1,L2,L3,L4"));
         }
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Ygxx where Ygxx_ID in ('1', '2', '10')")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Ygxx where Ygxx_ID in ('1', '2', '10')"), Saving::background()));
     }
 
     // Typed rent stays as typed. Rent and deposit together beyond the
@@ -326,7 +327,7 @@ private Q_SLOTS:
 
         // Return with a late fee: three days over at 10 a day.
         QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt=1, Xtcs_Ygdqje=10;"
-                                        "update Ygxx set Ygxx_Dqrq='2026-12-11' where Ygxx_ID='L3'")));
+                                        "update Ygxx set Ygxx_Dqrq='2026-12-11' where Ygxx_ID='L3'"), Saving::background()));
         held.lockerId = QStringLiteral("L3");
         held.end = QStringLiteral("2026-12-11");
         TF_Hygl_YgglHytg back(held);
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QCOMPARE(queryRows(QStringLiteral("select M_Ygbh from Member where M_Hykh='M1'")), QString());
         QCOMPARE(back.outcome().receipt.zje, QStringLiteral("120.00元"));
         QCOMPARE(back.outcome().receipt.znj, QStringLiteral("30.00元"));
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt=0, Xtcs_Ygdqje=0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Ygdqzt=0, Xtcs_Ygdqje=0"), Saving::background()));
     }
 
     void temporaryReturnReadsTheTenantsDeposit()
@@ -356,7 +357,10 @@ private Q_SLOTS:
         DataSet cds;
         lockerscreens::fillRental(cds, lockerscreens::temporaryRentRow(QStringLiteral("L4"), QStringLiteral("M3"), 20,
                                                                        QString(), QDate(2026, 12, 14)));
-        QVERIFY(lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, cds));
+        {
+            const Saving saving(QStringLiteral("会员M3租用衣柜"));
+            QVERIFY(lockerscreens::sendLockerPacket(&TServerMethods1Client::Update_Ygcz, cds));
+        }
         QCOMPARE(queryRows(QStringLiteral("select Ygxx_Dqrq from Ygxx where Ygxx_ID='L4' and Chain_ID='01'")), QStringLiteral("临时租用"));
 
         TF_Yggl_HytgTemp dlg({QStringLiteral("L4"), QStringLiteral("M3")});
@@ -394,7 +398,7 @@ private Q_SLOTS:
         choosePayment(&dlg, QStringLiteral("微信"));
         control<QLineEdit>(&dlg, "AdvEdit_Zj")->setText(QStringLiteral("30"));
         // The locker is taken out of use while the dialog is open: the save fails at the server.
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=2 where Ygxx_ID='L2'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=2 where Ygxx_ID='L2'"), Saving::background()));
         int scans = 0;
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
@@ -407,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(!orderNo.isEmpty());
         QVERIFY(sink.last().text.contains(QStringLiteral("非可用状态")));
 
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0 where Ygxx_ID='L2'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_zt=0 where Ygxx_ID='L2'"), Saving::background()));
         QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
             s->reject();

@@ -7,6 +7,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
     // locker was given since.
     void returnOffersTheDepositTaken()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 80 where Ygxx_ID = 'R1'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 80 where Ygxx_ID = 'R1'"), Saving::background()));
         QString offered;
         lists::setDialogRunner([&](QDialog *d) -> int {
             if (qobject_cast<TF_Hygl_YgglHytg *>(d))
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(page.CDS_Ygxx.asCurrency(QStringLiteral("Ygxx_Yj")), 80.0);
         page.act(Action::Return);
         QCOMPARE(offered, QStringLiteral("50.00"));
-        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 50 where Ygxx_ID = 'R1'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Ygxx set Ygxx_Yj = 50 where Ygxx_ID = 'R1'"), Saving::background()));
         initTestCase_restoreRunner();
     }
 

@@ -11,6 +11,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -263,6 +264,7 @@ private Q_SLOTS:
         renewal::fillRenewalPacket(ds, in, QString(), U_Name, Chain_ID);
         memberjoin::resetCommissions(ygtc);
         QString message;
+        const Saving saving = Saving::background();
         QVERIFY(!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hj(r, ds.toPacket(), ygtc.toPacket()); },
                             CallOptions{QStringLiteral("服务器返回提示！"), 0, false, true}, &message));
         QVERIFY2(message.contains(QStringLiteral("余额")), qPrintable(message));
@@ -281,7 +283,7 @@ private Q_SLOTS:
             methods->setCurrentIndex(methods->findText(QStringLiteral("微信")));
             // The first save fails at the server: the member's row is away
             // while the dialog is open.
-            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09-away' where M_Hykh='R09'")));
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09-away' where M_Hykh='R09'"), Saving::background()));
             onModal<TF_ScanPay>([&](TF_ScanPay *s) {
                 ++scans;
                 control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
@@ -292,7 +294,7 @@ private Q_SLOTS:
             orderNo = d->pendingOrderNo();
             QVERIFY(!orderNo.isEmpty());
             QVERIFY(sink.containsText(QStringLiteral("服务器返回提示！会员卡号[R09]不存在！")));
-            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09' where M_Hykh='R09-away'")));
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='R09' where M_Hykh='R09-away'"), Saving::background()));
             QTimer *stray = onModal<TF_ScanPay>([&](TF_ScanPay *s) {
                 ++scans;
                 s->reject();
@@ -340,7 +342,7 @@ private:
     QString paidOverATypeChange(TF_Hygl_Hjxf *d, const QString &card)
     {
         chooseWeChat(d);
-        if (!Exec_SQL(QStringLiteral("update Member set M_Hylx='01', M_Ts=365, M_Dqrq='2027-12-01' where M_Hykh=") + QuotedStr(card)))
+        if (!Exec_SQL(QStringLiteral("update Member set M_Hylx='01', M_Ts=365, M_Dqrq='2027-12-01' where M_Hykh=") + QuotedStr(card), Saving::background()))
             return QString();
         saveByWeChat(d);
         return d->pendingOrderNo();
@@ -375,6 +377,7 @@ private Q_SLOTS:
         operate = [&](TF_Hygl_Hjxf *d) {
             chooseWeChat(d);
             QCOMPARE(control<QLabel>(d, "Label_xf_Dqrq1")->text(), QStringLiteral("开卡后60天"));
+            const Saving saving = Saving::background();
             QVERIFY(CallServer([](TServerMethods1Client &s, QString &r) { return s.Update_HySk(r, checkinPacket(QStringLiteral("K01"))); }));
             QCOMPARE(terms(QStringLiteral("K01")), QStringLiteral("02|-1|30|2026-12-14|2027-01-13"));
             saveByWeChat(d);

@@ -8,6 +8,7 @@
 #include "core/devices/U_Pay.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         control<QLineEdit>(&dlg, "AdvEdit_Jfje")->setText(QStringLiteral("800"));
         choose(control<QComboBox>(&dlg, "AdvComboBox_Fkfs"), QStringLiteral("微信"));
         // The first save fails at the server: the member is away meanwhile.
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T01-away' where M_Hykh='T01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T01-away' where M_Hykh='T01'"), Saving::background()));
         onModal<TF_ScanPay>([&](TF_ScanPay *s) {
             ++scans;
             control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
@@ -118,7 +119,7 @@ private Q_SLOTS:
         const QString orderNo = dlg.pendingOrderNo();
         QVERIFY(!orderNo.isEmpty());
         QVERIFY(sink.containsText(QStringLiteral("服务器返回提示！会员卡号[T01]不存在！")));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T01' where M_Hykh='T01-away'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T01' where M_Hykh='T01-away'"), Saving::background()));
         // A changed amount is refused rather than charged again.
         control<QLineEdit>(&dlg, "AdvEdit_Jfje")->setText(QStringLiteral("700"));
         dlg.Button1Click();
@@ -160,7 +161,7 @@ private Q_SLOTS:
         {
             TF_Hygl_Hycz dlg({member, QString()});
             fill(dlg);
-            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04-away' where M_Hykh='T04'")));
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04-away' where M_Hykh='T04'"), Saving::background()));
             onModal<TF_ScanPay>([&](TF_ScanPay *s) {
                 ++scans;
                 control<QLineEdit>(s, "AdvEdit4")->setText(QStringLiteral("13012345678"));
@@ -168,7 +169,7 @@ private Q_SLOTS:
             });
             QTest::mouseClick(control<QPushButton>(&dlg, "Button1"), Qt::LeftButton);
             orderNo = dlg.pendingOrderNo();
-            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04' where M_Hykh='T04-away'")));
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh='T04' where M_Hykh='T04-away'"), Saving::background()));
             sink.clear();
             QTest::keyClick(&dlg, Qt::Key_Escape);
         }
@@ -333,7 +334,7 @@ private Q_SLOTS:
             batch += QStringLiteral("insert into Hylxjfjl (Hylxjfjl_M_Hykh, Hylxjfjl_rq, Hylxjfjl_Ysje, Hylxjfjl_Yhje) values "
                                     "('T04', '2025-%1-01 10:00:00', 100, 10);")
                          .arg(d, 2, 10, QLatin1Char('0'));
-        QVERIFY(Exec_SQL(batch));
+        QVERIFY(Exec_SQL(batch, Saving::background()));
         choose(control<QComboBox>(&page, "AdvComboBox1"), QStringLiteral("按月分析"));
         control<QDateEdit>(&page, "DateTimePicker5")->setDate(QDate(2025, 1, 1));
         page.QueryAnalysis();

@@ -4,6 +4,7 @@
 // its files; the window's queries as sent, through a real Pranaserver.
 
 #include "contract/security/PasswordHash.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -73,7 +74,7 @@ private Q_SLOTS:
         cm = new TCM;
         state.signInAdmin().useDataModule(cm).buildMemberSql();
         QVERIFY(signInOnServer());
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
     }
     void cleanupTestCase()
     {
@@ -236,6 +237,7 @@ private Q_SLOTS:
             fillRepaymentPacket(cds, QStringLiteral("A01"), repaid, forgiven, QStringLiteral("现金"), QString(), QString(),
                                 U_Name, Chain_ID);
             const Packet p = cds.toPacket();
+            const Saving saving = Saving::background();
             return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyxf_Hyhk(r, p); });
         };
         QVERIFY(repay(60, 0));
@@ -288,13 +290,13 @@ private Q_SLOTS:
         // An older clear value passes and is replaced by a hash.
         const QString stored = queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='P01'"));
         QVERIFY(checkPasswordChange(stored, QStringLiteral("1234"), QStringLiteral("abc"), QStringLiteral("abc")).ok());
-        QVERIFY(Exec_SQL(passwordStatement(QStringLiteral("P01"), storedPasswordFor(QStringLiteral(" abc ")))));
+        QVERIFY(Exec_SQL(passwordStatement(QStringLiteral("P01"), storedPasswordFor(QStringLiteral(" abc "))), Saving::background()));
         const QString now = queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='P01'"));
         QVERIFY(security::isHashedPassword(now));
         QVERIFY(security::verifyPassword(QStringLiteral("abc"), now));
         QVERIFY(!checkPasswordChange(now, QStringLiteral("1234"), QString(), QString()).ok());
         // An empty new password removes it.
-        QVERIFY(Exec_SQL(passwordStatement(QStringLiteral("P01"), storedPasswordFor(QStringLiteral("  ")))));
+        QVERIFY(Exec_SQL(passwordStatement(QStringLiteral("P01"), storedPasswordFor(QStringLiteral("  "))), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select M_Mm from Member where M_Hykh='P01'")), QString());
     }
 
@@ -339,8 +341,8 @@ private Q_SLOTS:
         QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER money_test_block")));
         QCOMPARE(queryRow(QStringLiteral("select M_Jf from Member where M_Hykh='P01'")), QStringLiteral("5"));
         // The remark lists are stored trimmed, a line break as the desk's.
-        QVERIFY(Exec_SQL(remarkStatement(true, QStringLiteral(" 活动\n兑换 \n"))));
-        QVERIFY(Exec_SQL(remarkStatement(false, QStringLiteral("扣除\n过期"))));
+        QVERIFY(Exec_SQL(remarkStatement(true, QStringLiteral(" 活动\n兑换 \n")), Saving::background()));
+        QVERIFY(Exec_SQL(remarkStatement(false, QStringLiteral("扣除\n过期")), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select jfbz_add, jfbz_dec from Xtcs")), QStringLiteral("活动\r\n兑换|扣除\r\n过期"));
     }
 
@@ -361,6 +363,7 @@ private Q_SLOTS:
         fillCardChangePacket(cds, QStringLiteral("K01"), QStringLiteral(" K02 "), QStringLiteral("丢失"), U_Name, Chain_ID);
         QCOMPARE(cds.asString(QStringLiteral("Xkh")), QStringLiteral("K02"));
         const Packet p = cds.toPacket();
+        const Saving saving = Saving::background();
         QVERIFY(CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }));
         QCOMPARE(renameCardFiles(QStringLiteral("K01"), QStringLiteral("K02")), QStringList());
         QCOMPARE(frontdesk::FindFingerprintCard(engine, apppaths::file(QStringLiteral("FingerPrint")), finger), QStringLiteral("K02"));

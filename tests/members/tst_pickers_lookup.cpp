@@ -6,6 +6,7 @@
 
 #include "members/members.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -47,7 +48,7 @@ QStringList column(DataSet &ds, const QString &field)
 
 void exec(const QString &sql)
 {
-    QVERIFY2(Exec_SQL(sql), qPrintable(sql));
+    QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // query and the advanced search with their results, the batch cards' numbers, and the member
 // import from .xls and .xlsx files made here.
 
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Setup.h"
 #include "members/logic/FrontDeskLogic.h"
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(connectClient(server));
         state.signInAdmin().buildMemberSql();
         QVERIFY(signInOnServer());
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
     }
 
     void dayCount()
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, mhcx);
         QFETCH(QString, cards);
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Idkh='9988', M_Lxdh='13900001111' where M_Hykh='Q01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Idkh='9988', M_Lxdh='13900001111' where M_Hykh='Q01'"), Saving::background()));
         QCOMPARE(column(QStringLiteral("select M_Hykh from (%1) x order by M_Hykh").arg(frontdesk::BuildHyxxSql(Member_SQL, typed, mhcx, s))),
                  cards);
     }
@@ -455,9 +456,9 @@ private Q_SLOTS:
     {
         const QDateTime now(QDate(2026, 12, 14), QTime(9, 30));
         QVERIFY(Exec_SQL(records::prospectInsert({QStringLiteral(" 王小明 "), QStringLiteral("139"), QString(), QString(), QString()},
-                                                 QStringLiteral("admin"), QStringLiteral("01"), now)));
+                                                 QStringLiteral("admin"), QStringLiteral("01"), now), Saving::background()));
         QVERIFY(Exec_SQL(records::prospectInsert({QStringLiteral("O'Hara"), QStringLiteral("137"), QString(), QString(), QString()},
-                                                 QStringLiteral("张三"), QStringLiteral("02"), now)));
+                                                 QStringLiteral("张三"), QStringLiteral("02"), now), Saving::background()));
         const QDate today(2026, 12, 14);
         const auto names = [&](const QString &text, const QString &op, const QString &branch) {
             return column(QStringLiteral("select Temp_Mc from (%1) x").arg(records::prospectListQuery(today, today, text, op, branch)));
@@ -471,7 +472,7 @@ private Q_SLOTS:
                  QString());
         // Editing keeps who added it, where and when.
         const int id = queryValue(QStringLiteral("select id from Temp_Hyxx where Temp_Mc='O''Hara'")).toInt();
-        QVERIFY(Exec_SQL(records::prospectUpdate(id, {QStringLiteral("李四"), QStringLiteral("136"), QString(), QString(), QString()})));
+        QVERIFY(Exec_SQL(records::prospectUpdate(id, {QStringLiteral("李四"), QStringLiteral("136"), QString(), QString(), QString()}), Saving::background()));
         QCOMPARE(queryRow(QStringLiteral("select Temp_Mc, Temp_Mcjm, U_Name, Chain_ID, Date_Time from Temp_Hyxx where id=%1").arg(id)),
                  QStringLiteral("李四|ls|张三|02|2026-12-14 09:30"));
         QString focus;

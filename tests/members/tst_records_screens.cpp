@@ -8,6 +8,7 @@
 #include "core/lists/ListKit.h"
 #include "core/logic/devices/TemplateDownload.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shell/ShellRegistry.h"
@@ -184,7 +185,7 @@ private Q_SLOTS:
     {
         QVERIFY(Exec_SQL(QStringLiteral("insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Cs, M_Ts, M_Kkrq, M_Dqrq, M_zt, Chain_ID) "
                                         "values ('E01', '停用甲', '02', -1, 30, '2026-11-01', '2026-12-01', 0, '01'),"
-                                        "('E02', '停用乙', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '01')")));
+                                        "('E02', '停用乙', '02', -1, 30, '2026-12-01', '2026-12-31', 0, '01')"), Saving::background()));
         auto page = listWithAll();
         QAction *disable = nullptr;
         for (QAction *a : page->findChildren<QAction *>())
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(disable);
 
         QVERIFY(page->CDS_Hyxx.locate(QStringLiteral("M_Hykh"), QVariant(QStringLiteral("E01"))));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_zt=1 where M_Hykh='E01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_zt=1 where M_Hykh='E01'"), Saving::background()));
         disable->trigger();
         QCOMPARE(sink.last().text, QStringLiteral("该会员的状态已经改变，请确认后再操作！"));
         QCOMPARE(queryRow(QStringLiteral("select M_zt from Member where M_Hykh='E01'")), QStringLiteral("1"));
@@ -249,7 +250,7 @@ private Q_SLOTS:
         SimulatedFingerprintEngine engine;
         const QByteArray tpl = SimulatedFingerprintEngine::templateFor(QStringLiteral("right-index"));
         QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint2=") + QuotedStr(engine.EncodeTemplate1(tpl))
-                         + QStringLiteral(" where M_Hykh='S04'")));
+                         + QStringLiteral(" where M_Hykh='S04'"), Saving::background()));
         const QString photoFile = apppaths::fileIn(QStringLiteral("Picture"), QStringLiteral("S04"), QStringLiteral(".jpg"));
         QFile f(photoFile);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -363,7 +364,7 @@ private Q_SLOTS:
 
         // A renewal after the list was read: ending the first of them two
         // days early takes two days off the renewed expiry.
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Dqrq='2027-06-30' where M_Hykh='S04'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Dqrq='2027-06-30' where M_Hykh='S04'"), Saving::background()));
         const QString firstId = queryRow(QStringLiteral("select ID from Hyqj where Hyqj_Hykh='S04' and Hyqj_Begin='2027-01-01'"));
         TF_Hygl_Hyxj early({firstId.toInt(), QStringLiteral("S04"), QStringLiteral("请假"), QString(), QStringLiteral("2027-01-01"),
                             QStringLiteral("2027-01-11"), QStringLiteral("2027-02-20")});
@@ -612,7 +613,7 @@ private Q_SLOTS:
     // title, and the member list shows 累计消费 as the money it is.
     void pagesPrintUnderTheirTitlesAndShowMoneyAsMoney()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=case M_Hykh when 'S02' then 88.09 else 0 end")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=case M_Hykh when 'S02' then 88.09 else 0 end"), Saving::background()));
         QString printed;
         lists::setDialogRunner([&printed](QDialog *d) {
             printed = d->windowTitle();
@@ -640,7 +641,7 @@ private Q_SLOTS:
             shown << grid->dataModel()->index(list->CDS_Hyxx.currentRow(), spent).data().toString();
         }
         QCOMPARE(shown, (QStringList{QStringLiteral("0.00"), QStringLiteral("88.09")}));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0 where M_Hykh='S02'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0 where M_Hykh='S02'"), Saving::background()));
     }
 
     // The member list's 25 columns print whole on the page: the amounts,
@@ -648,7 +649,7 @@ private Q_SLOTS:
     void memberListPrintsWholeCells()
     {
         QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=310.80, M_Lxdh='13900001234', "
-                                        "M_Bz='会员备注写得很长很长很长很长' where M_Hykh='S02'")));
+                                        "M_Bz='会员备注写得很长很长很长很长' where M_Hykh='S02'"), Saving::background()));
         auto list = listWithAll();
         auto *grid = control<DataGrid>(list.get(), "DBGridEh1");
         QCOMPARE(grid->displayedColumns().size(), 25);
@@ -666,7 +667,7 @@ private Q_SLOTS:
         control<QAbstractButton>(list.get(), "ToolButton_Print")->click();
         lists::setDialogRunner([](QDialog *) { return int(QDialog::Rejected); });
         QCOMPARE(previewed, QPageLayout::Landscape);
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0, M_Lxdh=null, M_Bz=null where M_Hykh='S02'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Xfje=0, M_Lxdh=null, M_Bz=null where M_Hykh='S02'"), Saving::background()));
     }
 
     void captureDialogStartsOnDoubleClick()
@@ -688,7 +689,7 @@ private Q_SLOTS:
     // first finger is left as it was.
     void captureSavesTheSecondFinger()
     {
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint1='first', FingerPrint2='' where M_Hykh='B002'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set FingerPrint1='first', FingerPrint2='' where M_Hykh='B002'"), Saving::background()));
         SimulatedFingerprintEngine engine;
         QVERIFY(engine.InitEngine() == 0);
         TF_Hygl_Zwcj d({QStringLiteral("B002"), QStringLiteral("已有"), 2, &engine});

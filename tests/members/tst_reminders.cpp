@@ -4,6 +4,7 @@
 // a real Pranaserver for the reminders page and for one card at the desk.
 
 #include "core/logic/LunarCalendar.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "members/reminders/ReminderUnion.h"
 #include "platform/base/data/DataSet.h"
@@ -82,7 +83,7 @@ private Q_SLOTS:
         QVERIFY2(connectClient(server), qPrintable(sink.texts().join(QLatin1Char('/')) + server.log()));
         cm = new TCM;
         state.signInAdmin().useDataModule(cm);
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
     }
     void cleanupTestCase()
     {
@@ -261,7 +262,7 @@ private Q_SLOTS:
             "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_Dqrq, M_zt, M_Srzt, M_Csrq, Chain_ID) values "
             "('W1', 'a', '01', '', 0, 0, '1992-02-29', '01'), ('W2', 'b', '01', '', 0, 1, '1970-12-28', '01'),"
             "('W3', 'c', '01', '', 0, 1, '1970-01-03', '01'), ('W4', 'd', '01', '', 0, 1, '1970-06-28', '01'),"
-            "('W5', 'e', '01', '', 0, 1, '1970-06-04', '01'), ('W6', 'f', '01', '', 0, 1, '1970-06-10', '01')")));
+            "('W5', 'e', '01', '', 0, 1, '1970-06-04', '01'), ('W6', 'f', '01', '', 0, 1, '1970-06-10', '01')"), Saving::background()));
         const auto cards = [](const QDate &day, int n) {
             QStringList out;
             for (const QString &r : rowsOf(unionSql({day, {0, 0, n}}, Birthdays)))

@@ -4,6 +4,7 @@
 // delete a built-in row, and the daily reminders window.
 
 #include "core/lists/ListKit.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/shared/SystemCell.h"
@@ -90,7 +91,7 @@ private Q_SLOTS:
         Xtcs_Ygdqtx = 5;
         Xtcs_Sjtx = 7;
         Xtcs_Lftx = 30;
-        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture)));
+        QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         lists::setDialogRunner([this](QDialog *d) {
             opened << d->metaObject()->className();
             return act ? act(d) : int(QDialog::Rejected);
@@ -147,7 +148,7 @@ private Q_SLOTS:
     void typeTreeExportAndPrint()
     {
         QVERIFY(Exec_SQL(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_zt) values ('02', '次卡', 1);"
-                                        "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_zt, Chain_ID) values ('T2', '次卡会员', '02', 0, '01')")));
+                                        "insert into Member (M_Hykh, M_Hymc, M_Hylx, M_zt, Chain_ID) values ('T2', '次卡会员', '02', 0, '01')"), Saving::background()));
         TF_Hygl_Sjtx page;
         auto *tree = control<QTreeWidget>(&page, "RzTreeView1");
         const auto clickType = [&](const QString &num) {
@@ -176,7 +177,7 @@ private Q_SLOTS:
         control<QPushButton>(&page, "Button_Dy")->click();
         QCOMPARE(opened, QStringList{QStringLiteral("QPrintPreviewDialog")});
         QCOMPARE(printed, page.windowTitle());
-        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='T2'; delete from Hylx where Hylx_ID='02'")));
+        QVERIFY(Exec_SQL(QStringLiteral("delete from Member where M_Hykh='T2'; delete from Hylx where Hylx_ID='02'"), Saving::background()));
     }
 
     // Add a monthly reminder, edit it into a yearly one, delete it (No, then Yes).
@@ -307,7 +308,7 @@ private Q_SLOTS:
             "('M05', '2026-12-20 10:00:00', 0, '01'), ('M05', '2026-10-01 10:00:00', 0, '01');"
             "insert into Sjgl (Sjgl_Hykh, Sjgl_Dqrq, Sjgl_Sysl, Sjgl_Ygmc, Sjgl_Xmmc) values "
             "('M31', '2026-12-29', 3, '王教练', '瑜伽'), ('M05', '2026-12-30', 0, '王教练', '瑜伽');"
-            "insert into Sjtx (Sjtx_Zt, Sjtx_rq, Sjtx_rqsm, Sjtx_Bz, Sjtx_Hykh) values (3, '29 08:00', '每月29号08:00', '月度', 'M31')")));
+            "insert into Sjtx (Sjtx_Zt, Sjtx_rq, Sjtx_rqsm, Sjtx_Bz, Sjtx_Hykh) values (3, '29 08:00', '每月29号08:00', '月度', 'M31')"), Saving::background()));
         TF_Mrtx dlg;
         // The leads are the parameters' (the lessons' is fixed at 10); the own reminders' tab has none.
         QCOMPARE(dlg.state().days, (std::array<int, 6>{7, Xtcs_Ygdqtx, Xtcs_Sjtx, Xtcs_Lftx, 0, 10}));

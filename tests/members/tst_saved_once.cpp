@@ -12,6 +12,7 @@
 
 #include "contract/packets/PointsPacket.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/net/TCM.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
@@ -502,7 +503,7 @@ private Q_SLOTS:
             InsertLog(QStringLiteral("积分加一"));
             if (lose)
                 relay->dropReplyTo(QStringLiteral("Exe_SQL"), 2);
-            return Exec_SQL(QStringLiteral("update Member set M_Jf = M_Jf + 1 where M_Hykh='P01'"));
+            return Exec_SQL(QStringLiteral("update Member set M_Jf = M_Jf + 1 where M_Hykh='P01'"), Saving::background());
         };
         QVERIFY(!save(true));
         QVERIFY(afterLoss(Repeat::Operator));
@@ -598,12 +599,12 @@ private Q_SLOTS:
     {
         const QString visitsSql = QStringLiteral("select count(*) from Member_Sk where M_Hykh='C01'");
         const int visits = queryValue(visitsSql).toInt();
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 0 where M_Hykh='C01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 0 where M_Hykh='C01'"), Saving::background()));
         Desk desk;
         relay->dropReplyTo(QStringLiteral("Update_HySk"), 2);
         QCOMPARE(RunCheckin(member(QStringLiteral("C01")), desk, nullptr), CheckinOutcome::Refused);
         QVERIFY(afterLoss(Repeat::Operator));
-        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 100 where M_Hykh='C01'")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Cs = 100 where M_Hykh='C01'"), Saving::background()));
         QCOMPARE(sink.texts(), QStringList{QStringLiteral("刚才的会员C01签到没有保存，请重新操作")});
         sink.clear();
         QCOMPARE(queryValue(visitsSql).toInt(), visits);
@@ -838,7 +839,7 @@ private Q_SLOTS:
             if (WaitDriver::window())
                 underWindow << text;
         };
-        QVERIFY(!Exec_SQL(QStringLiteral("update NoSuchTable set a = 1")));
+        QVERIFY(!Exec_SQL(QStringLiteral("update NoSuchTable set a = 1"), Saving::background()));
         driver.timer.stop();
         Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         QCOMPARE(driver.step, 4);

@@ -8,6 +8,7 @@
 
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
 #include "core/public/Login.h"
 #include "core/sms/SmsSettings.h"
@@ -68,7 +69,7 @@ class TstSmsCentre : public QObject {
     std::shared_ptr<sms::SimulatedSmsGateway> gw;
     ClientStateFixture state;
 
-    void exec(const QString &sql) { QVERIFY2(Exec_SQL(sql), qPrintable(sql)); }
+    void exec(const QString &sql) { QVERIFY2(Exec_SQL(sql, Saving::background()), qPrintable(sql)); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -15,6 +15,7 @@
 #include "platform/base/ui/MessageSink.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
+#include "core/net/KeptSaves.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -44,7 +45,7 @@ struct MemberScreensCase {
         state.signInAdmin().useDataModule(cm).buildMemberSql();
         if (!signInOnServer())
             return false;
-        return !fixture || Exec_SQL(QString::fromUtf8(fixture));
+        return !fixture || Exec_SQL(QString::fromUtf8(fixture), Saving::background());
     }
     // Undoes what start did, and the dialog runner the case installed.
     void finish() const

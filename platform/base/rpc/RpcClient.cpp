@@ -100,8 +100,10 @@ int ServerLimits::replyBoundMs() const
     return int(qMin<qint64>(longest + qMax<qint64>(3000, longest / 10), 3600 * 1000));
 }
 
-quint64 RpcClient::takeRequestId()
+quint64 RpcClient::takeRequestId(const char *method)
 {
+    if (m_savingGate)
+        m_savingGate(method);
     m_lastId = m_reuseId ? m_reuseId : g_lastRequestId.fetch_add(1, std::memory_order_relaxed) + 1;
     m_reuseId = 0;
     return m_lastId;

@@ -113,7 +113,10 @@ public:
     // `id` instead of a new one (a repeat of a call whose reply was lost);
     // takeRequestId hands out that or a new one and remembers it as the last.
     void reuseRequestId(quint64 id) { m_reuseId = id; }
-    quint64 takeRequestId();
+    // `method` names the saving call the id is for. The gate, when set, is
+    // asked first and may throw RpcError to keep the call from being sent.
+    quint64 takeRequestId(const char *method = nullptr);
+    void setSavingGate(std::function<void(const char *method)> gate) { m_savingGate = std::move(gate); }
     quint64 lastRequestId() const { return m_lastId; }
     void forgetRequestIds() { m_reuseId = m_lastId = 0; }
 
@@ -144,6 +147,7 @@ private:
     int m_timeoutMs = 0; // 0: the bound of the server's limits
     ServerLimits m_limits;
     std::function<bool()> m_whileWaiting;
+    std::function<void(const char *)> m_savingGate;
     quint64 m_reuseId = 0;
     quint64 m_lastId = 0;
 };
