@@ -115,7 +115,8 @@ void TF_Ygkq_SbsjAdd::Button1Click()
         return;
     }
     SameSave same(keptSave(QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString()), QStringLiteral("上班时间保存")));
-    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString())))
+    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString()),
+                 {{"Kq_Sbsd", "Sbsd_Mc", m_state.form.name.trimmed()}}))
         accept();
 }
 

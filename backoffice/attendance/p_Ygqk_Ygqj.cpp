@@ -192,7 +192,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     Label_Ts = ui::label(leave, QString(), "Label_Ts");
     AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
     SpeedButton2 = ui::speedButton(leave, "SpeedButton2", QStringLiteral("..."));
-    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", ui::kNotSaved);
+    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", columns::size("Kq_Ygqj", "Ygqj_yy"));
     leave->setLayout(ui::grid({
         {ui::label(leave, QStringLiteral("开始时间：")), 0, 0},
         {AdvDateTimePicker1, 0, 1},
@@ -293,7 +293,7 @@ void TF_Ygkq_YgqjAdd::Button1Click()
     if (!noOverlap(e.name, Chain_ID, staffleave::momentText(e.start), staffleave::momentText(e.end), -1))
         return;
     SameSave same(keptSave(QStringLiteral("staffleave:") + e.name, QStringLiteral("员工%1请假").arg(e.name)));
-    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID)))
+    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID), {{"Kq_Ygqj", "Ygqj_yy", e.reason}}))
         accept();
 }
 

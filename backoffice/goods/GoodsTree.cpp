@@ -60,5 +60,7 @@ bool Update_NodeName(QTreeWidgetItem *node, QTreeWidget *, const QString &name, 
     if (!d)
         return false;
     SameSave same(keptSave(QStringLiteral("categoryname:%1").arg(d->Auto_ID), QStringLiteral("商品类别名称修改")));
-    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID));
+    const QByteArray tableName = table.toLatin1();
+    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID),
+                    {{tableName.constData(), "NoteName", name}});
 }

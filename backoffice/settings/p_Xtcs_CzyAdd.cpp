@@ -184,7 +184,7 @@ void TF_Xtcs_CzyAdd::Button1Click()
     const QString sql = editing ? operators::updateOperatorSql(id, m_state.form, stored)
                                 : operators::insertOperatorSql(id, m_state.form, stored);
     SameSave same(keptSave(QStringLiteral("operator:") + m_state.id, QStringLiteral("操作员信息保存")));
-    if (!Exec_SQL(sql))
+    if (!Exec_SQL(sql, {{"Users", "U_Name", m_state.form.name.trimmed()}}))
         return; // the call path has told why; the dialog stays open
     m_result.id = id;
     accept();

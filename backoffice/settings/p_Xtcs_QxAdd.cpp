@@ -127,7 +127,7 @@ void TF_Xtcs_QxAdd::Button1Click()
     const QString sql = m_state.mode == Mode::Add ? operators::insertGroupSql(g)
                                                   : operators::updateGroupSql(m_state.id, g, m_state.oldName);
     SameSave same(keptSave(QStringLiteral("group:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)), QStringLiteral("权限组保存")));
-    if (!Exec_SQL(sql))
+    if (!Exec_SQL(sql, {{"U_Qx", "Qx_Name", g.name}}))
         return; // the call path has told why (a name in use among them); the dialog stays open
     m_result.name = g.name;
     accept();

@@ -740,6 +740,16 @@ bool Exec_SQL(const QString &SQL_Str)
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); }, wrapperOptions());
 }
 
+bool Exec_SQL(const QString &SQL_Str, const QList<columns::Typed> &typed)
+{
+    const QString refusal = columns::typedTextRefusal(typed);
+    if (!refusal.isEmpty()) {
+        msg::warn(refusal);
+        return false;
+    }
+    return Exec_SQL(SQL_Str);
+}
+
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
 {
     Packet result;

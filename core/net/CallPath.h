@@ -4,6 +4,7 @@
 // three messages. Callable from worker threads: their messages and cursor
 // changes are handed to the UI thread.
 
+#include "contract/ColumnSizes.h"
 #include "contract/ServerProxy.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
@@ -236,4 +237,9 @@ CallOptions wrapperOptions();
 void setWrapperRefusalPrefix(const QString &prefix);
 
 bool Exec_SQL(const QString &SQL_Str);
+// A statement that writes texts the operator typed: each is held to its
+// column's declared size (contract/ColumnSizes.h) before anything is sent;
+// the first over-long one is shown by its box's caption, in the words the
+// server refuses it with, and nothing is sent.
+bool Exec_SQL(const QString &SQL_Str, const QList<columns::Typed> &typed);
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);

@@ -179,7 +179,7 @@ void TF_Hygl_SjxmAdd::Button1Click()
         return;
     const QString price = SqlNumber(ui::amountOf(AdvEdit_Xmdj), 2);
     SameSave same(keptSave(QStringLiteral("lessonitem:") + (m_state.mode == Mode::Edit ? QString::number(m_state.id) : QString()), QStringLiteral("私教项目保存")));
-    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price)))
+    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price), {{"Sjxm", "Sjxm_Mc", name}}))
         return;
     m_result = {name, price};
     accept();

@@ -516,6 +516,14 @@ QString prospectUpdate(int id, const ProspectForm &f)
         + QStringLiteral(",Temp_Bz=") + QuotedStr(f.remark.trimmed()) + QStringLiteral(" where id=") + QString::number(id);
 }
 
+QList<columns::Typed> prospectTexts(const ProspectForm &f)
+{
+    return {{"Temp_Hyxx", "Temp_Mc", f.name.trimmed()},
+            {"Temp_Hyxx", "Temp_Lxdh", f.phone.trimmed()},
+            {"Temp_Hyxx", "Temp_Lxdz", f.address.trimmed()},
+            {"Temp_Hyxx", "Temp_Bz", f.remark.trimmed()}};
+}
+
 QString prospectDelete(int id)
 {
     return QStringLiteral("delete from Temp_Hyxx where id=") + QString::number(id);

@@ -303,7 +303,9 @@ void TF_Integral::EditRemarksClick()
 void TF_Integral::SaveRemarksClick()
 {
     SameSave same(keptSave(QStringLiteral("pointsremarks:") + QString::number(m_add), QStringLiteral("积分备注保存")));
-    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText())))
+    const QByteArray column = money::remarkColumn(m_add).toLatin1();
+    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText()),
+                  {{"Xtcs", column.constData(), money::remarkText(Memo1->toPlainText())}}))
         return;
     m_state.remarks = TextLines(Memo1->toPlainText().trimmed());
     m_state.editingRemarks = false;

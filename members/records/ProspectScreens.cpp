@@ -89,7 +89,7 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
     const QString sql = m_state.mode == Mode::Add ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now())
                                                   : records::prospectUpdate(m_state.id, f);
     SameSave same(keptSave(QStringLiteral("prospect:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)), QStringLiteral("意向会员保存")));
-    if (Exec_SQL(sql))
+    if (Exec_SQL(sql, records::prospectTexts(f)))
         accept();
 }
 

@@ -140,7 +140,7 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     page({ComboBox1, ui::label(nullptr, QStringLiteral("号")), DateTimePicker3});
     page({ComboBox2, ui::label(nullptr, QStringLiteral("月")), ComboBox3, ui::label(nullptr, QStringLiteral("号")),
           DateTimePicker4});
-    Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
+    Memo1 = ui::plainTextEdit(this, "Memo1", columns::size("Sjtx", "Sjtx_Bz"));
 
     auto *save = noEnter(ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }));
     auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
@@ -215,7 +215,7 @@ void TF_Hygl_SjtxAdd::BitBtn1Click()
     r.operatorName = U_Name;
     r.chainId = Chain_ID;
     SameSave same(keptSave(QStringLiteral("reminder:") + r.card, QStringLiteral("提醒信息保存")));
-    if (Exec_SQL(saveSql(r)))
+    if (Exec_SQL(saveSql(r), {{"Sjtx", "Sjtx_Bz", r.text.trimmed()}}))
         accept();
 }
 
@@ -377,14 +377,7 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
 QWidget *TF_Hygl_Sjtx::buildSettingsPage()
 {
     auto *setPage = new QWidget;
-    RzTreeView1 = named(new QTreeWidget(setPage), "RzTreeView1");
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setMaximumWidth(180);
-    Load_Hylx_Tree(RzTreeView1);
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
-            treeClick(node->Num);
-    });
+    RzTreeView1 = cardTypeTree(setPage, [this](const QString &num) { treeClick(num); });
     AdvEdit1 = ui::lineEdit(setPage, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
     DBGridEh2 = lists::listGrid(setPage, "DBGridEh2", &CDS_Hyxx,

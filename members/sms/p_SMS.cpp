@@ -354,7 +354,7 @@ void TF_SMS::LoginClick()
         return;
     }
     SameSave same(keptSave(QStringLiteral("smsaccount"), QStringLiteral("短信账号保存")));
-    if (!Exec_SQL(smscentre::accountStatement(name, password, net)))
+    if (!Exec_SQL(smscentre::accountStatement(name, password, net), {{"SMS_SYS", "SMS_Name", name}}))
         return;
     smscentre::applyAccount(name, password, net);
     m_state.settings.name = name;
@@ -421,7 +421,7 @@ void TF_SMS::SaveTemplateClick(Kind k)
         return;
     }
     SameSave same(keptSave(QStringLiteral("smstemplate:") + QString::number(int(k)), QStringLiteral("短信模板保存")));
-    if (!Exec_SQL(smscentre::templateStatement(k, text)))
+    if (!Exec_SQL(smscentre::templateStatement(k, text), {{"SMS_SYS", smscentre::kindInfo(k).templateColumn, text.trimmed()}}))
         return;
     m_state.settings.templates[int(k)] = text.trimmed();
     smscentre::applyTemplate(k, text);

@@ -1,6 +1,7 @@
 #include "server/db/Schema.h"
 
 #include "contract/ColumnSizes.h"
+#include "contract/packets/FieldBounds.h"
 
 #include <QHash>
 
@@ -190,7 +191,7 @@ const std::vector<Table> &tables()
              {"ID", Id},
              {"Father_Num", Str, 8},
              {"Child_Num", Str, 8},
-             {"NoteName", Str, 50},
+             {"NoteName", Str, columns::size("Goods_Class", "NoteName")},
              {"Folder", Int},
              {"FileType", Int},
          }},
@@ -221,7 +222,7 @@ const std::vector<Table> &tables()
         {"Kq_Sbsd",
          {
              {"ID", Id},
-             {"Sbsd_Mc", Str, 50},
+             {"Sbsd_Mc", Str, columns::size("Kq_Sbsd", "Sbsd_Mc")},
              {"Sbsd_Sbsj", Str, 8},
              {"Sbsd_Xbsj", Str, 8},
              {"Sbsd_Ksqd", Str, 8},
@@ -825,6 +826,27 @@ QStringList triggers(const std::function<QString(const QString &)> &storeOf)
                               "WHEN (SELECT count(*) FROM %2) > 0 "
                               "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
                    .arg(QLatin1String(t.name), table);
+    }
+
+    // The texts the screens write with their own statements, held to the
+    // sizes the desk holds them to, whichever client sends them, and
+    // refused by the caption of their box. A stored value that an update
+    // leaves as it was stays. (A plain RAISE: any connection to the file
+    // can prepare it, whether it has the dialect's functions or not.)
+    for (const columns::ColumnSize &c : columns::kColumnSizes) {
+        const QString table = storedIn(QString::fromLatin1(c.table));
+        const QString col = QString::fromLatin1(c.column);
+        const QString refuse = QStringLiteral("BEGIN SELECT RAISE(ABORT, '%1'); END")
+                                   .arg(packets::textSizeRefusal(QString::fromUtf8(c.caption), c.size).replace(QLatin1Char('\''), QStringLiteral("''")));
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_size_ins BEFORE INSERT ON %3 WHEN length(NEW.%2) > %4 %5")
+                   .arg(QLatin1String(c.table), col, table)
+                   .arg(c.size)
+                   .arg(refuse);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_size_upd BEFORE UPDATE OF %2 ON %3 "
+                              "WHEN length(NEW.%2) > %4 AND NEW.%2 IS NOT OLD.%2 %5")
+                   .arg(QLatin1String(c.table), col, table)
+                   .arg(c.size)
+                   .arg(refuse);
     }
 
     // Lockers are addressed by number within their branch. The triggers
