@@ -245,13 +245,8 @@ void TF_Xtcs::Button1Click()
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(m_state.printer));
-    ini.writeString(kXp, QStringLiteral("bt1"), m_state.title1);
-    ini.writeString(kXp, QStringLiteral("bt2"), m_state.title2);
-    ini.writeString(kXp, QStringLiteral("jz1"), m_state.footer1);
-    ini.writeString(kXp, QStringLiteral("jz2"), m_state.footer2);
-    ini.writeInteger(kXp, QStringLiteral("kh"), m_state.blankLines);
-    ini.writeInteger(kXp, QStringLiteral("fs"), m_state.copies);
+    printing::writeReceiptHead(ini, {m_state.printer, m_state.title1, m_state.title2, m_state.footer1, m_state.footer2,
+                                     m_state.blankLines, m_state.copies});
     for (int i = 0; i < 12; ++i)
         ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_state.lines[i]);
     ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), m_state.finger);

@@ -45,13 +45,7 @@ Refusal save(IniFile &ini, const PrintForm &f)
         return {QStringLiteral("请选择要打印的图片！"), Focus::Logo};
     if (f.qrCode && f.qrPath.trimmed().isEmpty())
         return {QStringLiteral("请选择要打印的二维码图片！"), Focus::QrCode};
-    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(f.printer));
-    ini.writeString(kXp, QStringLiteral("bt1"), f.bt1);
-    ini.writeString(kXp, QStringLiteral("bt2"), f.bt2);
-    ini.writeString(kXp, QStringLiteral("jz1"), f.jz1);
-    ini.writeString(kXp, QStringLiteral("jz2"), f.jz2);
-    ini.writeInteger(kXp, QStringLiteral("kh"), f.blankLines);
-    ini.writeInteger(kXp, QStringLiteral("fs"), f.copies);
+    printing::writeReceiptHead(ini, {f.printer, f.bt1, f.bt2, f.jz1, f.jz2, f.blankLines, f.copies});
     ini.writeBool(kXp, QStringLiteral("CheckBox_Image1"), f.logo);
     ini.writeBool(kXp, QStringLiteral("CheckBox_Image2"), f.qrCode);
     // An unticked picture is not printed even though its path was filled.

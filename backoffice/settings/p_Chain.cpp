@@ -107,15 +107,8 @@ void TF_Chain::SpeedButton8Click()
     if (!msg::ask(chains::deleteQuestion()))
         return;
     SameSave same(keptSave(QStringLiteral("branchdelete:") + id, QStringLiteral("分店删除")));
-    if (!Exec_SQL(chains::deleteSql(id)))
-        return; // the call path has told why; the row stays
-    DataSet left;
-    if (!Select_SQL(chains::stillThereSql(id), left))
-        return;
-    if (left.asInteger(QStringLiteral("n")) > 0) {
-        msg::info(chains::inUseRefusal());
-        return;
-    }
+    if (!deleteUnlessInUse(chains::deleteSql(id), chains::stillThereSql(id), chains::inUseRefusal()))
+        return; // told why; the row stays
     if (CDS_Chain.locate(QStringLiteral("Chain_ID"), id))
         CDS_Chain.deleteRecord();
 }

@@ -97,15 +97,8 @@ void TF_Xtsz_Hyklx::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
         return;
     SameSave same(keptSave(QStringLiteral("cardtypedelete:") + id, QStringLiteral("会员卡类型删除")));
-    if (!Exec_SQL(cardtypes::deleteStatement(id)))
-        return; // the call path has told why; the row stays
-    DataSet left;
-    if (!Select_SQL(cardtypes::typeCountQuery(id), left))
-        return;
-    if (left.asInteger(QStringLiteral("n")) > 0) {
-        msg::info(inUse);
-        return;
-    }
+    if (!deleteUnlessInUse(cardtypes::deleteStatement(id), cardtypes::typeCountQuery(id), inUse))
+        return; // told why; the row stays
     if (CDS_Hylx.locate(QStringLiteral("Hylx_ID"), id))
         CDS_Hylx.deleteRecord();
 }

@@ -750,6 +750,20 @@ bool Exec_SQL(const QString &SQL_Str, const QList<columns::Typed> &typed)
     return Exec_SQL(SQL_Str);
 }
 
+bool deleteUnlessInUse(const QString &deleteSql, const QString &countSql, const QString &inUse)
+{
+    if (!Exec_SQL(deleteSql))
+        return false;
+    DataSet left;
+    if (!Select_SQL(countSql, left))
+        return false;
+    if (left.asInteger(QStringLiteral("n")) > 0) {
+        msg::info(inUse);
+        return false;
+    }
+    return true;
+}
+
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
 {
     Packet result;

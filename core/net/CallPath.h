@@ -243,3 +243,8 @@ bool Exec_SQL(const QString &SQL_Str);
 // server refuses it with, and nothing is sent.
 bool Exec_SQL(const QString &SQL_Str, const QList<columns::Typed> &typed);
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);
+// A delete whose statement keeps a row still in use ("... and not exists
+// (...)"): runs it, then counts the row by `countSql` (a "count(*) as n"
+// query). True when the row is gone; when it stayed, shows `inUse` and
+// answers false, as after a failed call (which has told why).
+bool deleteUnlessInUse(const QString &deleteSql, const QString &countSql, const QString &inUse);

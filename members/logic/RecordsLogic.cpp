@@ -229,14 +229,7 @@ QVector<int> autoMap(const QStringList &headers)
 
 QStringList sheetHeaders(const xls::Sheet &sheet)
 {
-    QStringList headers;
-    for (int c = 0; c < 50; ++c) {
-        const QString h = sheet.cell(0, c);
-        if (h.isEmpty())
-            break;
-        headers << h;
-    }
-    return headers;
+    return sheet.headers();
 }
 
 namespace {
