@@ -831,22 +831,31 @@ QStringList triggers(const std::function<QString(const QString &)> &storeOf)
     // The texts the screens write with their own statements, held to the
     // sizes the desk holds them to, whichever client sends them, and
     // refused by the caption of their box. A stored value that an update
-    // leaves as it was stays. (A plain RAISE: any connection to the file
-    // can prepare it, whether it has the dialect's functions or not.)
-    for (const columns::ColumnSize &c : columns::kColumnSizes) {
-        const QString table = storedIn(QString::fromLatin1(c.table));
-        const QString col = QString::fromLatin1(c.column);
-        const QString refuse = QStringLiteral("BEGIN SELECT RAISE(ABORT, '%1'); END")
-                                   .arg(packets::textSizeRefusal(QString::fromUtf8(c.caption), c.size).replace(QLatin1Char('\''), QStringLiteral("''")));
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_size_ins BEFORE INSERT ON %3 WHEN length(NEW.%2) > %4 %5")
-                   .arg(QLatin1String(c.table), col, table)
-                   .arg(c.size)
-                   .arg(refuse);
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_%2_size_upd BEFORE UPDATE OF %2 ON %3 "
-                              "WHEN length(NEW.%2) > %4 AND NEW.%2 IS NOT OLD.%2 %5")
-                   .arg(QLatin1String(c.table), col, table)
-                   .arg(c.size)
-                   .arg(refuse);
+    // leaves as it was stays. One trigger a table and a statement kind, so
+    // that each connection's schema stays small. (A plain RAISE: any
+    // connection to the file can prepare it, with the dialect's functions
+    // or without.)
+    QStringList boundedTables;
+    for (const columns::ColumnSize &c : columns::kColumnSizes)
+        if (!boundedTables.contains(QLatin1String(c.table)))
+            boundedTables << QString::fromLatin1(c.table);
+    for (const QString &name : std::as_const(boundedTables)) {
+        QString onInsert, onUpdate;
+        for (const columns::ColumnSize &c : columns::kColumnSizes) {
+            if (name != QLatin1String(c.table))
+                continue;
+            const QString col = QString::fromLatin1(c.column);
+            const QString refuse = QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE length(NEW.%2) > %3")
+                                       .arg(packets::textSizeRefusal(QString::fromUtf8(c.caption), c.size)
+                                                .replace(QLatin1Char('\''), QStringLiteral("''")),
+                                            col)
+                                       .arg(c.size);
+            onInsert += refuse + QStringLiteral("; ");
+            onUpdate += refuse + QStringLiteral(" AND NEW.%1 IS NOT OLD.%1; ").arg(col);
+        }
+        const QString table = storedIn(name);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_sizes_ins BEFORE INSERT ON %2 BEGIN %3END").arg(name, table, onInsert);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_sizes_upd BEFORE UPDATE ON %2 BEGIN %3END").arg(name, table, onUpdate);
     }
 
     // Lockers are addressed by number within their branch. The triggers

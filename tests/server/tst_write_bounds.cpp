@@ -295,8 +295,8 @@ private Q_SLOTS:
         // A longer value stored before the bound stays through a change of
         // another column of its row.
         QVariant guard;
-        QVERIFY(direct->value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'trg_Kq_Setup_Zmbz_size_upd'"), {}, &guard));
-        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER trg_Kq_Setup_Zmbz_size_upd")));
+        QVERIFY(direct->value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'trg_Kq_Setup_sizes_upd'"), {}, &guard));
+        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER trg_Kq_Setup_sizes_upd")));
         QVERIFY(direct->exec(QStringLiteral("UPDATE Kq_Setup SET Zmbz = '%1'").arg(QString(20, QLatin1Char('z')))));
         QVERIFY(direct->exec(guard.toString()));
         QVERIFY2(exe(QStringLiteral("update Kq_Setup set Sbcd = 5, Zmbz = Zmbz")) == 0, qPrintable(msg));
