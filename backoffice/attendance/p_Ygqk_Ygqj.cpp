@@ -1,5 +1,4 @@
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
-#include "core/net/BusyCursor.h"
 
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "core/lists/EditListBar.h"
@@ -405,7 +404,6 @@ void TF_Ygqk_Ygqj::Query()
     m_state.from = DateTimePicker1->date();
     m_state.to = DateTimePicker2->date();
     m_state.text = AdvEdit3->text();
-    BusyCursor busy;
     Select_SQL(staffleave::listSql(m_state.from, m_state.to, m_state.text), CDS_Ygqj);
 }
 

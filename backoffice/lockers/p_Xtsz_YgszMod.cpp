@@ -1,5 +1,4 @@
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
@@ -75,7 +74,6 @@ void TF_Xtsz_YgszMod::Button1Click()
         (refusal.focus == lockersettings::FormFocus::Id ? AdvEdit_ID : AdvEdit_Mc)->setFocus();
         return;
     }
-    BusyCursor busy;
     lockersettings::fillEditPacket(CDS, m_state.form, Chain_ID);
     const Packet packet = CDS.toPacket();
     SameSave same(keptSave(QStringLiteral("lockeredit:") + m_state.form.oldId, QStringLiteral("衣柜信息修改")));

@@ -1,5 +1,4 @@
 #include "backoffice/settings/p_ChainAdd.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ScreenKit.h"
@@ -117,7 +116,6 @@ void TF_ChainAdd::Button1Click()
     }
 
     {
-        BusyCursor busy;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
         SameSave same(keptSave(QStringLiteral("branch:") + m_state.oldName, QStringLiteral("分店信息保存")));

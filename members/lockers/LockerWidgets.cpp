@@ -1,5 +1,4 @@
 #include "members/lockers/LockerWidgets.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/ListKit.h"
@@ -241,7 +240,6 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds)
 {
-    BusyCursor busy;
     const Packet packet = cds.toPacket();
     return CallServer([&](TServerMethods1Client &s, QString &r) { return (s.*method)(r, packet); });
 }

@@ -1,5 +1,4 @@
 #include "members/money/CardDialogs.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
@@ -86,7 +85,6 @@ void TF_Hygl_Hyhk::Button1Click()
     money::fillCardChangePacket(CDS, m_state.member.hykh, newCard, AdvEdit_Bz->text(), U_Name, Chain_ID);
     const Packet p = CDS.toPacket();
     {
-        BusyCursor busy;
         SameSave same(keptSave(QStringLiteral("cardchange:") + m_state.member.hykh, QStringLiteral("会员%1换卡").arg(m_state.member.hykh)));
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
@@ -281,7 +279,6 @@ void TF_Integral::Button1Click()
         AdvEdit1->setFocus();
         return;
     }
-    BusyCursor busy;
     QString refusal;
     const CallOutcome o = money::adjustPoints(m_in.hykh, n, m_add, AdvComboBox1->currentText(), Chain_ID, &refusal);
     if (o == CallOutcome::Refused) {

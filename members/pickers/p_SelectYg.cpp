@@ -1,5 +1,4 @@
 #include "members/pickers/p_SelectYg.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/ListKit.h"
 #include "core/lists/PickerKeys.h"
@@ -79,7 +78,6 @@ void TF_SelectYg::render()
 void TF_SelectYg::AdvEdit1Change()
 {
     read();
-    BusyCursor busy;
     Select_SQL(SearchSql(m_state.search), CDS_Ygxx);
 }
 

@@ -1,5 +1,4 @@
 #include "members/reminders/ReminderScreens.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
@@ -440,7 +439,6 @@ void TF_Hygl_Sjtx::render()
 void TF_Hygl_Sjtx::Button_CxClick()
 {
     read();
-    BusyCursor busy;
     Select_SQL(unionSql(scope(), m_state.parts), CDS_Txcx);
 }
 
@@ -456,7 +454,6 @@ void TF_Hygl_Sjtx::Button_GjcxClick()
         Button_CxClick();
         return;
     }
-    BusyCursor busy;
     Select_SQL(advancedSql(scope(), q), CDS_Txcx);
 }
 

@@ -437,7 +437,6 @@ void TF_SMS::ClearTemplateClick(Kind k)
 
 void TF_SMS::QueryClick()
 {
-    BusyCursor busy;
     const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
     Select_SQL(smscentre::membersQuery(base, Edit1->text()), CDS_Hyxx);
 }
@@ -567,7 +566,6 @@ void TF_SMS::BackClick()
 
 void TF_SMS::LogQueryClick()
 {
-    BusyCursor busy;
     Select_SQL(smscentre::logQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text()), CDS_Record);
 }
 
