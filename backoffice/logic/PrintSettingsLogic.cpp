@@ -17,13 +17,14 @@ PrintForm load(const IniFile &ini)
     f.kind = kind == 0 ? Kind::Receipt : kind == 1 ? Kind::Ordinary : Kind::None;
     if (f.kind != Kind::Receipt)
         return f;
-    f.printer = ini.readString(kXp, QStringLiteral("Print_Name"));
-    f.bt1 = ini.readString(kXp, QStringLiteral("bt1"));
-    f.bt2 = ini.readString(kXp, QStringLiteral("bt2"));
-    f.jz1 = ini.readString(kXp, QStringLiteral("jz1"));
-    f.jz2 = ini.readString(kXp, QStringLiteral("jz2"));
-    f.blankLines = ini.readInteger(kXp, QStringLiteral("kh"), 10);
-    f.copies = ini.readInteger(kXp, QStringLiteral("fs"), 1);
+    const printing::ReceiptHead head = printing::readReceiptHead(ini);
+    f.printer = head.printer;
+    f.bt1 = head.bt1;
+    f.bt2 = head.bt2;
+    f.jz1 = head.jz1;
+    f.jz2 = head.jz2;
+    f.blankLines = head.blankLines;
+    f.copies = head.copies;
     f.logo = ini.readBool(kXp, QStringLiteral("CheckBox_Image1"), false);
     f.qrCode = ini.readBool(kXp, QStringLiteral("CheckBox_Image2"), false);
     f.logoPath = ini.readString(kXp, QStringLiteral("AdvEdit_Image1"));

@@ -10,6 +10,20 @@ QString printerNameToSave(const QString &entry)
     return at < 0 ? entry : entry.mid(at + 4);
 }
 
+ReceiptHead readReceiptHead(const IniFile &ini)
+{
+    const QString xp = QStringLiteral("xp");
+    ReceiptHead h;
+    h.printer = ini.readString(xp, QStringLiteral("Print_Name"));
+    h.bt1 = ini.readString(xp, QStringLiteral("bt1"));
+    h.bt2 = ini.readString(xp, QStringLiteral("bt2"));
+    h.jz1 = ini.readString(xp, QStringLiteral("jz1"));
+    h.jz2 = ini.readString(xp, QStringLiteral("jz2"));
+    h.blankLines = ini.readInteger(xp, QStringLiteral("kh"), 10);
+    h.copies = ini.readInteger(xp, QStringLiteral("fs"), 1);
+    return h;
+}
+
 void writeReceiptHead(IniFile &ini, const ReceiptHead &h)
 {
     const QString xp = QStringLiteral("xp");

@@ -21,6 +21,8 @@ struct ReceiptHead {
     int blankLines = 0;
     int copies = 1;
 };
+// Read with the defaults both dialogs offer (10 blank lines, one copy).
+ReceiptHead readReceiptHead(const IniFile &ini);
 void writeReceiptHead(IniFile &ini, const ReceiptHead &h);
 
 } // namespace printing
