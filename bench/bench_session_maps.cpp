@@ -14,6 +14,7 @@
 
 #include "bench/support/BenchKit.h"
 #include "contract/ServerProxy.h"
+#include "platform/base/config/ProcStatus.h"
 #include "server/ServerApp.h"
 
 #include <QCoreApplication>
@@ -31,18 +32,6 @@ namespace {
 constexpr int kRowBytes = 3000;
 const QString kScan = QStringLiteral("select count(*) as n from BigFile where b is not null");
 
-// A line of /proc/self/status ("VmPTE", "RssFile") in bytes.
-qint64 statusBytes(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
 
 double mb(qint64 bytes) { return double(bytes) / (1024.0 * 1024.0); }
 
@@ -107,8 +96,8 @@ int main(int argc, char **argv)
         c->open();
         clients.push_back(std::move(c));
     }
-    const qint64 tablesBefore = statusBytes("VmPTE");
-    const qint64 filePagesBefore = statusBytes("RssFile");
+    const qint64 tablesBefore = procstatus::bytes("VmPTE");
+    const qint64 filePagesBefore = procstatus::bytes("RssFile");
     // Every session scans the file once, a few at a time.
     bench::Stopwatch all;
     std::atomic<int> next{0}, failed{0};
@@ -127,8 +116,8 @@ int main(int argc, char **argv)
     for (auto &t : scanners)
         t.join();
     const double scansMs = all.elapsed().wallMs;
-    const qint64 tablesAfter = statusBytes("VmPTE");
-    const qint64 filePagesAfter = statusBytes("RssFile");
+    const qint64 tablesAfter = procstatus::bytes("VmPTE");
+    const qint64 filePagesAfter = procstatus::bytes("RssFile");
 
     // One session's scan, against SQLite alone with the same map.
     TServerMethods1Client proxy(&first);

@@ -128,13 +128,14 @@ void TF_Xtcs::FormCreate()
     const IniFile ini(apppaths::sysSetupIni());
     m_state.printTicket = ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false);
     m_state.cutPaper = ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false);
-    m_state.printer = ini.readString(kXp, QStringLiteral("Print_Name"));
-    m_state.title1 = ini.readString(kXp, QStringLiteral("bt1"));
-    m_state.title2 = ini.readString(kXp, QStringLiteral("bt2"));
-    m_state.footer1 = ini.readString(kXp, QStringLiteral("jz1"));
-    m_state.footer2 = ini.readString(kXp, QStringLiteral("jz2"));
-    m_state.blankLines = ini.readInteger(kXp, QStringLiteral("kh"), 10);
-    m_state.copies = ini.readInteger(kXp, QStringLiteral("fs"), 1);
+    const printing::ReceiptHead head = printing::readReceiptHead(ini);
+    m_state.printer = head.printer;
+    m_state.title1 = head.bt1;
+    m_state.title2 = head.bt2;
+    m_state.footer1 = head.jz1;
+    m_state.footer2 = head.jz2;
+    m_state.blankLines = head.blankLines;
+    m_state.copies = head.copies;
     for (int i = 0; i < 12; ++i)
         m_state.lines[i] = ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true);
     m_state.finger = ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false);
@@ -245,13 +246,8 @@ void TF_Xtcs::Button1Click()
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(m_state.printer));
-    ini.writeString(kXp, QStringLiteral("bt1"), m_state.title1);
-    ini.writeString(kXp, QStringLiteral("bt2"), m_state.title2);
-    ini.writeString(kXp, QStringLiteral("jz1"), m_state.footer1);
-    ini.writeString(kXp, QStringLiteral("jz2"), m_state.footer2);
-    ini.writeInteger(kXp, QStringLiteral("kh"), m_state.blankLines);
-    ini.writeInteger(kXp, QStringLiteral("fs"), m_state.copies);
+    printing::writeReceiptHead(ini, {m_state.printer, m_state.title1, m_state.title2, m_state.footer1, m_state.footer2,
+                                     m_state.blankLines, m_state.copies});
     for (int i = 0; i < 12; ++i)
         ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_state.lines[i]);
     ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), m_state.finger);

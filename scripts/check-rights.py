@@ -18,7 +18,8 @@ ROOTS = ["app", "backoffice", "core", "gate", "members", "server"]
 EXEMPT_FILES = {"core/public/Permissions.cpp", "core/shell/Login.cpp"}
 
 NUMBERED_CHECK = re.compile(r"\b(?:Check_Qx|Qx_Allowed)\s*\(\s*[^,()]+,\s*\d")
-OWN_CONSTANT = re.compile(r"\bconstexpr\s+int\s+(k(?:Qx|\w*Item)\w*)\s*=")
+# At file scope or local to a function, constexpr or plain const.
+OWN_CONSTANT = re.compile(r"\b(?:static\s+)?(?:constexpr|const)\s+(?:int|qint32)\s+(k(?:Qx|\w*Item)\w*)\s*[={]")
 STRING_READ = re.compile(r"\bQx\s*\[")
 
 
@@ -48,6 +49,13 @@ SELF_TEST = {
     "members/frontdesk/Sale.cpp": (
         "constexpr int kQxPrice = 22;\n"
         'bool allowed(int item) { return Qx[qx::Hyxf].mid(item - 1, 1) != "0"; }\n'),
+    "backoffice/goods/List.cpp": (
+        "void TF_List::exportClick()\n"
+        "{\n"
+        "    const int kExportItem = 6;\n"
+        "    static const int kQxPrint{6};\n"
+        "    const int columnItem = 2; // a grid column, no right\n"
+        "}\n"),
     "server/methods/Init.cpp": (
         "if (!qx::granted(rights, qx::item::Xtsz_Xtcsh))\n"
         "    return a.fail(QString());\n"
@@ -59,6 +67,8 @@ EXPECTED = [
     "members/records/Page.cpp:1: a permission item written as a number",
     "members/frontdesk/Sale.cpp:1: kQxPrice names a permission item",
     "members/frontdesk/Sale.cpp:2: a permission string read directly",
+    "backoffice/goods/List.cpp:3: kExportItem names a permission item",
+    "backoffice/goods/List.cpp:4: kQxPrint names a permission item",
 ]
 
 

@@ -100,7 +100,6 @@ void TF_Ygkq_Kqjl::render()
 void TF_Ygkq_Kqjl::Query()
 {
     read();
-    BusyCursor busy;
     Select_SQL(summary::recordsSql(Chain_ID, m_state.from, m_state.to, m_state.status, m_state.staff), CDS_Ygkq);
     render();
 }

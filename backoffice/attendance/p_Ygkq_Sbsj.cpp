@@ -116,7 +116,8 @@ void TF_Ygkq_SbsjAdd::Button1Click()
         return;
     }
     const Saving saving(QStringLiteral("上班时间保存"), QStringLiteral("workperiod:") + (m_state.mode == Mode::Edit ? m_state.id : QString()));
-    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString()), saving))
+    if (Exec_SQL(attendance::periodSaveSql(m_state.form, m_state.mode == Mode::Edit ? m_state.id : QString()), saving,
+                 {{"Kq_Sbsd", "Sbsd_Mc", m_state.form.name.trimmed()}}))
         accept();
 }
 

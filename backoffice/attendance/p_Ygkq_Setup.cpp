@@ -228,7 +228,7 @@ void TF_Ygkq_Setup::Button1Click()
         return;
     // The items are stored; a failed rules statement keeps the dialog open
     // with its message so that the rules can be saved again.
-    if (!Exec_SQL(attendance::rulesSaveSql(m_state.form), saving))
+    if (!Exec_SQL(attendance::rulesSaveSql(m_state.form), saving, {{"Kq_Setup", "Zmbz", m_state.form.restSymbol}}))
         return;
     accept();
 }

@@ -1,5 +1,4 @@
 #include "backoffice/attendance/p_Ygqk_Ygqj.h"
-#include "core/net/BusyCursor.h"
 
 #include "backoffice/attendance/p_Ygkq_Setup.h"
 #include "core/lists/EditListBar.h"
@@ -188,7 +187,7 @@ TF_Ygkq_YgqjAdd::TF_Ygkq_YgqjAdd(QWidget *parent) : QDialog(parent)
     Label_Ts = ui::label(leave, QString(), "Label_Ts");
     AdvComboBox_Qjlx = ui::comboBox(leave, "AdvComboBox_Qjlx");
     SpeedButton2 = ui::speedButton(leave, "SpeedButton2", QStringLiteral("..."));
-    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", ui::kNotSaved);
+    AdvEdit_Yy = ui::lineEdit(leave, "AdvEdit_Yy", columns::size("Kq_Ygqj", "Ygqj_yy"));
     leave->setLayout(ui::grid({
         {ui::label(leave, QStringLiteral("开始时间：")), 0, 0},
         {AdvDateTimePicker1, 0, 1},
@@ -289,7 +288,7 @@ void TF_Ygkq_YgqjAdd::Button1Click()
     if (!noOverlap(e.name, Chain_ID, staffleave::momentText(e.start), staffleave::momentText(e.end), -1))
         return;
     const Saving saving(QStringLiteral("员工%1请假").arg(e.name));
-    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID), saving))
+    if (Exec_SQL(staffleave::insertSql(e, m_state.days, Clock::now(), U_Name, Chain_ID), saving, {{"Kq_Ygqj", "Ygqj_yy", e.reason}}))
         accept();
 }
 
@@ -402,7 +401,6 @@ void TF_Ygqk_Ygqj::Query()
     m_state.from = DateTimePicker1->date();
     m_state.to = DateTimePicker2->date();
     m_state.text = AdvEdit3->text();
-    BusyCursor busy;
     Select_SQL(staffleave::listSql(m_state.from, m_state.to, m_state.text), CDS_Ygqj);
 }
 

@@ -61,5 +61,7 @@ bool Update_NodeName(QTreeWidgetItem *node, QTreeWidget *, const QString &name, 
     if (!d)
         return false;
     const Saving saving(QStringLiteral("商品类别名称修改"), QStringLiteral("categoryname:%1").arg(d->Auto_ID));
-    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID), saving);
+    const QByteArray tableName = table.toLatin1();
+    return Exec_SQL(QStringLiteral("update %1 set NoteName=%2 where ID=%3").arg(table, QuotedStr(name)).arg(d->Auto_ID), saving,
+                    {{tableName.constData(), "NoteName", name}});
 }

@@ -1,5 +1,4 @@
 #include "backoffice/lockers/p_Xtsc_YgszAdd.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
@@ -88,7 +87,6 @@ void TF_Xtsc_YgszAdd::Button1Click()
         AdvEdit_ID1->setFocus();
         return;
     }
-    BusyCursor busy;
     lockersettings::fillRangePacket(CDS, m_form, Chain_ID);
     const Packet packet = CDS.toPacket();
     const Saving saving(QStringLiteral("衣柜添加"));

@@ -111,5 +111,5 @@ void registerLockerSettingsScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Xtsz_Ygsz; });
     // "系统设置 → 衣柜设置" until the settings frame takes its button over.
-    shell::registerFrameButton(shell::FrameSlot::Xtsc, 2, [] { Open_Xtsz_Ygsz(); });
+    shell::registerFrameButton(QStringLiteral("F_Xtsz_Ygsz"), [] { Open_Xtsz_Ygsz(); });
 }

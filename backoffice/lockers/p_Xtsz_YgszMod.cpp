@@ -1,6 +1,5 @@
 #include "backoffice/lockers/p_Xtsz_YgszMod.h"
 #include "contract/Money.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
 #include "core/lists/ScreenKit.h"
@@ -77,7 +76,6 @@ void TF_Xtsz_YgszMod::Button1Click()
         (refusal.focus == lockersettings::FormFocus::Id ? AdvEdit_ID : AdvEdit_Mc)->setFocus();
         return;
     }
-    BusyCursor busy;
     lockersettings::fillEditPacket(CDS, m_state.form, Chain_ID);
     const Packet packet = CDS.toPacket();
     const Saving saving(QStringLiteral("衣柜%1信息修改").arg(m_state.form.oldId));

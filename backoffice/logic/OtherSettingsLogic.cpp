@@ -1,5 +1,6 @@
 #include "backoffice/logic/OtherSettingsLogic.h"
 
+#include "contract/NumberText.h"
 #include "platform/base/ini/IniFile.h"
 
 #include <QStringList>
@@ -17,10 +18,7 @@ const char *const kColumns[23] = {
 QString decimal(double v)
 {
     // 'f' is locale independent: a comma-decimal PC writes "12.5" too.
-    QString s = QString::number(v, 'f', 4);
-    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-        s.chop(1);
-    return s;
+    return numbertext::trimmed(QString::number(v, 'f', 4));
 }
 
 QString flag(bool b)

@@ -17,13 +17,14 @@ PrintForm load(const IniFile &ini)
     f.kind = kind == 0 ? Kind::Receipt : kind == 1 ? Kind::Ordinary : Kind::None;
     if (f.kind != Kind::Receipt)
         return f;
-    f.printer = ini.readString(kXp, QStringLiteral("Print_Name"));
-    f.bt1 = ini.readString(kXp, QStringLiteral("bt1"));
-    f.bt2 = ini.readString(kXp, QStringLiteral("bt2"));
-    f.jz1 = ini.readString(kXp, QStringLiteral("jz1"));
-    f.jz2 = ini.readString(kXp, QStringLiteral("jz2"));
-    f.blankLines = ini.readInteger(kXp, QStringLiteral("kh"), 10);
-    f.copies = ini.readInteger(kXp, QStringLiteral("fs"), 1);
+    const printing::ReceiptHead head = printing::readReceiptHead(ini);
+    f.printer = head.printer;
+    f.bt1 = head.bt1;
+    f.bt2 = head.bt2;
+    f.jz1 = head.jz1;
+    f.jz2 = head.jz2;
+    f.blankLines = head.blankLines;
+    f.copies = head.copies;
     f.logo = ini.readBool(kXp, QStringLiteral("CheckBox_Image1"), false);
     f.qrCode = ini.readBool(kXp, QStringLiteral("CheckBox_Image2"), false);
     f.logoPath = ini.readString(kXp, QStringLiteral("AdvEdit_Image1"));
@@ -45,13 +46,7 @@ Refusal save(IniFile &ini, const PrintForm &f)
         return {QStringLiteral("请选择要打印的图片！"), Focus::Logo};
     if (f.qrCode && f.qrPath.trimmed().isEmpty())
         return {QStringLiteral("请选择要打印的二维码图片！"), Focus::QrCode};
-    ini.writeString(kXp, QStringLiteral("Print_Name"), printing::printerNameToSave(f.printer));
-    ini.writeString(kXp, QStringLiteral("bt1"), f.bt1);
-    ini.writeString(kXp, QStringLiteral("bt2"), f.bt2);
-    ini.writeString(kXp, QStringLiteral("jz1"), f.jz1);
-    ini.writeString(kXp, QStringLiteral("jz2"), f.jz2);
-    ini.writeInteger(kXp, QStringLiteral("kh"), f.blankLines);
-    ini.writeInteger(kXp, QStringLiteral("fs"), f.copies);
+    printing::writeReceiptHead(ini, {f.printer, f.bt1, f.bt2, f.jz1, f.jz2, f.blankLines, f.copies});
     ini.writeBool(kXp, QStringLiteral("CheckBox_Image1"), f.logo);
     ini.writeBool(kXp, QStringLiteral("CheckBox_Image2"), f.qrCode);
     // An unticked picture is not printed even though its path was filled.

@@ -1,7 +1,8 @@
 #pragma once
 // The pieces every statistics page shares: the period of its two pickers,
-// grids from a column list, the branch, card-type and staff lists with their "all"
-// entry first, and the chart colours.
+// the branch, card-type and staff lists with their "all" entry first, the
+// top bar of a page whose tabs keep periods of their own, and the chart
+// colours.
 
 #include "backoffice/reports/ReportsLogic.h"
 #include "platform/ui/chart/BarChart.h"

@@ -1,5 +1,6 @@
 #include "backoffice/reports/ReportsLogic.h"
 
+#include "contract/NumberText.h"
 #include "contract/packets/BusinessReportPacket.h"
 #include "contract/packets/GoodsPacket.h"
 #include "core/logic/sql/JournalKindSql.h"
@@ -375,12 +376,7 @@ QString monthLabel(const QString &month)
 
 QString amountText(Money m)
 {
-    QString s = QString::number(m.toDouble(), 'f', 4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return numbertext::trimmed(QString::number(m.toDouble(), 'f', 4));
 }
 
 QString methodLine(DataSet &detail)

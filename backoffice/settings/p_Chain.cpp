@@ -96,15 +96,8 @@ void TF_Chain::SpeedButton8Click()
     if (!msg::ask(chains::deleteQuestion()))
         return;
     const Saving saving(QStringLiteral("分店删除"), QStringLiteral("branchdelete:") + id);
-    if (!Exec_SQL(chains::deleteSql(id), saving))
-        return; // the call path has told why; the row stays
-    DataSet left;
-    if (!Select_SQL(chains::stillThereSql(id), left))
-        return;
-    if (left.asInteger(QStringLiteral("n")) > 0) {
-        msg::info(chains::inUseRefusal());
-        return;
-    }
+    if (!deleteUnlessInUse(chains::deleteSql(id), saving, chains::stillThereSql(id), chains::inUseRefusal()))
+        return; // told why; the row stays
     if (CDS_Chain.locate(QStringLiteral("Chain_ID"), id))
         CDS_Chain.deleteRecord();
 }

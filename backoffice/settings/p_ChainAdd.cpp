@@ -1,5 +1,4 @@
 #include "backoffice/settings/p_ChainAdd.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ScreenKit.h"
@@ -118,7 +117,6 @@ void TF_ChainAdd::Button1Click()
     }
 
     {
-        BusyCursor busy;
         chains::fillPacket(CDS, m_state.form, changing, m_state.oldName);
         const Packet packet = CDS.toPacket();
         const Saving saving(QStringLiteral("分店%1信息保存").arg(m_state.oldName));

@@ -1,5 +1,4 @@
 #include "backoffice/settings/p_Log.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
@@ -72,7 +71,6 @@ void TF_Log::FormCreate()
 
 void TF_Log::SpeedButton6Click()
 {
-    BusyCursor busy;
     QString sql = QStringLiteral("select * from UseLog where left(Date_Time, 10) >= %1 and left(Date_Time, 10) <= %2")
                       .arg(QuotedStr(DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))),
                            QuotedStr(DateTimePicker2->date().toString(QStringLiteral("yyyy-MM-dd"))));

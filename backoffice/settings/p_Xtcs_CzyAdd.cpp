@@ -185,7 +185,7 @@ void TF_Xtcs_CzyAdd::Button1Click()
     const QString sql = editing ? operators::updateOperatorSql(id, m_state.form, stored)
                                 : operators::insertOperatorSql(id, m_state.form, stored);
     const Saving saving(QStringLiteral("操作员信息保存"), QStringLiteral("operator:") + m_state.id);
-    if (!Exec_SQL(sql, saving))
+    if (!Exec_SQL(sql, saving, {{"Users", "U_Name", m_state.form.name.trimmed()}}))
         return; // the call path has told why; the dialog stays open
     m_result.id = id;
     accept();

@@ -128,7 +128,7 @@ void TF_Xtcs_QxAdd::Button1Click()
     const QString sql = m_state.mode == Mode::Add ? operators::insertGroupSql(g)
                                                   : operators::updateGroupSql(m_state.id, g, m_state.oldName);
     const Saving saving(QStringLiteral("权限组保存"), QStringLiteral("group:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)));
-    if (!Exec_SQL(sql, saving))
+    if (!Exec_SQL(sql, saving, {{"U_Qx", "Qx_Name", g.name}}))
         return; // the call path has told why (a name in use among them); the dialog stays open
     m_result.name = g.name;
     accept();

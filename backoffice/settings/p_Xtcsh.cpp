@@ -1,5 +1,4 @@
 #include "backoffice/settings/p_Xtcsh.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/InitBoxes.h"
 #include "contract/ServerProxy.h"
@@ -141,7 +140,6 @@ void TF_Xtcsh::Button1Click()
     if (!msg::ask(QStringLiteral("是否要删除所有相关数据，删除后不能恢复，是否继续?")))
         return;
     {
-        BusyCursor busy;
         const QString names = initboxes::join(m_state.ticked);
         // Everything or nothing: the server names the box that failed.
         const Saving saving(QStringLiteral("系统初始化"));

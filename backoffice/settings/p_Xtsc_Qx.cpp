@@ -87,15 +87,8 @@ void TF_Xtsc_Qx::SpeedButton8Click()
         return;
     // The statement re-checks, for an operator given the group meanwhile.
     const Saving saving(QStringLiteral("权限组%1删除").arg(name));
-    if (!Exec_SQL(operators::deleteGroupSql(id, name), saving))
+    if (!deleteUnlessInUse(operators::deleteGroupSql(id, name), saving, operators::groupCountSql(id), operators::groupInUse()))
         return;
-    DataSet left;
-    if (!Select_SQL(operators::groupCountSql(id), left))
-        return;
-    if (left.asInteger(QStringLiteral("n")) > 0) {
-        msg::info(operators::groupInUse());
-        return;
-    }
     if (CDS_Qx.locate(QStringLiteral("ID"), id))
         CDS_Qx.deleteRecord();
 }

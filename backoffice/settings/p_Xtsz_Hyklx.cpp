@@ -98,15 +98,8 @@ void TF_Xtsz_Hyklx::DeleteClick()
     if (!msg::ask(QStringLiteral("是否要删除该会员类型信息?")))
         return;
     const Saving saving(QStringLiteral("会员卡类型删除"), QStringLiteral("cardtypedelete:") + id);
-    if (!Exec_SQL(cardtypes::deleteStatement(id), saving))
-        return; // the call path has told why; the row stays
-    DataSet left;
-    if (!Select_SQL(cardtypes::typeCountQuery(id), left))
-        return;
-    if (left.asInteger(QStringLiteral("n")) > 0) {
-        msg::info(inUse);
-        return;
-    }
+    if (!deleteUnlessInUse(cardtypes::deleteStatement(id), saving, cardtypes::typeCountQuery(id), inUse))
+        return; // told why; the row stays
     if (CDS_Hylx.locate(QStringLiteral("Hylx_ID"), id))
         CDS_Hylx.deleteRecord();
 }

@@ -1,5 +1,4 @@
 #include "backoffice/settings/p_Xtsz_HyklxAdd.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/CardTypePacket.h"
 #include "core/lists/ScreenKit.h"
@@ -340,7 +339,6 @@ void TF_Xtsz_HyklxAdd::Button1Click()
     if (!ui::checkNumberBoxes(this))
         return;
 
-    BusyCursor busy;
 
     cardtypes::fillPacket(CDS, m_state.form, m_state.mode == Mode::Add);
     const Packet packet = CDS.toPacket();

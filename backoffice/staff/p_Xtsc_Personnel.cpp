@@ -1,5 +1,4 @@
 #include "backoffice/staff/p_Xtsc_Personnel.h"
-#include "core/net/BusyCursor.h"
 
 #include "backoffice/backoffice.h"
 #include "backoffice/staff/p_Xtsc_PersonnelAdd.h"
@@ -91,7 +90,6 @@ void TF_Xtsc_Personnel::render()
 void TF_Xtsc_Personnel::Query()
 {
     read();
-    BusyCursor busy;
     Select_SQL(staff::listSql(m_state.filter), CDS_Personnel);
     render();
 }

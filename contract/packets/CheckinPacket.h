@@ -6,6 +6,11 @@
 
 namespace packets {
 
+// Xtcs_Hytcsk carries the setting the sending client had loaded; the
+// server decides entry or exit by the stored setting alone (Xtcs), the one
+// its pre-checks Select_Hyqj and Select_Yxsd read too, so that a client
+// that has not reloaded its settings cannot have a swipe checked as an exit
+// and booked as an entry.
 inline QVector<FieldDef> checkinFields()
 {
     return {
@@ -27,5 +32,11 @@ inline QString checkinSourceFrontDesk() { return QStringLiteral("后台"); }
 // tell an exit from an entry without a second query.
 inline QString checkinEntryText() { return QStringLiteral("会员进场登记成功！"); }
 inline QString checkinExitText() { return QStringLiteral("会员退场登记成功！"); }
+
+// The refusals of a check-in that the desk and the door give after the
+// server's pre-checks and that Update_HySk gives when it finds the same:
+// one wording, whichever end finds it first.
+inline QString checkinNotUsableText() { return QStringLiteral("该会员状态为不用，不能登记！"); }
+inline QString checkinOnLeaveText() { return QStringLiteral("该会员今天请假，不能登记！"); }
 
 } // namespace packets

@@ -174,4 +174,5 @@ QString textSizeRefusal(const QString &caption, qsizetype length, int size, cons
         .arg(size);
 }
 
+
 } // namespace packets

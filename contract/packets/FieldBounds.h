@@ -167,5 +167,12 @@ QString rowOfRefusal(const Packet &p, int row);
 // The refusal of a text of `length` characters where `size` fit, naming
 // the box by its caption, after `where` (a row: rowOfRefusal).
 QString textSizeRefusal(const QString &caption, qsizetype length, int size, const QString &where = QString());
+// The same worded before the length is known, as the server's triggers
+// word it (a trigger's refusal is a fixed text). Inline: the schema's
+// sources also build without the contract's library.
+inline QString textSizeRefusal(const QString &caption, int size)
+{
+    return QStringLiteral("“%1”超过了允许的%2个字符，请缩短后再保存！").arg(caption).arg(size);
+}
 
 } // namespace packets

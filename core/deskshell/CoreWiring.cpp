@@ -1,6 +1,5 @@
 #include "core/deskshell/CoreWiring.h"
 
-#include "core/devices/IC4442.h"
 #include "core/shared/GoodsClassTree.h"
 #include "core/shared/U_Public.h"
 #include "core/deskshell/MainWindow.h"
@@ -22,5 +21,4 @@ void wireCoreHooks()
     h.LoadTree_Splx = [] { goodsClassTree().load(); };
     h.Update_Hydq = [] { Update_Hydq(); };
     h.Update_Ygdq = [] { Update_Ygdq(); };
-    h.Read_IC = [] { return ReadCardNumber(nullptr); };
 }

@@ -79,6 +79,11 @@ QString FrameButton::menuCaption() const
     return QString::fromUtf8(menu ? menu : caption);
 }
 
+QString FrameButton::opens() const
+{
+    return QString::fromLatin1(form ? form : dialog);
+}
+
 const FrameTable *frameTable(FrameSlot slot)
 {
     switch (slot) {

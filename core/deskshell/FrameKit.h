@@ -24,6 +24,8 @@ struct FrameButton {
     int item;            // its item of the frame's permission module
 
     QString menuCaption() const;
+    // What it opens by name: its page, else its dialog.
+    QString opens() const;
 };
 
 struct FrameTable {

@@ -407,6 +407,16 @@ bool TForm1::dialogBuilt(const QString &name, const QString &caption)
     return false;
 }
 
+namespace {
+// What button n of the slot's frame opens, by the frame tables; empty for
+// no such button.
+QString opensOf(FrameSlot slot, int n)
+{
+    const shell::FrameTable *t = shell::frameTable(slot);
+    return t && n >= 1 && n <= t->buttons.size() ? t->buttons[n - 1].opens() : QString();
+}
+} // namespace
+
 void TForm1::frameButton(FrameSlot slot, int n, const QString &caption)
 {
     // The frame's own button checks its permission.
@@ -415,7 +425,7 @@ void TForm1::frameButton(FrameSlot slot, int n, const QString &caption)
             f->clickFrameButton(n);
         else
             sayNotBuilt(caption);
-    } else if (const auto action = shell::frameButtonAction(slot, n)) {
+    } else if (const auto action = shell::frameButtonAction(opensOf(slot, n))) {
         action();
     } else {
         sayNotBuilt(caption);
@@ -549,7 +559,7 @@ void TForm1::Timer_HysrTimer()
     // The owner of the birthday messages runs them on a worker of its own,
     // which it stops cleanly when the program ends.
     const auto &h = shell::hooks();
-    if (h.Send_Hysr && (!h.birthdayMessagesOn || h.birthdayMessagesOn()))
+    if (h.Send_Hysr)
         h.Send_Hysr();
 }
 

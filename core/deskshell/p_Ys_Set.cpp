@@ -98,7 +98,8 @@ void TF_Ys_Set::SpeedButton5Click()
     QString text = Memo1->toPlainText().trimmed();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const Saving saving(QStringLiteral("选项列表保存"), QStringLiteral("valuelist:") + column);
-    if (!Exec_SQL(QStringLiteral("update Xtcs set %1 = %2").arg(column, QuotedStr(text)), saving))
+    const QByteArray columnName = column.toLatin1();
+    if (!Exec_SQL(QStringLiteral("update Xtcs set %1 = %2").arg(column, QuotedStr(text)), saving, {{"Xtcs", columnName.constData(), text}}))
         return; // the call path has told the operator; the dialog stays open
     msg::info(QStringLiteral("保存成功！"), QStringLiteral("系统信息"));
     accept();

@@ -1,5 +1,7 @@
 #include "core/logic/PublicText.h"
 
+#include "contract/NumberText.h"
+
 #include <QRegularExpression>
 
 EConvertError::EConvertError(const QString &message)
@@ -57,11 +59,7 @@ QString DiscountText(double rate)
     const qint64 thousandths = qRound64(rate * 10000.0);
     if (thousandths >= 10000)
         return QStringLiteral("无折扣");
-    QString tenths = QString::number(thousandths / 1000) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
-    while (tenths.endsWith(QLatin1Char('0')))
-        tenths.chop(1);
-    if (tenths.endsWith(QLatin1Char('.')))
-        tenths.chop(1);
-    return tenths + QStringLiteral("折");
+    return numbertext::trimmed(QString::number(thousandths / 1000) + QLatin1Char('.')
+                               + QStringLiteral("%1").arg(thousandths % 1000, 3, 10, QLatin1Char('0')))
+        + QStringLiteral("折");
 }

@@ -797,6 +797,30 @@ bool Exec_SQL(const QString &SQL_Str, const Saving &)
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Exe_SQL(r, SQL_Str); }, wrapperOptions());
 }
 
+bool Exec_SQL(const QString &SQL_Str, const Saving &saving, const QList<columns::Typed> &typed)
+{
+    const QString refusal = columns::typedTextRefusal(typed);
+    if (!refusal.isEmpty()) {
+        msg::warn(refusal);
+        return false;
+    }
+    return Exec_SQL(SQL_Str, saving);
+}
+
+bool deleteUnlessInUse(const QString &deleteSql, const Saving &saving, const QString &countSql, const QString &inUse)
+{
+    if (!Exec_SQL(deleteSql, saving))
+        return false;
+    DataSet left;
+    if (!Select_SQL(countSql, left))
+        return false;
+    if (left.asInteger(QStringLiteral("n")) > 0) {
+        msg::info(inUse);
+        return false;
+    }
+    return true;
+}
+
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select)
 {
     Packet result;

@@ -4,6 +4,7 @@
 // three messages. Callable from worker threads: their messages and cursor
 // changes are handed to the UI thread.
 
+#include "contract/ColumnSizes.h"
 #include "contract/ServerProxy.h"
 #include "core/logic/sql/SqlQuote.h"
 #include "platform/base/data/DataSet.h"
@@ -252,4 +253,14 @@ void setWrapperRefusalPrefix(const QString &prefix);
 class Saving;
 bool Exec_SQL(const QString &SQL_Str, const Saving &saving);
 bool Exec_SQL(const QString &SQL_Str) = delete;
+// A statement that writes texts the operator typed: each is held to its
+// column's declared size (contract/ColumnSizes.h) before anything is sent;
+// the first over-long one is shown by its box's caption, in the words the
+// server refuses it with, and nothing is sent.
+bool Exec_SQL(const QString &SQL_Str, const Saving &saving, const QList<columns::Typed> &typed);
 bool Select_SQL(const QString &SQL_Str, DataSet &CDS_Select);
+// A delete whose statement keeps a row still in use ("... and not exists
+// (...)"): runs it, then counts the row by `countSql` (a "count(*) as n"
+// query). True when the row is gone; when it stayed, shows `inUse` and
+// answers false, as after a failed call (which has told why).
+bool deleteUnlessInUse(const QString &deleteSql, const Saving &saving, const QString &countSql, const QString &inUse);

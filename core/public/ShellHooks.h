@@ -29,15 +29,11 @@ struct Hooks {
     // Timer_Hysr fired: starts the birthday messages. Called on the UI
     // thread; the owner runs the work on a worker of its own.
     std::function<void()> Send_Hysr;
-    // Whether birthday messages are still on when the timer fires.
-    std::function<bool()> birthdayMessagesOn;
 
     // Grid layouts of the front desk at the main window's show and close
     // (the list-page kit's Grid.ini routines).
     std::function<void()> restoreFrontDeskGrids;
     std::function<void()> saveFrontDeskGrids;
-    // Reads an IC card (F12); empty text when nothing was read.
-    std::function<QString()> Read_IC;
     // After a shift change: closes the tab pages that the operator now
     // signed in may not open. Set by the desk's main window while it exists.
     std::function<void()> closePagesNotAllowed;

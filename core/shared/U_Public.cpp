@@ -197,6 +197,20 @@ void Load_Hylx_Tree(QTreeWidget *tree)
     root->setExpanded(true);
 }
 
+QTreeWidget *cardTypeTree(QWidget *parent, std::function<void(const QString &num)> clicked)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(QStringLiteral("RzTreeView1"));
+    tree->setHeaderHidden(true);
+    tree->setMaximumWidth(180);
+    Load_Hylx_Tree(tree);
+    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [clicked = std::move(clicked)](QTreeWidgetItem *item) {
+        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
+            clicked(node->Num);
+    });
+    return tree;
+}
+
 bool LoadTree_Splx(QTreeWidget *tree)
 {
     DataSet ds;

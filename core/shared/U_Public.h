@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -57,6 +58,10 @@ void Load_Sjxm(QComboBox *combo, QStringList &prices);
 // with one child per active card type (Num = Hylx_ID, Auto_ID = row number
 // from 1) and expands the root. A failed query adds nothing.
 void Load_Hylx_Tree(QTreeWidget *tree);
+// The card-type tree of the member lists ("RzTreeView1", no header, at most
+// 180 pixels wide), filled by Load_Hylx_Tree; a click on a node hands its
+// Num ("0" for all types) to `clicked`.
+QTreeWidget *cardTypeTree(QWidget *parent, std::function<void(const QString &num)> clicked);
 // The goods categories: clears the tree, fills it from the root key "0"
 // and expands the first node. A failed query leaves the tree untouched and
 // returns false. The program's own copy: goodsClassTree()

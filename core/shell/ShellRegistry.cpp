@@ -16,7 +16,7 @@ struct Registry {
     QHash<QString, QVector<ScreenRight>> rights;
     QHash<QString, std::function<void()>> dialogs;
     FingerEnrolDialog *enrol[3] = {nullptr, nullptr, nullptr};
-    QHash<int, std::function<void()>> frameButtons; // slot * 100 + button
+    QHash<QString, std::function<void()>> frameButtons; // by what the button opens
 };
 Registry &reg()
 {
@@ -37,14 +37,14 @@ QString frameClassName(FrameSlot slot)
     return QString::fromLatin1(kFrameClasses[int(slot)]);
 }
 
-void registerFrameButton(FrameSlot slot, int n, std::function<void()> action)
+void registerFrameButton(const QString &opens, std::function<void()> action)
 {
-    reg().frameButtons.insert(int(slot) * 100 + n, std::move(action));
+    reg().frameButtons.insert(opens, std::move(action));
 }
 
-std::function<void()> frameButtonAction(FrameSlot slot, int n)
+std::function<void()> frameButtonAction(const QString &opens)
 {
-    return reg().frameButtons.value(int(slot) * 100 + n);
+    return reg().frameButtons.value(opens);
 }
 
 void registerFrame(FrameSlot slot, FrameFactory factory)
@@ -109,14 +109,11 @@ QStringList registeredDialogs()
     return names;
 }
 
-QList<QPair<FrameSlot, int>> registeredFrameButtons()
+QStringList registeredFrameButtons()
 {
-    QList<int> keys = reg().frameButtons.keys();
-    std::sort(keys.begin(), keys.end());
-    QList<QPair<FrameSlot, int>> buttons;
-    for (int k : keys)
-        buttons << qMakePair(FrameSlot(k / 100), k % 100);
-    return buttons;
+    QStringList names = reg().frameButtons.keys();
+    names.sort();
+    return names;
 }
 
 void setEnrolDialog(EnrolKind kind, FingerEnrolDialog *dialog)

@@ -54,10 +54,11 @@ public:
     virtual void showFingerPanel() {}
 };
 
-// A frame button's action while the frame itself is not built: the main
-// menu item of that button runs it (the frame, once registered, wins).
-void registerFrameButton(FrameSlot slot, int n, std::function<void()> action);
-std::function<void()> frameButtonAction(FrameSlot slot, int n);
+// A frame button's action while the frame itself is not built, by the name
+// of what the button opens (its row's page or dialog, "F_Hygl_Sjgl"): the
+// main menu item of that button runs it (the frame, once registered, wins).
+void registerFrameButton(const QString &opens, std::function<void()> action);
+std::function<void()> frameButtonAction(const QString &opens);
 
 // Screens opened as tab pages by name ("F_Tjbb_Yybb" ...).
 using ScreenFactory = std::function<QWidget *()>;
@@ -84,11 +85,11 @@ QStringList screenNames();
 void registerDialog(const QString &name, std::function<void()> run);
 std::function<void()> dialogRunner(const QString &name);
 
-// What is registered (names sorted; frame buttons as slot and button), for
-// the check that every name has a control that reaches it.
+// What is registered (names sorted), for the check that every name has a
+// control that reaches it.
 QStringList registeredScreens();
 QStringList registeredDialogs();
-QList<QPair<FrameSlot, int>> registeredFrameButtons();
+QStringList registeredFrameButtons();
 
 // The enrolment dialogs that take fingerprint templates.
 enum class EnrolKind { Member, Fingerprint, Staff }; // F_Hygl_HyxxAdd, F_Hygl_Zwcj, F_Xtsc_PersonnelAdd

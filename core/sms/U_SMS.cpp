@@ -1,5 +1,6 @@
 #include "core/sms/U_SMS.h"
 
+#include "contract/NumberText.h"
 #include "core/public/AppPaths.h"
 #include "core/public/ShellHooks.h"
 #include "core/sms/SmsSettings.h"
@@ -179,14 +180,7 @@ QString SmsNumberText(double value)
 {
     // Currency keeps four decimals; the shortest form drops trailing zeros.
     const double rounded = std::round(value * 10000.0) / 10000.0;
-    QString s = QString::number(rounded, 'f', 4);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return numbertext::trimmed(QString::number(rounded, 'f', 4));
 }
 
 QString SMS_FillTemplate(const Thyxx_SMS &rec)

@@ -1,5 +1,4 @@
 #include "members/frontdesk/DeskActions.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/ServerProxy.h"
 #include "core/lists/ListKit.h"
@@ -135,7 +134,6 @@ bool cancelRedemption(TF_Hyxf &f)
     if (!msg::ask(QStringLiteral("是否要删除该兑换商品信息?")))
         return false;
     const int id = f.CDS_Dhjf.asInteger(QStringLiteral("ID"));
-    BusyCursor busy;
     const Saving saving(QStringLiteral("兑换商品删除"), QStringLiteral("redeemcancel:") + QString::number(id));
     return CallServer([id](TServerMethods1Client &s, QString &r) { return s.Update_DeleteDhsp(r, id); });
 }

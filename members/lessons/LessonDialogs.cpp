@@ -182,7 +182,7 @@ void TF_Hygl_SjxmAdd::Button1Click()
         return;
     const QString price = SqlNumber(ui::amountOf(AdvEdit_Xmdj), 2);
     const Saving saving(QStringLiteral("私教项目保存"), QStringLiteral("lessonitem:") + (m_state.mode == Mode::Edit ? QString::number(m_state.id) : QString()));
-    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price), saving))
+    if (!Exec_SQL(lessons::itemSaveSql(m_state.mode == Mode::Edit ? m_state.id : 0, name, price), saving, {{"Sjxm", "Sjxm_Mc", name}}))
         return;
     m_result = {name, price};
     accept();

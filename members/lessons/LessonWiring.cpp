@@ -105,11 +105,11 @@ void registerLessons()
     deskactions::registerStep(QStringLiteral("Button18"), lessons::use);
     frontdesk::registerButtonAction(QStringLiteral("N39"), lessons::reprintUse);
     frontdesk::registerPageLoader(2, lessons::loadDeskLists);
-    // The private-lesson page: "会员管理 → 私教管理" (the menu's fifth item)
-    // opens it until the member frame takes its button over.
+    // The private-lesson page: "会员管理 → 私教管理" opens it until the
+    // member frame takes its button over.
     const QString page = QStringLiteral("F_Hygl_Sjgl");
     shell::registerScreen(page, [] { return new TF_Hygl_Sjgl; });
-    shell::registerFrameButton(shell::FrameSlot::Hygl, 5, [page] {
+    shell::registerFrameButton(page, [page] {
         if (Check_Qx(qx::Hygl, qx::item::Hygl_Sjgl))
             Load_TabSheet(shell::screenFactory(page), page);
     });

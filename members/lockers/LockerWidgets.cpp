@@ -1,6 +1,5 @@
 #include "members/lockers/LockerWidgets.h"
 #include "members/logic/MoneyLogic.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "core/lists/EditListBar.h"
@@ -239,7 +238,6 @@ QCheckBox *printOption(QWidget *parent, const QString &section, const QString &t
 
 bool sendLockerPacket(int (TServerMethods1Client::*method)(QString &, const Packet &), const DataSet &cds)
 {
-    BusyCursor busy;
     const Packet packet = cds.toPacket();
     return CallServer([&](TServerMethods1Client &s, QString &r) { return (s.*method)(r, packet); });
 }

@@ -250,5 +250,5 @@ void registerLockerScreens()
     shell::registerScreen(kFormName, [] { return new TF_Hygl_Yggl; });
     // "会员管理 → 衣柜管理" (the menu's sixth item) until the member frame
     // takes its button over; the permission item is checked on opening.
-    shell::registerFrameButton(shell::FrameSlot::Hygl, 6, [] { Open_Hygl_Yggl(); });
+    shell::registerFrameButton(QStringLiteral("F_Hygl_Yggl"), [] { Open_Hygl_Yggl(); });
 }

@@ -435,7 +435,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
     case Check::Refused:
-        ui.refuse(CheckinOutcome::NotUsable, QStringLiteral("该会员状态为不用，不能登记！"));
+        ui.refuse(CheckinOutcome::NotUsable, packets::checkinNotUsableText());
         return CheckinOutcome::NotUsable;
     case Check::Pass:
         break;
@@ -444,7 +444,7 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
     case Check::Refused:
-        ui.refuse(CheckinOutcome::OnLeave, QStringLiteral("该会员今天请假，不能登记！"));
+        ui.refuse(CheckinOutcome::OnLeave, packets::checkinOnLeaveText());
         return CheckinOutcome::OnLeave;
     case Check::Pass:
         break;

@@ -293,11 +293,15 @@ QString remarkColumn(bool add)
     return add ? QStringLiteral("jfbz_add") : QStringLiteral("jfbz_dec");
 }
 
-QString remarkStatement(bool add, const QString &memoText)
+QString remarkText(const QString &memoText)
 {
     const QStringList lines = memoText.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    return QStringLiteral("update Xtcs set ") + remarkColumn(add) + QLatin1Char('=')
-        + QuotedStr(lines.join(QStringLiteral("\r\n")).trimmed());
+    return lines.join(QStringLiteral("\r\n")).trimmed();
+}
+
+QString remarkStatement(bool add, const QString &memoText)
+{
+    return QStringLiteral("update Xtcs set ") + remarkColumn(add) + QLatin1Char('=') + QuotedStr(remarkText(memoText));
 }
 
 // ---- card change ------------------------------------------------------------------

@@ -133,6 +133,8 @@ CallOutcome adjustPoints(const QString &card, int points, bool add, const QStrin
                          QString *refusal, int *balance = nullptr);
 // The remark choices: the column of each dialog and the statement that stores them.
 QString remarkColumn(bool add);
+// The remark list as it is stored: the memo's lines joined by CR LF, trimmed.
+QString remarkText(const QString &memoText);
 QString remarkStatement(bool add, const QString &memoText);
 
 // ---- card change ----------------------------------------------------------------

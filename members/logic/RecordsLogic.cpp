@@ -230,14 +230,7 @@ QVector<int> autoMap(const QStringList &headers)
 
 QStringList sheetHeaders(const xls::Sheet &sheet)
 {
-    QStringList headers;
-    for (int c = 0; c < 50; ++c) {
-        const QString h = sheet.cell(0, c);
-        if (h.isEmpty())
-            break;
-        headers << h;
-    }
-    return headers;
+    return sheet.headers();
 }
 
 namespace {
@@ -515,6 +508,14 @@ QString prospectUpdate(int id, const ProspectForm &f)
         + QuotedStr(GetStrPYIndex(name)) + QStringLiteral(",Temp_Lxdh=") + QuotedStr(f.phone.trimmed())
         + QStringLiteral(",Temp_Lxdz=") + QuotedStr(f.address.trimmed()) + QStringLiteral(",Temp_Yg=") + QuotedStr(f.consultant)
         + QStringLiteral(",Temp_Bz=") + QuotedStr(f.remark.trimmed()) + QStringLiteral(" where id=") + QString::number(id);
+}
+
+QList<columns::Typed> prospectTexts(const ProspectForm &f)
+{
+    return {{"Temp_Hyxx", "Temp_Mc", f.name.trimmed()},
+            {"Temp_Hyxx", "Temp_Lxdh", f.phone.trimmed()},
+            {"Temp_Hyxx", "Temp_Lxdz", f.address.trimmed()},
+            {"Temp_Hyxx", "Temp_Bz", f.remark.trimmed()}};
 }
 
 QString prospectDelete(int id)

@@ -4,6 +4,7 @@
 // mapping and rows, the prospects' statements and the fingerprint
 // download's queries. The pages build their SQL here and send it.
 
+#include "contract/ColumnSizes.h"
 #include "platform/base/data/Packet.h"
 
 #include <QDate>
@@ -150,6 +151,8 @@ QString prospectListQuery(const QDate &from, const QDate &to, const QString &tex
 QString checkProspect(const ProspectForm &f, QString *focus);
 QString prospectInsert(const ProspectForm &f, const QString &operatorName, const QString &branch, const QDateTime &now);
 QString prospectUpdate(int id, const ProspectForm &f);
+// The typed texts both statements write, as they write them.
+QList<columns::Typed> prospectTexts(const ProspectForm &f);
 QString prospectDelete(int id);
 
 // ---- fingerprints -------------------------------------------------------

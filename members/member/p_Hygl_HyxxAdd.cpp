@@ -739,7 +739,6 @@ void TF_Hygl_HyxxAdd::SpeedButton9Click()
     Packet result;
     bool ok;
     {
-        BusyCursor busy;
         const int page = m_state.wxSelect;
         ok = CallServer([&](TServerMethods1Client &s, QString &r) { return s.Select_wxSelectUser(r, text, page, result); });
     }

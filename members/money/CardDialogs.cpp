@@ -1,5 +1,4 @@
 #include "members/money/CardDialogs.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MoneyPackets.h"
 #include "contract/packets/PointsPacket.h"
@@ -87,8 +86,8 @@ void TF_Hygl_Hyhk::Button1Click()
     money::fillCardChangePacket(CDS, m_state.member.hykh, newCard, AdvEdit_Bz->text(), U_Name, Chain_ID);
     const Packet p = CDS.toPacket();
     {
-        BusyCursor busy;
         const Saving saving(QStringLiteral("会员%1换卡").arg(m_state.member.hykh));
+
         if (!CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Hyhk(r, p); }))
             return;
     }
@@ -282,7 +281,6 @@ void TF_Integral::Button1Click()
         AdvEdit1->setFocus();
         return;
     }
-    BusyCursor busy;
     QString refusal;
     const CallOutcome o = money::adjustPoints(m_in.hykh, n, m_add, AdvComboBox1->currentText(), Chain_ID, &refusal);
     if (o == CallOutcome::Refused) {
@@ -304,7 +302,9 @@ void TF_Integral::EditRemarksClick()
 void TF_Integral::SaveRemarksClick()
 {
     const Saving saving(QStringLiteral("积分备注保存"), QStringLiteral("pointsremarks:") + QString::number(m_add));
-    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText()), saving))
+    const QByteArray column = money::remarkColumn(m_add).toLatin1();
+    if (!Exec_SQL(money::remarkStatement(m_add, Memo1->toPlainText()), saving,
+                  {{"Xtcs", column.constData(), money::remarkText(Memo1->toPlainText())}}))
         return;
     m_state.remarks = TextLines(Memo1->toPlainText().trimmed());
     m_state.editingRemarks = false;

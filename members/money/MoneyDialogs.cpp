@@ -1,5 +1,4 @@
 #include "members/money/MoneyDialogs.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/packets/MemberPacket.h"
 #include "contract/packets/MoneyPackets.h"
@@ -155,7 +154,6 @@ void MoneyDialog::refuse(const money::Refusal &r, QWidget *focus)
 bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString &, const Packet &)> &call)
 {
     const Packet p = CDS.toPacket();
-    BusyCursor busy;
     // Pressed again after a save whose outcome the link left unknown (the
     // dialog still open, or opened again for the member), it is the same save.
     const Saving saving(QStringLiteral("会员%1的%2").arg(m_member.hykh, windowTitle()), savedKey());

@@ -1,5 +1,4 @@
 #include "members/money/p_Hygl_Hyjf.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/MoneyColumns.h"
 #include "core/lists/ScreenKit.h"
@@ -48,7 +47,6 @@ const lists::EditListBarNames kTabBars[5] = {
 // Runs a query under the busy cursor.
 bool busyQuery(const QString &sql, DataSet &ds)
 {
-    BusyCursor busy;
     return Select_SQL(sql, ds);
 }
 
@@ -420,5 +418,5 @@ void registerMemberMoneyScreens()
 {
     shell::registerScreen(kFormName, [] { return new TF_Hygl_Hyjf; });
     // "会员管理 → 会员交费" until the member frame takes its button over.
-    shell::registerFrameButton(shell::FrameSlot::Hygl, 2, [] { Open_Hygl_Hyjf(); });
+    shell::registerFrameButton(QStringLiteral("F_Hygl_Hyjf"), [] { Open_Hygl_Hyjf(); });
 }

@@ -1,5 +1,4 @@
 #include "members/pickers/p_SelectYg.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/EditListBar.h"
 #include "core/lists/ListKit.h"
@@ -77,7 +76,6 @@ void TF_SelectYg::render()
 void TF_SelectYg::AdvEdit1Change()
 {
     read();
-    BusyCursor busy;
     Select_SQL(SearchSql(m_state.search), CDS_Ygxx);
 }
 

@@ -1,5 +1,4 @@
 #include "members/points/PointsDialogs.h"
-#include "core/net/BusyCursor.h"
 
 #include "contract/Rules.h"
 #include "contract/ServerProxy.h"
@@ -336,7 +335,6 @@ void TF_Hyxf_Dhsp::Button3Click()
         msg::info(refusal);
         return;
     }
-    BusyCursor busy;
     const Packet header = points::headerPacket(Chain_ID, U_Name, Chain_Name, m_in.hykh.trimmed());
     const Packet lines = CDS_Dhjl.toPacket();
     const Saving saving(QStringLiteral("会员%1积分兑换").arg(m_in.hykh.trimmed()));

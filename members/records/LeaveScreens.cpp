@@ -313,14 +313,7 @@ TF_Hygl_Plqj::TF_Hygl_Plqj(QWidget *parent) : QDialog(parent)
                             {QStringLiteral("Cssm"), FieldType::String, 20},
                             {QStringLiteral("M_Skcs"), FieldType::String, 20},
                             {QStringLiteral("M_Lxdh"), FieldType::String, 20}});
-    RzTreeView1 = ui::named(new QTreeWidget(this), "RzTreeView1");
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setMaximumWidth(180);
-    Load_Hylx_Tree(RzTreeView1);
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
-            treeClick(node->Num);
-    });
+    RzTreeView1 = cardTypeTree(this, [this](const QString &num) { treeClick(num); });
     auto *go = ui::button(this, "Button1", QStringLiteral("请假"), [this] { leaveClick(); });
     auto *exit = ui::button(this, "Button2", QStringLiteral("退出"), [this] { reject(); });
     CheckBox1 = ui::checkBox(this, "CheckBox1", QStringLiteral("全部选择"));

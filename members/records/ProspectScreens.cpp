@@ -91,7 +91,7 @@ void TF_Hygl_YxhyAdd::BitBtn1Click()
     const QString sql = m_state.mode == Mode::Add ? records::prospectInsert(f, U_Name, Chain_ID, Clock::now())
                                                   : records::prospectUpdate(m_state.id, f);
     const Saving saving(QStringLiteral("意向会员保存"), QStringLiteral("prospect:") + (m_state.mode == Mode::Add ? QString() : QString::number(m_state.id)));
-    if (Exec_SQL(sql, saving))
+    if (Exec_SQL(sql, saving, records::prospectTexts(f)))
         accept();
 }
 

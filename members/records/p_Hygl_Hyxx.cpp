@@ -56,14 +56,7 @@ void updateFaceReporting(const QString &card, const QString &id, const QString &
 TF_Hygl_Hyxx::TF_Hygl_Hyxx(QWidget *parent) : TListPage(kFormName, parent)
 {
     setWindowTitle(QStringLiteral("会员信息"));
-    RzTreeView1 = ui::named(new QTreeWidget(this), "RzTreeView1");
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setMaximumWidth(180);
-    Load_Hylx_Tree(RzTreeView1);
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
-            treeClick(node->Num);
-    });
+    RzTreeView1 = cardTypeTree(this, [this](const QString &num) { treeClick(num); });
 
     AdvEdit1 = ui::lineEdit(this, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });

@@ -1,5 +1,4 @@
 #include "members/reminders/ReminderScreens.h"
-#include "core/net/BusyCursor.h"
 
 #include "core/lists/EditListBar.h"
 #include "core/lists/ScreenKit.h"
@@ -141,7 +140,7 @@ TF_Hygl_SjtxAdd::TF_Hygl_SjtxAdd(const Input &in, QWidget *parent) : QDialog(par
     page({ComboBox1, ui::label(nullptr, QStringLiteral("号")), DateTimePicker3});
     page({ComboBox2, ui::label(nullptr, QStringLiteral("月")), ComboBox3, ui::label(nullptr, QStringLiteral("号")),
           DateTimePicker4});
-    Memo1 = ui::plainTextEdit(this, "Memo1", ui::kNotSaved);
+    Memo1 = ui::plainTextEdit(this, "Memo1", columns::size("Sjtx", "Sjtx_Bz"));
 
     auto *save = noEnter(ui::button(this, "BitBtn1", QStringLiteral("保存"), [this] { BitBtn1Click(); }));
     auto *quit = noEnter(ui::button(this, "BitBtn2", QStringLiteral("退出"), [this] { reject(); }));
@@ -216,7 +215,7 @@ void TF_Hygl_SjtxAdd::BitBtn1Click()
     r.operatorName = U_Name;
     r.chainId = Chain_ID;
     const Saving saving(QStringLiteral("提醒信息保存"), QStringLiteral("reminder:") + r.card);
-    if (Exec_SQL(saveSql(r), saving))
+    if (Exec_SQL(saveSql(r), saving, {{"Sjtx", "Sjtx_Bz", r.text.trimmed()}}))
         accept();
 }
 
@@ -380,14 +379,7 @@ QWidget *TF_Hygl_Sjtx::buildQueryPage()
 QWidget *TF_Hygl_Sjtx::buildSettingsPage()
 {
     auto *setPage = new QWidget;
-    RzTreeView1 = named(new QTreeWidget(setPage), "RzTreeView1");
-    RzTreeView1->setHeaderHidden(true);
-    RzTreeView1->setMaximumWidth(180);
-    Load_Hylx_Tree(RzTreeView1);
-    connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (const TTree_NodeDate *node = item ? NodeData(item) : nullptr)
-            treeClick(node->Num);
-    });
+    RzTreeView1 = cardTypeTree(setPage, [this](const QString &num) { treeClick(num); });
     AdvEdit1 = ui::lineEdit(setPage, "AdvEdit1", ui::kNotSaved);
     connect(AdvEdit1, &QLineEdit::returnPressed, this, &TF_Hygl_Sjtx::memberQuery);
     DBGridEh2 = lists::listGrid(setPage, "DBGridEh2", &CDS_Hyxx,
@@ -450,7 +442,6 @@ void TF_Hygl_Sjtx::render()
 void TF_Hygl_Sjtx::Button_CxClick()
 {
     read();
-    BusyCursor busy;
     Select_SQL(unionSql(scope(), m_state.parts), CDS_Txcx);
 }
 
@@ -466,7 +457,6 @@ void TF_Hygl_Sjtx::Button_GjcxClick()
         Button_CxClick();
         return;
     }
-    BusyCursor busy;
     Select_SQL(advancedSql(scope(), q), CDS_Txcx);
 }
 

@@ -341,7 +341,7 @@ void TF_SMS::LoginClick()
         return;
     }
     const Saving saving(QStringLiteral("短信账号保存"));
-    if (!Exec_SQL(smscentre::accountStatement(name, password, net), saving))
+    if (!Exec_SQL(smscentre::accountStatement(name, password, net), saving, {{"SMS_SYS", "SMS_Name", name}}))
         return;
     smscentre::applyAccount(name, password, net);
     m_state.settings.name = name;
@@ -408,7 +408,7 @@ void TF_SMS::SaveTemplateClick(Kind k)
         return;
     }
     const Saving saving(QStringLiteral("短信模板保存"), QStringLiteral("smstemplate:") + QString::number(int(k)));
-    if (!Exec_SQL(smscentre::templateStatement(k, text), saving))
+    if (!Exec_SQL(smscentre::templateStatement(k, text), saving, {{"SMS_SYS", smscentre::kindInfo(k).templateColumn, text.trimmed()}}))
         return;
     m_state.settings.templates[int(k)] = text.trimmed();
     smscentre::applyTemplate(k, text);
@@ -424,7 +424,6 @@ void TF_SMS::ClearTemplateClick(Kind k)
 
 void TF_SMS::QueryClick()
 {
-    BusyCursor busy;
     const QString base = Member_SQL.isEmpty() ? BuildMember_SQL() : Member_SQL;
     Select_SQL(smscentre::membersQuery(base, Edit1->text()), CDS_Hyxx);
 }
@@ -554,7 +553,6 @@ void TF_SMS::BackClick()
 
 void TF_SMS::LogQueryClick()
 {
-    BusyCursor busy;
     Select_SQL(smscentre::logQuery(DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text()), CDS_Record);
 }
 

@@ -1,6 +1,7 @@
 #include "server/db/Schema.h"
 
 #include "contract/ColumnSizes.h"
+#include "contract/packets/FieldBounds.h"
 
 #include <QHash>
 
@@ -190,7 +191,7 @@ const std::vector<Table> &tables()
              {"ID", Id},
              {"Father_Num", Str, 8},
              {"Child_Num", Str, 8},
-             {"NoteName", Str, 50},
+             {"NoteName", Str, columns::size("Goods_Class", "NoteName")},
              {"Folder", Int},
              {"FileType", Int},
          }},
@@ -221,7 +222,7 @@ const std::vector<Table> &tables()
         {"Kq_Sbsd",
          {
              {"ID", Id},
-             {"Sbsd_Mc", Str, 50},
+             {"Sbsd_Mc", Str, columns::size("Kq_Sbsd", "Sbsd_Mc")},
              {"Sbsd_Sbsj", Str, 8},
              {"Sbsd_Xbsj", Str, 8},
              {"Sbsd_Ksqd", Str, 8},
@@ -830,6 +831,36 @@ QStringList triggers(const std::function<QString(const QString &)> &storeOf)
                               "WHEN (SELECT count(*) FROM %2) <= 1 "
                               "BEGIN SELECT RAISE(ABORT, '%1 holds exactly one row'); END")
                    .arg(QLatin1String(t.name), table);
+    }
+
+    // The texts the screens write with their own statements, held to the
+    // sizes the desk holds them to, whichever client sends them, and
+    // refused by the caption of their box. A stored value that an update
+    // leaves as it was stays. One trigger a table and a statement kind, so
+    // that each connection's schema stays small. (A plain RAISE: any
+    // connection to the file can prepare it, with the dialect's functions
+    // or without.)
+    QStringList boundedTables;
+    for (const columns::ColumnSize &c : columns::kColumnSizes)
+        if (!boundedTables.contains(QLatin1String(c.table)))
+            boundedTables << QString::fromLatin1(c.table);
+    for (const QString &name : std::as_const(boundedTables)) {
+        QString onInsert, onUpdate;
+        for (const columns::ColumnSize &c : columns::kColumnSizes) {
+            if (name != QLatin1String(c.table))
+                continue;
+            const QString col = QString::fromLatin1(c.column);
+            const QString refuse = QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE length(NEW.%2) > %3")
+                                       .arg(packets::textSizeRefusal(QString::fromUtf8(c.caption), c.size)
+                                                .replace(QLatin1Char('\''), QStringLiteral("''")),
+                                            col)
+                                       .arg(c.size);
+            onInsert += refuse + QStringLiteral("; ");
+            onUpdate += refuse + QStringLiteral(" AND NEW.%1 IS NOT OLD.%1; ").arg(col);
+        }
+        const QString table = storedIn(name);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_sizes_ins BEFORE INSERT ON %2 BEGIN %3END").arg(name, table, onInsert);
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS trg_%1_sizes_upd BEFORE UPDATE ON %2 BEGIN %3END").arg(name, table, onUpdate);
     }
 
     // Lockers are addressed by number within their branch. The triggers

@@ -100,10 +100,6 @@ bool leaveEndingAfter(Database &db, const QString &card, const QString &today, Q
     return true;
 }
 
-QString leaveRefusal(const QString &end)
-{
-    return QStringLiteral("该会员今天请假，不能登记！请假结束日期为%1，当天可以登记。").arg(end);
-}
 
 // The member's entries on one day; nullopt when the count failed.
 std::optional<int> entriesOn(Database &db, const QString &card, const QString &day, QString *error)
@@ -181,13 +177,22 @@ bool insideToday(Database &db, const QString &card, const QString &today, bool *
 // will be: when the studio records exits (the stored setting) and the
 // member is inside, the swipe is the exit, which no leave, window or
 // daily count stops.
-bool swipeIsExit(Database &db, const QString &card, const QString &today, bool *exit, QString *error)
+bool exitRecordingOn(Database &db, bool *on, QString *error)
 {
-    *exit = false;
     QVariant recording;
     if (!db.value(QStringLiteral("SELECT Xtcs_Hytcsk FROM Xtcs LIMIT 1"), {}, &recording, error))
         return false;
-    if (!recording.isValid() || recording.toInt() == 0)
+    *on = recording.isValid() && recording.toInt() != 0;
+    return true;
+}
+
+bool swipeIsExit(Database &db, const QString &card, const QString &today, bool *exit, QString *error)
+{
+    *exit = false;
+    bool recording = false;
+    if (!exitRecordingOn(db, &recording, error))
+        return false;
+    if (!recording)
         return true;
     return insideToday(db, card, today, exit, nullptr, error);
 }
@@ -198,7 +203,7 @@ QString statusRefusal(const MemberState &m, const QString &today)
     case 0: break;
     case 1: return QStringLiteral("该会员卡已经到期，不能登记！");
     case 2: return QStringLiteral("该会员卡已经禁用，不能登记！");
-    default: return QStringLiteral("该会员状态为不可用，不能登记！");
+    default: return packets::checkinNotUsableText();
     }
     // The expiry day itself is still usable.
     if (!m.expiry.isEmpty() && m.expiry.left(10) < today)
@@ -338,7 +343,7 @@ bool releaseTemporaryLockers(MethodContext &c, const QString &card, const QStrin
 }
 
 // One check-in from the packet of CDS_Jsdj. With entry-and-exit recording
-// on, a member who is inside (the newest row is today's entry, not yet
+// on in the stored settings, a member who is inside (the newest row is today's entry, not yet
 // closed) records an exit instead: no visit or window rule refuses it, the
 // entry is closed and a temporary locker is given back.
 } // namespace
@@ -354,7 +359,6 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
     const QString operatorName = signedin::bookedOperator(c, r.text("U_Name"));
     const QString branchName = r.text("Chain_Name");
     const QString branch = r.text("Chain_ID");
-    const bool exitRecording = r.boolean("Xtcs_Hytcsk");
     const QString source = r.text("Sk_Bz");
 
     // One clock reading for the whole check-in.
@@ -398,6 +402,11 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
             }
         }
 
+        // Entry and exit by the stored setting, as the pre-checks read it,
+        // whatever the sending client had loaded into the packet.
+        bool exitRecording = false;
+        if (!exitRecordingOn(c.db, &exitRecording, &error))
+            return false;
         if (exitRecording) {
             bool inside = false;
             QVariant entryId;
@@ -422,7 +431,7 @@ int handlers::Update_HySk(MethodContext &c, args::Update_HySk &a)
         if (!leaveEndingAfter(c.db, card, today, &leaveEnd, &error))
             return false;
         if (!leaveEnd.isEmpty()) {
-            refusal = leaveRefusal(leaveEnd);
+            refusal = packets::checkinOnLeaveText();
             return false;
         }
         if (!windowRefusal(c.db, card, m, now, &refusal, &error))

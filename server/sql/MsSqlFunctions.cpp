@@ -3,6 +3,7 @@
 // reports SQL Server's conversion errors instead of guessing.
 
 #include "server/sql/MsSqlDialect.h"
+#include "contract/NumberText.h"
 #include "server/sql/MsSqlDates.h"
 
 #include <QDateTime>
@@ -48,16 +49,7 @@ QString realText(double d)
     if (std::fabs(d) >= 1e15 || std::fabs(d) < 1e-6)
         return QString::number(d, 'g', 15);
     const int intDigits = std::fabs(d) >= 1 ? int(std::floor(std::log10(std::fabs(d)))) + 1 : 0;
-    QString s = QString::number(d, 'f', std::max(0, 15 - intDigits));
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
+    return numbertext::trimmed(QString::number(d, 'f', std::max(0, 15 - intDigits)));
 }
 
 // Implicit conversion to varchar.

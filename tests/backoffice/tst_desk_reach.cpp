@@ -13,6 +13,7 @@
 // check-in, the navigation).
 
 #include "backoffice/backoffice.h"
+#include "core/deskshell/FrameKit.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
@@ -374,15 +375,17 @@ private Q_SLOTS:
                 wrong << name + QStringLiteral(": no control");
         const QStringList menus = {QString(), QStringLiteral("会员管理"), QStringLiteral("员工考勤"), QStringLiteral("商品管理"),
                                    QStringLiteral("统计报表"), QStringLiteral("系统设置")};
-        for (const auto &[slot, n] : shell::registeredFrameButtons()) {
-            const QString title = menus.value(int(slot));
-            QMenu *menu = nullptr;
-            for (QAction *top : w->menuBar()->actions())
-                if (top->text() == title)
-                    menu = top->menu();
-            QAction *item = menu ? menu->actions().value(n - 1) : nullptr;
-            if (!item || reached.value(title + QLatin1Char('/') + item->text()).isEmpty())
-                wrong << QStringLiteral("frame button %1 of %2: no menu item that runs").arg(n).arg(title);
+        for (const QString &opens : shell::registeredFrameButtons()) {
+            // The row of the frame tables that opens it.
+            QString title, caption;
+            for (const shell::FrameSlot slot : shell::tableSlots())
+                for (const shell::FrameButton &b : shell::frameTable(slot)->buttons)
+                    if (b.opens() == opens) {
+                        title = menus.value(int(slot));
+                        caption = b.menuCaption();
+                    }
+            if (caption.isEmpty() || reached.value(title + QLatin1Char('/') + caption).isEmpty())
+                wrong << QStringLiteral("frame button %1: no menu item that runs").arg(opens);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }

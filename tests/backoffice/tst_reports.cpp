@@ -145,11 +145,14 @@ Packet renewal(const QString &card, double paid)
 bool visit(const QString &card, const QString &when, const QString &coach = QString(), const QString &exitAt = QString())
 {
     const bool withExit = !exitAt.isEmpty();
+    // Exit recording as the settings store it, which the server goes by.
     auto swipe = [&](bool exitRecording) {
-        return call([&](TServerMethods1Client &c, QString &m) {
-            return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, coach, kAmy, QStringLiteral("总店"),
-                                                                          QStringLiteral("01"), exitRecording, QString()}}));
-        });
+        return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = %1").arg(exitRecording ? 1 : 0))
+            && call([&](TServerMethods1Client &c, QString &m) {
+                   return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, coach, kAmy, QStringLiteral("总店"),
+                                                                                 QStringLiteral("01"), exitRecording, QString()}}));
+               })
+            && Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"));
     };
     if (!swipe(withExit))
         return false;

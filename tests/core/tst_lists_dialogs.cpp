@@ -4,6 +4,7 @@
 // the picture viewer closes on a double click.
 
 #include "backoffice/settings/p_Log.h"
+#include "contract/packets/FieldBounds.h"
 #include "core/lists/p_Image.h"
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
@@ -119,6 +120,28 @@ private Q_SLOTS:
         QCOMPARE(payments.windowTitle(), QStringLiteral("编辑付款方式"));
         QCOMPARE(control<QLabel>(&payments, "Label5")->text(), QStringLiteral("编辑付款方式"));
         QCOMPARE(control<QLabel>(&payments, "Label6")->text(), QStringLiteral("请在左边框中\n编辑，每个付\n款写成一行。"));
+    }
+
+    // A list longer than its column holds is refused by its caption before
+    // anything is sent (the server's refusal would come with its prefix);
+    // the dialog stays open with the list as typed and the stored one stays.
+    void listEditorRefusesAListOverItsSize()
+    {
+        const QString column = TF_Ys_Set::columnOfTag(3);
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column)));
+        TF_Ys_Set dlg({3});
+        dlg.FormShow();
+        const int size = columns::sizeOf("Xtcs", "Fkfs");
+        const QString typed = QString(size, QLatin1Char('x')) + QStringLiteral("\n现金");
+        control<QPlainTextEdit>(&dlg, "Memo1")->setPlainText(typed);
+        QTest::mouseClick(control<QPushButton>(&dlg, "SpeedButton5"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), 0);
+        // Stored with CR LF between the lines: that is the length held.
+        QCOMPARE(sink.texts(), QStringList{packets::textSizeRefusal(QStringLiteral("付款方式"), size + 4, size)});
+        QCOMPARE(control<QPlainTextEdit>(&dlg, "Memo1")->toPlainText(), typed);
+        DataSet ds;
+        QVERIFY(Select_SQL(QStringLiteral("select %1 from Xtcs").arg(column), ds));
+        QCOMPARE(ds.asString(column), QStringLiteral("old"));
     }
 
     void listEditorStaysOpenWhenTheSaveFails()

@@ -273,12 +273,12 @@ private Q_SLOTS:
         // Registered later (a screen library registering as the program
         // starts): the item runs it.
         int ran = 0;
-        shell::registerFrameButton(shell::FrameSlot::Ygkq, 3, [&] { ++ran; });
+        shell::registerFrameButton(QStringLiteral("TF_Ygkq_Setup"), [&] { ++ran; });
         sink.clear();
         rules->trigger();
         QCOMPARE(ran, 1);
         QCOMPARE(sink.count(), 0);
-        shell::registerFrameButton(shell::FrameSlot::Ygkq, 3, {});
+        shell::registerFrameButton(QStringLiteral("TF_Ygkq_Setup"), {});
         // A frame that is there but lacks the button's page.
         members.buttons.clear();
         members.unbuilt = {4};

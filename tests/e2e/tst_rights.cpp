@@ -272,87 +272,87 @@ class TstRights : public QObject {
         using H = TstRights;
         return {
             // The main window's toolbar and menu.
-            {"toolbar 意向会员", qx::Hygl, 1, toolbar("AdvShapeButton2"), "F_Hygl_Yxhy"},
-            {"toolbar 营业报表", qx::Tjbb, 7, toolbar("AdvShapeButton4"), "F_Tjbb_Yybb"},
-            {"toolbar 交班管理", qx::Xtsz, 10, toolbar("AdvShapeButton7"), "menu:PopupMenu1"},
-            {"toolbar 短信群发", qx::Xtsz, 11, toolbar("AdvShapeButton9"), "TF_SMS"},
-            {"menu 权限组设置", qx::Xtsz, 9, menu("系统设置", "权限组设置"), "F_Xtsc_Qx"},
-            {"menu 系统初始化", qx::Xtsz, 12, menu("系统设置", "系统初始化"), "TF_Xtcsh"},
-            {"menu 会员信息", qx::Hygl, 2, menu("会员管理", "会员信息"), "F_Hygl_Hyxx"},
-            {"menu 商品进货", qx::Spgl, 3, menu("商品管理", "商品进货"), "F_Spgl_Spjh"},
-            {"menu 员工考勤", qx::Ygkq, 4, menu("员工考勤", "员工考勤"), "F_Ygkq_Ygkq"},
-            {"menu 会员交费统计", qx::Tjbb, 3, menu("统计报表", "会员交费统计"), "F_Tjbb_Hyjftj"},
-            {"menu 其它设置", qx::Xtsz, 8, menu("系统设置", "其它设置"), "TF_Xtsz_Qtsz"},
+            {"toolbar 意向会员", qx::Hygl, qx::item::Hygl_Yxhy, toolbar("AdvShapeButton2"), "F_Hygl_Yxhy"},
+            {"toolbar 营业报表", qx::Tjbb, qx::item::Tjbb_Yybb, toolbar("AdvShapeButton4"), "F_Tjbb_Yybb"},
+            {"toolbar 交班管理", qx::Xtsz, qx::item::Xtsz_Jbgl, toolbar("AdvShapeButton7"), "menu:PopupMenu1"},
+            {"toolbar 短信群发", qx::Xtsz, qx::item::Xtsz_Dxqf, toolbar("AdvShapeButton9"), "TF_SMS"},
+            {"menu 权限组设置", qx::Xtsz, qx::item::Xtsz_Qxz, menu("系统设置", "权限组设置"), "F_Xtsc_Qx"},
+            {"menu 系统初始化", qx::Xtsz, qx::item::Xtsz_Xtcsh, menu("系统设置", "系统初始化"), "TF_Xtcsh"},
+            {"menu 会员信息", qx::Hygl, qx::item::Hygl_Ckhy, menu("会员管理", "会员信息"), "F_Hygl_Hyxx"},
+            {"menu 商品进货", qx::Spgl, qx::item::Spgl_Spjh, menu("商品管理", "商品进货"), "F_Spgl_Spjh"},
+            {"menu 员工考勤", qx::Ygkq, qx::item::Ygkq_Ygkq, menu("员工考勤", "员工考勤"), "F_Ygkq_Ygkq"},
+            {"menu 会员交费统计", qx::Tjbb, qx::item::Tjbb_Jftj, menu("统计报表", "会员交费统计"), "F_Tjbb_Hyjftj"},
+            {"menu 其它设置", qx::Xtsz, qx::item::Xtsz_Qtsz, menu("系统设置", "其它设置"), "TF_Xtsz_Qtsz"},
             // The members frame.
-            {"members 会员信息", qx::Hygl, 2, frame(FrameSlot::Hygl, "AdvShapeButton1"), "F_Hygl_Hyxx"},
-            {"members 会员交费", qx::Hygl, 10, frame(FrameSlot::Hygl, "AdvShapeButton2"), "F_Hygl_Hyjf"},
-            {"members 会员请假", qx::Hygl, 14, frame(FrameSlot::Hygl, "AdvShapeButton3"), "F_Hygl_Hyqj"},
-            {"members 事件提醒", qx::Hygl, 16, frame(FrameSlot::Hygl, "AdvShapeButton4"), "F_Hygl_Sjtx"},
-            {"members 私教管理", qx::Hygl, 15, frame(FrameSlot::Hygl, "AdvShapeButton5"), "F_Hygl_Sjgl"},
-            {"members 衣柜管理", qx::Hygl, 17, frame(FrameSlot::Hygl, "AdvShapeButton6"), "F_Hygl_Yggl"},
+            {"members 会员信息", qx::Hygl, qx::item::Hygl_Ckhy, frame(FrameSlot::Hygl, "AdvShapeButton1"), "F_Hygl_Hyxx"},
+            {"members 会员交费", qx::Hygl, qx::item::Hygl_Jfcx, frame(FrameSlot::Hygl, "AdvShapeButton2"), "F_Hygl_Hyjf"},
+            {"members 会员请假", qx::Hygl, qx::item::Hygl_Hyqj, frame(FrameSlot::Hygl, "AdvShapeButton3"), "F_Hygl_Hyqj"},
+            {"members 事件提醒", qx::Hygl, qx::item::Hygl_Sjtx, frame(FrameSlot::Hygl, "AdvShapeButton4"), "F_Hygl_Sjtx"},
+            {"members 私教管理", qx::Hygl, qx::item::Hygl_Sjgl, frame(FrameSlot::Hygl, "AdvShapeButton5"), "F_Hygl_Sjgl"},
+            {"members 衣柜管理", qx::Hygl, qx::item::Hygl_Yggl, frame(FrameSlot::Hygl, "AdvShapeButton6"), "F_Hygl_Yggl"},
             // The attendance frame.
-            {"attendance 员工设置", qx::Ygkq, 1, frame(FrameSlot::Ygkq, "Button1"), "F_Xtsc_Personnel"},
-            {"attendance 员工考勤", qx::Ygkq, 4, frame(FrameSlot::Ygkq, "AdvShapeButton1"), "F_Ygkq_Ygkq"},
-            {"attendance 员工请假", qx::Ygkq, 5, frame(FrameSlot::Ygkq, "AdvShapeButton2"), "F_Ygqk_Ygqj"},
-            {"attendance 考勤规则", qx::Ygkq, 3, frame(FrameSlot::Ygkq, "AdvShapeButton3"), "TF_Ygkq_Setup"},
-            {"attendance 上班时间设置", qx::Ygkq, 2, frame(FrameSlot::Ygkq, "AdvShapeButton4"), "F_Ygkq_Sbsj"},
-            {"attendance 考勤记录查询", qx::Ygkq, 6, frame(FrameSlot::Ygkq, "AdvShapeButton5"), "F_Ygkq_Kqjl"},
-            {"attendance 考勤汇总", qx::Ygkq, 7, frame(FrameSlot::Ygkq, "AdvShapeButton6"), "F_Ygkq_Kqhz"},
+            {"attendance 员工设置", qx::Ygkq, qx::item::Ygkq_Ygsz, frame(FrameSlot::Ygkq, "Button1"), "F_Xtsc_Personnel"},
+            {"attendance 员工考勤", qx::Ygkq, qx::item::Ygkq_Ygkq, frame(FrameSlot::Ygkq, "AdvShapeButton1"), "F_Ygkq_Ygkq"},
+            {"attendance 员工请假", qx::Ygkq, qx::item::Ygkq_Ygqj, frame(FrameSlot::Ygkq, "AdvShapeButton2"), "F_Ygqk_Ygqj"},
+            {"attendance 考勤规则", qx::Ygkq, qx::item::Ygkq_Kqgz, frame(FrameSlot::Ygkq, "AdvShapeButton3"), "TF_Ygkq_Setup"},
+            {"attendance 上班时间设置", qx::Ygkq, qx::item::Ygkq_Sbsj, frame(FrameSlot::Ygkq, "AdvShapeButton4"), "F_Ygkq_Sbsj"},
+            {"attendance 考勤记录查询", qx::Ygkq, qx::item::Ygkq_Kqjl, frame(FrameSlot::Ygkq, "AdvShapeButton5"), "F_Ygkq_Kqjl"},
+            {"attendance 考勤汇总", qx::Ygkq, qx::item::Ygkq_Kqhz, frame(FrameSlot::Ygkq, "AdvShapeButton6"), "F_Ygkq_Kqhz"},
             // The goods frame.
-            {"goods 商品信息", qx::Spgl, 1, frame(FrameSlot::Spgl, "AdvShapeButton1"), "F_Spgl_Spxx"},
-            {"goods 库存查询", qx::Spgl, 2, frame(FrameSlot::Spgl, "AdvShapeButton2"), "F_Spgl_Stock"},
-            {"goods 商品进货", qx::Spgl, 3, frame(FrameSlot::Spgl, "AdvShapeButton3"), "F_Spgl_Spjh"},
-            {"goods 商品退货", qx::Spgl, 4, frame(FrameSlot::Spgl, "AdvShapeButton4"), "F_Spgl_Spth"},
-            {"goods 商品采购查询", qx::Spgl, 5, frame(FrameSlot::Spgl, "AdvShapeButton5"), "F_Spgl_Jhcx"},
-            {"goods 商品销售查询", qx::Spgl, 6, frame(FrameSlot::Spgl, "AdvShapeButton6"), "F_Spgl_Xfcx"},
+            {"goods 商品信息", qx::Spgl, qx::item::Spgl_Spxx, frame(FrameSlot::Spgl, "AdvShapeButton1"), "F_Spgl_Spxx"},
+            {"goods 库存查询", qx::Spgl, qx::item::Spgl_Kccx, frame(FrameSlot::Spgl, "AdvShapeButton2"), "F_Spgl_Stock"},
+            {"goods 商品进货", qx::Spgl, qx::item::Spgl_Spjh, frame(FrameSlot::Spgl, "AdvShapeButton3"), "F_Spgl_Spjh"},
+            {"goods 商品退货", qx::Spgl, qx::item::Spgl_Spth, frame(FrameSlot::Spgl, "AdvShapeButton4"), "F_Spgl_Spth"},
+            {"goods 商品采购查询", qx::Spgl, qx::item::Spgl_Cgcx, frame(FrameSlot::Spgl, "AdvShapeButton5"), "F_Spgl_Jhcx"},
+            {"goods 商品销售查询", qx::Spgl, qx::item::Spgl_Xscx, frame(FrameSlot::Spgl, "AdvShapeButton6"), "F_Spgl_Xfcx"},
             // The reports frame.
-            {"reports 会员消费统计", qx::Tjbb, 1, frame(FrameSlot::Tjbb, "AdvShapeButton1"), "F_Tjbb_Hyxftj"},
-            {"reports 会员交费统计", qx::Tjbb, 3, frame(FrameSlot::Tjbb, "AdvShapeButton2"), "F_Tjbb_Hyjftj"},
-            {"reports 员工业绩统计", qx::Tjbb, 5, frame(FrameSlot::Tjbb, "AdvShapeButton3"), "F_Tjbb_Ygyj"},
-            {"reports 私教消费统计", qx::Tjbb, 4, frame(FrameSlot::Tjbb, "AdvShapeButton4"), "F_Tjbb_Sjtj"},
-            {"reports 兑换商品统计", qx::Tjbb, 2, frame(FrameSlot::Tjbb, "AdvShapeButton5"), "F_Tjbb_Dhsptj"},
-            {"reports 会员来访统计", qx::Tjbb, 6, frame(FrameSlot::Tjbb, "AdvShapeButton6"), "F_Tjbb_Hylftj"},
+            {"reports 会员消费统计", qx::Tjbb, qx::item::Tjbb_Xftj, frame(FrameSlot::Tjbb, "AdvShapeButton1"), "F_Tjbb_Hyxftj"},
+            {"reports 会员交费统计", qx::Tjbb, qx::item::Tjbb_Jftj, frame(FrameSlot::Tjbb, "AdvShapeButton2"), "F_Tjbb_Hyjftj"},
+            {"reports 员工业绩统计", qx::Tjbb, qx::item::Tjbb_Yjtj, frame(FrameSlot::Tjbb, "AdvShapeButton3"), "F_Tjbb_Ygyj"},
+            {"reports 私教消费统计", qx::Tjbb, qx::item::Tjbb_Sjtj, frame(FrameSlot::Tjbb, "AdvShapeButton4"), "F_Tjbb_Sjtj"},
+            {"reports 兑换商品统计", qx::Tjbb, qx::item::Tjbb_Dhtj, frame(FrameSlot::Tjbb, "AdvShapeButton5"), "F_Tjbb_Dhsptj"},
+            {"reports 会员来访统计", qx::Tjbb, qx::item::Tjbb_Lftj, frame(FrameSlot::Tjbb, "AdvShapeButton6"), "F_Tjbb_Hylftj"},
             // The settings frame.
-            {"settings 会员类型", qx::Xtsz, 1, frame(FrameSlot::Xtsc, "AdvShapeButton1"), "F_Xtsz_Hyklx"},
-            {"settings 衣柜设置", qx::Xtsz, 2, frame(FrameSlot::Xtsc, "AdvShapeButton2"), "F_Xtsz_Ygsz"},
-            {"settings 员工设置", qx::Xtsz, 3, frame(FrameSlot::Xtsc, "AdvShapeButton3"), "F_Xtsc_Personnel"},
-            {"settings 操作员设置", qx::Xtsz, 4, frame(FrameSlot::Xtsc, "AdvShapeButton4"), "TF_Xtcs_Czy"},
-            {"settings 打印设置", qx::Xtsz, 5, frame(FrameSlot::Xtsc, "AdvShapeButton5"), "TF_Xtsz_Print"},
-            {"settings 操作日志", qx::Xtsz, 6, frame(FrameSlot::Xtsc, "AdvShapeButton6"), "TF_Log"},
-            {"settings 分店设置", qx::Xtsz, 7, frame(FrameSlot::Xtsc, "AdvShapeButton7"), "TF_Chain"},
-            {"settings 其它设置", qx::Xtsz, 8, frame(FrameSlot::Xtsc, "AdvShapeButton8"), "TF_Xtsz_Qtsz"},
+            {"settings 会员类型", qx::Xtsz, qx::item::Xtsz_Hylx, frame(FrameSlot::Xtsc, "AdvShapeButton1"), "F_Xtsz_Hyklx"},
+            {"settings 衣柜设置", qx::Xtsz, qx::item::Xtsz_Ygsz, frame(FrameSlot::Xtsc, "AdvShapeButton2"), "F_Xtsz_Ygsz"},
+            {"settings 员工设置", qx::Xtsz, qx::item::Xtsz_Rysz, frame(FrameSlot::Xtsc, "AdvShapeButton3"), "F_Xtsc_Personnel"},
+            {"settings 操作员设置", qx::Xtsz, qx::item::Xtsz_Czy, frame(FrameSlot::Xtsc, "AdvShapeButton4"), "TF_Xtcs_Czy"},
+            {"settings 打印设置", qx::Xtsz, qx::item::Xtsz_Dysz, frame(FrameSlot::Xtsc, "AdvShapeButton5"), "TF_Xtsz_Print"},
+            {"settings 操作日志", qx::Xtsz, qx::item::Xtsz_Czrz, frame(FrameSlot::Xtsc, "AdvShapeButton6"), "TF_Log"},
+            {"settings 分店设置", qx::Xtsz, qx::item::Xtsz_Fdsz, frame(FrameSlot::Xtsc, "AdvShapeButton7"), "TF_Chain"},
+            {"settings 其它设置", qx::Xtsz, qx::item::Xtsz_Qtsz, frame(FrameSlot::Xtsc, "AdvShapeButton8"), "TF_Xtsz_Qtsz"},
             // Dialogs that open another screen's dialog.
-            {"operators 权限组设置", qx::Xtsz, 9,
+            {"operators 权限组设置", qx::Xtsz, qx::item::Xtsz_Qxz,
              [](H &) {
                  TF_Xtcs_Czy dlg;
                  press(buttonNamed(&dlg, "Button1"), "Button1");
              },
              "F_Xtsc_Qx"},
-            {"operator 编辑职务 (group)", qx::Xtsz, 9,
+            {"operator 编辑职务 (group)", qx::Xtsz, qx::item::Xtsz_Qxz,
              [](H &) {
                  TF_Xtcs_CzyAdd dlg;
                  press(buttonNamed(&dlg, "SpeedButton11"), "SpeedButton11");
              },
              "TF_Xtcs_QxAdd"},
-            {"operator 编辑职务 (branch)", qx::Xtsz, 7,
+            {"operator 编辑职务 (branch)", qx::Xtsz, qx::item::Xtsz_Fdsz,
              [](H &) {
                  TF_Xtcs_CzyAdd dlg;
                  press(buttonNamed(&dlg, "SpeedButton1"), "SpeedButton1");
              },
              "TF_ChainAdd"},
-            {"staff dialog branch", qx::Xtsz, 7,
+            {"staff dialog branch", qx::Xtsz, qx::item::Xtsz_Fdsz,
              [](H &) {
                  TF_Xtsc_PersonnelAdd dlg;
                  press(buttonNamed(&dlg, "SpeedButton_FD"), "SpeedButton_FD");
              },
              "TF_ChainAdd"},
-            {"other settings 系统初始化", qx::Xtsz, 12,
+            {"other settings 系统初始化", qx::Xtsz, qx::item::Xtsz_Xtcsh,
              [](H &) {
                  TF_Xtsz_Qtsz dlg;
                  press(buttonNamed(&dlg, "Button3"), "Button3");
              },
              "TF_Xtcsh"},
-            {"points for days 打开系统设置", qx::Xtsz, 8,
+            {"points for days 打开系统设置", qx::Xtsz, qx::item::Xtsz_Qtsz,
              [](H &) {
                  TF_Hyxf_Dhhj dlg({QStringLiteral("500"), QStringLiteral("2027-06-01"), QStringLiteral("D1")});
                  auto *link = dlg.findChild<QLabel *>(QStringLiteral("Label7"));
@@ -360,7 +360,7 @@ class TstRights : public QObject {
              },
              "TF_Xtsz_Qtsz"},
             // The prospects page.
-            {"prospects 转正", qx::Hygl, 3,
+            {"prospects 转正", qx::Hygl, qx::item::Hygl_Tjhy,
              [](H &) {
                  TF_Hygl_Yxhy page;
                  page.BitBtn1Click();
@@ -368,19 +368,19 @@ class TstRights : public QObject {
              },
              "TF_Hygl_HyxxAdd"},
             // The member list.
-            {"member list 添加会员", qx::Hygl, 3, memberList("添加会员"), "TF_Hygl_HyxxAdd"},
-            {"member list 修改会员", qx::Hygl, 4, memberList("修改会员"), "TF_Hygl_HyxxAdd"},
-            {"member list 删除会员", qx::Hygl, 5, memberList("删除会员"), "ask"},
-            {"member list 导出会员", qx::Hygl, 6, memberList("导出会员"), "any"},
-            {"member list 打印", qx::Hygl, 6, memberList("打印"), "any"},
-            {"member list 导入会员", qx::Hygl, 7, memberList("导入会员"), "TF_M_InputMerber_New"},
-            {"member list 会籍续费", qx::Hygl, 8, memberList("会籍续费"), "TF_Hygl_Hjxf"},
-            {"member list menu 会员换卡", qx::Hygl, 21, memberList("会员换卡", true), "TF_Hygl_Hyhk"},
-            {"member list menu 修改密码", qx::Hygl, 22, memberList("修改密码", true), "TF_Hygl_Xgmm"},
-            {"member list menu 导出会员", qx::Hygl, 6, memberList("导出会员", true), "any"},
-            {"member list menu 打印", qx::Hygl, 6, memberList("打印", true), "any"},
+            {"member list 添加会员", qx::Hygl, qx::item::Hygl_Tjhy, memberList("添加会员"), "TF_Hygl_HyxxAdd"},
+            {"member list 修改会员", qx::Hygl, qx::item::Hygl_Xghy, memberList("修改会员"), "TF_Hygl_HyxxAdd"},
+            {"member list 删除会员", qx::Hygl, qx::item::Hygl_Schy, memberList("删除会员"), "ask"},
+            {"member list 导出会员", qx::Hygl, qx::item::Hygl_Dcdy, memberList("导出会员"), "any"},
+            {"member list 打印", qx::Hygl, qx::item::Hygl_Dcdy, memberList("打印"), "any"},
+            {"member list 导入会员", qx::Hygl, qx::item::Hygl_Drhy, memberList("导入会员"), "TF_M_InputMerber_New"},
+            {"member list 会籍续费", qx::Hygl, qx::item::Hygl_Hjxf, memberList("会籍续费"), "TF_Hygl_Hjxf"},
+            {"member list menu 会员换卡", qx::Hygl, qx::item::Hygl_Hyhka, memberList("会员换卡", true), "TF_Hygl_Hyhk"},
+            {"member list menu 修改密码", qx::Hygl, qx::item::Hygl_Xgmm, memberList("修改密码", true), "TF_Hygl_Xgmm"},
+            {"member list menu 导出会员", qx::Hygl, qx::item::Hygl_Dcdy, memberList("导出会员", true), "any"},
+            {"member list menu 打印", qx::Hygl, qx::item::Hygl_Dcdy, memberList("打印", true), "any"},
             // The member dialog of an existing member: its photo.
-            {"member dialog 采集照片", qx::Hygl, 20,
+            {"member dialog 采集照片", qx::Hygl, qx::item::Hygl_Xgzp,
              [](H &) {
                  DataSet row;
                  QVERIFY(Select_SQL(Member_SQL + QStringLiteral(" and M_Hykh='D1'"), row));
@@ -390,46 +390,46 @@ class TstRights : public QObject {
              "TF_Picture"},
             // The openers the main menu and other screens reach without a
             // frame's own button (a build whose frame is not there).
-            {"opener 会员交费", qx::Hygl, 10, [](H &) { Open_Hygl_Hyjf(); }, "F_Hygl_Hyjf"},
-            {"opener 私教管理", qx::Hygl, 15, [](H &) { shell::frameButtonAction(FrameSlot::Hygl, 5)(); }, "F_Hygl_Sjgl"},
-            {"opener 衣柜管理", qx::Hygl, 17, [](H &) { Open_Hygl_Yggl(); }, "F_Hygl_Yggl"},
-            {"opener 会员类型", qx::Xtsz, 1, [](H &) { Open_Xtsz_Hyklx(); }, "F_Xtsz_Hyklx"},
-            {"opener 衣柜设置", qx::Xtsz, 2, [](H &) { Open_Xtsz_Ygsz(); }, "F_Xtsz_Ygsz"},
+            {"opener 会员交费", qx::Hygl, qx::item::Hygl_Jfcx, [](H &) { Open_Hygl_Hyjf(); }, "F_Hygl_Hyjf"},
+            {"opener 私教管理", qx::Hygl, qx::item::Hygl_Sjgl, [](H &) { shell::frameButtonAction(QStringLiteral("F_Hygl_Sjgl"))(); }, "F_Hygl_Sjgl"},
+            {"opener 衣柜管理", qx::Hygl, qx::item::Hygl_Yggl, [](H &) { Open_Hygl_Yggl(); }, "F_Hygl_Yggl"},
+            {"opener 会员类型", qx::Xtsz, qx::item::Xtsz_Hylx, [](H &) { Open_Xtsz_Hyklx(); }, "F_Xtsz_Hyklx"},
+            {"opener 衣柜设置", qx::Xtsz, qx::item::Xtsz_Ygsz, [](H &) { Open_Xtsz_Ygsz(); }, "F_Xtsz_Ygsz"},
             // The payments window.
-            {"payments 会籍续费", qx::Hygl, 8, payments("会籍续费"), "TF_Hygl_Hjxf"},
-            {"payments 会籍退费", qx::Hygl, 9, payments("会籍退费"), "TF_Hygl_Hjxf_Tf"},
-            {"payments 储值交费", qx::Hygl, 11, payments("储值交费"), "TF_Hygl_Hycz"},
-            {"payments 储值退费", qx::Hygl, 12, payments("储值退费"), "TF_Hygl_Hycz_Tf"},
-            {"payments 会员还款", qx::Hygl, 13, payments("会员还款"), "TF_Hygl_Hyqk"},
+            {"payments 会籍续费", qx::Hygl, qx::item::Hygl_Hjxf, payments("会籍续费"), "TF_Hygl_Hjxf"},
+            {"payments 会籍退费", qx::Hygl, qx::item::Hygl_Hjtf, payments("会籍退费"), "TF_Hygl_Hjxf_Tf"},
+            {"payments 储值交费", qx::Hygl, qx::item::Hygl_Czjf, payments("储值交费"), "TF_Hygl_Hycz"},
+            {"payments 储值退费", qx::Hygl, qx::item::Hygl_Cztf, payments("储值退费"), "TF_Hygl_Hycz_Tf"},
+            {"payments 会员还款", qx::Hygl, qx::item::Hygl_Hyhk, payments("会员还款"), "TF_Hygl_Hyqk"},
             // The front desk.
-            {"desk 添加会员", qx::Hygl, 3, deskButton("Button1"), "TF_Hygl_HyxxAdd"},
-            {"desk 修改会员", qx::Hygl, 4, deskButton("Button2"), "TF_Hygl_HyxxAdd"},
-            {"desk 健身登记", qx::Hyxf, 1, deskButton("Button8"), "any"},
-            {"desk 添加消费", qx::Hyxf, 2, deskButton("Button9"), "TF_Hyxf_Add"},
-            {"desk 会员退货", qx::Hyxf, 3, deskButton("Button10"), "TF_Hyxf_Add"},
-            {"desk 会籍续费", qx::Hyxf, 4, deskButton("Button12"), "TF_Hygl_Hjxf"},
-            {"desk expiry value", qx::Hyxf, 4, deskLabel("Label_Dqrq"), "TF_Hygl_Hjxf"},
-            {"desk 会籍退费", qx::Hyxf, 5, deskButton("Button13", 1), "TF_Hygl_Hjxf_Tf"},
-            {"desk 储值交费", qx::Hyxf, 6, deskButton("Button14", 1), "TF_Hygl_Hycz"},
-            {"desk balance value", qx::Hyxf, 6, deskLabel("Label_Money"), "TF_Hygl_Hycz"},
-            {"desk 储值退费", qx::Hyxf, 7, deskButton("Button15", 1), "TF_Hygl_Hycz_Tf"},
-            {"desk 购买私教", qx::Hyxf, 8, deskButton("Button17", 2), "TF_Hygl_SjglAdd"},
-            {"desk 私教消费", qx::Hyxf, 9, deskButton("Button18", 2), "TF_Hyxf_Sjxf"},
-            {"desk 添加提醒", qx::Hyxf, 10, deskButton("Button19", 3), "TF_Hygl_SjtxAdd"},
-            {"desk 修改提醒", qx::Hyxf, 11, deskButton("Button20", 3), "TF_Hygl_SjtxAdd"},
-            {"desk 删除提醒", qx::Hyxf, 12, deskButton("Button21", 3), "ask"},
-            {"desk 添加商品", qx::Hyxf, 13, deskButton("Button22", 4), "TF_Hyxf_Dhsp"},
-            {"desk 删除商品", qx::Hyxf, 14, deskButton("Button24", 4), "ask"},
-            {"desk 添加请假", qx::Hyxf, 15, deskButton("Button23", 5), "TF_Hygl_HyqjAdd"},
-            {"desk 会员销假", qx::Hyxf, 16, deskButton("Button25", 5), "TF_Hygl_Hyxj"},
-            {"desk 删除请假", qx::Hyxf, 17, deskButton("Button26", 5), "ask"},
-            {"desk locker button", qx::Hyxf, 18, deskButton("SpeedButton3"), "menu:", nullptr},
-            {"desk locker value", qx::Hyxf, 18, deskLabel("Label_Ygdq"), "TF_Hygl_YgglHyxf"},
-            {"desk locker menu 会员退柜", qx::Hyxf, 18, deskButton("SpeedButton3"), "TF_Hygl_YgglHytg", "会员退柜"},
-            {"desk locker menu 衣柜续费", qx::Hyxf, 19, deskButton("SpeedButton3"), "TF_Hygl_YgglHyxf", "衣柜续费"},
-            {"desk coach menu 选择教练", qx::Hyxf, 20, deskButton("SpeedButton2"), "TF_SelectJsjl", "选择教练"},
-            {"desk coach menu 清除教练", qx::Hyxf, 21, deskButton("SpeedButton2"), "write", "清除教练"},
-            {"desk photo 保存", qx::Hygl, 20,
+            {"desk 添加会员", qx::Hygl, qx::item::Hygl_Tjhy, deskButton("Button1"), "TF_Hygl_HyxxAdd"},
+            {"desk 修改会员", qx::Hygl, qx::item::Hygl_Xghy, deskButton("Button2"), "TF_Hygl_HyxxAdd"},
+            {"desk 健身登记", qx::Hyxf, qx::item::Hyxf_Jsdj, deskButton("Button8"), "any"},
+            {"desk 添加消费", qx::Hyxf, qx::item::Hyxf_Tjxf, deskButton("Button9"), "TF_Hyxf_Add"},
+            {"desk 会员退货", qx::Hyxf, qx::item::Hyxf_Hyth, deskButton("Button10"), "TF_Hyxf_Add"},
+            {"desk 会籍续费", qx::Hyxf, qx::item::Hyxf_Hjxf, deskButton("Button12"), "TF_Hygl_Hjxf"},
+            {"desk expiry value", qx::Hyxf, qx::item::Hyxf_Hjxf, deskLabel("Label_Dqrq"), "TF_Hygl_Hjxf"},
+            {"desk 会籍退费", qx::Hyxf, qx::item::Hyxf_Hjtf, deskButton("Button13", 1), "TF_Hygl_Hjxf_Tf"},
+            {"desk 储值交费", qx::Hyxf, qx::item::Hyxf_Czjf, deskButton("Button14", 1), "TF_Hygl_Hycz"},
+            {"desk balance value", qx::Hyxf, qx::item::Hyxf_Czjf, deskLabel("Label_Money"), "TF_Hygl_Hycz"},
+            {"desk 储值退费", qx::Hyxf, qx::item::Hyxf_Cztf, deskButton("Button15", 1), "TF_Hygl_Hycz_Tf"},
+            {"desk 购买私教", qx::Hyxf, qx::item::Hyxf_Gmsj, deskButton("Button17", 2), "TF_Hygl_SjglAdd"},
+            {"desk 私教消费", qx::Hyxf, qx::item::Hyxf_Sjxf, deskButton("Button18", 2), "TF_Hyxf_Sjxf"},
+            {"desk 添加提醒", qx::Hyxf, qx::item::Hyxf_Tjtx, deskButton("Button19", 3), "TF_Hygl_SjtxAdd"},
+            {"desk 修改提醒", qx::Hyxf, qx::item::Hyxf_Xgtx, deskButton("Button20", 3), "TF_Hygl_SjtxAdd"},
+            {"desk 删除提醒", qx::Hyxf, qx::item::Hyxf_Sctx, deskButton("Button21", 3), "ask"},
+            {"desk 添加商品", qx::Hyxf, qx::item::Hyxf_Tjdh, deskButton("Button22", 4), "TF_Hyxf_Dhsp"},
+            {"desk 删除商品", qx::Hyxf, qx::item::Hyxf_Scdh, deskButton("Button24", 4), "ask"},
+            {"desk 添加请假", qx::Hyxf, qx::item::Hyxf_Tjqj, deskButton("Button23", 5), "TF_Hygl_HyqjAdd"},
+            {"desk 会员销假", qx::Hyxf, qx::item::Hyxf_Hyxj, deskButton("Button25", 5), "TF_Hygl_Hyxj"},
+            {"desk 删除请假", qx::Hyxf, qx::item::Hyxf_Scqj, deskButton("Button26", 5), "ask"},
+            {"desk locker button", qx::Hyxf, qx::item::Hyxf_Xzyg, deskButton("SpeedButton3"), "menu:", nullptr},
+            {"desk locker value", qx::Hyxf, qx::item::Hyxf_Xzyg, deskLabel("Label_Ygdq"), "TF_Hygl_YgglHyxf"},
+            {"desk locker menu 会员退柜", qx::Hyxf, qx::item::Hyxf_Xzyg, deskButton("SpeedButton3"), "TF_Hygl_YgglHytg", "会员退柜"},
+            {"desk locker menu 衣柜续费", qx::Hyxf, qx::item::Hyxf_Ygxf, deskButton("SpeedButton3"), "TF_Hygl_YgglHyxf", "衣柜续费"},
+            {"desk coach menu 选择教练", qx::Hyxf, qx::item::Hyxf_Xzjl, deskButton("SpeedButton2"), "TF_SelectJsjl", "选择教练"},
+            {"desk coach menu 清除教练", qx::Hyxf, qx::item::Hyxf_Qcjl, deskButton("SpeedButton2"), "write", "清除教练"},
+            {"desk photo 保存", qx::Hygl, qx::item::Hygl_Xgzp,
              [](H &t) {
                  TF_Hyxf &d = t.deskWithMember();
                  press(buttonNamed(&d, "Button3"), "Button3");
@@ -552,7 +552,7 @@ private Q_SLOTS:
             std::function<QList<bool>()> locked;
         };
         const QVector<Field> fields = {
-            {"member dialog 实收金额", qx::Hygl, 18,
+            {"member dialog 实收金额", qx::Hygl, qx::item::Hygl_Xgss,
              [&] {
                  TF_Hygl_HyxxAdd dlg;
                  dlg.show();
@@ -560,7 +560,7 @@ private Q_SLOTS:
                  dlg.hide();
                  return out;
              }},
-            {"member dialog 有效天数、次数", qx::Hygl, 19,
+            {"member dialog 有效天数、次数", qx::Hygl, qx::item::Hygl_Xgts,
              [&] {
                  TF_Hygl_HyxxAdd dlg;
                  dlg.show();
@@ -568,7 +568,7 @@ private Q_SLOTS:
                  dlg.hide();
                  return out;
              }},
-            {"renewal 自定义续费", qx::Hygl, 23,
+            {"renewal 自定义续费", qx::Hygl, qx::item::Hygl_Zdyxf,
              [&] {
                  TF_Hygl_Hjxf dlg(renewal::renewalMember(row, 100));
                  dlg.show();
@@ -576,14 +576,14 @@ private Q_SLOTS:
                  dlg.hide();
                  return out;
              }},
-            {"sale 总金额", qx::Hyxf, 23,
+            {"sale 总金额", qx::Hyxf, qx::item::Hyxf_Xgzje,
              [&] {
                  TF_Hyxf_Add::Input in;
                  in.card = QStringLiteral("D1");
                  TF_Hyxf_Add dlg(in);
                  return QList<bool>{readOnly(fieldOf(&dlg, "AdvEdit_Hjje"))};
              }},
-            {"sale line 单价", qx::Hyxf, 22,
+            {"sale line 单价", qx::Hyxf, qx::item::Hyxf_Xgdj,
              [&] {
                  TF_Hyxf_Add::Input in;
                  in.card = QStringLiteral("D1");

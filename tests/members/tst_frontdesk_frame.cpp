@@ -303,11 +303,14 @@ private Q_SLOTS:
         QCOMPARE(label("Label_Kkrq"), QStringLiteral("2026-03-10"));
         QCOMPARE(label("Label_Sclf"), QStringLiteral("2026-03-10 10:00:00"));
 
-        // Entry-and-exit recording: the next swipe is the exit, the count stays.
+        // Entry-and-exit recording, stored as the settings page stores it:
+        // the next swipe is the exit, the count stays.
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
         Xtcs_Hytcsk = true;
         appState().params().announce(); // the visit-state column appears
         f->Button8Click();
         Xtcs_Hytcsk = false;
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
         QCOMPARE(visits("A01"), 2);
         QCOMPARE(queryRow("select M_Cs from Member where M_Hykh='A01'"), QStringLiteral("4"));
         QCOMPARE(f->CDS_Hysk.recordCount(), 2);

@@ -1,5 +1,6 @@
 // Packet and value codec, and the framing, as both ends use them.
 
+#include "platform/base/config/ProcStatus.h"
 #include "platform/base/data/DataSet.h"
 #include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
@@ -29,19 +30,6 @@ QByteArray wireOf(const Packet &p)
     return b;
 }
 
-// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when absent.
-qint64 statusBytes(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
 // Sets the peak resident size back to the present one and returns that;
 // -1 when this system cannot.
 qint64 resetPeak()
@@ -50,7 +38,7 @@ qint64 resetPeak()
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         return -1;
     clear.close();
-    return statusBytes("VmHWM") < 0 ? -1 : statusBytes("VmRSS");
+    return procstatus::bytes("VmHWM") < 0 ? -1 : procstatus::bytes("VmRSS");
 }
 
 } // namespace
@@ -295,7 +283,7 @@ private Q_SLOTS:
         PacketFrame frame;
         QString error;
         QVERIFY2(frame.read(bytes, &error), qPrintable(error));
-        const qint64 peak = statusBytes("VmHWM") - before;
+        const qint64 peak = procstatus::bytes("VmHWM") - before;
         QCOMPARE(frame.rowCount(), kRows);
         QCOMPARE(frame.row(1).value(0), QVariant(QStringLiteral("1")));
         QCOMPARE(frame.row(kRows - 1).value(0), QVariant(QStringLiteral("a")));
@@ -342,7 +330,7 @@ private Q_SLOTS:
 #endif
         if (before < 0)
             QSKIP("the peak resident size cannot be reset here");
-        const qint64 peak = statusBytes("VmHWM") - before;
+        const qint64 peak = procstatus::bytes("VmHWM") - before;
         QVERIFY2(peak <= 4 * bytes.size(), qPrintable(QStringLiteral("peak %1 bytes for a frame of %2").arg(peak).arg(bytes.size())));
     }
 

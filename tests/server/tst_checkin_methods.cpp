@@ -56,10 +56,15 @@ class TstCheckinMethods : public QObject {
             ok = db.exec(QStringLiteral("update Member set %1 where M_Hykh = '%2'").arg(memberSet, card));
         return ok ? card : QString();
     }
+    // A swipe with exit recording set as asked, in the stored settings
+    // (which decide) and in the packet (as the clients send it).
     int swipe(const QString &card, bool exitRecording = false, QString *msg = nullptr)
     {
+        if (!db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = %1").arg(exitRecording ? 1 : 0)))
+            return -1;
         QString m;
         const int status = proxy->Update_HySk(m, checkin(card, exitRecording));
+        db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"));
         if (msg)
             *msg = m;
         return status;
@@ -163,7 +168,7 @@ private Q_SLOTS:
         // The check-in itself applies the same rule, whatever the client asked.
         QCOMPARE(swipe(card, false, &msg) == 0, mayCheckIn);
         if (!mayCheckIn)
-            QVERIFY(msg.contains(QStringLiteral("请假")));
+            QCOMPARE(msg, packets::checkinOnLeaveText());
         QCOMPARE(visits(card), mayCheckIn ? 1 : 0);
     }
 
@@ -238,6 +243,54 @@ private Q_SLOTS:
         QCOMPARE(visits(card), 0);
         QCOMPARE(member(card, "M_Cs"), before);
         QCOMPARE(member(card, "M_Skcs"), QStringLiteral("0"));
+    }
+
+    // The check-in refuses what the clients' checks refuse in their words:
+    // a desk that let it through (the leave entered meanwhile) tells the
+    // operator the same sentence.
+    void refusalsAreWordedAsTheClientsChecks_data()
+    {
+        QTest::addColumn<QString>("memberSet");
+        QTest::addColumn<bool>("onLeave");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("on leave") << QString() << true << packets::checkinOnLeaveText();
+        QTest::newRow("status of no known kind") << QStringLiteral("M_zt = 3") << false << packets::checkinNotUsableText();
+    }
+    void refusalsAreWordedAsTheClientsChecks()
+    {
+        QFETCH(QString, memberSet);
+        QFETCH(bool, onLeave);
+        QFETCH(QString, expected);
+        const QString card = addMember(QString(), memberSet);
+        if (onLeave)
+            QVERIFY(db.exec(QStringLiteral("insert into Hyqj (Hyqj_Hykh, Hyqj_rq, Hyqj_Begin, Hyqj_End, Hyqj_Ts) values ('%1', '2024-03-15 09:30', '2024-03-15', '2024-03-20', 5)").arg(card)));
+        QString msg;
+        QVERIFY(swipe(card, false, &msg) != 0);
+        QCOMPARE(msg, expected);
+        QCOMPARE(visits(card), 0);
+    }
+
+    // Entry or exit goes by the stored setting, the one the pre-checks
+    // read, whatever the packet says the client had loaded.
+    void theStoredSettingDecidesExitRecording()
+    {
+        const QString card = addMember();
+        QString msg;
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        const int entry = proxy->Update_HySk(msg, checkin(card, false));
+        const QString entryText = msg;
+        const int exit = proxy->Update_HySk(msg, checkin(card, false));
+        const QString exitText = msg;
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        const int next = proxy->Update_HySk(msg, checkin(card, true));
+        QCOMPARE(entry, 0);
+        QCOMPARE(entryText, packets::checkinEntryText());
+        QCOMPARE(exit, 0);
+        QCOMPARE(exitText, packets::checkinExitText());
+        // Recording off: an entry, though the packet asks for recording.
+        QCOMPARE(next, 0);
+        QCOMPARE(msg, packets::checkinEntryText());
+        QCOMPARE(member(card, "M_Cs"), QStringLiteral("3"));
     }
 
     void unknownCardAndEmptyPacketAreRefused()

@@ -6,6 +6,7 @@
 // threads, still lets a good client in without spinning or ending.
 
 #include "contract/ServerProxy.h"
+#include "platform/base/config/ProcStatus.h"
 #include "platform/base/rpc/Messages.h"
 #include "platform/base/wire/Codec.h"
 #include "tests/support/RawPeer.h"
@@ -116,14 +117,7 @@ qint64 socketBuffering()
 // A line of /proc/<pid>/status ("VmRSS", "VmHWM") in bytes; -1 when unread.
 qint64 memoryOf(qint64 pid, const char *field)
 {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray key = QByteArray(field) + ':';
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
+    return procstatus::bytes(field, pid);
 }
 
 QString inMb(qint64 bytes)

@@ -365,8 +365,10 @@ private Q_SLOTS:
         QCOMPARE(locker("3"), QStringLiteral("1,M3,临时租用"));
         const Packet swipe = packetOf(packets::checkinFields(), {{QStringLiteral("M3"), QString(), QStringLiteral("admin"),
                                                                   QStringLiteral("总店"), QStringLiteral("01"), true, QString()}});
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1"))); // exits are recorded
         QVERIFY2(proxy->Update_HySk(msg, swipe) == 0, qPrintable(msg)); // in
         QVERIFY2(proxy->Update_HySk(msg, swipe) == 0, qPrintable(msg)); // out
+        QVERIFY(db.exec(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
         QCOMPARE(msg, packets::checkinExitText());
         QCOMPARE(locker("3"), QStringLiteral("0,,"));
         QCOMPARE(memberLocker("M3"), QString());

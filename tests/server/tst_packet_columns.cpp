@@ -161,13 +161,14 @@ private Q_SLOTS:
     }
 
     // The columns the screens write with their own statements are made at
-    // the size the screens' boxes stop at.
+    // the size the screens' boxes stop at (a memo column, text without a
+    // size, is held to it by the triggers alone).
     void screenColumnsAreTheTables()
     {
         QStringList faults;
         for (const columns::ColumnSize &c : columns::kColumnSizes) {
             const int size = columnSize(QLatin1String(c.table), QLatin1String(c.column));
-            if (size != c.size)
+            if (size != c.size && size != 0)
                 faults << QStringLiteral("%1.%2: declared %3, table has %4").arg(QLatin1String(c.table), QLatin1String(c.column)).arg(c.size).arg(size);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -5,6 +5,7 @@
 // every refusal leaves the database as it was. And the session's guard: a writing handler that
 // returns a status other than success commits nothing, refusal or not.
 
+#include "contract/ColumnSizes.h"
 #include "contract/Rules.h"
 #include "contract/ServerMethodTable.h"
 #include "contract/packets/CardTypePacket.h"
@@ -219,6 +220,88 @@ private Q_SLOTS:
         call(QStringLiteral("Update_Hylx"), one("v0", packetByName(packets::cardTypeFields(), {{"Hylx_bz", QString(100, QLatin1Char('x'))}})),
              &msg);
         QVERIFY2(!msg.contains(QStringLiteral("Hylx_bz")), qPrintable(msg));
+    }
+
+    // Each text the screens write with their own statements (Exe_SQL),
+    // one character over its column's declared size, whether the statement
+    // inserts it or changes it: refused by its box's caption, leaving the
+    // row as it was; the desk refuses the same text before it sends it, as
+    // a packet's text is refused. Exactly its size is stored; a row that
+    // keeps a longer text stored before is no refusal.
+    void typedTextsOfStatementsAreBounded()
+    {
+        QString msg;
+        const auto exe = [&](const QString &sql) {
+            return callWith(*con, QStringLiteral("Exe_SQL"), {{QStringLiteral("SqlStr"), WireValue::ofText(sql)}}, &msg);
+        };
+        const auto stored = [&](const QString &table, const QString &column) {
+            Packet p;
+            direct->query(QStringLiteral("SELECT group_concat(%1, '|') FROM %2").arg(column, table), {}, &p);
+            return p.rows.value(0).value(0).toString();
+        };
+        int columnsWalked = 0;
+        for (const columns::ColumnSize &c : columns::kColumnSizes) {
+            const QString table = QLatin1String(c.table), column = QLatin1String(c.column);
+            const QString where = table + QLatin1Char('.') + column;
+            // The direct reads see a table that moved behind a view (the
+            // gateway's settings) where its rows are.
+            QVariant moved;
+            QVERIFY(direct->value(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                                  {table + QStringLiteral("_Store")}, &moved));
+            const QString held = moved.isValid() ? moved.toString() : table;
+            const QString caption = QString::fromUtf8(c.caption);
+            const QString refusal = packets::textSizeRefusal(caption, c.size);
+            QCOMPARE(columns::typedTextRefusal({{c.table, c.column, QString(c.size + 1, QChar(0x4e2d))}}),
+                     packets::textSizeRefusal(caption, c.size + 1, c.size));
+            QCOMPARE(columns::typedTextRefusal({{c.table, c.column, QString(c.size, QChar(0x4e2d))}}), QString());
+            // A row to change: the one-row tables and the seeded ones have
+            // it; the others take one with the column alone.
+            Packet count;
+            QVERIFY2(direct->query(QStringLiteral("SELECT count(*) FROM %1").arg(held), {}, &count), qPrintable(where));
+            if (count.rows.value(0).value(0).toInt() == 0)
+                QVERIFY2(exe(QStringLiteral("insert into %1 (%2) values ('x')").arg(table, column)) == 0, qPrintable(where + ": " + msg));
+            const QString before = stored(held, column);
+            QVariant first;
+            QVERIFY(direct->value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = (SELECT min(rowid) FROM %2)").arg(column, held), {}, &first));
+            const Packet rowsBefore = [&] {
+                Packet p;
+                direct->query(QStringLiteral("SELECT count(*) FROM %1").arg(held), {}, &p);
+                return p;
+            }();
+
+            const QString tooLong = QStringLiteral("'%1'").arg(QString(c.size + 1, QChar(0x4e2d)));
+            QVERIFY2(exe(QStringLiteral("update %1 set %2 = %3").arg(table, column, tooLong)) != 0, qPrintable(where));
+            QVERIFY2(msg.endsWith(refusal), qPrintable(where + ": " + msg));
+            QCOMPARE(stored(held, column), before);
+            if (!QSet<QString>{QStringLiteral("Xtcs"), QStringLiteral("SMS_SYS"), QStringLiteral("Kq_Setup"), QStringLiteral("Users")}.contains(table)) {
+                QVERIFY2(exe(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, column, tooLong)) != 0, qPrintable(where));
+                QVERIFY2(msg.endsWith(refusal), qPrintable(where + ": " + msg));
+                Packet rowsAfter;
+                direct->query(QStringLiteral("SELECT count(*) FROM %1").arg(held), {}, &rowsAfter);
+                QCOMPARE(rowsAfter.rows, rowsBefore.rows);
+            }
+
+            const QString fits(c.size, QChar(0x4e2d));
+            const QString firstRow = held == table ? QStringLiteral(" where rowid = (select min(rowid) from %1)").arg(table) : QString();
+            QVERIFY2(exe(QStringLiteral("update %1 set %2 = '%3'").arg(table, column, fits) + firstRow) == 0, qPrintable(where + ": " + msg));
+            QVariant now;
+            QVERIFY(direct->value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = (SELECT min(rowid) FROM %2)").arg(column, held), {}, &now));
+            QVERIFY2(now.toString() == fits, qPrintable(where));
+            QVERIFY(direct->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = (SELECT min(rowid) FROM %1)").arg(held, column), {first}));
+            ++columnsWalked;
+        }
+        QCOMPARE(columnsWalked, int(std::size(columns::kColumnSizes)));
+
+        // A longer value stored before the bound stays through a change of
+        // another column of its row.
+        QVariant guard;
+        QVERIFY(direct->value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'trg_Kq_Setup_sizes_upd'"), {}, &guard));
+        QVERIFY(direct->exec(QStringLiteral("DROP TRIGGER trg_Kq_Setup_sizes_upd")));
+        QVERIFY(direct->exec(QStringLiteral("UPDATE Kq_Setup SET Zmbz = '%1'").arg(QString(20, QLatin1Char('z')))));
+        QVERIFY(direct->exec(guard.toString()));
+        QVERIFY2(exe(QStringLiteral("update Kq_Setup set Sbcd = 5, Zmbz = Zmbz")) == 0, qPrintable(msg));
+        QVERIFY(exe(QStringLiteral("update Kq_Setup set Zmbz = Zmbz + 'z'")) != 0);
+        QVERIFY(direct->exec(QStringLiteral("UPDATE Kq_Setup SET Zmbz = '', Sbcd = 0")));
     }
 
     // Each text parameter outside packets one character over its size:

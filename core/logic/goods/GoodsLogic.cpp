@@ -256,14 +256,7 @@ QStringList importFieldNames()
 
 QStringList sheetHeaders(const xls::Sheet &sheet)
 {
-    QStringList headers{QStringLiteral("无")};
-    for (int c = 0; c < 50; ++c) {
-        const QString h = sheet.cell(0, c);
-        if (h.isEmpty())
-            break;
-        headers << h;
-    }
-    return headers;
+    return QStringList{QStringLiteral("无")} + sheet.headers();
 }
 
 QVector<int> autoMapping(const QStringList &headers)

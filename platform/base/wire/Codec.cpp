@@ -304,11 +304,6 @@ bool readRows(CborReader &r, const QVector<FieldDef> &fields, QVector<PacketRow>
     return true;
 }
 
-bool readKey(CborReader &r, QString *key)
-{
-    return r.readText(key);
-}
-
 } // namespace
 
 bool validFieldType(qint64 t)
@@ -336,50 +331,61 @@ void writePacket(CborWriter &w, const Packet &p)
     }
 }
 
-bool readPacket(CborReader &r, Packet *out, QString *error)
+bool walkPacket(CborReader &r, QVector<FieldDef> *fields,
+                const std::function<bool(CborReader &, const QVector<FieldDef> &)> &rows, QString *error)
 {
-    Packet p;
-    if (r.readNull()) { // an empty packet travels as null
-        *out = std::move(p);
+    fields->clear();
+    if (r.readNull()) // an empty packet travels as null
         return true;
-    }
     quint64 n;
     if (!r.readMapHead(&n))
         return fail(error, "packet is not a map");
     const uchar *rowsAt = nullptr;
-    bool haveFields = false;
-    bool rowsRead = false;
+    bool haveFields = false, haveRows = false;
     for (quint64 i = 0; i < n; ++i) {
-        QString key;
-        if (!readKey(r, &key))
+        const char *key;
+        qsizetype len;
+        if (!r.readTextBytes(&key, &len))
             return fail(error, "packet key is not text");
-        if (key == QLatin1String("fields") && !haveFields) {
-            if (!readFields(r, &p.fields, error))
+        const QLatin1String k(key, len);
+        if (k == QLatin1String("fields") && !haveFields) {
+            if (!readFields(r, fields, error))
                 return false;
             haveFields = true;
-        } else if (key == QLatin1String("rows") && !rowsAt && haveFields) {
-            // The usual order: the fields are known, read the rows at once.
-            rowsAt = r.position();
-            if (!readRows(r, p.fields, &p.rows, error))
-                return false;
-            rowsRead = true;
-        } else if (key == QLatin1String("rows") && !rowsAt) {
-            rowsAt = r.position();
-            if (!r.skip())
-                return fail(error, "bad row list");
+        } else if (k == QLatin1String("rows") && !haveRows) {
+            haveRows = true;
+            // The usual order: the fields are known, read the rows at once;
+            // rows before their fields wait for them.
+            if (haveFields) {
+                if (!rows(r, *fields))
+                    return false;
+            } else {
+                rowsAt = r.position();
+                if (!r.skip())
+                    return fail(error, "bad row list");
+            }
         } else if (!r.skip()) {
             return fail(error, "bad packet item");
         }
     }
     if (!haveFields)
         return fail(error, "packet without field list");
-    if (rowsAt && !rowsRead) {
+    if (rowsAt) {
         const uchar *after = r.position();
         r.seek(rowsAt);
-        if (!readRows(r, p.fields, &p.rows, error))
+        if (!rows(r, *fields))
             return false;
         r.seek(after);
     }
+    return true;
+}
+
+bool readPacket(CborReader &r, Packet *out, QString *error)
+{
+    Packet p;
+    if (!walkPacket(r, &p.fields, [&](CborReader &at, const QVector<FieldDef> &fields) { return readRows(at, fields, &p.rows, error); },
+                    error))
+        return false;
     *out = std::move(p);
     return true;
 }

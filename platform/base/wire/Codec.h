@@ -7,6 +7,7 @@
 
 #include <QCborValue>
 #include <QVector>
+#include <functional>
 
 namespace codec {
 
@@ -55,6 +56,13 @@ bool readValues(CborReader &r, QVector<WireValue> *out, QString *error);
 
 // The parts of a packet, for readers that keep rows in their wire form.
 bool readFields(CborReader &r, QVector<FieldDef> *fields, QString *error);
+// Walks the packet at the reader, as every packet reader does: null (an
+// empty packet: no fields, `rows` not called) or a map holding "fields" and
+// "rows" in either order, other items stepped over. `rows` reads the row
+// list at the reader against the fields, once, when the packet has one.
+// True with the reader past the packet; false with *error on any fault.
+bool walkPacket(CborReader &r, QVector<FieldDef> *fields,
+                const std::function<bool(CborReader &, const QVector<FieldDef> &)> &rows, QString *error);
 // One cell of the given field type into its canonical value.
 bool readCell(CborReader &r, FieldType type, QVariant *out);
 // Checks one cell as readCell would and steps over it, making no value.

@@ -156,49 +156,15 @@ bool PacketFrame::read(CborReader &r, QString *error)
         && base >= reinterpret_cast<const uchar *>(owner->constData())
         && base <= reinterpret_cast<const uchar *>(owner->constData()) + owner->size();
     const uchar *origin = share ? reinterpret_cast<const uchar *>(owner->constData()) : base;
-    quint64 n;
-    if (!r.readMapHead(&n))
-        return fail(error, "packet is not a map");
     QVector<FieldDef> fields;
     QVector<quint32> rowAt;
     quint64 count = 0;
-    const uchar *rowsAt = nullptr;
-    bool haveFields = false, haveRows = false;
-    for (quint64 i = 0; i < n; ++i) {
-        const char *key;
-        qsizetype len;
-        if (!r.readTextBytes(&key, &len))
-            return fail(error, "packet key is not text");
-        const QLatin1String k(key, len);
-        if (k == QLatin1String("fields") && !haveFields) {
-            if (!codec::readFields(r, &fields, error))
-                return false;
-            haveFields = true;
-        } else if (k == QLatin1String("rows") && !haveRows) {
-            haveRows = true;
-            // Rows after their fields (as every writer here puts them) are
-            // checked in the one pass; rows before them wait for them.
-            if (haveFields) {
-                if (!checkRows(r, fields, origin, &rowAt, &count, error))
-                    return false;
-            } else {
-                rowsAt = r.position();
-                if (!r.skip())
-                    return fail(error, "bad row list");
-            }
-        } else if (!r.skip()) {
-            return fail(error, "bad packet item");
-        }
-    }
-    if (!haveFields)
-        return fail(error, "packet without field list");
+    // The rows are checked in the walk and their starts noted, not read.
+    if (!codec::walkPacket(
+            r, &fields,
+            [&](CborReader &at, const QVector<FieldDef> &f) { return checkRows(at, f, origin, &rowAt, &count, error); }, error))
+        return false;
     const uchar *after = r.position();
-    if (rowsAt) {
-        r.seek(rowsAt);
-        if (!checkRows(r, fields, origin, &rowAt, &count, error))
-            return false;
-        r.seek(after);
-    }
     m_fields = std::move(fields);
     m_bytes = share ? *owner : QByteArray(reinterpret_cast<const char *>(base), after - base);
     m_rowAt = std::move(rowAt);

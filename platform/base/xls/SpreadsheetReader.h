@@ -25,6 +25,19 @@ struct Sheet {
             return QString();
         return rows[row][column];
     }
+    // The captions of the first row, left to right up to the first empty
+    // cell, of at most 50 columns: what an import offers to map.
+    QStringList headers() const
+    {
+        QStringList out;
+        for (int c = 0; c < 50; ++c) {
+            const QString h = cell(0, c);
+            if (h.isEmpty())
+                break;
+            out << h;
+        }
+        return out;
+    }
 };
 
 // False with a readable reason when the file cannot be read.
