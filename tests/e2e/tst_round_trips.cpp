@@ -1,0 +1,63 @@
+// How often each of the desk's and the door's roads waits for the server,
+// counted by a relay between the client and a real Pranaserver: a branch
+// far from its server waits a round trip for each, so a road that comes to
+// wait once more fails here, whatever the machine's speed.
+
+#include "tests/e2e/FarRoads.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/Relay.h"
+
+#include <QtTest>
+
+class TstRoundTrips : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-03-10 10:00:00")}};
+    std::unique_ptr<Relay> relay;
+    farroads::Roads roads;
+    int next = 0; // the next member not used yet
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+        QVERIFY(server.start());
+        relay = std::make_unique<Relay>(server.port());
+        GetGUID();
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), relay->portText()));
+        QVERIFY(signInOnServer());
+        QVERIFY(Exec_SQL(farroads::fixtureSql(20)));
+        QVERIFY(roads.open());
+        QVERIFY(signInOnServer(U_Name));
+    }
+    void cleanupTestCase() { Clock::reset(); }
+
+    // Each road's waits, the first time (a connection idle a while) and
+    // again right after (no pause between).
+    void roadWaits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("door swipe") << "door" << 9;
+        QTest::newRow("desk look-up") << "lookup" << 5;
+        QTest::newRow("desk 健身登记") << "checkin" << 10;
+    }
+    void roadWaits()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, waits);
+        const QString card = farroads::card(next++);
+        if (road == QLatin1String("checkin"))
+            QVERIFY(roads.deskLookup(card));
+        relay->resetCounts();
+        const bool done = road == QLatin1String("door")     ? roads.doorSwipe(card)
+                          : road == QLatin1String("lookup") ? roads.deskLookup(card)
+                                                            : roads.deskCheckin();
+        QVERIFY2(done, qPrintable(roads.sink.texts().join(';')));
+        const QString log = relay->callLog();
+        QCOMPARE(relay->connections(), 0);
+        QVERIFY2(relay->roundTrips() == waits, qPrintable(QStringLiteral("%1 round trips: %2").arg(relay->roundTrips()).arg(log)));
+    }
+};
+
+QTEST_MAIN(TstRoundTrips)
+#include "tst_round_trips.moc"
