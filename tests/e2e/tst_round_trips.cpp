@@ -4,6 +4,7 @@
 // wait once more fails here, whatever the machine's speed.
 
 #include "tests/e2e/FarRoads.h"
+#include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
 #include "tests/support/Relay.h"
 
@@ -37,9 +38,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<int>("waits");
-        QTest::newRow("door swipe") << "door" << 9;
-        QTest::newRow("desk look-up") << "lookup" << 5;
-        QTest::newRow("desk 健身登记") << "checkin" << 10;
+        QTest::newRow("door swipe") << "door" << 2;
+        QTest::newRow("desk look-up") << "lookup" << 1;
+        QTest::newRow("desk 健身登记") << "checkin" << 2;
     }
     void roadWaits()
     {
@@ -52,10 +53,38 @@ private Q_SLOTS:
         const bool done = road == QLatin1String("door")     ? roads.doorSwipe(card)
                           : road == QLatin1String("lookup") ? roads.deskLookup(card)
                                                             : roads.deskCheckin();
-        QVERIFY2(done, qPrintable(roads.sink.texts().join(';')));
+        QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
         const QString log = relay->callLog();
         QCOMPARE(relay->connections(), 0);
         QVERIFY2(relay->roundTrips() == waits, qPrintable(QStringLiteral("%1 round trips: %2").arg(relay->roundTrips()).arg(log)));
+    }
+
+    // A link lost in the middle of calls sent together is a link lost in
+    // the middle of one: the reads go again over a new connection, the
+    // save is sent again under its id and booked once, and the operator
+    // is told nothing.
+    void linkLostInAGroup_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("desk look-up, the notice") << "lookup" << "Get_Tsxx";
+        QTest::newRow("door swipe, a check") << "door" << "Select_Hyqj";
+        QTest::newRow("door swipe, the visit") << "door" << "Update_HySk";
+    }
+    void linkLostInAGroup()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, lost);
+        const QString card = farroads::card(next++);
+        relay->resetCounts();
+        const int droppedBefore = relay->dropped();
+        relay->dropReplyTo(lost, 1);
+        const bool done = road == QLatin1String("door") ? roads.doorSwipe(card) : roads.deskLookup(card);
+        QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
+        QCOMPARE(relay->dropped(), droppedBefore + 1);
+        QCOMPARE(relay->connections(), 1);
+        if (road == QLatin1String("door"))
+            QCOMPARE(queryValue("select count(*) from Member_Sk where M_Hykh=" + QuotedStr(card)).toInt(), 1);
     }
 };
 
