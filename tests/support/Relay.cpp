@@ -161,13 +161,15 @@ void Relay::run()
     };
     char buf[64 * 1024];
     while (!m_stop.load()) {
-        qint64 soonest = 200;
+        // Woken when the next held piece is due, to the microsecond: a
+        // round trip then takes the delay, not the delay rounded up.
+        qint64 soonestNs = 200 * qint64(1000000);
         for (const auto &p : pairs) {
             if (p->closed)
                 continue;
             for (const auto *q : {&p->toServer, &p->toClient})
                 if (!q->empty())
-                    soonest = qMin(soonest, qMax<qint64>(0, (q->front().dueNs - nowNs() + 999999) / 1000000));
+                    soonestNs = qMin(soonestNs, qMax<qint64>(0, q->front().dueNs - nowNs()));
         }
         std::vector<pollfd> fds{{m_listenFd, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         const size_t polled = pairs.size(); // a pair accepted below is polled next time
@@ -175,7 +177,8 @@ void Relay::run()
             fds.push_back({p->closed ? -1 : p->client, POLLIN, 0});
             fds.push_back({p->closed ? -1 : p->server, POLLIN, 0});
         }
-        if (::poll(fds.data(), nfds_t(fds.size()), int(soonest)) < 0 && errno != EINTR)
+        const timespec wait{time_t(soonestNs / 1000000000), long(soonestNs % 1000000000)};
+        if (::ppoll(fds.data(), nfds_t(fds.size()), &wait, nullptr) < 0 && errno != EINTR)
             break;
         if (fds[1].revents & POLLIN) {
             if (::read(m_wake[0], buf, sizeof buf) < 0) {
