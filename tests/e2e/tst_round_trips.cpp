@@ -32,8 +32,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { Clock::reset(); }
 
-    // Each road's waits, the first time (a connection idle a while) and
-    // again right after (no pause between).
+    // Each road's waits, over a connection that is up (no probe goes
+    // first, however long it was idle), each on a member not used before.
     void roadWaits_data()
     {
         QTest::addColumn<QString>("road");
