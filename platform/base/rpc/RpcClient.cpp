@@ -251,7 +251,9 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut, bool *stopped)
         }
         // Inside a long reply the rest is on its way: sleeping between
         // the pieces made the server wake this thread for every one.
-        if (!pending.isEmpty() && g_openConnections.load(std::memory_order_relaxed) == 1
+        // So is the next reply of calls sent together: the server answers
+        // them one after another.
+        if ((!pending.isEmpty() || m_replyFollows) && g_openConnections.load(std::memory_order_relaxed) == 1
             && frame::spinUntilReadable(m_fd, kSpinInsideReplyUs))
             continue;
         switch (waitFor(m_fd, short(POLLIN | POLLRDHUP), startedNs, bound)) {
@@ -408,9 +410,11 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
     }
     // The replies come in the order the calls went: those before this one
     // are kept for their callers (or dropped, when stale).
-    for (;;) {
+    for (bool first = true;; first = false) {
         Ahead a = std::move(m_sent.front());
+        m_replyFollows = !first;
         const QByteArray reply = nextReply();
+        m_replyFollows = false;
         m_sent.pop_front();
         if (a.key == key && !a.stale) {
             m_lastRoundTripNs = m_answeredAtNs - sentAt;

@@ -211,5 +211,6 @@ private:
     std::deque<Ahead> m_sent;
     std::vector<std::pair<QByteArray, QByteArray>> m_answered;
     bool m_planning = false;
+    bool m_replyFollows = false; // the reply awaited comes right behind one just read
     int m_aheadLimit = 0;
 };
