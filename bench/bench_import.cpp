@@ -8,6 +8,7 @@
 // Prints the figures; this is a benchmark, not a test.
 
 #include "core/net/CallPath.h"
+#include "core/net/KeptSaves.h"
 #include "members/logic/RecordsLogic.h"
 #include "platform/base/xls/SpreadsheetReader.h"
 #include "platform/base/xls/XlsxWriter.h"
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
     }
     QString msg;
     CallServer([&](TServerMethods1Client &p, QString &r) { return p.czydl(r, QStringLiteral("admin"), sGUID, 0); });
-    if (!Exec_SQL(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1)"))) {
+    if (!Exec_SQL(QStringLiteral("insert into Hylx (Hylx_ID, Hylx_Mc, Hylx_Cs, Hylx_Ts, Hylx_Sj, Hylx_zt) values ('02', '月卡', 0, 30, 300, 1)"), Saving::background())) {
         std::fprintf(stderr, "cannot add the card type\n");
         return 1;
     }

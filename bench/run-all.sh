@@ -14,7 +14,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build}"
 OUT="${2:-$ROOT/bench-runs/$(date -u +%Y%m%d-%H%M%S)}"
 LIMIT="${PRANA_BENCH_TIMEOUT:-1800}"
-PROGRAMS="${PRANA_BENCH_ONLY:-bench_server bench_checkin bench_load bench_goods bench_lessons bench_money bench_import bench_reminders bench_reports bench_attendance}"
+PROGRAMS="${PRANA_BENCH_ONLY:-bench_server bench_checkin bench_load bench_goods bench_lessons bench_money bench_import bench_reminders bench_reports bench_attendance bench_far}"
 KEEP="${PRANA_BENCH_KEEP:-$ROOT/bench-runs/cache}"
 mkdir -p "$OUT" "$KEEP" || exit 2
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -25,7 +25,7 @@ QVector<WireValue> TServerMethods1Client::invoke(int index, const QVector<WireVa
     if (m_commands[index].isEmpty())
         m_commands[index] = methods::kClassPrefix + QLatin1String(spec.name);
     const quint64 requestId = methods::isSaving(spec) ? m_connection->takeRequestId(spec.name) : 0;
-    const QVector<WireValue> reply = m_connection->call(m_commands[index], params, requestId);
+    const QVector<WireValue> reply = m_connection->call(m_commands[index], params, requestId, spec.hasStatus ? 1 : 0);
     // Every parameter comes back, then the status (or the return value).
     if (reply.size() != spec.params.size() + 1)
         throw RpcError(QStringLiteral("服务器应答的参数个数不符（%1）").arg(QLatin1String(spec.name)));

@@ -1,4 +1,6 @@
 #include "gate/GateWindow.h"
+
+#include "core/net/ReadsAhead.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/packets/LockerPacket.h"
@@ -75,6 +77,8 @@ public:
                                                            : QString());
     }
     void recorded(const CheckinMember &, const CheckinResult &) override { PlayWav(kWavWelcome); }
+    // The visit list read after the swipe goes out behind its visit.
+    void planAfterCheckin(ReadsAhead &ahead, const CheckinMember &m) override { PlanVisitsRead(ahead, m.hykh); }
     void printTicket(const CheckinMember &, const CheckinResult &r, const CheckinChoice &) override
     {
         const PanelState &p = m_f.m_state.panel;
@@ -525,6 +529,14 @@ void TForm1::SelectHyxx(const QString &T_Str, bool Mhcx)
     // The door finds members of every branch, whoever is signed in.
     LookupSettings s = LookupSettings::fromGlobals();
     s.showHyxx = false;
+    // What the swipe reads of the card typed goes out with the look-up:
+    // the panel, the photo and the check chain's checks. For a member
+    // found by another number they are let go unused.
+    ReadsAhead ahead;
+    const QString card = T_Str.trimmed();
+    PlanPanelReads(ahead, card);
+    PlanImageRead(ahead, card, QStringLiteral("hy"));
+    PlanCheckReads(ahead, card);
     switch (RunHyxxLookup(BuildHyxxSql(Member_SQL, T_Str, Mhcx, s), CDS_SelectHy)) {
     case LookupResult::Failed:
         AdvEdit_Cx->setFocus();

@@ -1,6 +1,7 @@
 #include "core/net/CallPath.h"
 
 #include "core/net/BusyCursor.h"
+#include "contract/ServerMethodTable.h"
 
 #include "core/public/Login.h"
 
@@ -620,12 +621,13 @@ bool Test_Net()
 {
     std::lock_guard<std::recursive_mutex> g(callLock());
     RpcClient &con = serverConnection();
-    // A connection that answered a moment ago and has seen no hang-up
-    // since needs no probe: the probe could only succeed. A peer that has
-    // gone (closed, restarted, killed) leaves a hang-up or an error on the
-    // socket, so such a connection is probed and reopened exactly as
-    // before; a pause longer than the window always probes.
-    if (_Server && con.answeredWithin(RpcClient::kKnownAliveMs))
+    // An open connection with nothing waiting on it needs no probe: a peer
+    // that has gone (closed, restarted, killed) leaves a hang-up or an
+    // error on the socket, so such a connection is probed and reopened
+    // exactly as before. One that died without a word is found by the call
+    // itself: a read is then sent again over a new connection, a save
+    // settled as ever. Far from the server a probe costs a round trip.
+    if (_Server && con.looksAlive())
         return true;
     try {
         if (!_Server)
@@ -657,6 +659,35 @@ bool Test_Net()
             return false;
     }
     return false;
+}
+
+namespace {
+
+// Whether the call the link failed under may go out again: a read, which
+// changes nothing. A statement sent as a look-up may still write (the
+// server gives such a one the writer's turn): only a plain select counts.
+bool sendsAgain(const RpcClient &con)
+{
+    const MethodSpec *m = methods::find(con.lastMethod());
+    if (!m || m->writes)
+        return false;
+    if (qstrcmp(m->name, "GetSearchData") != 0)
+        return true;
+    const QVector<WireValue> &p = con.lastParams();
+    const QString sql = p.size() > 1 ? p[1].text.trimmed().toLower() : QString();
+    return sql.startsWith(QLatin1String("select ")) && !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1String(" into "));
+}
+
+} // namespace
+
+void withServerConnection(const std::function<void(RpcClient &)> &f)
+{
+    // While this thread waits for a reply (painting), the connection is
+    // that call's.
+    if (t_paintingDepth > 0)
+        return;
+    std::lock_guard<std::recursive_mutex> g(callLock());
+    f(serverConnection());
 }
 
 bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &call, const CallOptions &options, QString *message)
@@ -726,6 +757,9 @@ bool CallServer(const std::function<int(TServerMethods1Client &, QString &)> &ca
                 // through. Not after a time-out: the call may still be
                 // running, and the wait was already as long as it may be.
                 if (link && sentId && !link->timedOut() && attempt == 0)
+                    continue;
+                // A read whose link failed is sent again over a new one.
+                if (link && !sentId && !link->timedOut() && attempt == 0 && sendsAgain(con))
                     continue;
                 unsure = sentId != 0;
             }

@@ -30,10 +30,18 @@ RpcClient &serverConnection();
 
 // "vemrix-" + the 32 hexadecimal digits of a new GUID.
 void GetGUID();
+// Runs `f` with the one connection, under the lock every call holds (the
+// reads sent ahead, core/net/ReadsAhead.h); not while this thread waits
+// for a reply (from the window's painting): then the connection is that
+// call's and `f` is not run.
+void withServerConnection(const std::function<void(RpcClient &)> &f);
 // (Re)connects to host:port with the identity sGUID; false on any failure.
 bool Load_Server(const QString &HostName, const QString &port);
-// Probes the connection with EchoString and reconnects (signing the
-// operator in again); false when no connection could be made.
+// Makes sure of the connection: one open with nothing waiting on it is
+// taken as it is (a read that then finds it gone is sent again over a new
+// one); one the peer hung up, or none, is probed with EchoString and made
+// again (signing the operator in again); false when no connection could
+// be made.
 bool Test_Net();
 
 struct CallOptions {

@@ -1,5 +1,7 @@
 #include "core/shared/U_Public.h"
 
+#include "core/net/ReadsAhead.h"
+
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
 #include "core/public/AppPaths.h"
@@ -418,6 +420,26 @@ bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString
     return CallServer([&](TServerMethods1Client &s, QString &r) { return s.Update_Image(r, id, zt, bytes); }, wrapperOptions());
 }
 
+namespace {
+
+QString imageSql(const QString &Hykh, const QString &zt)
+{
+    const QString id = QuotedStr(Hykh.trimmed());
+    return zt == QLatin1String("hy")
+        ? QStringLiteral("select M_Image from Member where M_Hykh = ") + id
+        : QStringLiteral("select Personnel_Image as M_Image from Personnel where Personnel_Mc = ") + id;
+}
+
+} // namespace
+
+void PlanImageRead(ReadsAhead &ahead, const QString &Hykh, const QString &zt)
+{
+    // A photo kept beside the program is not read from the server.
+    const QString path = photo::photoPath(Hykh, zt);
+    if (!Hykh.trimmed().isEmpty() && !path.isEmpty() && !QFile::exists(path))
+        ahead.select(imageSql(Hykh, zt));
+}
+
 bool LoadImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
 {
     photo::clearPhoto(Image_zp);
@@ -434,12 +456,8 @@ bool LoadImage(const QString &Hykh, const QString &zt, QLabel *Image_zp)
     }
     local.close();
 
-    const QString id = QuotedStr(Hykh.trimmed());
-    const QString sql = zt == QLatin1String("hy")
-        ? QStringLiteral("select M_Image from Member where M_Hykh = ") + id
-        : QStringLiteral("select Personnel_Image as M_Image from Personnel where Personnel_Mc = ") + id;
     DataSet ds;
-    if (!Select_SQL(sql, ds) || ds.isEmpty() || ds.isNull(QStringLiteral("M_Image")))
+    if (!Select_SQL(imageSql(Hykh, zt), ds) || ds.isEmpty() || ds.isNull(QStringLiteral("M_Image")))
         return false;
     const QByteArray bytes = ds.value(QStringLiteral("M_Image")).toByteArray();
     if (bytes.isEmpty() || !photo::setPhoto(Image_zp, bytes))

@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 
+class ReadsAhead;
 class QComboBox;
 class QIODevice;
 class QDateTimeEdit;
@@ -133,6 +134,9 @@ bool SaveImage(const QString &Hykh, const QString &zt, QLabel *Image_zp, QString
 // the photo from the server and keeps it as the local file. True when a
 // photo is shown. A name that cannot be a file name is refused as above.
 bool LoadImage(const QString &Hykh, const QString &zt, QLabel *Image_zp);
+// Plans the server read LoadImage will make (none when the photo is kept
+// beside the program), to go out with the road's next call.
+void PlanImageRead(ReadsAhead &ahead, const QString &Hykh, const QString &zt);
 // The whole content of a stream from its start, as photo bytes.
 QByteArray StreamToVariant(QIODevice &Stream);
 

@@ -1,5 +1,6 @@
 #include "members/frontdesk/p_Hyxf.h"
 #include "members/logic/MoneyLogic.h"
+#include "core/net/ReadsAhead.h"
 #include "core/net/BusyCursor.h"
 
 #include "core/devices/IC4442.h"
@@ -120,7 +121,18 @@ public:
         choice = dlg.outcome();
         return true;
     }
+    // The dialog shows the member's photo.
+    void planConfirm(ReadsAhead &ahead, const CheckinMember &m) override
+    {
+        if (!checkinDialogs().confirm)
+            PlanImageRead(ahead, m.hykh, QStringLiteral("hy"));
+    }
     void afterCheckin(const CheckinMember &m) override { m_f.memberChanged(m.hykh); }
+    void planAfterCheckin(ReadsAhead &ahead, const CheckinMember &m) override
+    {
+        if (!Xtcs_Hyxfzdqc)
+            m_f.planLookup(ahead, m.hykh.trimmed(), true);
+    }
 
 private:
     TF_Hyxf &m_f;
@@ -603,10 +615,26 @@ void TF_Hyxf::SpeedButton1Click()
     SelectHyxx(AdvEdit_Cx->text(), Xtcs_Hyznsk);
 }
 
+void TF_Hyxf::planLookup(ReadsAhead &ahead, const QString &card, bool Mhcx)
+{
+    if (card.isEmpty())
+        return;
+    ahead.select(BuildHyxxSql(Member_SQL, card, Mhcx, LookupSettings::fromGlobals()));
+    PlanPanelReads(ahead, card);
+    if (PageControl1->currentIndex() == 0) {
+        PlanVisitsRead(ahead, card);
+        PlanPurchasesRead(ahead, card);
+    }
+}
+
 void TF_Hyxf::SelectHyxx(const QString &T_Str, bool Mhcx)
 {
     const QString sql = BuildHyxxSql(Member_SQL, T_Str, Mhcx, LookupSettings::fromGlobals());
     DataSet &ds = selectHy();
+    // The panel's reads of the card typed go out with the look-up; for a
+    // member found by another number they are let go unused.
+    ReadsAhead ahead;
+    planLookup(ahead, T_Str.trimmed(), Mhcx);
     switch (RunHyxxLookup(sql, ds)) {
     case LookupResult::Failed:
         return;

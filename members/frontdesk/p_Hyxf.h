@@ -37,6 +37,8 @@ class QToolButton;
 class TF_Hyxf;
 class TImageLabel;
 
+class ReadsAhead;
+
 namespace frontdesk {
 using FrameAction = std::function<void(TF_Hyxf &)>;
 // Buttons by object name: "Button1" 添加会员, "Button2" 修改会员,
@@ -120,6 +122,8 @@ public Q_SLOTS:
     void SpeedButton1Click();
     // T_Str as given (the LIKE forms search for it with its blanks, the
     // equality forms with it trimmed); Mhcx: exact card number.
+    // Plans the look-up of `card` and the panel's reads after it.
+    void planLookup(ReadsAhead &ahead, const QString &card, bool Mhcx);
     void SelectHyxx(const QString &T_Str, bool Mhcx);
     void OpenHyxx();
     void Button4Click();

@@ -1,5 +1,6 @@
 #include "members/logic/FrontDeskLogic.h"
 #include "members/logic/MoneyLogic.h"
+#include "core/net/ReadsAhead.h"
 #include "core/net/BusyCursor.h"
 
 #include "contract/JournalKind.h"
@@ -162,13 +163,85 @@ PanelValues PanelFromRow(const DataSet &row, const QDate &today)
     return v;
 }
 
+namespace {
+
+// The statements of the panel's reads, one text each for the read and for
+// its plan (a planned read is taken by the same statement only).
+QString lockerSql(const QString &hykh)
+{
+    return QStringLiteral("select top 1 Ygxx_ID, Ygxx_Dqrq from Ygxx where Ygxx_Hykh=") + QuotedStr(hykh);
+}
+
+QString visitsSql(const QString &hykh)
+{
+    return QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, "
+                          "case when Sk_Zt = 0 then '进场' else '退场' end as ztsm "
+                          "from Member_Sk where M_Hykh=%1 order by ID desc")
+        .arg(QuotedStr(hykh));
+}
+
+QString purchasesSql(const QString &hykh)
+{
+    return QStringLiteral("select Hyjfjl_Rq, Hyjfjl_Fkfs, Consumption_id, Consumption_Spid, Goods_Mc, Goods_dw, "
+                   "Consumption_dj, Hyjfjl_bcjf, Consumption_sl, Consumption_dzl, Consumption_yg, "
+                   "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID, Hyjfjl_Jzid "
+                   "from Hyjfjl inner join Consumption on Consumption_id = Hyjfjl_djid "
+                   "inner join Goods on Consumption_Spid = Goods_ID "
+                   "where Hyjfjl_zt in (%1) and Hyjfjl_M_Hykh=%2 order by Consumption.ID desc")
+        .arg(journalKindValues({JournalKind::Sale, JournalKind::SaleOther}), QuotedStr(hykh));
+}
+
+QString visitsLeftSql(const QString &hykh)
+{
+    return QStringLiteral("select M_Cs from Member where M_Hykh=") + QuotedStr(hykh);
+}
+
+} // namespace
+
+void PlanPanelReads(ReadsAhead &ahead, const QString &hykh)
+{
+    if (hykh.isEmpty())
+        return;
+    ahead.select(lockerSql(hykh));
+    ahead.call([&](TServerMethods1Client &s, QString &r) {
+        QString text;
+        s.Get_Tsxx(r, text, hykh, QString());
+    });
+}
+
+void PlanVisitsRead(ReadsAhead &ahead, const QString &hykh)
+{
+    if (!hykh.isEmpty())
+        ahead.select(visitsSql(hykh));
+}
+
+void PlanPurchasesRead(ReadsAhead &ahead, const QString &hykh)
+{
+    if (!hykh.isEmpty())
+        ahead.select(purchasesSql(hykh));
+}
+
+void PlanCheckReads(ReadsAhead &ahead, const QString &hykh)
+{
+    if (hykh.isEmpty())
+        return;
+    ahead.call([&](TServerMethods1Client &s, QString &r) {
+        bool free = false;
+        s.Select_Hyqj(r, hykh, free);
+    });
+    ahead.call([&](TServerMethods1Client &s, QString &r) {
+        bool ok = false;
+        QString refusal;
+        s.Select_Yxsd(r, hykh, ok, refusal);
+    });
+}
+
 void Get_Ygxx(const QString &hykh, QString &ygbh, QString &ygdq)
 {
     ygbh.clear();
     ygdq.clear();
     DataSet ds;
-    if (!Select_SQL(QStringLiteral("select top 1 Ygxx_ID, Ygxx_Dqrq from Ygxx where Ygxx_Hykh=") + QuotedStr(hykh), ds)
-        || ds.isEmpty())
+    if (!Select_SQL(lockerSql(hykh), ds) || ds.isEmpty())
         return;
     ygbh = ds.asString(QStringLiteral("Ygxx_ID"));
     ygdq = ds.asString(QStringLiteral("Ygxx_Dqrq"));
@@ -185,11 +258,7 @@ bool Get_Tsxx(const QString &hykh, const QString &ygdq, QString &text)
 
 bool Select_Hysk(const QString &hykh, DataSet &ds)
 {
-    return Select_SQL(QStringLiteral("select Sk_Rq, Chain_Name, Sk_Zt, "
-                                     "case when Sk_Zt = 0 then '进场' else '退场' end as ztsm "
-                                     "from Member_Sk where M_Hykh=%1 order by ID desc")
-                          .arg(QuotedStr(hykh)),
-                      ds);
+    return Select_SQL(visitsSql(hykh), ds);
 }
 
 QString LastVisit(DataSet &ds)
@@ -220,15 +289,7 @@ bool HasOpenOnAccount(const DataSet &xfxx, const QString &chainId)
 
 bool Select_Xfxx(const QString &hykh, DataSet &ds)
 {
-    return Select_SQL(
-        QStringLiteral("select Hyjfjl_Rq, Hyjfjl_Fkfs, Consumption_id, Consumption_Spid, Goods_Mc, Goods_dw, "
-                       "Consumption_dj, Hyjfjl_bcjf, Consumption_sl, Consumption_dzl, Consumption_yg, "
-                       "Consumption_dj * Consumption_sl * Consumption_dzl as zje, Hyjfjl.U_Name, Hyjfjl.Chain_ID, Hyjfjl_Jzid "
-                       "from Hyjfjl inner join Consumption on Consumption_id = Hyjfjl_djid "
-                       "inner join Goods on Consumption_Spid = Goods_ID "
-                       "where Hyjfjl_zt in (%1) and Hyjfjl_M_Hykh=%2 order by Consumption.ID desc")
-            .arg(journalKindValues({JournalKind::Sale, JournalKind::SaleOther}), QuotedStr(hykh)),
-        ds);
+    return Select_SQL(purchasesSql(hykh), ds);
 }
 
 // ---- fingerprint look-up ------------------------------------------------------------------
@@ -411,7 +472,7 @@ Check checkWindow(const QString &hykh, QString &refusal)
 QString visitsLeftAfter(const CheckinMember &m)
 {
     DataSet ds;
-    if (Select_SQL(QStringLiteral("select M_Cs from Member where M_Hykh=") + QuotedStr(m.hykh), ds) && !ds.isEmpty())
+    if (Select_SQL(visitsLeftSql(m.hykh), ds) && !ds.isEmpty())
         return VisitsText(ds.asInteger(QStringLiteral("M_Cs")));
     // The visit is recorded either way; fall back on the panel's figure.
     return m.cs == -1 ? VisitsText(-1) : QString::number(m.cs - 1);
@@ -431,6 +492,11 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     // made again from here on, so the checks' calls carry it, not settle it.
     RepeatableSave &kept = keptSave(QStringLiteral("checkin:") + m.hykh, QStringLiteral("会员%1签到").arg(m.hykh));
     const HeldSave again(kept);
+    // The checks go out together; each answer is still looked at in turn,
+    // and the first refusal ends the chain.
+    ReadsAhead ahead;
+    PlanCheckReads(ahead, m.hykh);
+    ui.planConfirm(ahead, m);
     switch (checkStatus(m)) {
     case Check::Failed:
         return CheckinOutcome::CheckFailed;
@@ -472,6 +538,9 @@ CheckinOutcome RunCheckin(const CheckinMember &m, CheckinUi &ui, CheckinResult *
     FillCheckinPacket(packet, m, profile.source.isNull() ? packets::checkinSourceFrontDesk() : profile.source);
     QString message;
     {
+        // What is read after the visit goes out behind its save and sees it.
+        ahead.select(visitsLeftSql(m.hykh));
+        ui.planAfterCheckin(ahead, m);
         const Saving saving(kept);
         if (!Update_HySk(packet, &message))
             return CheckinOutcome::Refused;

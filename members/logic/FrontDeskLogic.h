@@ -16,6 +16,7 @@
 #include <functional>
 
 class FingerprintEngine;
+class ReadsAhead;
 
 namespace frontdesk {
 
@@ -80,6 +81,17 @@ struct PanelState {
 // The member's locker: the first Ygxx row of the card, whatever its
 // status; both empty when there is none or the query fails.
 void Get_Ygxx(const QString &hykh, QString &ygbh, QString &ygdq);
+
+// The reads of a member's panel that depend on the card number alone,
+// planned to go out with the look-up (or the save) in front of them: the
+// locker and the notice for a member without one (most have none; for one
+// that has, the notice is read on its own once the locker is known).
+void PlanPanelReads(ReadsAhead &ahead, const QString &hykh);
+// The visit list and the purchase lines of page 0 (Select_Hysk, Select_Xfxx).
+void PlanVisitsRead(ReadsAhead &ahead, const QString &hykh);
+void PlanPurchasesRead(ReadsAhead &ahead, const QString &hykh);
+// The check chain's leave and time-window checks.
+void PlanCheckReads(ReadsAhead &ahead, const QString &hykh);
 
 // The server's notice text; false (after the call path's message) on failure.
 bool Get_Tsxx(const QString &hykh, const QString &ygdq, QString &text);
@@ -154,8 +166,13 @@ public:
     virtual bool askPassword(const CheckinMember &m) = 0;
     // The confirmation dialog; false when it was not closed with OK.
     virtual bool confirm(const CheckinMember &m, CheckinChoice &choice) = 0;
+    // The reads confirm will make, planned to go out with the checks.
+    virtual void planConfirm(ReadsAhead &, const CheckinMember &) {}
     // After a recorded check-in: clear the panel or look the member up again.
     virtual void afterCheckin(const CheckinMember &m) {}
+    // The reads afterCheckin will make, planned to go out behind the
+    // check-in's save (so that they see it).
+    virtual void planAfterCheckin(ReadsAhead &, const CheckinMember &) {}
     // A refusal (not usable, on leave, outside the window) with its text:
     // a message box at the desk, then the focus back in the search box.
     virtual void refuse(CheckinOutcome why, const QString &text);

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr int kLogonTimeoutMs = 10000;
+// How many calls a client may send ahead of their replies.
+constexpr int kCallsAhead = 16;
 // How long the listener rests when accept finds no descriptor free.
 constexpr int kAcceptPauseMs = 100;
 // How long a worker looks for the next request after a call before it
@@ -623,6 +625,10 @@ void RpcServer::logOn(Connection *c)
     limits.insert(QLatin1String(logon::kWriteWaitMs), qMax(m_opt.writeWaitMs, 0));
     limits.insert(QLatin1String(logon::kWriteLockMs), qMax(m_opt.writeLockMs, 0));
     yes.insert(QLatin1String(logon::kLimits), limits);
+    // Calls may come ahead of their replies: a connection's calls are read
+    // one by one as the one before is answered (the rest waits in the
+    // socket), so they run in order on its session, each bounded as ever.
+    yes.insert(QLatin1String(logon::kAhead), kCallsAhead);
     bool ending = !frame::write(fd, yes, kLogonTimeoutMs);
     if (!ending)
         m_log(QStringLiteral("log-on from %1 as %2").arg(peer, user));

@@ -147,12 +147,12 @@ bool visit(const QString &card, const QString &when, const QString &coach = QStr
     const bool withExit = !exitAt.isEmpty();
     // Exit recording as the settings store it, which the server goes by.
     auto swipe = [&](bool exitRecording) {
-        return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = %1").arg(exitRecording ? 1 : 0))
+        return Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = %1").arg(exitRecording ? 1 : 0), Saving::background())
             && call([&](TServerMethods1Client &c, QString &m) {
                    return c.Update_HySk(m, packetOf(packets::checkinFields(), {{card, coach, kAmy, QStringLiteral("总店"),
                                                                                  QStringLiteral("01"), exitRecording, QString()}}));
                })
-            && Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"));
+            && Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"), Saving::background());
     };
     if (!swipe(withExit))
         return false;

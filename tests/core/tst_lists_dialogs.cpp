@@ -128,7 +128,7 @@ private Q_SLOTS:
     void listEditorRefusesAListOverItsSize()
     {
         const QString column = TF_Ys_Set::columnOfTag(3);
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column)));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set %1 = 'old'").arg(column), Saving::background()));
         TF_Ys_Set dlg({3});
         dlg.FormShow();
         const int size = columns::sizeOf("Xtcs", "Fkfs");

@@ -305,12 +305,12 @@ private Q_SLOTS:
 
         // Entry-and-exit recording, stored as the settings page stores it:
         // the next swipe is the exit, the count stays.
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 1"), Saving::background()));
         Xtcs_Hytcsk = true;
         appState().params().announce(); // the visit-state column appears
         f->Button8Click();
         Xtcs_Hytcsk = false;
-        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0")));
+        QVERIFY(Exec_SQL(QStringLiteral("update Xtcs set Xtcs_Hytcsk = 0"), Saving::background()));
         QCOMPARE(visits("A01"), 2);
         QCOMPARE(queryRow("select M_Cs from Member where M_Hykh='A01'"), QStringLiteral("4"));
         QCOMPARE(f->CDS_Hysk.recordCount(), 2);

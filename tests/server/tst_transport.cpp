@@ -2,6 +2,7 @@
 // must end one connection only.
 
 #include "contract/ServerProxy.h"
+#include "platform/base/data/DataSet.h"
 #include "platform/base/rpc/Logon.h"
 #include "platform/base/wire/Codec.h"
 #include "platform/base/wire/Frame.h"
@@ -60,6 +61,72 @@ private Q_SLOTS:
         const int status = proxy.Hykk(msg, QStringLiteral("none"), QStringLiteral("admin"), kk, dq);
         QVERIFY(status != 0);
         QVERIFY(!msg.isEmpty());
+    }
+
+    // Calls sent ahead of their replies run in order on the connection's
+    // session and are answered each whole, as if one by one: a read that
+    // went out behind a save sees it, one read before a save is not used
+    // after it (it goes again), and a call answered with an error among
+    // them leaves the others and the connection as they were.
+    void callsSentAheadRunInOrder()
+    {
+        auto c = server.connect();
+        QCOMPARE(c->aheadLimit(), RpcClient::kAheadMax);
+        TServerMethods1Client proxy(c.get());
+        const QString countSql = QStringLiteral("select count(*) as n from Chain where Chain_ID like 'A%'");
+        const auto plan = [&](const std::function<void()> &read) {
+            c->setPlanning(true);
+            try {
+                read();
+            } catch (const RpcPlanned &) {
+            }
+            c->setPlanning(false);
+        };
+        const auto planCount = [&] {
+            plan([&] {
+                QString r;
+                Packet p;
+                proxy.GetSearchData(r, countSql, p);
+            });
+        };
+        const auto count = [&] {
+            QString r;
+            Packet p;
+            if (proxy.GetSearchData(r, countSql, p) != 0)
+                return -1;
+            DataSet ds;
+            ds.loadPacket(std::move(p));
+            return ds.asInteger(QStringLiteral("n"));
+        };
+        const auto insert = [&](const char *id) {
+            QString r;
+            return proxy.Exe_SQL(r, QStringLiteral("insert into Chain (Chain_ID, Chain_Name) values ('%1', '%1')")
+                                        .arg(QLatin1String(id)));
+        };
+        QCOMPARE(count(), 0);
+        // Behind the save: sees it.
+        planCount();
+        QCOMPARE(insert("A1"), 0);
+        QCOMPARE(count(), 1);
+        // Sent before the save (behind a read): read again after it.
+        planCount();
+        QCOMPARE(proxy.ReverseString(QStringLiteral("ab")), QStringLiteral("ba"));
+        QCOMPARE(insert("A2"), 0);
+        QCOMPARE(count(), 2);
+        // An error among them is that call's own.
+        plan([&] { c->call(QStringLiteral("TServerMethods1.NoSuch"), {}); });
+        planCount();
+        QCOMPARE(proxy.EchoString(QStringLiteral("x")), QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(RpcError, c->call(QStringLiteral("TServerMethods1.NoSuch"), {}));
+        QCOMPARE(count(), 2);
+        QVERIFY(c->dropAhead());
+        QVERIFY(c->connected());
+        // Planned and never made: read off the link and dropped.
+        planCount();
+        QCOMPARE(proxy.EchoString(QStringLiteral("y")), QStringLiteral("y"));
+        QVERIFY(c->dropAhead());
+        QCOMPARE(proxy.EchoString(QStringLiteral("z")), QStringLiteral("z"));
+        assertServing();
     }
 
     void unknownOperatorIsRefusedWithAMessage()

@@ -1,8 +1,10 @@
 #pragma once
 // A TCP relay between a client and a test server, on a loopback port of
-// its own, that can lose or hold the reply of a chosen call: the link that
-// fails after the server has done the work. Each connection made to the
-// relay gets one to the server; frames pass through unchanged, in their
+// its own, that can lose or hold the reply of a chosen call (the link that
+// fails after the server has done the work), hold every piece back for a
+// chosen time each way (a branch far from its server), and count the
+// round trips a client waited for. Each connection made to the relay gets
+// one to the server; frames pass through unchanged and in order, in their
 // own thread, so that a client blocked in a call is relayed all the same.
 //
 //   Relay relay(server.port());
@@ -41,6 +43,22 @@ public:
     // Replies held back that have come whole from the server so far.
     int held() const { return m_held.load(); }
 
+    // Every piece passes on only `ms` after it came, in each direction: a
+    // round trip takes twice that on top of the server's work.
+    void setDelayMs(int ms) { m_delayMs.store(ms); }
+    // The waits of the clients so far: a call that goes out while every
+    // call of its connection has been answered starts a round trip; calls
+    // sent behind it before its reply came ride along. A log-on counts as
+    // none (connections() counts those).
+    int roundTrips() const { return m_roundTrips.load(); }
+    // Calls passed on so far (log-ons not counted).
+    int calls() const { return m_calls.load(); }
+    int connections() const { return m_connections.load(); }
+    // The methods called so far, in order, with "|" before each that
+    // started a round trip: "|Select_Hyqj Select_Yxsd|Update_HySk".
+    QString callLog();
+    void resetCounts();
+
 private:
     struct Pair;
     void run();
@@ -56,9 +74,14 @@ private:
     };
     std::mutex m_mutex;
     std::vector<Armed> m_armed; // guarded by m_mutex
+    QString m_callLog;          // guarded by m_mutex
     bool m_released = false;
     std::atomic<int> m_dropped{0};
     std::atomic<int> m_held{0};
+    std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_roundTrips{0};
+    std::atomic<int> m_calls{0};
+    std::atomic<int> m_connections{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -31,6 +31,9 @@ inline constexpr char kLimits[] = "limits";
 inline constexpr char kStatementMs[] = "statement_ms";
 inline constexpr char kWriteWaitMs[] = "write_wait_ms";
 inline constexpr char kWriteLockMs[] = "write_lock_ms";
+// With a granted log-on: how many calls the server takes ahead of their
+// replies (absent: one at a time).
+inline constexpr char kAhead[] = "ahead";
 inline constexpr char kCall[] = "call";
 inline constexpr char kParams[] = "params";
 inline constexpr char kError[] = "error";

@@ -14,11 +14,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -123,6 +125,19 @@ void RpcClient::close()
     }
     m_pending = QByteArray();
     m_answeredAtNs = 0;
+    m_planned.clear();
+    m_sent.clear();
+    m_answered.clear();
+}
+
+bool RpcClient::looksAlive() const
+{
+    if (m_fd < 0)
+        return false;
+    if (!m_sent.empty())
+        return true;
+    pollfd p{m_fd, short(POLLIN | POLLRDHUP), 0};
+    return ::poll(&p, 1, 0) == 0;
 }
 
 bool RpcClient::answeredWithin(int ms) const
@@ -205,6 +220,9 @@ void RpcClient::open()
         m_limits.writeWaitMs = limit(logon::kWriteWaitMs, m_limits.writeWaitMs);
         m_limits.writeLockMs = limit(logon::kWriteLockMs, m_limits.writeLockMs);
     }
+    // A server that says nothing of calls ahead takes them one at a time.
+    const QCborValue ahead = codec::mapValue(verdict, QLatin1String(logon::kAhead));
+    m_aheadLimit = ahead.isInteger() && ahead.toInteger() > 1 ? int(qMin<qint64>(ahead.toInteger(), kAheadMax)) : 0;
     m_fd = fd;
     g_openConnections.fetch_add(1, std::memory_order_relaxed);
 }
@@ -215,9 +233,9 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut, bool *stopped)
     *stopped = false;
     const int bound = replyTimeoutMs();
     const qint64 startedNs = steadyNowNs();
-    // Nothing of an earlier reply counts: only what comes now.
+    // What came after the last reply is the next one's (calls sent ahead);
+    // a reply given up closes the connection, which empties it.
     QByteArray &pending = m_pending;
-    pending.resize(0);
     for (;;) {
         // The reply's length is known from its head: room for all of it is
         // made once, not grown (and copied) read by read, also while the
@@ -235,7 +253,9 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut, bool *stopped)
         }
         // Inside a long reply the rest is on its way: sleeping between
         // the pieces made the server wake this thread for every one.
-        if (!pending.isEmpty() && g_openConnections.load(std::memory_order_relaxed) == 1
+        // So is the next reply of calls sent together: the server answers
+        // them one after another.
+        if ((!pending.isEmpty() || m_replyFollows) && g_openConnections.load(std::memory_order_relaxed) == 1
             && frame::spinUntilReadable(m_fd, kSpinInsideReplyUs))
             continue;
         switch (waitFor(m_fd, short(POLLIN | POLLRDHUP), startedNs, bound)) {
@@ -253,17 +273,42 @@ bool RpcClient::readReply(QByteArray *body, bool *timedOut, bool *stopped)
     }
 }
 
-QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params, quint64 requestId)
+QByteArray RpcClient::callKey(const QString &method, const QVector<WireValue> &params, int keyFrom)
 {
-    if (m_fd < 0)
-        throw RpcError(QStringLiteral("连接未打开"));
-    const qint64 sentAt = steadyNowNs();
-    if (!frame::writeBody(m_fd, messages::encodeCall(method, params, requestId), replyTimeoutMs())) {
-        close();
-        throw RpcLinkError(QStringLiteral("连接中断"), false);
+    QVector<WireValue> named = params;
+    for (int i = 0; i < keyFrom && i < named.size(); ++i)
+        named[i] = WireValue();
+    return messages::encodeCall(method, named, 0);
+}
+
+bool RpcClient::writeFrames(const std::vector<QByteArray> &bodies)
+{
+    if (bodies.size() == 1)
+        return frame::writeBody(m_fd, bodies.front(), replyTimeoutMs());
+    // One write, so that the frames travel together.
+    QByteArray all;
+    for (const QByteArray &b : bodies)
+        all += frame::encodeBody(b);
+    const qint64 startedNs = steadyNowNs();
+    qsizetype sent = 0;
+    while (sent < all.size()) {
+        const ssize_t w = ::send(m_fd, all.constData() + sent, size_t(all.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w > 0) {
+            sent += w;
+            continue;
+        }
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)
+            && waitFor(m_fd, POLLOUT, startedNs, replyTimeoutMs()) == Wait::Ready)
+            continue;
+        return false;
     }
-    if (m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000 && g_openConnections.load(std::memory_order_relaxed) == 1)
-        frame::spinUntilReadable(m_fd, kSpinForReplyUs);
+    return true;
+}
+
+QByteArray RpcClient::nextReply()
+{
     QByteArray body;
     bool timedOut = false, stopped = false;
     if (!readReply(&body, &timedOut, &stopped)) {
@@ -271,16 +316,113 @@ QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValu
         throw RpcLinkError(stopped ? kStoppedText : timedOut ? QStringLiteral("服务器响应超时") : QStringLiteral("连接中断"),
                            timedOut || stopped);
     }
+    m_answeredAtNs = steadyNowNs();
+    return body;
+}
+
+QVector<WireValue> RpcClient::decoded(const QByteArray &reply)
+{
     QVector<WireValue> values;
     bool isError = false;
     QString serverError, error;
-    if (!messages::decodeReply(body, &values, &isError, &serverError, &error)) {
+    if (!messages::decodeReply(reply, &values, &isError, &serverError, &error)) {
         close();
         throw RpcError(QStringLiteral("服务器应答无效: ") + error);
     }
-    m_answeredAtNs = steadyNowNs();
-    m_lastRoundTripNs = m_answeredAtNs - sentAt;
     if (isError)
         throw RpcError(serverError);
     return values;
+}
+
+bool RpcClient::dropAhead()
+{
+    m_planned.clear();
+    m_answered.clear();
+    try {
+        while (!m_sent.empty()) {
+            nextReply();
+            m_sent.pop_front();
+        }
+    } catch (const RpcError &) {
+        return false;
+    }
+    return true;
+}
+
+QVector<WireValue> RpcClient::call(const QString &method, const QVector<WireValue> &params, quint64 requestId, int keyFrom)
+{
+    if (m_fd < 0)
+        throw RpcError(QStringLiteral("连接未打开"));
+    const bool ahead = m_aheadLimit > 0;
+    const QByteArray key = ahead ? callKey(method, params, keyFrom) : QByteArray();
+    if (m_planning) {
+        if (requestId)
+            throw RpcError(QStringLiteral("只有查询可以预先发送"));
+        const qsizetype bytes = std::accumulate(m_planned.begin(), m_planned.end(), qsizetype(0),
+                                                [](qsizetype n, const Ahead &a) { return n + a.body.size(); });
+        const QByteArray body = messages::encodeCall(method, params, 0);
+        // A read planned, sent or answered already is not planned again;
+        // beyond the bounds it simply goes out when it is made.
+        const auto same = [&](const Ahead &a) { return !a.stale && a.key == key; };
+        const bool known = std::any_of(m_planned.begin(), m_planned.end(), same)
+            || std::any_of(m_sent.begin(), m_sent.end(), same)
+            || std::any_of(m_answered.begin(), m_answered.end(), [&](const auto &a) { return a.first == key; });
+        if (ahead && !known && int(m_planned.size() + m_sent.size()) + 1 < m_aheadLimit
+            && bytes + body.size() <= kAheadBytes)
+            m_planned.push_back({key, body, false});
+        throw RpcPlanned();
+    }
+    m_lastMethod = method;
+    m_lastParams = params;
+    if (ahead && !requestId) {
+        // Answered already?
+        for (auto it = m_answered.begin(); it != m_answered.end(); ++it)
+            if (it->first == key) {
+                const QByteArray reply = std::move(it->second);
+                m_answered.erase(it);
+                return decoded(reply);
+            }
+    } else if (ahead) {
+        // What was read before this save is not what the server holds after it.
+        m_answered.clear();
+        for (Ahead &a : m_sent)
+            a.stale = true;
+    }
+    const auto onItsWay = [&] {
+        return !requestId && std::any_of(m_sent.begin(), m_sent.end(), [&](const Ahead &a) { return !a.stale && a.key == key; });
+    };
+    const qint64 sentAt = steadyNowNs();
+    if (!onItsWay()) {
+        std::vector<QByteArray> bodies{messages::encodeCall(method, params, requestId)};
+        m_sent.push_back({key, QByteArray(), false});
+        for (Ahead &a : m_planned) {
+            if (!requestId && a.key == key)
+                continue;
+            bodies.push_back(a.body);
+            m_sent.push_back(std::move(a));
+        }
+        m_planned.clear();
+        if (!writeFrames(bodies)) {
+            close();
+            throw RpcLinkError(QStringLiteral("连接中断"), false);
+        }
+        if (m_sent.size() == 1 && m_lastRoundTripNs < qint64(kSpinForReplyUs) * 1000
+            && g_openConnections.load(std::memory_order_relaxed) == 1)
+            frame::spinUntilReadable(m_fd, kSpinForReplyUs);
+    }
+    // The replies come in the order the calls went: those before this one
+    // are kept for their callers (or dropped, when stale).
+    for (bool first = true;; first = false) {
+        Ahead a = std::move(m_sent.front());
+        m_replyFollows = !first;
+        const QByteArray reply = nextReply();
+        m_replyFollows = false;
+        m_sent.pop_front();
+        if (a.key == key && !a.stale) {
+            m_lastRoundTripNs = m_answeredAtNs - sentAt;
+            return decoded(reply);
+        }
+        if (!a.stale)
+            m_answered.emplace_back(std::move(a.key), reply);
+    }
 }

@@ -6,10 +6,14 @@
 
 #include "platform/base/wire/WireValue.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <deque>
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 class RpcError : public std::runtime_error {
 public:
@@ -31,6 +35,13 @@ public:
 
 private:
     bool m_timedOut;
+};
+
+// Thrown by call() while reads are being planned (setPlanning): the call
+// was taken down to be sent ahead, not made.
+class RpcPlanned : public std::exception {
+public:
+    const char *what() const noexcept override { return "planned"; }
 };
 
 // What the server may rightfully take for a call, as it tells a client at
@@ -124,7 +135,42 @@ public:
     // after the call, then the return value or status). Throws RpcError when
     // the call cannot be made or the server reports an error, RpcLinkError
     // when the link failed under way (the connection is then closed).
-    QVector<WireValue> call(const QString &method, const QVector<WireValue> &params, quint64 requestId = 0);
+    // Parameters from `keyFrom` on name the call among reads sent ahead
+    // (1 for business methods: the status text a caller sends is no part
+    // of what it asks).
+    QVector<WireValue> call(const QString &method, const QVector<WireValue> &params, quint64 requestId = 0,
+                            int keyFrom = 0);
+
+    // Reads sent ahead. A caller that knows the reads it is about to make
+    // (their methods and values) plans them: they go out behind the next
+    // call, back to back in one write, and the server answers them in
+    // order, as if they had come one by one. The same read made later takes
+    // its reply (waiting for it if it has not come yet) instead of going
+    // out; a reply nobody takes is read and dropped. A saving call drops the
+    // replies of reads sent before it (they were read before its change),
+    // and reads planned when it goes out go behind it and see its effect.
+    // Only with a server that takes calls ahead (aheadLimit() > 0);
+    // otherwise nothing is planned and every call goes out on its own.
+    // While planning is on, call() takes reads down instead of making them
+    // (and throws RpcPlanned); a saving call is refused.
+    void setPlanning(bool on) { m_planning = on; }
+    // Reads planned and not sent are forgotten, the replies of those sent
+    // read and dropped; false when the link failed meanwhile (the connection
+    // is then closed).
+    bool dropAhead();
+    // How many calls the server takes ahead of their replies (0: one at a
+    // time), as it said at log-on, and the bytes one write of them may hold.
+    int aheadLimit() const { return m_aheadLimit; }
+    static constexpr int kAheadMax = 16;
+    static constexpr int kAheadBytes = 64 * 1024;
+    // No probe needed: the connection is open and nothing waits on it but
+    // the replies of reads sent ahead (the protocol never sends unasked, so
+    // anything else means the peer has gone or broke the exchange).
+    bool looksAlive() const;
+    // The method and values of the last call made (for a repeat after the
+    // link failed).
+    QString lastMethod() const { return m_lastMethod; }
+    const QVector<WireValue> &lastParams() const { return m_lastParams; }
 
 private:
     enum class Wait { Ready, TimedOut, Stopped, Failed };
@@ -133,6 +179,12 @@ private:
     Wait waitFor(int fd, short events, qint64 startedNs, qint64 boundMs) const;
     // Waits for the reply frame, calling the waiting hook meanwhile.
     bool readReply(QByteArray *body, bool *timedOut, bool *stopped);
+    // Reads the next reply or throws RpcLinkError (closing the connection).
+    QByteArray nextReply();
+    // Writes the frames of `bodies` back to back in one go.
+    bool writeFrames(const std::vector<QByteArray> &bodies);
+    QVector<WireValue> decoded(const QByteArray &reply);
+    static QByteArray callKey(const QString &method, const QVector<WireValue> &params, int keyFrom);
 
     int m_fd = -1;
     // What came of the reply so far; between calls empty, its buffer kept
@@ -150,4 +202,19 @@ private:
     std::function<void(const char *)> m_savingGate;
     quint64 m_reuseId = 0;
     quint64 m_lastId = 0;
+    QString m_lastMethod;
+    QVector<WireValue> m_lastParams;
+    // Reads sent ahead: planned (not sent yet: key and body), sent (in
+    // order, their replies not read; stale once a saving call went out
+    // behind them) and answered (reply read, not taken yet).
+    struct Ahead {
+        QByteArray key, body;
+        bool stale = false;
+    };
+    std::vector<Ahead> m_planned;
+    std::deque<Ahead> m_sent;
+    std::vector<std::pair<QByteArray, QByteArray>> m_answered;
+    bool m_planning = false;
+    bool m_replyFollows = false; // the reply awaited comes right behind one just read
+    int m_aheadLimit = 0;
 };

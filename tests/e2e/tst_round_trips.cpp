@@ -1,0 +1,92 @@
+// How often each of the desk's and the door's roads waits for the server,
+// counted by a relay between the client and a real Pranaserver: a branch
+// far from its server waits a round trip for each, so a road that comes to
+// wait once more fails here, whatever the machine's speed.
+
+#include "tests/e2e/FarRoads.h"
+#include "tests/support/ClientQueries.h"
+#include "tests/support/ClientSession.h"
+#include "tests/support/Relay.h"
+
+#include <QtTest>
+
+class TstRoundTrips : public QObject {
+    Q_OBJECT
+    TestServer server{TestServer::Options{QStringLiteral("2026-03-10 10:00:00")}};
+    std::unique_ptr<Relay> relay;
+    farroads::Roads roads;
+    int next = 0; // the next member not used yet
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+        QVERIFY(server.start());
+        relay = std::make_unique<Relay>(server.port());
+        GetGUID();
+        QVERIFY(Load_Server(QStringLiteral("127.0.0.1"), relay->portText()));
+        QVERIFY(signInOnServer());
+        QVERIFY(Exec_SQL(farroads::fixtureSql(20), Saving::background()));
+        QVERIFY(roads.open());
+        QVERIFY(signInOnServer(U_Name));
+    }
+    void cleanupTestCase() { Clock::reset(); }
+
+    // Each road's waits, over a connection that is up (no probe goes
+    // first, however long it was idle), each on a member not used before.
+    void roadWaits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("waits");
+        QTest::newRow("door swipe") << "door" << 2;
+        QTest::newRow("desk look-up") << "lookup" << 1;
+        QTest::newRow("desk 健身登记") << "checkin" << 2;
+    }
+    void roadWaits()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, waits);
+        const QString card = farroads::card(next++);
+        if (road == QLatin1String("checkin"))
+            QVERIFY(roads.deskLookup(card));
+        relay->resetCounts();
+        const bool done = road == QLatin1String("door")     ? roads.doorSwipe(card)
+                          : road == QLatin1String("lookup") ? roads.deskLookup(card)
+                                                            : roads.deskCheckin();
+        QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
+        const QString log = relay->callLog();
+        QCOMPARE(relay->connections(), 0);
+        QVERIFY2(relay->roundTrips() == waits, qPrintable(QStringLiteral("%1 round trips: %2").arg(relay->roundTrips()).arg(log)));
+    }
+
+    // A link lost in the middle of calls sent together is a link lost in
+    // the middle of one: the reads go again over a new connection, the
+    // save is sent again under its id and booked once, and the operator
+    // is told nothing.
+    void linkLostInAGroup_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("desk look-up, the notice") << "lookup" << "Get_Tsxx";
+        QTest::newRow("door swipe, a check") << "door" << "Select_Hyqj";
+        QTest::newRow("door swipe, the visit") << "door" << "Update_HySk";
+    }
+    void linkLostInAGroup()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, lost);
+        const QString card = farroads::card(next++);
+        relay->resetCounts();
+        const int droppedBefore = relay->dropped();
+        relay->dropReplyTo(lost, 1);
+        const bool done = road == QLatin1String("door") ? roads.doorSwipe(card) : roads.deskLookup(card);
+        QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
+        QCOMPARE(relay->dropped(), droppedBefore + 1);
+        QCOMPARE(relay->connections(), 1);
+        if (road == QLatin1String("door"))
+            QCOMPARE(queryValue("select count(*) from Member_Sk where M_Hykh=" + QuotedStr(card)).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TstRoundTrips)
+#include "tst_round_trips.moc"
