@@ -676,7 +676,6 @@ void TF_Hyxf::OpenHyxx()
 
 void TF_Hyxf::Get_Tsxx()
 {
-    BusyCursor busy;
     QString text;
     if (frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text)) {
         m_state.panel.tsxx = text;
