@@ -7,7 +7,9 @@
 // trips a road waited for. Goals: the door's swipe, from the Enter to its
 // booked visit on the panel, within 3 round trips; the desk's look-up
 // within 1; its 健身登记 from the click to the refreshed panel within 2;
-// and every road's wall time within its round trips times the round trip
+// a sale's three scanned codes within 1 each; the desk's top-up from its
+// 保存 to the refreshed panel within 2; the member list's first query
+// within 1; and every road's wall time within its round trips times the round trip
 // plus 1.25 times its loopback time.
 // Prints the figures; this is a benchmark, not a test.
 
@@ -82,6 +84,12 @@ int main(int argc, char **argv)
     list.push_back({"desk look-up", 1, {}, [&](const QString &c) { return roads.deskLookup(c); }, {}, {}});
     list.push_back({"desk 健身登记", 2, [&](const QString &c) { return roads.deskLookup(c); },
                     [&](const QString &) { return roads.deskCheckin(); }, {}, {}});
+    const int scans = int(farroads::goodsCodes().size());
+    list.push_back({"sale three scans", scans, [&](const QString &c) { return roads.deskLookup(c) && roads.openSale(); },
+                    [&](const QString &) { return roads.saleScans(); }, {}, {}});
+    list.push_back({"desk top-up", 2, [&](const QString &c) { return roads.deskLookup(c); },
+                    [&](const QString &) { return roads.deskTopUp(); }, {}, {}});
+    list.push_back({"member list", 1, {}, [&](const QString &) { return roads.memberList(); }, {}, {}});
     std::printf("relay delay %d ms each way (%d ms a round trip), %d rounds\n", delayMs, 2 * delayMs, rounds);
     int next = 0;
     bool ok = true;
@@ -93,7 +101,13 @@ int main(int argc, char **argv)
         relay.setDelayMs(delay);
         relay.resetCounts();
         bench::Stopwatch w;
+        // A save timed from its 保存: the dialog before it is not the road.
+        roads.saveClicked = [&] {
+            relay.resetCounts();
+            w.start();
+        };
         const bool done = r.run(card);
+        roads.saveClicked = {};
         const bench::Sample s = w.elapsed();
         relay.setDelayMs(0);
         if (!done) {

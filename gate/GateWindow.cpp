@@ -582,7 +582,6 @@ void TForm1::OpenHyxx()
 
 void TForm1::Get_Tsxx()
 {
-    BusyCursor busy;
     QString text;
     if (!frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text))
         return;

@@ -4,6 +4,7 @@
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
+#include "core/net/ReadsAhead.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -65,6 +66,11 @@ bool freshBalance(const QString &card, double *balance)
 
 bool ok(QDialog &dlg) { return lists::execDialog(&dlg) == QDialog::Accepted; }
 
+// What perform's refresh after the running step reads, for a step whose
+// save can carry it; empty while no step runs or its refresh reads nothing
+// that is known before the save.
+thread_local std::function<void(ReadsAhead &)> t_refreshReads;
+
 // ---- money ------------------------------------------------------------------------------
 
 bool refundMembership(TF_Hyxf &f)
@@ -87,6 +93,7 @@ bool topUp(TF_Hyxf &f)
     if (!memberRow(f.shownCard(), row))
         return false;
     TF_Hygl_Hycz dlg({moneyMemberSection(row), f.state().panel.member.lxdh}, &f);
+    dlg.planAfterSave = t_refreshReads;
     return ok(dlg);
 }
 
@@ -493,7 +500,16 @@ bool perform(const Action &a, TF_Hyxf &f)
     if (!run || guard(a, f) != Verdict::Go)
         return false;
     const QString card = f.shownCard();
-    if (!run(f))
+    // A refresh planned behind the step's save finds its replies waiting;
+    // a step that ends without a save leaves them unused.
+    ReadsAhead refreshAhead;
+    t_refreshReads = a.refresh == Refresh::Member ? std::function<void(ReadsAhead &)>([&f, card](ReadsAhead &r) {
+        f.planMemberChanged(r, card);
+    })
+                                                  : nullptr;
+    const bool done = run(f);
+    t_refreshReads = nullptr;
+    if (!done)
         return false;
     switch (a.refresh) {
     case Refresh::None:

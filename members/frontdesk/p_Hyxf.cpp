@@ -128,11 +128,7 @@ public:
             PlanImageRead(ahead, m.hykh, QStringLiteral("hy"));
     }
     void afterCheckin(const CheckinMember &m) override { m_f.memberChanged(m.hykh); }
-    void planAfterCheckin(ReadsAhead &ahead, const CheckinMember &m) override
-    {
-        if (!Xtcs_Hyxfzdqc)
-            m_f.planLookup(ahead, m.hykh.trimmed(), true);
-    }
+    void planAfterCheckin(ReadsAhead &ahead, const CheckinMember &m) override { m_f.planMemberChanged(ahead, m.hykh); }
 
 private:
     TF_Hyxf &m_f;
@@ -676,7 +672,6 @@ void TF_Hyxf::OpenHyxx()
 
 void TF_Hyxf::Get_Tsxx()
 {
-    BusyCursor busy;
     QString text;
     if (frontdesk::Get_Tsxx(m_state.panel.member.hykh, m_state.panel.ygdq, text)) {
         m_state.panel.tsxx = text;
@@ -742,9 +737,20 @@ void TF_Hyxf::Button4Click()
     backToSearch(AdvEdit_Cx);
 }
 
+QString TF_Hyxf::changedCard(const QString &card) const
+{
+    return card.trimmed().isEmpty() ? shownCard() : card.trimmed();
+}
+
+void TF_Hyxf::planMemberChanged(ReadsAhead &ahead, const QString &card)
+{
+    if (!Xtcs_Hyxfzdqc)
+        planLookup(ahead, changedCard(card), true);
+}
+
 void TF_Hyxf::memberChanged(const QString &card)
 {
-    const QString hykh = card.trimmed().isEmpty() ? shownCard() : card.trimmed();
+    const QString hykh = changedCard(card);
     if (Xtcs_Hyxfzdqc || hykh.isEmpty()) {
         Button4Click();
         return;

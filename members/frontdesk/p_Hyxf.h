@@ -132,6 +132,10 @@ public Q_SLOTS:
     // by card number (exact), which reloads the panel and the active page.
     // card: the member the action worked on; empty = the shown member.
     void memberChanged(const QString &card = QString());
+    // Plans the reads memberChanged(card) will make.
+    void planMemberChanged(ReadsAhead &ahead, const QString &card = QString());
+    // The member memberChanged(card) looks up again: `card`, or the one shown.
+    QString changedCard(const QString &card) const;
     // The coach chosen (or cleared) at the desk: shown on the panel, and
     // the next check-in records it; nothing is looked up again.
     void showCoach(const QString &coach);

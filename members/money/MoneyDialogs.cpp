@@ -7,6 +7,7 @@
 #include "core/lists/UiBuilder.h"
 #include "core/net/CallPath.h"
 #include "core/net/KeptSaves.h"
+#include "core/net/ReadsAhead.h"
 #include "core/public/Login.h"
 #include "core/receipts/U_Receipts.h"
 #include "core/shared/U_Public.h"
@@ -157,6 +158,9 @@ bool MoneyDialog::send(const std::function<int(TServerMethods1Client &, QString 
     // Pressed again after a save whose outcome the link left unknown (the
     // dialog still open, or opened again for the member), it is the same save.
     const Saving saving(QStringLiteral("会员%1的%2").arg(m_member.hykh, windowTitle()), savedKey());
+    ReadsAhead ahead;
+    if (planAfterSave)
+        planAfterSave(ahead);
     return CallServer([&](TServerMethods1Client &s, QString &r) { return call(s, r, p); });
 }
 

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class ReadsAhead;
 class TServerMethods1Client;
 class QComboBox;
 class QVBoxLayout;
@@ -50,6 +51,11 @@ class MoneyDialog : public QDialog
 public:
     const MoneyMemberSection &member() const { return m_member; }
     DataSet CDS; // the packet last sent
+    // What the opener reads once the save is booked (its refresh), planned
+    // to go out behind the save and see it. The opener holds a ReadsAhead
+    // across the dialog and its refresh, so that the replies wait for it;
+    // a refused save leaves them unused.
+    std::function<void(ReadsAhead &)> planAfterSave;
 
 protected:
     MoneyDialog(const QString &name, const QString &caption, const MoneyMemberSection &member, bool debtLabel,

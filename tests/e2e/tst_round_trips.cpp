@@ -41,22 +41,65 @@ private Q_SLOTS:
         QTest::newRow("door swipe") << "door" << 2;
         QTest::newRow("desk look-up") << "lookup" << 1;
         QTest::newRow("desk 健身登记") << "checkin" << 2;
+        QTest::newRow("sale, a scanned line") << "scan" << 1;
+        QTest::newRow("desk top-up and its refresh") << "topup" << 1;
+        QTest::newRow("member list") << "list" << 1;
     }
     void roadWaits()
     {
         QFETCH(QString, road);
         QFETCH(int, waits);
         const QString card = farroads::card(next++);
-        if (road == QLatin1String("checkin"))
+        if (road == QLatin1String("checkin") || road == QLatin1String("scan") || road == QLatin1String("topup"))
             QVERIFY(roads.deskLookup(card));
+        if (road == QLatin1String("scan"))
+            QVERIFY(roads.openSale());
+        // The top-up is counted from its 保存, each scan on its own.
+        roads.saveClicked = [this] { relay->resetCounts(); };
+        const int runs = road == QLatin1String("scan") ? int(farroads::goodsCodes().size()) : 1;
+        for (int i = 0; i < runs; ++i) {
+            relay->resetCounts();
+            const bool done = road == QLatin1String("door")     ? roads.doorSwipe(card)
+                              : road == QLatin1String("lookup") ? roads.deskLookup(card)
+                              : road == QLatin1String("scan")   ? roads.saleScan(farroads::goodsCodes().at(i))
+                              : road == QLatin1String("topup")  ? roads.deskTopUp()
+                              : road == QLatin1String("list")   ? roads.memberList()
+                                                                : roads.deskCheckin();
+            QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
+            const QString log = relay->callLog();
+            QCOMPARE(relay->connections(), 0);
+            QVERIFY2(relay->roundTrips() == waits,
+                     qPrintable(QStringLiteral("%1 round trips: %2").arg(relay->roundTrips()).arg(log)));
+        }
+        roads.saveClicked = {};
+    }
+
+    // A top-up the server refuses (the member gone meanwhile): the
+    // refresh planned behind it is never waited for, the panel stays as it
+    // was, and its replies, let go, do not answer the next look-up.
+    void refusedTopUp()
+    {
+        const QString card = farroads::card(next++);
+        QVERIFY(roads.deskLookup(card));
+        const QString shown = roads.desk->state().panel.member.money;
+        const QString moved = card + QStringLiteral("X");
+        roads.saveClicked = [&] {
+            QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh=%1 where M_Hykh=%2").arg(QuotedStr(moved), QuotedStr(card)),
+                             Saving::background()));
+            relay->resetCounts();
+        };
+        QVERIFY(!roads.deskTopUp());
+        roads.saveClicked = {};
+        QCOMPARE(relay->roundTrips(), 1);
+        QCOMPARE(roads.sink.count(), 1);
+        QCOMPARE(roads.desk->state().panel.member.money, shown);
+        QCOMPARE(roads.desk->shownCard(), card);
+        roads.sink.clear();
+        QVERIFY(Exec_SQL(QStringLiteral("update Member set M_Hykh=%1 where M_Hykh=%2").arg(QuotedStr(card), QuotedStr(moved)),
+                         Saving::background()));
         relay->resetCounts();
-        const bool done = road == QLatin1String("door")     ? roads.doorSwipe(card)
-                          : road == QLatin1String("lookup") ? roads.deskLookup(card)
-                                                            : roads.deskCheckin();
-        QVERIFY2(done, qPrintable(roads.sink.texts().join(';') + relay->callLog()));
-        const QString log = relay->callLog();
-        QCOMPARE(relay->connections(), 0);
-        QVERIFY2(relay->roundTrips() == waits, qPrintable(QStringLiteral("%1 round trips: %2").arg(relay->roundTrips()).arg(log)));
+        QVERIFY(roads.deskLookup(card));
+        QCOMPARE(relay->roundTrips(), 1);
     }
 
     // A link lost in the middle of calls sent together is a link lost in
