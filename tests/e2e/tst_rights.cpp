@@ -43,6 +43,7 @@
 #include "tests/support/ClientSession.h"
 #include "tests/support/ClientStateFixture.h"
 #include "tests/support/DialogDriving.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QAbstractButton>
@@ -456,6 +457,7 @@ private Q_SLOTS:
         QVERIFY(Exec_SQL(QString::fromUtf8(kFixture), Saving::background()));
         QString error;
         QVERIFY2(direct.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error), qPrintable(error));
+        keepLogOnClose(direct);
         installRunner();
         // Dialogs that run their own loop, and popped-up menus.
         auto *watch = new QTimer(this);

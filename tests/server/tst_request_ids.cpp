@@ -19,10 +19,7 @@ namespace {
 // The rows of the server's own record, read from the database file.
 int recorded(const TestServer &server)
 {
-    Database db;
-    if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
-        return -1;
-    return db.scalar(QStringLiteral("SELECT count(*) FROM Srv_Request")).toInt();
+    return openServerDatabase(server)->scalar(QStringLiteral("SELECT count(*) FROM Srv_Request")).toInt();
 }
 
 } // namespace
@@ -134,10 +131,9 @@ private Q_SLOTS:
         const QString identity = testIdentity(QStringLiteral("EEEE"));
         auto con = server.connect(identity);
         const auto rowsOf = [&](const QString &what) {
-            Database db;
-            if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
-                return -1;
-            return db.scalar(QStringLiteral("SELECT %1 FROM Srv_Request WHERE AppID = '%2'").arg(what, identity)).toInt();
+            return openServerDatabase(server)
+                ->scalar(QStringLiteral("SELECT %1 FROM Srv_Request WHERE AppID = '%2'").arg(what, identity))
+                .toInt();
         };
         const QString insert = QStringLiteral("insert into Kq_Xm (Xm_Mc, Xm_Bz) values ('id', 'pruned')");
         const QString touch = QStringLiteral("update Kq_Xm set Xm_Bz = Xm_Bz where 1 = 0");
@@ -347,10 +343,9 @@ private Q_SLOTS:
         QVERIFY(signedIn(*fresh));
         old.reset();
         auto rowsFor = [&] {
-            Database db;
-            if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, nullptr))
-                return -1;
-            return db.scalar(QStringLiteral("SELECT count(*) FROM Srv_Session WHERE AppID = '%1'").arg(id)).toInt();
+            return openServerDatabase(server)
+                ->scalar(QStringLiteral("SELECT count(*) FROM Srv_Session WHERE AppID = '%1'").arg(id))
+                .toInt();
         };
         // The old session's clean-up runs on the server's writer lane; the
         // writes sent meanwhile pass through the same lane after it.

@@ -9,6 +9,7 @@
 #include "server/db/Database.h"
 #include "tests/support/RawDatabase.h"
 #include "tests/support/ServerQueries.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -122,14 +123,7 @@ class TstSettingsMethods : public QObject {
         return status;
     }
 
-    std::unique_ptr<Database> directDb()
-    {
-        auto d = std::make_unique<Database>();
-        QString error;
-        if (!d->open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error))
-            qWarning("%s", qPrintable(error));
-        return d;
-    }
+    std::unique_ptr<Database> directDb() { return openServerDatabase(server); }
 
     // One row for every probe, after emptying what an earlier run left.
     void seed()

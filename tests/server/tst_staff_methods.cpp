@@ -8,6 +8,7 @@
 #include "server/db/Database.h"
 #include "server/db/StaffNameColumns.h"
 #include "tests/support/ServerQueries.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -52,14 +53,7 @@ class TstStaffMethods : public QObject {
         return status;
     }
 
-    std::unique_ptr<Database> directDb()
-    {
-        auto d = std::make_unique<Database>();
-        QString error;
-        if (!d->open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error))
-            qWarning("%s", qPrintable(error));
-        return d;
-    }
+    std::unique_ptr<Database> directDb() { return openServerDatabase(server); }
 
     // How many rows of each listed column hold the name.
     QList<int> references(const QString &name)

@@ -6,6 +6,7 @@
 // back after. Header only; the test links the server library.
 
 #include "server/db/Database.h"
+#include "tests/support/ServerDatabase.h"
 #include "tests/support/TestServer.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@ inline bool execRaw(const TestServer &server, const QStringList &statements, QSt
     Database db;
     if (!db.open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, error))
         return false;
+    keepLogOnClose(db);
     Packet triggers;
     if (!db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"), {}, &triggers, error))
         return false;

@@ -7,6 +7,19 @@
 #include "tests/support/TestServer.h"
 
 #include <memory>
+#include <sqlite3.h>
+
+// A test's own connection to a running server's file leaves the
+// write-ahead log and its index in place when it closes: closed while the
+// server had no connection of its own open, it would otherwise check the
+// log in and delete both files just as the server's next session opens
+// them, and that session would read a short file ("disk I/O error").
+inline void keepLogOnClose(Database &db)
+{
+    int persist = 1;
+    if (db.handle())
+        sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
 
 inline std::unique_ptr<Database> openServerDatabase(const TestServer &server)
 {
@@ -14,5 +27,6 @@ inline std::unique_ptr<Database> openServerDatabase(const TestServer &server)
     QString error;
     if (!db->open(server.databasePath(), [] { return QDateTime::currentDateTime(); }, &error))
         qWarning("%s", qPrintable(error));
+    keepLogOnClose(*db);
     return db;
 }
