@@ -128,14 +128,7 @@ void TF_Xtcs::FormCreate()
     const IniFile ini(apppaths::sysSetupIni());
     m_state.printTicket = ini.readBool(kXp, QStringLiteral("CheckBox_Dyxp"), false);
     m_state.cutPaper = ini.readBool(kXp, QStringLiteral("CheckBox_Qz"), false);
-    const printing::ReceiptHead head = printing::readReceiptHead(ini);
-    m_state.printer = head.printer;
-    m_state.title1 = head.bt1;
-    m_state.title2 = head.bt2;
-    m_state.footer1 = head.jz1;
-    m_state.footer2 = head.jz2;
-    m_state.blankLines = head.blankLines;
-    m_state.copies = head.copies;
+    m_state.head = printing::readReceiptHead(ini);
     for (int i = 0; i < 12; ++i)
         m_state.lines[i] = ini.readBool(kXp, QString::fromLatin1(kLineKeys[i]), true);
     m_state.finger = ini.readBool(kXp, QStringLiteral("CheckBox_Zw"), false);
@@ -158,13 +151,13 @@ void TF_Xtcs::render()
 {
     screen::setChecked(CheckBox_Dyxp, m_state.printTicket);
     screen::setChecked(CheckBox_Qz, m_state.cutPaper);
-    screen::setComboText(AdvComboBox_Dyj, m_state.printer);
-    screen::setText(AdvEdit_Bt1, m_state.title1);
-    screen::setText(AdvEdit_Bt2, m_state.title2);
-    screen::setText(AdvEdit_Jz1, m_state.footer1);
-    screen::setText(AdvEdit_Jz2, m_state.footer2);
-    screen::setValue(AdvEdit_Dykh, m_state.blankLines);
-    screen::setValue(AdvEdit_Dysl, m_state.copies);
+    screen::setComboText(AdvComboBox_Dyj, m_state.head.printer);
+    screen::setText(AdvEdit_Bt1, m_state.head.bt1);
+    screen::setText(AdvEdit_Bt2, m_state.head.bt2);
+    screen::setText(AdvEdit_Jz1, m_state.head.jz1);
+    screen::setText(AdvEdit_Jz2, m_state.head.jz2);
+    screen::setValue(AdvEdit_Dykh, m_state.head.blankLines);
+    screen::setValue(AdvEdit_Dysl, m_state.head.copies);
     for (int i = 0; i < 12; ++i)
         screen::setChecked(m_lines[i], m_state.lines[i]);
     screen::setChecked(CheckBox_Zw, m_state.finger);
@@ -181,13 +174,13 @@ void TF_Xtcs::read()
     m_state.printTicket = CheckBox_Dyxp->isChecked();
     m_state.cutPaper = CheckBox_Qz->isChecked();
     m_state.printerChosen = AdvComboBox_Dyj->currentIndex() >= 0;
-    m_state.printer = AdvComboBox_Dyj->currentText();
-    m_state.title1 = AdvEdit_Bt1->text();
-    m_state.title2 = AdvEdit_Bt2->text();
-    m_state.footer1 = AdvEdit_Jz1->text();
-    m_state.footer2 = AdvEdit_Jz2->text();
-    m_state.blankLines = AdvEdit_Dykh->value();
-    m_state.copies = AdvEdit_Dysl->value();
+    m_state.head.printer = AdvComboBox_Dyj->currentText();
+    m_state.head.bt1 = AdvEdit_Bt1->text();
+    m_state.head.bt2 = AdvEdit_Bt2->text();
+    m_state.head.jz1 = AdvEdit_Jz1->text();
+    m_state.head.jz2 = AdvEdit_Jz2->text();
+    m_state.head.blankLines = AdvEdit_Dykh->value();
+    m_state.head.copies = AdvEdit_Dysl->value();
     for (int i = 0; i < 12; ++i)
         m_state.lines[i] = m_lines[i]->isChecked();
     m_state.finger = CheckBox_Zw->isChecked();
@@ -246,8 +239,7 @@ void TF_Xtcs::Button1Click()
         AdvComboBox_Dyj->setFocus();
         return;
     }
-    printing::writeReceiptHead(ini, {m_state.printer, m_state.title1, m_state.title2, m_state.footer1, m_state.footer2,
-                                     m_state.blankLines, m_state.copies});
+    printing::writeReceiptHead(ini, m_state.head);
     for (int i = 0; i < 12; ++i)
         ini.writeBool(kXp, QString::fromLatin1(kLineKeys[i]), m_state.lines[i]);
     ini.writeBool(kXp, QStringLiteral("CheckBox_Zw"), m_state.finger);

@@ -4,6 +4,8 @@
 // message, voice prompts) and the IC-card reader options shared with a
 // client in the same folder.
 
+#include "core/logic/PrinterName.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -27,10 +29,10 @@ public:
     // boxes when 保存 runs.
     struct State {
         bool printTicket = false, cutPaper = false;
-        QString printer;            // the chosen entry
+        // The printer (the chosen entry), the ticket's titles and footers,
+        // its blank lines and copies, as the desk's print settings share them.
+        printing::ReceiptHead head;
         bool printerChosen = false;
-        QString title1, title2, footer1, footer2;
-        int blankLines = 10, copies = 1;
         std::array<bool, 12> lines{}; // the ticket's lines, in the order of the boxes
         bool finger = false, sms = false, voice = false;
         bool icOn = false;
