@@ -14,6 +14,7 @@
 // Prints the figures; this is a benchmark, not a test.
 
 #include "bench/support/BenchKit.h"
+#include "core/net/KeptSaves.h"
 #include "tests/e2e/FarRoads.h"
 #include "tests/support/Relay.h"
 #include "tests/support/TestServer.h"

@@ -10,7 +10,6 @@
 // Each member is used once: a visit booked changes what the next swipe of
 // the same card would do.
 
-#include "core/net/KeptSaves.h"
 #include "core/lists/ListKit.h"
 #include "core/net/CallPath.h"
 #include "core/net/TCM.h"

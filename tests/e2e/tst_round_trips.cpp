@@ -3,6 +3,7 @@
 // far from its server waits a round trip for each, so a road that comes to
 // wait once more fails here, whatever the machine's speed.
 
+#include "core/net/KeptSaves.h"
 #include "tests/e2e/FarRoads.h"
 #include "tests/support/ClientQueries.h"
 #include "tests/support/ClientSession.h"
